@@ -1,0 +1,243 @@
+#pragma once
+// The core's own PDF document model: plain values the operations copy, renumber and rewrite.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace pdf_core {
+
+struct ObjectRef {
+  std::uint32_t number = 0;
+  std::uint16_t generation = 0;
+  auto operator<=>(const ObjectRef&) const = default;
+};
+
+struct ObjectRefHash {
+  std::size_t operator()(const ObjectRef& ref) const noexcept {
+    return std::hash<std::uint64_t>{}((std::uint64_t{ref.number} << 16) | ref.generation);
+  }
+};
+
+// "(number, generation)"
+std::string to_string(const ObjectRef& ref);
+
+class PdfObject;
+struct DictEntry;
+
+struct PdfName {
+  std::string value;  // without the leading "/", #xx escapes decoded
+  bool operator==(const PdfName&) const = default;
+};
+
+struct PdfString {
+  std::string bytes;
+  bool operator==(const PdfString&) const = default;
+};
+
+using PdfArray = std::vector<PdfObject>;
+
+// A dictionary keeps its entries in insertion order.
+class PdfDictionary {
+ public:
+  PdfDictionary();
+  PdfDictionary(std::initializer_list<DictEntry> entries);
+  PdfDictionary(const PdfDictionary&);
+  PdfDictionary(PdfDictionary&&) noexcept;
+  PdfDictionary& operator=(const PdfDictionary&);
+  PdfDictionary& operator=(PdfDictionary&&) noexcept;
+  ~PdfDictionary();
+
+  const PdfObject* get(std::string_view key) const;
+  PdfObject* get(std::string_view key);
+  bool has(std::string_view key) const { return get(key) != nullptr; }
+  // Replaces the value in place when the key is present, else appends the entry.
+  void set(std::string_view key, PdfObject value);
+  bool remove(std::string_view key);
+
+  // Typed lookups; nothing when the key is absent or holds another type.
+  std::optional<std::string_view> get_name(std::string_view key) const;
+  std::optional<std::int64_t> get_integer(std::string_view key) const;
+  std::optional<ObjectRef> get_reference(std::string_view key) const;
+  // The /Type name, empty when absent.
+  std::string_view type() const;
+
+  std::size_t size() const;
+  bool empty() const;
+  std::vector<DictEntry>::iterator begin();
+  std::vector<DictEntry>::iterator end();
+  std::vector<DictEntry>::const_iterator begin() const;
+  std::vector<DictEntry>::const_iterator end() const;
+
+  bool operator==(const PdfDictionary& other) const;
+
+ private:
+  std::vector<DictEntry> entries_;
+};
+
+// Stream content bytes, shared between copies of a stream until one of them replaces them.
+class StreamBytes {
+ public:
+  StreamBytes() = default;
+  explicit StreamBytes(std::string bytes)
+      : data_(std::make_shared<const std::string>(std::move(bytes))) {}
+  std::string_view view() const { return data_ ? std::string_view(*data_) : std::string_view(); }
+  std::size_t size() const { return data_ ? data_->size() : 0; }
+  bool operator==(const StreamBytes& other) const { return view() == other.view(); }
+
+ private:
+  std::shared_ptr<const std::string> data_;
+};
+
+struct PdfStream {
+  PdfDictionary dict;
+  StreamBytes content;
+  bool allows_compression = true;
+
+  std::string_view data() const { return content.view(); }
+  // Replaces the bytes and keeps /Length in step with them.
+  void set_data(std::string bytes);
+  bool operator==(const PdfStream&) const = default;
+};
+
+class PdfObject {
+ public:
+  using Value = std::variant<std::monostate, bool, std::int64_t, double, PdfName, PdfString,
+                             PdfArray, PdfDictionary, PdfStream, ObjectRef>;
+
+  PdfObject() = default;
+  PdfObject(PdfName v) : value_(std::move(v)) {}
+  PdfObject(PdfString v) : value_(std::move(v)) {}
+  PdfObject(PdfArray v) : value_(std::move(v)) {}
+  PdfObject(PdfDictionary v) : value_(std::move(v)) {}
+  PdfObject(PdfStream v) : value_(std::move(v)) {}
+  PdfObject(ObjectRef v) : value_(v) {}
+
+  static PdfObject null() { return {}; }
+  static PdfObject boolean(bool v) { return PdfObject(Value(v)); }
+  static PdfObject integer(std::int64_t v) { return PdfObject(Value(v)); }
+  static PdfObject real(double v) { return PdfObject(Value(v)); }
+  static PdfObject name(std::string v) { return PdfName{std::move(v)}; }
+  static PdfObject string(std::string bytes) { return PdfString{std::move(bytes)}; }
+
+  bool is_null() const { return holds<std::monostate>(); }
+  bool is_bool() const { return holds<bool>(); }
+  bool is_integer() const { return holds<std::int64_t>(); }
+  bool is_real() const { return holds<double>(); }
+  bool is_number() const { return is_integer() || is_real(); }
+  bool is_name() const { return holds<PdfName>(); }
+  bool is_name(std::string_view v) const { return is_name() && std::get<PdfName>(value_).value == v; }
+  bool is_string() const { return holds<PdfString>(); }
+  bool is_array() const { return holds<PdfArray>(); }
+  bool is_dictionary() const { return holds<PdfDictionary>(); }
+  bool is_stream() const { return holds<PdfStream>(); }
+  bool is_reference() const { return holds<ObjectRef>(); }
+
+  std::optional<bool> as_bool() const;
+  std::optional<std::int64_t> as_integer() const;
+  // Integers and reals alike.
+  std::optional<double> as_number() const;
+  std::optional<std::string_view> as_name() const;
+  // The bytes of a string.
+  std::optional<std::string_view> as_string() const;
+  std::optional<ObjectRef> as_reference() const;
+
+  PdfArray* as_array() { return std::get_if<PdfArray>(&value_); }
+  const PdfArray* as_array() const { return std::get_if<PdfArray>(&value_); }
+  PdfDictionary* as_dictionary() { return std::get_if<PdfDictionary>(&value_); }
+  const PdfDictionary* as_dictionary() const { return std::get_if<PdfDictionary>(&value_); }
+  PdfStream* as_stream() { return std::get_if<PdfStream>(&value_); }
+  const PdfStream* as_stream() const { return std::get_if<PdfStream>(&value_); }
+
+  // The dictionary of a dictionary, or of a stream.
+  PdfDictionary* dictionary_of();
+  const PdfDictionary* dictionary_of() const;
+  // The /Type name of a dictionary or a stream's dictionary; empty otherwise.
+  std::string_view type() const;
+
+  Value& value() { return value_; }
+  const Value& value() const { return value_; }
+
+  bool operator==(const PdfObject&) const = default;
+
+ private:
+  explicit PdfObject(Value v) : value_(std::move(v)) {}
+  template <class T>
+  bool holds() const {
+    return std::holds_alternative<T>(value_);
+  }
+  Value value_;
+};
+
+struct DictEntry {
+  std::string key;
+  PdfObject value;
+  bool operator==(const DictEntry&) const = default;
+};
+
+// How a document's cross-reference section was (or will be) written.
+enum class XrefForm : std::uint8_t { Table, Stream };
+
+class PdfDocument {
+ public:
+  using ObjectMap = std::map<ObjectRef, PdfObject>;
+
+  std::string version = "1.5";  // the header version text
+  PdfDictionary trailer;
+  ObjectMap objects;  // ascending (number, generation)
+  // The highest object number handed out; the writer derives the trailer's Size from it.
+  std::uint32_t max_object_number = 0;
+  // The bytes after "%" on the header's second line (each 128 or above).
+  std::string binary_marker = "\xBB\xAD\xC0\xDE";
+  XrefForm xref_form = XrefForm::Stream;
+
+  PdfObject* get(const ObjectRef& ref);
+  const PdfObject* get(const ObjectRef& ref) const;
+  // Follows a chain of references to the object it ends at; a direct object is its own target.
+  // Missing targets (and reference cycles) give nothing.
+  const PdfObject* resolve(const PdfObject& object) const;
+  PdfObject* resolve(PdfObject& object);
+  // Stores an object under the next free number.
+  ObjectRef add(PdfObject object);
+  // Stores an object under a key and raises the highest number when needed.
+  void set(const ObjectRef& ref, PdfObject object);
+  // Raises `max_object_number` to the highest key present.
+  void update_max_object_number();
+
+  // The catalog: the trailer's Root, resolved; nothing when missing or not a dictionary.
+  std::optional<ObjectRef> catalog_ref() const;
+  PdfDictionary* catalog();
+  const PdfDictionary* catalog() const;
+
+  // The page objects in page-tree order (page numbers are positions + 1). The walk is iterative
+  // and ignores nodes met a second time, so cyclic trees terminate.
+  std::vector<ObjectRef> page_refs() const;
+  std::uint32_t page_count() const { return static_cast<std::uint32_t>(page_refs().size()); }
+};
+
+// Every reference inside an object, in encounter order (arrays in order, dictionaries in entry
+// order, a stream's dictionary; content bytes are never scanned).
+void collect_references(const PdfObject& object, std::vector<ObjectRef>& out);
+
+// Calls `visit` with every reference value inside an object, in the order of
+// `collect_references`; the visitor may change the reference in place.
+template <class Visit>
+void for_each_reference(PdfObject& object, Visit&& visit) {
+  if (auto* ref = std::get_if<ObjectRef>(&object.value())) {
+    visit(*ref);
+  } else if (auto* array = object.as_array()) {
+    for (PdfObject& item : *array) for_each_reference(item, visit);
+  } else if (auto* dict = object.dictionary_of()) {
+    for (DictEntry& entry : *dict) for_each_reference(entry.value, visit);
+  }
+}
+
+}  // namespace pdf_core

@@ -1,0 +1,24 @@
+#pragma once
+// UTF-8 helpers of the core.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pdf_core {
+
+// The text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t code_point);
+
+// Decodes the code point at `pos` and advances `pos`; invalid bytes give U+FFFD and advance by one.
+char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+// Number of Unicode scalar values in well-formed (or lossy-decoded) UTF-8.
+std::size_t code_point_count(std::string_view text);
+
+bool is_unicode_white_space(char32_t c);
+
+}  // namespace pdf_core
