@@ -198,6 +198,8 @@ class PdfDocument {
   // The bytes after "%" on the header's second line (each 128 or above).
   std::string binary_marker = "\xBB\xAD\xC0\xDE";
   XrefForm xref_form = XrefForm::Stream;
+  // Read from a linearized file (its linearization dictionary is not kept).
+  bool linearized = false;
 
   PdfObject* get(const ObjectRef& ref);
   const PdfObject* get(const ObjectRef& ref) const;

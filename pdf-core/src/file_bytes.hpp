@@ -1,0 +1,34 @@
+#pragma once
+// Reading input files whole, safely: only regular files, and never more than memory can hold.
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "pdf_core/reader.hpp"
+
+namespace pdf_core {
+
+enum class OpenFailure { None, NotRegular, TooLarge, System };
+
+struct OpenedFile {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file{nullptr, &std::fclose};
+  std::uint64_t size = 0;
+  OpenFailure failure = OpenFailure::None;
+  int error_number = 0;
+};
+
+// Opens a regular file for reading; FIFOs, devices and directories are refused, as are files
+// larger than the machine's memory.
+OpenedFile open_input_file(const std::filesystem::path& path);
+
+// The failure as the core reports it: `Io` for refused kinds of file, else the library's I/O
+// error (which becomes `Pdf`).
+LibraryError open_failure_error(const std::filesystem::path& path, const OpenedFile& opened);
+bool open_failure_is_io(const OpenedFile& opened);
+
+// Reads the rest of an opened file.
+bool read_all(OpenedFile& opened, std::string& bytes);
+
+}  // namespace pdf_core

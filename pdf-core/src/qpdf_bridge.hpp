@@ -1,0 +1,26 @@
+#pragma once
+// The one place where qpdf's objects meet the core's model: opening files, error mapping and
+// conversion of qpdf's objects.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+
+#include <memory>
+#include <string>
+
+#include "pdf_core/model.hpp"
+#include "pdf_core/reader.hpp"
+
+namespace pdf_core {
+
+// A qpdf instance that never writes warnings to the standard streams.
+std::unique_ptr<QPDF> make_quiet_qpdf();
+
+// The library error for a qpdf exception thrown while opening a file.
+LibraryError library_error_from(const QPDFExc& error, bool while_opening);
+
+// Converts every object of an opened file into the core's model. `file_bytes` (the raw file)
+// gives the header marker bytes and the form of the cross-reference section.
+PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes);
+
+}  // namespace pdf_core

@@ -1,0 +1,264 @@
+#include "pdf_core/reader.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "fixtures.hpp"
+#include "pdf_core/paths.hpp"
+
+namespace pdf_core {
+namespace {
+
+using fixtures::Cipher;
+
+class EncryptedFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string plain = fixtures::make_pdf({.pages = 3});
+    fixtures::write_file(dir / "plain.pdf", plain);
+    fixtures::write_file(dir / "rc4.pdf", fixtures::encrypt_pdf(plain, Cipher::Rc4_40, "user", "owner"));
+    fixtures::write_file(dir / "aes128.pdf", fixtures::encrypt_pdf(plain, Cipher::Aes128, "user", "owner"));
+    fixtures::write_file(dir / "aes256.pdf", fixtures::encrypt_pdf(plain, Cipher::Aes256, "user", "owner"));
+    fixtures::write_file(dir / "owner_only.pdf", fixtures::encrypt_pdf(plain, Cipher::Aes256, "", "owner"));
+    fixtures::write_file(dir / "unsupported.pdf", fixtures::unsupported_encryption_pdf());
+    fixtures::write_file(dir / "damaged.pdf", fixtures::damaged_pdf());
+  }
+  fixtures::TempDir dir;
+};
+
+TEST_F(EncryptedFiles, LoadingToldApartByPassword) {
+  struct Case {
+    std::string file;
+    std::optional<std::string> password;
+    std::optional<ErrorKind> error;  // none: loads with 3 pages
+  };
+  const std::vector<Case> cases = {
+      {"plain.pdf", std::nullopt, std::nullopt},
+      {"plain.pdf", "anything", std::nullopt},
+      {"rc4.pdf", "user", std::nullopt},
+      {"rc4.pdf", "owner", std::nullopt},
+      {"aes128.pdf", "user", std::nullopt},
+      {"aes256.pdf", "user", std::nullopt},
+      {"aes256.pdf", "owner", std::nullopt},
+      {"rc4.pdf", "wrong", ErrorKind::IncorrectPassword},
+      {"aes128.pdf", "wrong", ErrorKind::IncorrectPassword},
+      {"aes256.pdf", "wrong", ErrorKind::IncorrectPassword},
+      {"aes256.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"rc4.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"owner_only.pdf", std::nullopt, std::nullopt},
+      {"owner_only.pdf", "owner", std::nullopt},
+      {"unsupported.pdf", std::nullopt, ErrorKind::UnsupportedEncryption},
+      {"unsupported.pdf", "x", ErrorKind::UnsupportedEncryption},
+      {"damaged.pdf", std::nullopt, ErrorKind::Pdf},
+      {"missing.pdf", std::nullopt, ErrorKind::Pdf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " / " + c.password.value_or("<none>"));
+    auto document = load_document(dir / c.file, c.password);
+    if (!c.error) {
+      ASSERT_TRUE(document.ok()) << document.error().message();
+      EXPECT_EQ(document->page_count(), 3u);
+      EXPECT_FALSE(document->trailer.has("Encrypt"));
+      for (const auto& [ref, object] : document->objects) {
+        EXPECT_NE(object.type(), "XRef");
+        if (const auto* dict = object.as_dictionary()) {
+          EXPECT_FALSE(dict->has("Filter") && dict->has("O") && dict->has("U"));
+        }
+      }
+    } else {
+      ASSERT_FALSE(document.ok());
+      EXPECT_EQ(document.error().kind(), *c.error) << document.error().message();
+    }
+  }
+  EXPECT_EQ(load_document(dir / "aes256.pdf", std::nullopt).error().message(),
+            "password required for encrypted PDF: " + (dir / "aes256.pdf").string());
+}
+
+TEST_F(EncryptedFiles, DecryptedContentIsReadable) {
+  auto document = load_document(dir / "aes128.pdf", "user");
+  ASSERT_TRUE(document.ok());
+  const auto pages = document->page_refs();
+  const PdfDictionary* page = document->get(pages[1])->as_dictionary();
+  const PdfObject* contents = document->resolve(*page->get("Contents"));
+  ASSERT_NE(contents, nullptr);
+  ASSERT_TRUE(contents->is_stream());
+  EXPECT_NE(contents->as_stream()->data().find("(Page 2)"), std::string::npos);
+}
+
+TEST_F(EncryptedFiles, InspectionLockStates) {
+  struct Case {
+    std::string file;
+    std::optional<std::string> password;
+    LockState lock;
+    std::uint32_t pages;
+  };
+  const std::vector<Case> cases = {
+      {"plain.pdf", std::nullopt, LockState::Unencrypted, 3},
+      {"aes256.pdf", std::nullopt, LockState::Locked, 0},
+      {"rc4.pdf", std::nullopt, LockState::Locked, 0},
+      {"aes256.pdf", "user", LockState::Unlocked, 3},
+      {"owner_only.pdf", std::nullopt, LockState::Locked, 3},
+      {"owner_only.pdf", "owner", LockState::Unlocked, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto info = inspect_document(dir / c.file, c.password);
+    ASSERT_TRUE(info.ok()) << info.error().message();
+    EXPECT_EQ(info->lock, c.lock);
+    EXPECT_EQ(info->pages, c.pages);
+    EXPECT_EQ(info->selected_pages, c.pages);
+    EXPECT_EQ(info->name, c.file);
+    EXPECT_TRUE(info->page_ranges.empty());
+  }
+  EXPECT_EQ(inspect_document(dir / "aes256.pdf", "wrong").error().kind(), ErrorKind::IncorrectPassword);
+  EXPECT_EQ(inspect_document(dir / "unsupported.pdf", std::nullopt).error().kind(),
+            ErrorKind::UnsupportedEncryption);
+  EXPECT_EQ(inspect_document(dir / "damaged.pdf", std::nullopt).error().kind(), ErrorKind::Pdf);
+  EXPECT_EQ(inspect_document(dir / "missing.pdf", std::nullopt).error().message(),
+            "IO error: No such file or directory (os error 2)");
+}
+
+TEST_F(EncryptedFiles, PasswordTrialTellsRefusalsApart) {
+  auto kind_of = [](MetadataResult result) {
+    if (auto* error = std::get_if<LibraryError>(&result)) return std::optional(from_library_error(*error).kind());
+    return std::optional<ErrorKind>();
+  };
+  EXPECT_EQ(kind_of(load_metadata_with_password(dir / "aes128.pdf", "user")), std::nullopt);
+  EXPECT_EQ(kind_of(load_metadata_with_password(dir / "aes128.pdf", "nope")), ErrorKind::IncorrectPassword);
+  EXPECT_EQ(kind_of(load_metadata_with_password(dir / "unsupported.pdf", "x")), ErrorKind::UnsupportedEncryption);
+  EXPECT_EQ(kind_of(load_metadata_with_password(dir / "plain.pdf", "")), std::nullopt);
+  EXPECT_EQ(kind_of(load_metadata_with_password(dir / "gone.pdf", "x")), ErrorKind::Pdf);
+
+  auto metadata = metadata_result(load_metadata_with_password(dir / "aes256.pdf", "owner"));
+  ASSERT_TRUE(metadata.ok());
+  EXPECT_EQ(metadata->pages, 3u);
+  drop_metadata(std::move(*metadata));
+
+  EXPECT_EQ(*load_metadata(dir / "rc4.pdf", "user"), 3u);
+  EXPECT_FALSE(load_metadata(dir / "rc4.pdf", std::nullopt).ok());
+}
+
+TEST_F(EncryptedFiles, Summaries) {
+  struct Case {
+    std::string file;
+    std::optional<std::string> password;
+    std::string text;
+    LockState lock;
+  };
+  const std::vector<Case> cases = {
+      {"plain.pdf", std::nullopt, "Pages: 3, PDF Version: 1.7", LockState::Unencrypted},
+      {"plain.pdf", "ignored", "Pages: 3, PDF Version: 1.7", LockState::Unencrypted},
+      {"aes256.pdf", std::nullopt, "Encrypted PDF — enter password to view details", LockState::Locked},
+      {"aes256.pdf", "user", "Pages: 3, PDF Version: 1.7", LockState::Unlocked},
+  };
+  for (const Case& c : cases) {
+    auto summary = document_summary(dir / c.file, c.password);
+    ASSERT_TRUE(summary.ok()) << summary.error().message();
+    EXPECT_EQ(summary->first, c.text);
+    EXPECT_EQ(summary->second, c.lock);
+  }
+  EXPECT_EQ(document_summary(dir / "aes256.pdf", "bad").error().kind(), ErrorKind::IncorrectPassword);
+}
+
+TEST(Reader, SummaryOfATwelvePageFile) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "twelve.pdf", fixtures::make_pdf({.pages = 12, .version = "1.7"}));
+  auto summary = document_summary(dir / "twelve.pdf", std::nullopt);
+  ASSERT_TRUE(summary.ok());
+  EXPECT_EQ(summary->first, "Pages: 12, PDF Version: 1.7");
+}
+
+TEST(Reader, InspectsThroughASymbolicLink) {
+  fixtures::TempDir dir;
+  fs::create_directory(dir / "real");
+  fixtures::write_file(dir / "real" / "target.pdf", fixtures::make_pdf({.pages = 2}));
+  fs::create_symlink(dir / "real" / "target.pdf", dir / "a.pdf");
+  auto info = inspect_document(dir / "a.pdf", std::nullopt);
+  ASSERT_TRUE(info.ok());
+  EXPECT_EQ(info->path, fs::canonical(dir / "real" / "target.pdf"));
+  EXPECT_EQ(info->name, "target.pdf");
+  EXPECT_EQ(info->pages, 2u);
+  EXPECT_EQ(info->size, fs::file_size(dir / "real" / "target.pdf"));
+  EXPECT_GT(info->modified_secs, 0u);
+  EXPECT_FALSE(info->modified.empty());
+}
+
+TEST(Reader, RefusesFilesThatAreNotRegular) {
+  fixtures::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "pipe.pdf").c_str(), 0600), 0);
+  EXPECT_EQ(load_document(dir / "pipe.pdf", std::nullopt).error().kind(), ErrorKind::Io);
+  EXPECT_EQ(inspect_document(dir / "pipe.pdf", std::nullopt).error().kind(), ErrorKind::Io);
+  EXPECT_EQ(load_document("/dev/zero", std::nullopt).error().kind(), ErrorKind::Io);
+  EXPECT_EQ(load_document(dir.path(), std::nullopt).error().kind(), ErrorKind::Io);
+}
+
+TEST(Reader, PagesCarryWhatTheyInherit) {
+  auto document = load_document_from_memory(
+      fixtures::make_pdf({.pages = 3, .width = 300, .height = 400, .inherit = true, .rotate = 90}), std::nullopt);
+  ASSERT_TRUE(document.ok()) << document.error().message();
+  const auto pages = document->page_refs();
+  ASSERT_EQ(pages.size(), 3u);
+  for (const ObjectRef& ref : pages) {
+    const PdfDictionary* page = document->get(ref)->as_dictionary();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->get_integer("Rotate"), 90);
+    const PdfObject* box = document->resolve(*page->get("MediaBox"));
+    ASSERT_TRUE(box && box->as_array());
+    EXPECT_EQ((*box->as_array())[2].as_number(), 300.0);
+    EXPECT_TRUE(page->has("Resources"));
+  }
+}
+
+TEST(Reader, KeepsTheModelFaithful) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612.5 -1.25] /Odd#20Name (a\\)b) "
+                           "/Hex <00FF> /Flag true /Nothing null >>");
+  pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
+  auto document = load_document_from_memory(pdf.build(catalog), std::nullopt);
+  ASSERT_TRUE(document.ok()) << document.error().message();
+  EXPECT_EQ(document->xref_form, XrefForm::Table);
+  EXPECT_EQ(document->binary_marker, "\xE2\xE3\xCF\xD3");
+  EXPECT_EQ(document->version, "1.7");
+  const PdfDictionary* dict = document->get({3, 0})->as_dictionary();
+  ASSERT_NE(dict, nullptr);
+  EXPECT_EQ(dict->get("Odd Name")->as_string(), "a)b");
+  EXPECT_EQ(dict->get("Hex")->as_string(), std::string("\x00\xFF", 2));
+  EXPECT_EQ(dict->get("Flag")->as_bool(), true);
+  EXPECT_FALSE(dict->has("Nothing"));
+  EXPECT_EQ((*dict->get("MediaBox")->as_array())[2].as_number(), 612.5);
+  EXPECT_EQ((*dict->get("MediaBox")->as_array())[3].as_number(), -1.25);
+  EXPECT_EQ(document->trailer.get_reference("Root"), (ObjectRef{1, 0}));
+}
+
+TEST(Reader, ModificationTimeText) {
+  const char* old_tz = std::getenv("TZ");
+  const std::string saved = old_tz ? old_tz : "";
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  struct Case {
+    std::int64_t seconds;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {1709651229, "March 5, 2024, 3:07:09 PM"},
+      {1704069000, "January 1, 2024, 12:30:00 AM"},
+      {1704110400, "January 1, 2024, 12:00:00 PM"},
+      {1704153599, "January 1, 2024, 11:59:59 PM"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(format_modified_time(std::chrono::system_clock::time_point(std::chrono::seconds(c.seconds))), c.text);
+  }
+  EXPECT_EQ(format_modified_time(std::nullopt), "");
+  if (old_tz) ::setenv("TZ", saved.c_str(), 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+}
+
+}  // namespace
+}  // namespace pdf_core
