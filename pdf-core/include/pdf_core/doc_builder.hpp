@@ -1,0 +1,67 @@
+#pragma once
+// New documents made of chosen pages: of one loaded document (`build_from_pages`), or of several
+// source files in any interleaving (`DocBuilder`).
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pdf_core/cancel.hpp"
+#include "pdf_core/error.hpp"
+#include "pdf_core/model.hpp"
+#include "pdf_core/object_graph.hpp"
+#include "pdf_core/paths.hpp"
+#include "pdf_core/progress.hpp"
+
+namespace pdf_core {
+
+struct CollectedPages {
+  std::vector<ObjectRef> pages;  // in the order requested, duplicates kept
+  RefSet objects;                // everything to copy, the pages included
+};
+
+// The selected pages and every object they reach, without the source's page tree, catalog,
+// outline or other pages.
+Result<CollectedPages> collect_page_objects(const PdfDocument& document,
+                                            const std::vector<std::uint32_t>& page_numbers);
+
+// A new document of the listed pages (1-based, in the listed order) of one loaded document. A
+// page listed twice gets a page dictionary of its own for each occurrence.
+Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers);
+
+class DocBuilder {
+ public:
+  using Item = std::pair<std::filesystem::path, std::uint32_t>;  // source file, 1-based page
+
+  explicit DocBuilder(PasswordMap passwords);
+  static DocBuilder make(PasswordMap passwords) { return DocBuilder(std::move(passwords)); }
+
+  // Imports the pages in output order; each source file is loaded once per builder.
+  VoidResult add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel);
+  // The new document (version "1.5", streams Flate-compressed); consumes the builder's state.
+  Result<PdfDocument> build();
+
+  std::size_t page_count() const { return pages_.size(); }
+
+ private:
+  Result<const PdfDocument*> source(const std::filesystem::path& path);
+
+  PdfDocument document_;
+  std::vector<ObjectRef> pages_;
+  std::map<ObjectRef, PdfObject> objects_;
+  std::uint32_t max_number_ = 1;
+  PasswordMap passwords_;
+  std::map<std::filesystem::path, PdfDocument> sources_;
+};
+
+// A copy of the dictionary an object is, or refers to.
+Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object);
+
+// Gives every repeated page reference in `pages` a shallow copy of its page dictionary under a
+// new number, so each occurrence in the page tree is an object of its own.
+void separate_repeated_pages(PdfDocument& document, std::vector<ObjectRef>& pages);
+
+}  // namespace pdf_core

@@ -1,0 +1,25 @@
+#pragma once
+// The output options operations apply just before saving.
+
+#include "pdf_core/cancel.hpp"
+#include "pdf_core/error.hpp"
+#include "pdf_core/model.hpp"
+#include "pdf_core/options.hpp"
+
+namespace pdf_core {
+
+// Sets the header version, then decodes (Uncompress) or decodes and Flate-compresses (Compress)
+// the streams; Neutral changes only the version.
+VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
+                                const CancelToken& cancel);
+
+// Decodes every stream whose filters can be decoded; others stay exactly as they were.
+VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel);
+
+// Flate-compresses every stream without a Filter that allows compression.
+VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel);
+
+// Removes the catalog's Outlines entry; the outline objects stay (unreferenced).
+void remove_outlines(PdfDocument& document);
+
+}  // namespace pdf_core

@@ -1,0 +1,73 @@
+#pragma once
+// Writing a document to its output file: a uniquely named temporary sibling, a cancellable and
+// progress-reporting buffered writer, then one atomic rename over the output.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "pdf_core/cancel.hpp"
+#include "pdf_core/error.hpp"
+#include "pdf_core/model.hpp"
+#include "pdf_core/progress.hpp"
+
+namespace pdf_core {
+
+inline constexpr std::size_t progress_writer_buffer_size = 8192;
+inline constexpr std::uint64_t bytes_report_interval = 262144;
+
+// A buffered writer over a file descriptor that stops at the first write after the token is set
+// and reports bytes written each time the running count crosses a multiple of 256 KiB.
+class ProgressWriter {
+ public:
+  ProgressWriter(int fd, CancelToken cancel, ProgressSender sender);
+  ProgressWriter(const ProgressWriter&) = delete;
+  ProgressWriter& operator=(const ProgressWriter&) = delete;
+
+  // False once writing failed or was cancelled; later writes do nothing.
+  bool write(std::string_view bytes);
+  bool flush();
+  std::uint64_t written() const { return written_; }
+  bool cancelled() const { return cancelled_; }
+  int error_number() const { return error_number_; }
+  bool failed() const { return cancelled_ || error_number_ != 0; }
+  const ProgressSender& sender() const { return sender_; }
+
+ private:
+  bool write_out(const char* data, std::size_t size);
+  bool check_cancel();
+
+  int fd_;
+  CancelToken cancel_;
+  ProgressSender sender_;
+  char buffer_[progress_writer_buffer_size];
+  std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
+  bool cancelled_ = false;
+  int error_number_ = 0;
+};
+
+// Sends BytesWritten(done, total): with total 0 when done is 0 or a multiple of 256 KiB; with a
+// total at the end, at even percentages and at the first and last percent.
+void report_bytes_written(const ProgressSender& sender, std::uint64_t done, std::uint64_t total);
+
+// Object streams are used when no token is given, the document holds at least 2000 objects and
+// its version is at least "1.5".
+bool uses_object_streams(const PdfDocument& document, bool has_cancel_token);
+
+// Compares version texts byte-wise over the common length, then the shorter first.
+int compare_versions(std::string_view a, std::string_view b);
+
+// Writes the document. A failed or cancelled save leaves an existing output untouched and no
+// temporary file behind.
+VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output,
+                         const CancelToken& cancel, const ProgressSender& sender);
+
+// Serialises the document into a writer, in the chosen file form.
+void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams);
+
+// The PDF syntax of one direct object (as written inside "obj ... endobj").
+void serialize_object(const PdfObject& object, std::string& out);
+
+}  // namespace pdf_core

@@ -1,0 +1,64 @@
+#include "pdf_core/output_options.hpp"
+
+#include "parallel.hpp"
+#include "pdf_core/stream_codec.hpp"
+
+namespace pdf_core {
+
+namespace {
+
+std::vector<PdfStream*> streams_of(PdfDocument& document) {
+  std::vector<PdfStream*> streams;
+  for (auto& [ref, object] : document.objects) {
+    if (PdfStream* stream = object.as_stream()) streams.push_back(stream);
+  }
+  return streams;
+}
+
+// One pass over the streams: each is decoded (when its filters allow) and, when asked, compressed
+// again. Streams are independent, so the pass runs on several cores, each thread decoding with a
+// qpdf instance of its own.
+VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, bool decode, bool compress) {
+  return guarded([&]() -> VoidResult {
+    std::vector<PdfStream*> streams = streams_of(document);
+    const bool complete = parallel_for(
+        streams.size(), stream_worker_count(), [] { return std::make_unique<StreamDecoder>(); },
+        [&](std::unique_ptr<StreamDecoder>& decoder, std::size_t i) {
+          PdfStream& stream = *streams[i];
+          if (decode && stream.dict.has("Filter")) {
+            if (auto decoded = decoder->decode(stream, &document)) {
+              stream.set_data(std::move(*decoded));
+              stream.dict.remove("Filter");
+              stream.dict.remove("DecodeParms");
+            }
+          }
+          if (compress) compress_stream(stream);
+        },
+        [&] { return is_cancelled(cancel); });
+    if (!complete || is_cancelled(cancel)) return PdfCoreError::cancelled();
+    return {};
+  });
+}
+
+}  // namespace
+
+VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel) {
+  return transform_streams(document, cancel, true, false);
+}
+
+VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel) {
+  return transform_streams(document, cancel, false, true);
+}
+
+VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
+                                const CancelToken& cancel) {
+  document.version = std::string(version_text(version));
+  if (compression == Compression::Neutral) return {};
+  return transform_streams(document, cancel, true, compression == Compression::Compress);
+}
+
+void remove_outlines(PdfDocument& document) {
+  if (PdfDictionary* catalog = document.catalog()) catalog->remove("Outlines");
+}
+
+}  // namespace pdf_core

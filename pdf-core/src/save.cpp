@@ -1,0 +1,160 @@
+#include "pdf_core/save.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "pdf_core/paths.hpp"
+
+namespace pdf_core {
+
+namespace fs = std::filesystem;
+
+ProgressWriter::ProgressWriter(int fd, CancelToken cancel, ProgressSender sender)
+    : fd_(fd), cancel_(std::move(cancel)), sender_(std::move(sender)) {}
+
+bool ProgressWriter::check_cancel() {
+  if (is_cancelled(cancel_)) cancelled_ = true;
+  return !cancelled_;
+}
+
+bool ProgressWriter::write_out(const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_number_ = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ProgressWriter::write(std::string_view bytes) {
+  // Large chunks go in pieces, so that cancellation and progress follow them closely.
+  while (bytes.size() > bytes_report_interval) {
+    if (!write(bytes.substr(0, bytes_report_interval))) return false;
+    bytes.remove_prefix(bytes_report_interval);
+  }
+  if (failed() || !check_cancel()) return false;
+  if (used_ + bytes.size() > sizeof buffer_) {
+    if (!write_out(buffer_, used_)) return false;
+    used_ = 0;
+  }
+  if (bytes.size() >= sizeof buffer_) {
+    if (!write_out(bytes.data(), bytes.size())) return false;
+  } else {
+    std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  const std::uint64_t before = written_;
+  written_ = bytes.size() > UINT64_MAX - written_ ? UINT64_MAX : written_ + bytes.size();
+  // Report whenever the count passes a multiple of the interval, so large writes report steadily.
+  if (sender_ && written_ / bytes_report_interval > before / bytes_report_interval) {
+    sender_.send(event::BytesWritten{written_, 0});
+  }
+  return true;
+}
+
+bool ProgressWriter::flush() {
+  if (failed() || !check_cancel()) return false;
+  if (!write_out(buffer_, used_)) return false;
+  used_ = 0;
+  return true;
+}
+
+void report_bytes_written(const ProgressSender& sender, std::uint64_t done, std::uint64_t total) {
+  if (!sender) return;
+  bool send = false;
+  if (total == 0) {
+    send = done == 0 || done % bytes_report_interval == 0;
+  } else {
+    const double p = std::floor(static_cast<double>(std::min(done, total)) * 100.0 / static_cast<double>(total));
+    const auto percent = static_cast<std::uint64_t>(p);
+    send = done >= total || percent % 2 == 0 || percent <= 1 || percent >= 100;
+  }
+  if (send) sender.send(event::BytesWritten{done, total});
+}
+
+int compare_versions(std::string_view a, std::string_view b) {
+  const int c = a.substr(0, std::min(a.size(), b.size())).compare(b.substr(0, std::min(a.size(), b.size())));
+  if (c != 0) return c;
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool uses_object_streams(const PdfDocument& document, bool has_cancel_token) {
+  return !has_cancel_token && document.objects.size() >= 2000 && compare_versions(document.version, "1.5") >= 0;
+}
+
+namespace {
+
+// Creates a new file beside the output that no one else can be using: a fresh random name,
+// created exclusively.
+int create_temporary_sibling(const fs::path& output, fs::path& temporary) {
+  thread_local std::mt19937_64 random(std::random_device{}() ^
+                                      std::hash<std::thread::id>{}(std::this_thread::get_id()));
+  static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const fs::path directory = output.parent_path();
+  const std::string stem = output.stem().native();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string tag;
+    for (int i = 0; i < 8; ++i) tag += alphabet[random() % (sizeof alphabet - 1)];
+    temporary = directory / (stem + "." + tag + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+}  // namespace
+
+VoidResult save_document(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
+                         const ProgressSender& sender) {
+  if (is_cancelled(cancel)) return PdfCoreError::cancelled();
+  const bool object_streams = uses_object_streams(document, static_cast<bool>(cancel));
+
+  fs::path temporary;
+  const int fd = create_temporary_sibling(output, temporary);
+  if (fd < 0) return PdfCoreError::io_errno(errno);
+
+  ProgressWriter writer(fd, cancel, sender);
+  std::optional<PdfCoreError> failure;
+  try {
+    write_document(document, writer, object_streams);
+    if (!writer.failed()) {
+      if (writer.written() > 0) report_bytes_written(sender, writer.written(), writer.written());
+      writer.flush();
+    }
+  } catch (...) {
+    failure = error_from_current_exception();
+  }
+  if (!failure && !writer.failed() && ::close(fd) != 0) {
+    failure = PdfCoreError::io_errno(errno);
+  } else if (failure || writer.failed()) {
+    ::close(fd);
+  }
+
+  if (failure || writer.failed() || is_cancelled(cancel)) {
+    ::unlink(temporary.c_str());
+    if (is_cancelled(cancel) || writer.cancelled()) return PdfCoreError::cancelled();
+    if (failure) return *failure;
+    return PdfCoreError::io_errno(writer.error_number());
+  }
+  // One rename replaces the old output, so there is never a moment without a complete file.
+  if (::rename(temporary.c_str(), output.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    return PdfCoreError::io_errno(error);
+  }
+  return {};
+}
+
+}  // namespace pdf_core

@@ -1,0 +1,123 @@
+#include "pdf_core/stream_codec.hpp"
+
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+#include <zlib.h>
+
+#include <charconv>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+#include "qpdf_bridge.hpp"
+
+namespace pdf_core {
+
+namespace {
+
+// Collects decoded bytes and gives up once they pass the limit.
+class BoundedSink : public Pipeline {
+ public:
+  BoundedSink(std::string& out, std::size_t limit) : Pipeline("bounded sink", nullptr), out_(out), limit_(limit) {}
+  void write(unsigned char const* data, size_t len) override {
+    if (len > limit_ - std::min(limit_, out_.size())) throw std::length_error("decoded stream too large");
+    out_.append(reinterpret_cast<const char*>(data), len);
+  }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+  std::size_t limit_;
+};
+
+QPDFObjectHandle to_qpdf(const PdfObject& object, const PdfDocument* document, int depth = 0) {
+  const PdfObject* resolved = document ? document->resolve(object) : &object;
+  if (!resolved || depth > 16) return QPDFObjectHandle::newNull();
+  const PdfObject& o = *resolved;
+  if (auto v = o.as_bool()) return QPDFObjectHandle::newBool(*v);
+  if (auto v = o.as_integer()) return QPDFObjectHandle::newInteger(*v);
+  if (o.is_real()) {
+    char buffer[64];
+    auto end = std::to_chars(buffer, buffer + sizeof buffer, *o.as_number(), std::chars_format::fixed).ptr;
+    return QPDFObjectHandle::newReal(std::string(buffer, end));
+  }
+  if (auto v = o.as_name()) return QPDFObjectHandle::newName("/" + std::string(*v));
+  if (auto v = o.as_string()) return QPDFObjectHandle::newString(std::string(*v));
+  if (const PdfArray* array = o.as_array()) {
+    QPDFObjectHandle out = QPDFObjectHandle::newArray();
+    for (const PdfObject& item : *array) out.appendItem(to_qpdf(item, document, depth + 1));
+    return out;
+  }
+  if (const PdfDictionary* dict = o.as_dictionary()) {
+    QPDFObjectHandle out = QPDFObjectHandle::newDictionary();
+    for (const DictEntry& entry : *dict) out.replaceKey("/" + entry.key, to_qpdf(entry.value, document, depth + 1));
+    return out;
+  }
+  return QPDFObjectHandle::newNull();
+}
+
+}  // namespace
+
+struct StreamDecoder::Impl {
+  Impl() : qpdf(make_quiet_qpdf()) { qpdf->emptyPDF(); }
+  std::unique_ptr<QPDF> qpdf;
+};
+
+StreamDecoder::StreamDecoder() : impl_(new Impl) {}
+StreamDecoder::~StreamDecoder() { delete impl_; }
+
+std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const PdfDocument* document,
+                                                 std::size_t limit) {
+  const PdfObject* filter = stream.dict.get("Filter");
+  if (!filter) return std::string(stream.data());
+  try {
+    QPDFObjectHandle handle = QPDFObjectHandle::newStream(impl_->qpdf.get());
+    const PdfObject* parms = stream.dict.get("DecodeParms");
+    handle.replaceStreamData(std::string(stream.data()), to_qpdf(*filter, document),
+                             parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
+    std::string out;
+    BoundedSink sink(out, limit);
+    bool attempted = false;
+    const bool ok = handle.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true, true);
+    if (!ok || !attempted) return std::nullopt;
+    return out;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  } catch (const QPDFExc&) {
+    return std::nullopt;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> flate_compress(std::string_view bytes, int level) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  std::string out;
+  try {
+    out.resize(size);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                static_cast<uLong>(bytes.size()), level) != Z_OK) {
+    return std::nullopt;
+  }
+  out.resize(size);
+  return out;
+}
+
+bool compress_stream(PdfStream& stream) {
+  if (!stream.allows_compression || stream.dict.has("Filter")) return false;
+  auto compressed = flate_compress(stream.data());
+  if (!compressed || compressed->size() + 19 >= stream.content.size()) return false;
+  stream.set_data(std::move(*compressed));
+  stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+  stream.dict.remove("DecodeParms");
+  return true;
+}
+
+}  // namespace pdf_core

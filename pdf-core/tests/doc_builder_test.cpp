@@ -1,0 +1,160 @@
+#include "pdf_core/doc_builder.hpp"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.hpp"
+#include "pdf_core/reader.hpp"
+#include "pdf_core/save.hpp"
+
+namespace pdf_core {
+namespace {
+
+// Three pages; page 3 shares its font with page 1 and carries a link annotation to page 2.
+PdfDocument linked_document() {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve();
+  const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int other_font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Courier >>");
+  std::vector<int> pages(3);
+  for (int i = 0; i < 3; ++i) pages[static_cast<std::size_t>(i)] = pdf.reserve();
+  const auto r = [](int n) { return std::to_string(n) + " 0 R"; };
+  const int link = pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest [" + r(pages[1]) + " /XYZ 0 792 0] >>");
+  for (int i = 0; i < 3; ++i) {
+    const int content = pdf.add_stream("", fixtures::page_content("Page", i + 1));
+    const int f = i == 1 ? other_font : font;
+    std::string body = "<< /Type /Page /Parent " + r(tree) + " /MediaBox [0 0 612 792] /Contents " + r(content) +
+                       " /Resources << /Font << /F1 " + r(f) + " >> >>";
+    if (i == 2) body += " /Annots [" + r(link) + "]";
+    pdf.set(pages[static_cast<std::size_t>(i)], body + " >>");
+  }
+  pdf.set(tree, "<< /Type /Pages /Kids [" + r(pages[0]) + " " + r(pages[1]) + " " + r(pages[2]) + "] /Count 3 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + r(tree) + " >>");
+  return *load_document_from_memory(pdf.build(catalog), std::nullopt);
+}
+
+std::size_t count_type(const PdfDocument& document, std::string_view type) {
+  std::size_t n = 0;
+  for (const auto& [ref, object] : document.objects) n += object.type() == type;
+  return n;
+}
+
+std::vector<std::string> saved_page_texts(const PdfDocument& document, const fixtures::TempDir& dir) {
+  const fs::path out = dir / "built.pdf";
+  EXPECT_TRUE(save_document(document, out, new_cancel_token(), {}).ok());
+  const auto check = fixtures::qpdf_check(out);
+  EXPECT_TRUE(check.ok) << check.output;
+  return fixtures::page_texts(out);
+}
+
+TEST(DocBuilder, CollectsOnlyWhatTheChosenPagesReach) {
+  const PdfDocument source = linked_document();
+  auto collected = collect_page_objects(source, {3});
+  ASSERT_TRUE(collected.ok());
+  std::size_t pages = 0, fonts = 0;
+  for (const ObjectRef& ref : collected->objects) {
+    pages += source.get(ref)->type() == "Page";
+    fonts += source.get(ref)->type() == "Font";
+  }
+  EXPECT_EQ(pages, 1u);  // the link's target page is not pulled in
+  EXPECT_EQ(fonts, 1u);
+  EXPECT_EQ(collect_page_objects(source, {}).error().message(), "cannot build a PDF with zero pages");
+  EXPECT_EQ(collect_page_objects(source, {4}).error().message(), "Invalid page range: page 4 not found in source PDF");
+}
+
+TEST(DocBuilder, BuildsFromPagesOfOneDocument) {
+  fixtures::TempDir dir;
+  const PdfDocument source = linked_document();
+  auto built = build_from_pages(source, {3, 1});
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  EXPECT_EQ(count_type(*built, "Font"), 1u);
+  EXPECT_EQ(count_type(*built, "Pages"), 1u);
+  // Consecutive numbers, the pages first in page order.
+  const auto ids = collect_object_ids(*built);
+  for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], (ObjectRef{static_cast<std::uint32_t>(i + 1), 0}));
+  EXPECT_EQ(built->page_refs(), (std::vector<ObjectRef>{{1, 0}, {2, 0}}));
+  // The link's destination page was not copied: its reference is now null, not a stale number.
+  const PdfDictionary* page = built->get({1, 0})->as_dictionary();
+  const PdfObject* link = built->resolve((*page->get("Annots")->as_array())[0]);
+  EXPECT_TRUE((*link->as_dictionary()->get("Dest")->as_array())[0].is_null());
+  EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Page 3", "Page 1"}));
+}
+
+TEST(DocBuilder, APageChosenTwiceGetsTwoPageObjects) {
+  fixtures::TempDir dir;
+  auto built = build_from_pages(linked_document(), {2, 2});
+  ASSERT_TRUE(built.ok());
+  const auto pages = built->page_refs();
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_NE(pages[0], pages[1]);
+  EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Page 2", "Page 2"}));
+}
+
+TEST(DocBuilder, InheritedAttributesSurviveABuild) {
+  fixtures::TempDir dir;
+  auto source = load_document_from_memory(
+      fixtures::make_pdf({.pages = 4, .width = 200, .height = 300, .inherit = true, .rotate = 90}), std::nullopt);
+  ASSERT_TRUE(source.ok());
+  auto built = build_from_pages(*source, {4, 2});
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Page 4", "Page 2"}));
+  const std::string info = fixtures::run_command("pdfinfo -f 1 -l 2 " + fixtures::shell_quote((dir / "built.pdf").string()));
+  EXPECT_NE(info.find("Page    1 size:  200 x 300 pts"), std::string::npos) << info;
+  EXPECT_NE(info.find("Page    2 rot:   90"), std::string::npos) << info;
+}
+
+TEST(DocBuilder, InterleavesSourcesLoadingEachOnce) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 3, .label = "Alpha"}));
+  fixtures::write_file(dir / "b.pdf", fixtures::make_pdf({.pages = 2, .label = "Beta"}));
+  fixtures::write_file(dir / "locked.pdf",
+                       fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 1, .label = "Locked"}), fixtures::Cipher::Aes128, "pw", "pw"));
+  PasswordMap passwords;
+  passwords.insert(canonical_path(dir / "locked.pdf"), "pw");
+  DocBuilder builder(passwords);
+  auto [sender, receiver] = bounded_channel<ProgressEvent>(16);
+  const std::vector<DocBuilder::Item> items = {
+      {dir / "a.pdf", 1}, {dir / "b.pdf", 1}, {dir / "a.pdf", 2}, {dir / "a.pdf", 2}, {dir / "locked.pdf", 1}};
+  ASSERT_TRUE(builder.add_pages(items, sender, {}).ok());
+  auto built = builder.build();
+  ASSERT_TRUE(built.ok()) << built.error().message();
+  EXPECT_EQ(built->version, "1.5");
+  // A's font is imported once per group: A is imported in two groups.
+  EXPECT_EQ(count_type(*built, "Font"), 4u);
+  EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Alpha 1", "Beta 1", "Alpha 2", "Alpha 2", "Locked 1"}));
+  sender.reset();
+  std::vector<ProgressEvent> events;
+  while (auto e = receiver.recv()) events.push_back(*e);
+  EXPECT_EQ(events, (std::vector<ProgressEvent>{event::Pages{1, 5}, event::Pages{2, 5}, event::Pages{4, 5}, event::Pages{5, 5}}));
+}
+
+TEST(DocBuilder, Failures) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 1}));
+  fixtures::write_file(dir / "locked.pdf",
+                       fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 1}), fixtures::Cipher::Aes256, "pw", "pw"));
+  EXPECT_EQ(DocBuilder(PasswordMap{}).build().error().message(), "no pages to write");
+
+  DocBuilder missing_page{PasswordMap{}};
+  EXPECT_EQ(missing_page.add_pages({{dir / "a.pdf", 2}}, {}, {}).error().kind(), ErrorKind::InvalidPageRange);
+  DocBuilder locked{PasswordMap{}};
+  EXPECT_EQ(locked.add_pages({{dir / "locked.pdf", 1}}, {}, {}).error().kind(), ErrorKind::PasswordRequired);
+
+  CancelToken token = new_cancel_token();
+  token.cancel();
+  DocBuilder cancelled{PasswordMap{}};
+  EXPECT_EQ(cancelled.add_pages({{dir / "a.pdf", 1}}, {}, token).error().message(), "Operation cancelled.");
+}
+
+TEST(DocBuilder, ResolvesDictionaries) {
+  PdfDocument document;
+  document.set({1, 0}, PdfDictionary{{"A", PdfObject::integer(1)}});
+  document.set({2, 0}, PdfObject::integer(2));
+  EXPECT_EQ(resolve_dictionary(document, ObjectRef{1, 0})->get_integer("A"), 1);
+  EXPECT_EQ(resolve_dictionary(document, PdfDictionary{{"B", PdfObject::integer(3)}})->get_integer("B"), 3);
+  EXPECT_EQ(resolve_dictionary(document, ObjectRef{2, 0}).error().kind(), ErrorKind::Pdf);
+  EXPECT_EQ(resolve_dictionary(document, ObjectRef{7, 0}).error().kind(), ErrorKind::Pdf);
+  EXPECT_EQ(resolve_dictionary(document, PdfObject::integer(4)).error().message(), "expected dictionary object");
+}
+
+}  // namespace
+}  // namespace pdf_core

@@ -1,0 +1,315 @@
+#include "pdf_core/save.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "fixtures.hpp"
+#include "pdf_core/doc_builder.hpp"
+#include "pdf_core/output_options.hpp"
+#include "pdf_core/reader.hpp"
+#include "pdf_core/stream_codec.hpp"
+
+namespace pdf_core {
+namespace {
+
+// A document of `count` small objects hanging off one page, so the object count is exact.
+PdfDocument document_with_objects(std::size_t count, std::string version) {
+  PdfDocument document;
+  document.version = std::move(version);
+  const ObjectRef catalog{1, 0}, tree{2, 0}, page{3, 0}, content{4, 0};
+  PdfArray extras;
+  for (std::size_t i = 5; i <= count; ++i) {
+    const ObjectRef ref{static_cast<std::uint32_t>(i), 0};
+    document.set(ref, PdfDictionary{{"Index", PdfObject::integer(static_cast<std::int64_t>(i))}});
+    extras.emplace_back(ref);
+  }
+  PdfStream stream;
+  stream.set_data(fixtures::page_content("Page", 1));
+  document.set(content, std::move(stream));
+  document.set(page, PdfDictionary{{"Type", PdfObject::name("Page")},
+                                   {"Parent", tree},
+                                   {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0),
+                                                         PdfObject::integer(612), PdfObject::integer(792)}},
+                                   {"Contents", content},
+                                   {"Resources", PdfDictionary{{"Font", PdfDictionary{{"F1", PdfDictionary{
+                                                     {"Type", PdfObject::name("Font")},
+                                                     {"Subtype", PdfObject::name("Type1")},
+                                                     {"BaseFont", PdfObject::name("Helvetica")}}}}}}},
+                                   {"Extras", std::move(extras)}});
+  document.set(tree, PdfDictionary{{"Type", PdfObject::name("Pages")},
+                                   {"Kids", PdfArray{PdfObject(page)}},
+                                   {"Count", PdfObject::integer(1)}});
+  document.set(catalog, PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", tree}});
+  document.trailer.set("Root", catalog);
+  return document;
+}
+
+TEST(Save, ObjectStreamsOnlyForLargeModernDocumentsSavedWithoutAToken) {
+  struct Case {
+    std::size_t objects;
+    std::string version;
+    bool token;
+    bool object_streams;
+  };
+  const std::vector<Case> cases = {
+      {2500, "1.7", false, true}, {2500, "1.7", true, false}, {2500, "1.4", false, false},
+      {1999, "1.7", false, false}, {2000, "1.5", false, true}, {2500, "1.10", false, false},
+  };
+  fixtures::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.objects) + " objects, " + c.version);
+    const PdfDocument document = document_with_objects(c.objects, c.version);
+    ASSERT_EQ(document.objects.size(), c.objects);
+    const CancelToken token = c.token ? new_cancel_token() : CancelToken();
+    EXPECT_EQ(uses_object_streams(document, c.token), c.object_streams);
+    const fs::path out = dir / "out.pdf";
+    ASSERT_TRUE(save_document(document, out, token, {}).ok());
+    const std::string bytes = fixtures::read_file(out);
+    EXPECT_EQ(bytes.find("/ObjStm") != std::string::npos, c.object_streams);
+    EXPECT_EQ(bytes.substr(0, 6 + c.version.size()), "%PDF-" + c.version + "\n");
+    const auto check = fixtures::qpdf_check(out);
+    EXPECT_TRUE(check.ok) << check.output;
+    auto reloaded = load_document(out, std::nullopt);
+    ASSERT_TRUE(reloaded.ok()) << reloaded.error().message();
+    EXPECT_EQ(reloaded->objects.size(), c.objects);
+    EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{"Page 1"});
+  }
+}
+
+TEST(Save, VersionsCompareBytewiseThenByLength) {
+  EXPECT_LT(compare_versions("1.10", "1.5"), 0);
+  EXPECT_LT(compare_versions("1.4", "1.5"), 0);
+  EXPECT_EQ(compare_versions("1.5", "1.5"), 0);
+  EXPECT_GT(compare_versions("2.0", "1.5"), 0);
+  EXPECT_LT(compare_versions("1", "1.5"), 0);
+}
+
+TEST(Save, FileFormOfACreatedDocument) {
+  fixtures::TempDir dir;
+  PdfDocument document = document_with_objects(10, "1.4");
+  ASSERT_TRUE(apply_output_options(document, Compression::Neutral, PdfVersion::V1_5, {}).ok());
+  const fs::path out = dir / "created.pdf";
+  ASSERT_TRUE(save_document(document, out, new_cancel_token(), {}).ok());
+  const std::string bytes = fixtures::read_file(out);
+  EXPECT_EQ(bytes.substr(0, 15), "%PDF-1.5\n%\xBB\xAD\xC0\xDE\n");
+  EXPECT_NE(bytes.find("/Type/XRef"), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
+  // Ten objects and the cross-reference stream itself, numbered 11.
+  EXPECT_NE(bytes.find("/Size 12"), std::string::npos);
+  EXPECT_TRUE(fixtures::qpdf_check(out).ok);
+}
+
+TEST(Save, LoadedClassicFilesKeepAClassicTable) {
+  fixtures::TempDir dir;
+  auto document = load_document_from_memory(fixtures::make_pdf({.pages = 2}), std::nullopt);
+  ASSERT_TRUE(document.ok());
+  const fs::path out = dir / "classic.pdf";
+  ASSERT_TRUE(save_document(*document, out, {}, {}).ok());
+  const std::string bytes = fixtures::read_file(out);
+  EXPECT_NE(bytes.find("\nxref\n0 "), std::string::npos);
+  EXPECT_NE(bytes.find("trailer\n<</Size "), std::string::npos);
+  EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
+  const auto check = fixtures::qpdf_check(out);
+  EXPECT_TRUE(check.ok) << check.output;
+  EXPECT_EQ(fixtures::page_texts(out), (std::vector<std::string>{"Page 1", "Page 2"}));
+}
+
+TEST(Save, StrangeValuesSurviveARoundTrip) {
+  fixtures::TempDir dir;
+  PdfDocument document = document_with_objects(5, "1.7");
+  PdfDictionary* page = document.get({3, 0})->as_dictionary();
+  page->set("Odd Name#(x)", PdfObject::string(std::string("a(b)c\\d\n\x01\xFF", 11)));
+  page->set("Binary", PdfObject::string(std::string("\x00\x01\x02\x03\xFE\xFF", 6)));
+  page->set("Real", PdfObject::real(0.000123));
+  page->set("Big", PdfObject::real(123456789.25));
+  page->set("Negative", PdfObject::integer(-42));
+  page->set("Flag", PdfObject::boolean(false));
+  const fs::path out = dir / "values.pdf";
+  ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+  auto reloaded = load_document(out, std::nullopt);
+  ASSERT_TRUE(reloaded.ok());
+  const PdfDictionary* back = reloaded->get({3, 0})->as_dictionary();
+  for (const char* key : {"Odd Name#(x)", "Binary", "Real", "Big", "Negative", "Flag"}) {
+    ASSERT_NE(back->get(key), nullptr) << key;
+    EXPECT_EQ(*back->get(key), *page->get(key)) << key;
+  }
+}
+
+TEST(Save, AStaleTemporaryFileOfTheUserSurvives) {
+  fixtures::TempDir dir;
+  fixtures::write_file(dir / "x.tmp", "mine");
+  fixtures::write_file(dir / "x.pdf.tmp", "mine too");
+  PdfDocument document = document_with_objects(5, "1.7");
+  ASSERT_TRUE(save_document(document, dir / "x.pdf", {}, {}).ok());
+  ASSERT_TRUE(save_document(document, dir / "x", {}, {}).ok());
+  EXPECT_EQ(fixtures::read_file(dir / "x.tmp"), "mine");
+  EXPECT_EQ(fixtures::read_file(dir / "x.pdf.tmp"), "mine too");
+  EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"x", "x.pdf", "x.pdf.tmp", "x.tmp"}));
+}
+
+TEST(Save, AFailedSaveLeavesNothingBehind) {
+  fixtures::TempDir dir;
+  PdfDocument document = document_with_objects(5, "1.7");
+  auto missing_dir = save_document(document, dir / "no" / "such" / "out.pdf", {}, {});
+  ASSERT_FALSE(missing_dir.ok());
+  EXPECT_EQ(missing_dir.error().kind(), ErrorKind::Io);
+  CancelToken cancelled = new_cancel_token();
+  cancelled.cancel();
+  EXPECT_EQ(save_document(document, dir / "out.pdf", cancelled, {}).error().message(), "Operation cancelled.");
+  EXPECT_TRUE(dir.file_names().empty());
+}
+
+// A document whose serialisation takes many 256 KiB steps.
+PdfDocument large_document() {
+  PdfDocument document = document_with_objects(40, "1.7");
+  std::string noise(300000, 'x');
+  for (std::uint32_t n = 5; n <= 40; ++n) {
+    PdfStream stream;
+    stream.set_data(noise);
+    document.set({n, 0}, std::move(stream));
+  }
+  return document;
+}
+
+TEST(Save, CancelDuringSerialisationKeepsTheOldOutput) {
+  fixtures::TempDir dir;
+  const fs::path out = dir / "out.pdf";
+  fixtures::write_file(out, "old output");
+  const PdfDocument document = large_document();
+  CancelToken token = new_cancel_token();
+  auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
+  std::thread canceller([&, rx = std::move(receiver)]() mutable {
+    // Cancel as soon as the first bytes are reported, while the writer is mid-file.
+    while (auto event = rx.recv()) {
+      if (std::holds_alternative<event::BytesWritten>(*event)) {
+        token.cancel();
+        break;
+      }
+    }
+  });
+  auto saved = save_document(document, out, token, sender);
+  sender.reset();
+  canceller.join();
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().message(), "Operation cancelled.");
+  EXPECT_EQ(fixtures::read_file(out), "old output");
+  EXPECT_EQ(dir.file_names(), std::vector<std::string>{"out.pdf"});
+}
+
+TEST(Save, BytesAreReportedAtEveryCrossingOfTheInterval) {
+  fixtures::TempDir dir;
+  const PdfDocument document = large_document();
+  auto [sender, receiver] = bounded_channel<ProgressEvent>(1000);
+  ASSERT_TRUE(save_document(document, dir / "out.pdf", new_cancel_token(), sender).ok());
+  sender.reset();
+  std::vector<event::BytesWritten> reports;
+  while (auto event = receiver.recv()) reports.push_back(std::get<event::BytesWritten>(*event));
+  const std::uint64_t size = fs::file_size(dir / "out.pdf");
+  ASSERT_FALSE(reports.empty());
+  // One report per 256 KiB step, then the total.
+  EXPECT_EQ(reports.size(), size / bytes_report_interval + 1);
+  EXPECT_EQ(reports.back().done, size);
+  EXPECT_EQ(reports.back().total, size);
+  for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
+    EXPECT_EQ(reports[i].total, 0u);
+    EXPECT_EQ(reports[i].done / bytes_report_interval, i + 1);
+  }
+}
+
+TEST(Save, ReportBytesWrittenRule) {
+  struct Case {
+    std::uint64_t done, total;
+    bool sent;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, true},      {262144, 0, true}, {262145, 0, false}, {100, 100, true},
+      {50, 100, true},   {51, 100, false},  {1, 100, true},     {150, 100, true},
+  };
+  for (const Case& c : cases) {
+    auto [sender, receiver] = bounded_channel<ProgressEvent>(4);
+    report_bytes_written(sender, c.done, c.total);
+    EXPECT_EQ(std::holds_alternative<ProgressEvent>(receiver.try_recv()), c.sent) << c.done << "/" << c.total;
+  }
+}
+
+TEST(OutputOptions, CompressionChoices) {
+  PdfDocument document = document_with_objects(5, "1.4");
+  PdfStream jpeg;
+  jpeg.dict.set("Filter", PdfObject::name("DCTDecode"));
+  jpeg.set_data("\xFF\xD8 not really a jpeg but never decoded");
+  document.set({5, 0}, jpeg);
+  const std::string text(5000, 'a');
+  PdfStream flate;
+  flate.set_data(*flate_compress(text));
+  flate.dict.set("Filter", PdfObject::name("FlateDecode"));
+  document.set({6, 0}, flate);
+
+  PdfDocument neutral = document;
+  ASSERT_TRUE(apply_output_options(neutral, Compression::Neutral, PdfVersion::V1_7, {}).ok());
+  EXPECT_EQ(neutral.version, "1.7");
+  EXPECT_EQ(neutral.objects, document.objects);
+
+  PdfDocument plain = document;
+  ASSERT_TRUE(apply_output_options(plain, Compression::Uncompress, PdfVersion::V1_6, {}).ok());
+  EXPECT_EQ(*plain.get({5, 0}), PdfObject(jpeg));
+  EXPECT_EQ(plain.get({6, 0})->as_stream()->data(), text);
+  EXPECT_FALSE(plain.get({6, 0})->as_stream()->dict.has("Filter"));
+  EXPECT_EQ(plain.get({6, 0})->as_stream()->dict.get_integer("Length"), 5000);
+
+  PdfDocument packed = document;
+  ASSERT_TRUE(apply_output_options(packed, Compression::Compress, PdfVersion::V1_5, {}).ok());
+  const PdfStream* repacked = packed.get({6, 0})->as_stream();
+  EXPECT_EQ(repacked->dict.get_name("Filter"), "FlateDecode");
+  EXPECT_LT(repacked->data().size(), 100u);
+  // The page's short content stream gains nothing worth 20 bytes and stays as it is.
+  EXPECT_FALSE(packed.get({4, 0})->as_stream()->dict.has("Filter"));
+  EXPECT_EQ(*packed.get({5, 0}), PdfObject(jpeg));
+
+  CancelToken token = new_cancel_token();
+  token.cancel();
+  EXPECT_EQ(apply_output_options(packed, Compression::Compress, PdfVersion::V1_5, token).error().kind(),
+            ErrorKind::Cancelled);
+}
+
+TEST(OutputOptions, DecompressionBombsStayEncoded) {
+  PdfStream bomb;
+  const std::string zeros(std::size_t{64} << 20, '\0');
+  bomb.set_data(*flate_compress(zeros));
+  bomb.dict.set("Filter", PdfObject::name("FlateDecode"));
+  StreamDecoder decoder;
+  EXPECT_FALSE(decoder.decode(bomb, nullptr, std::size_t{1} << 20).has_value());
+  EXPECT_EQ(decoder.decode(bomb, nullptr)->size(), zeros.size());
+}
+
+TEST(OutputOptions, PredictorsAndFilterChainsDecode) {
+  // PNG "Up" predictor rows of 3 bytes: each row adds to the one above.
+  const std::string predicted("\x02\x01\x02\x03\x02\x01\x01\x01", 8);
+  PdfStream stream;
+  stream.set_data(*flate_compress(predicted));
+  stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+  stream.dict.set("DecodeParms", PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}});
+  StreamDecoder decoder;
+  EXPECT_EQ(decoder.decode(stream, nullptr), std::string("\x01\x02\x03\x02\x03\x04", 6));
+
+  PdfStream chain;
+  chain.set_data("87cURD]i,\"Ebo80~>");  // ASCII85 of "Hello World!"
+  chain.dict.set("Filter", PdfArray{PdfObject::name("ASCII85Decode")});
+  EXPECT_EQ(decoder.decode(chain, nullptr), "Hello World!");
+}
+
+TEST(OutputOptions, RemoveOutlinesKeepsTheObjects) {
+  auto document = load_document_from_memory(
+      fixtures::make_pdf({.pages = 2, .outlines = {{"First", 1, {}}, {"Second", 2, {}}}}), std::nullopt);
+  ASSERT_TRUE(document.ok());
+  const std::size_t before = document->objects.size();
+  ASSERT_TRUE(document->catalog()->has("Outlines"));
+  remove_outlines(*document);
+  EXPECT_FALSE(document->catalog()->has("Outlines"));
+  EXPECT_EQ(document->objects.size(), before);
+  PdfDocument empty;
+  remove_outlines(empty);
+}
+
+}  // namespace
+}  // namespace pdf_core
