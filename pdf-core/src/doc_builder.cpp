@@ -116,12 +116,43 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
 
 DocBuilder::DocBuilder(PasswordMap passwords) : passwords_(std::move(passwords)) { document_.version = "1.5"; }
 
-Result<const PdfDocument*> DocBuilder::source(const std::filesystem::path& path) {
+namespace {
+
+// Every object from which a chain of references leads to a page: a walk backwards from the pages.
+RefSet objects_leading_to_pages(const PdfDocument& document) {
+  std::unordered_map<ObjectRef, std::vector<ObjectRef>, ObjectRefHash> referrers;
+  std::vector<ObjectRef> found;
+  std::vector<ObjectRef> stack;
+  for (const auto& [ref, object] : document.objects) {
+    found.clear();
+    collect_references(object, found);
+    for (const ObjectRef& target : found) referrers[target].push_back(ref);
+    if (object.type() == "Page") stack.push_back(ref);
+  }
+  RefSet reached(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    const ObjectRef ref = stack.back();
+    stack.pop_back();
+    const auto it = referrers.find(ref);
+    if (it == referrers.end()) continue;
+    for (const ObjectRef& from : it->second) {
+      if (reached.insert(from).second) stack.push_back(from);
+    }
+  }
+  return reached;
+}
+
+}  // namespace
+
+Result<DocBuilder::Source*> DocBuilder::source(const std::filesystem::path& path) {
   const std::filesystem::path key = canonical_path(path);
   if (auto it = sources_.find(key); it != sources_.end()) return &it->second;
   auto loaded = load_document(path, lookup_password(passwords_, path));
   if (!loaded) return loaded.error();
-  return &sources_.emplace(key, std::move(*loaded)).first->second;
+  Source source;
+  source.leads_to_pages = objects_leading_to_pages(*loaded);
+  source.document = std::move(*loaded);
+  return &sources_.emplace(key, std::move(source)).first->second;
 }
 
 VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel) {
@@ -134,24 +165,31 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
       done += end - begin;
       send_pages_progress(sender, done, items.size());
 
-      auto document = source(items[begin].first);
-      if (!document) return document.error();
+      auto found = source(items[begin].first);
+      if (!found) return found.error();
+      Source& src = **found;
       std::vector<std::uint32_t> numbers;
       for (std::size_t i = begin; i < end; ++i) numbers.push_back(items[i].second);
-      auto collected = collect_page_objects(**document, numbers);
+      auto collected = collect_page_objects(src.document, numbers);
       if (!collected) return collected.error();
 
       std::vector<ObjectRef> sorted(collected->objects.begin(), collected->objects.end());
       std::sort(sorted.begin(), sorted.end());
-      RefMap renumbering;
-      for (std::size_t k = 0; k < sorted.size(); ++k) {
-        renumbering.emplace(sorted[k], ObjectRef{max_number_ + 1 + static_cast<std::uint32_t>(k), 0});
+      // New numbers in ascending order of the source keys; shared objects keep their first copy.
+      RefMap renumbering = src.shared;
+      std::vector<ObjectRef> to_copy;
+      for (const ObjectRef& ref : sorted) {
+        const bool shareable = !src.leads_to_pages.count(ref);
+        if (shareable && src.shared.count(ref)) continue;
+        const ObjectRef fresh{++max_number_, 0};
+        renumbering.insert_or_assign(ref, fresh);
+        if (shareable) src.shared.emplace(ref, fresh);
+        to_copy.push_back(ref);
       }
-      if (!sorted.empty()) max_number_ += static_cast<std::uint32_t>(sorted.size());
 
       const RefSet selected(collected->pages.begin(), collected->pages.end());
-      for (const ObjectRef& ref : sorted) {
-        PdfObject copy = *(*document)->get(ref);
+      for (const ObjectRef& ref : to_copy) {
+        PdfObject copy = *src.document.get(ref);
         if (selected.count(ref)) {
           if (PdfDictionary* dict = copy.as_dictionary()) dict->remove("Parent");
         }

@@ -118,8 +118,9 @@ TEST(DocBuilder, InterleavesSourcesLoadingEachOnce) {
   auto built = builder.build();
   ASSERT_TRUE(built.ok()) << built.error().message();
   EXPECT_EQ(built->version, "1.5");
-  // A's font is imported once per group: A is imported in two groups.
-  EXPECT_EQ(count_type(*built, "Font"), 4u);
+  // Resources are imported once per source, however often its pages come back.
+  EXPECT_EQ(count_type(*built, "Font"), 3u);
+  EXPECT_EQ(count_type(*built, "Page"), 5u);
   EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Alpha 1", "Beta 1", "Alpha 2", "Alpha 2", "Locked 1"}));
   sender.reset();
   std::vector<ProgressEvent> events;

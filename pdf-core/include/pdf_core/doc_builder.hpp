@@ -39,7 +39,10 @@ class DocBuilder {
   explicit DocBuilder(PasswordMap passwords);
   static DocBuilder make(PasswordMap passwords) { return DocBuilder(std::move(passwords)); }
 
-  // Imports the pages in output order; each source file is loaded once per builder.
+  // Imports the pages in output order; each source file is loaded once per builder. Objects that
+  // lead to no page (fonts, images, other resources) are imported once per source and shared by
+  // every later import of its pages; pages and what leads to pages (annotations, links) are
+  // copied for each import, so every page of the output stays an object of its own.
   VoidResult add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel);
   // The new document (version "1.5", streams Flate-compressed); consumes the builder's state.
   Result<PdfDocument> build();
@@ -47,14 +50,19 @@ class DocBuilder {
   std::size_t page_count() const { return pages_.size(); }
 
  private:
-  Result<const PdfDocument*> source(const std::filesystem::path& path);
+  struct Source {
+    PdfDocument document;
+    RefSet leads_to_pages;  // objects from which a chain of references reaches a page
+    RefMap shared;          // imported objects that lead to no page, by source key
+  };
+  Result<Source*> source(const std::filesystem::path& path);
 
   PdfDocument document_;
   std::vector<ObjectRef> pages_;
   std::map<ObjectRef, PdfObject> objects_;
   std::uint32_t max_number_ = 1;
   PasswordMap passwords_;
-  std::map<std::filesystem::path, PdfDocument> sources_;
+  std::map<std::filesystem::path, Source> sources_;
 };
 
 // A copy of the dictionary an object is, or refers to.

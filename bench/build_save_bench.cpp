@@ -1,0 +1,56 @@
+// Building and saving a document of several thousand pages of the real book.
+
+#include <filesystem>
+
+#include "pdf_core/doc_builder.hpp"
+#include "pdf_core/save.hpp"
+#include "report.hpp"
+#include "sections.hpp"
+
+namespace bench {
+namespace {
+
+constexpr int copies = 10;
+
+void run(const Context& context) {
+  const auto book_path = book(context);
+  const std::uint32_t pages = page_count(book_path);
+  const auto ours_out = context.work_dir / "build_save_ours.pdf";
+  const auto qpdf_out = context.work_dir / "build_save_qpdf.pdf";
+
+  std::vector<Row> rows;
+  Measurement ours = best_of(context.repeats, [&] {
+    return measure_function([&] {
+      std::vector<pdf_core::DocBuilder::Item> items;
+      for (int c = 0; c < copies; ++c) {
+        // Each copy comes in its own group, as interleaved inputs do.
+        for (std::uint32_t p = 1; p <= pages; ++p) items.emplace_back(book_path, p);
+        items.emplace_back(context.data_dir / "tracemonkey.pdf", 1);
+      }
+      pdf_core::DocBuilder builder{pdf_core::PasswordMap{}};
+      if (!builder.add_pages(items, {}, {}).ok()) return false;
+      auto document = builder.build();
+      if (!document) return false;
+      return save_document(*document, ours_out, pdf_core::new_cancel_token(), {}).ok();
+    });
+  });
+  const std::uint32_t expected = copies * (pages + 1);
+  rows.push_back({"vintrelsheaf DocBuilder + save", ours, check_output(ours_out, expected),
+                  std::filesystem::file_size(ours_out)});
+
+  // qpdf takes "file range" pairs; the book needs its full range spelled out.
+  std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
+  for (int c = 0; c < copies; ++c) {
+    qpdf_argv.insert(qpdf_argv.end(), {book_path.string(), "1-z", (context.data_dir / "tracemonkey.pdf").string(), "1"});
+  }
+  qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
+  Measurement qpdf = best_of(context.repeats, [&] { return measure_command(qpdf_argv); });
+  rows.push_back({"qpdf --empty --pages", qpdf, qpdf.ok ? check_output(qpdf_out, expected) : "",
+                  qpdf.ok ? std::filesystem::file_size(qpdf_out) : 0});
+  print_block("build and save " + std::to_string(expected) + " pages (" + std::to_string(copies) + " x book + 1)", rows);
+}
+
+const Registration registration{"build-save", run};
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,68 @@
+// Runs the benchmark sections: `vintrelsheaf-bench [--repeats N] [section ...]`.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "sections.hpp"
+
+namespace bench {
+
+std::vector<NamedSection>& sections() {
+  static std::vector<NamedSection> all;
+  return all;
+}
+
+Registration::Registration(std::string name, Section section) {
+  sections().push_back({std::move(name), std::move(section)});
+}
+
+std::filesystem::path book(const Context& context) { return context.data_dir / "freeculture.pdf"; }
+
+std::uint32_t page_count(const std::filesystem::path& path) {
+  const std::string command = "qpdf --show-npages '" + path.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[64] = {0};
+  if (pipe) {
+    if (!std::fgets(buffer, sizeof buffer, pipe)) buffer[0] = 0;
+    ::pclose(pipe);
+  }
+  return static_cast<std::uint32_t>(std::strtoul(buffer, nullptr, 10));
+}
+
+std::filesystem::path joined_book(const Context& context, int copies) {
+  const auto path = context.work_dir / ("book_x" + std::to_string(copies) + ".pdf");
+  if (std::filesystem::exists(path)) return path;
+  std::string command = "qpdf --empty --pages";
+  for (int i = 0; i < copies; ++i) command += " '" + book(context).string() + "'";
+  command += " -- '" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+  return path;
+}
+
+}  // namespace bench
+
+int main(int argc, char** argv) {
+  bench::Context context;
+  context.data_dir = VINTRELSHEAF_BENCH_DATA;
+  std::set<std::string> wanted;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
+      context.repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      context.data_dir = argv[++i];
+    } else {
+      wanted.insert(argv[i]);
+    }
+  }
+  context.work_dir = std::filesystem::temp_directory_path() / "vintrelsheaf-bench";
+  std::filesystem::create_directories(context.work_dir);
+  std::printf("# Vintrelsheaf core benchmarks (data: %s, best of %d)\n", context.data_dir.c_str(), context.repeats);
+  for (const auto& section : bench::sections()) {
+    if (!wanted.empty() && !wanted.count(section.name)) continue;
+    section.run(context);
+  }
+  return 0;
+}

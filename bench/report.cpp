@@ -1,0 +1,70 @@
+#include "report.hpp"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+std::string capture(const std::string& command, int& status) {
+  std::string out;
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return out;
+  char chunk[4096];
+  std::size_t n = 0;
+  while ((n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) out.append(chunk, n);
+  const int rc = ::pclose(pipe);
+  status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  return out;
+}
+
+std::string quote(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+}  // namespace
+
+std::string check_output(const std::filesystem::path& path, std::uint32_t pages) {
+  int status = 0;
+  const std::string check = capture("qpdf --check " + quote(path.string()), status);
+  if (status != 0 || check.find("WARNING") != std::string::npos) return "qpdf --check failed";
+  if (pages == 0) return "ok";
+  const std::string count = capture("qpdf --show-npages " + quote(path.string()), status);
+  if (status != 0 || std::stoul(count) != pages) return "pages " + count.substr(0, count.find('\n')) + " != " + std::to_string(pages);
+  return "ok";
+}
+
+void print_block(const std::string& operation, const std::vector<Row>& rows) {
+  std::printf("\n## %s\n", operation.c_str());
+  std::printf("%-34s %9s %9s %10s %8s %8s %12s  %s\n", "tool", "wall s", "cpu s", "peak MiB", "time x", "mem x",
+              "output B", "check");
+  const Row* ours = rows.empty() ? nullptr : &rows.front();
+  for (const Row& row : rows) {
+    const Measurement& m = row.measurement;
+    if (!m.ok) {
+      std::printf("%-34s %s\n", row.tool.c_str(), ("failed: " + m.note).c_str());
+      continue;
+    }
+    std::string time_ratio = "-", mem_ratio = "-";
+    if (ours && &row != ours && ours->measurement.ok && m.wall_seconds > 0) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.2f", ours->measurement.wall_seconds / m.wall_seconds);
+      time_ratio = buffer;
+      std::snprintf(buffer, sizeof buffer, "%.2f",
+                    static_cast<double>(ours->measurement.peak_kib) / static_cast<double>(m.peak_kib));
+      mem_ratio = buffer;
+    }
+    std::printf("%-34s %9.3f %9.3f %10.1f %8s %8s %12s  %s\n", row.tool.c_str(), m.wall_seconds, m.cpu_seconds,
+                static_cast<double>(m.peak_kib) / 1024.0, time_ratio.c_str(), mem_ratio.c_str(),
+                row.output_bytes ? std::to_string(row.output_bytes).c_str() : "", row.check.c_str());
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace bench

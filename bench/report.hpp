@@ -1,0 +1,26 @@
+#pragma once
+// The benchmark's table: one block per operation, our row first, each peer with its ratios.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "measure.hpp"
+
+namespace bench {
+
+struct Row {
+  std::string tool;
+  Measurement measurement;
+  std::string check;         // "ok", or what the output check found wrong
+  std::uint64_t output_bytes = 0;  // 0: not shown
+};
+
+// Prints a block headed by `operation`; ratios are ours / peer's.
+void print_block(const std::string& operation, const std::vector<Row>& rows);
+
+// qpdf --check passes and the file has `pages` pages (0: any).
+std::string check_output(const std::filesystem::path& path, std::uint32_t pages);
+
+}  // namespace bench

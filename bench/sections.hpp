@@ -1,0 +1,35 @@
+#pragma once
+// Benchmark sections register themselves by name; the runner calls the ones asked for.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Context {
+  std::filesystem::path data_dir;  // the real documents
+  std::filesystem::path work_dir;  // prepared inputs and outputs
+  int repeats = 1;
+};
+
+using Section = std::function<void(const Context&)>;
+
+struct Registration {
+  Registration(std::string name, Section section);
+};
+
+struct NamedSection {
+  std::string name;
+  Section run;
+};
+std::vector<NamedSection>& sections();
+
+// The real book of several hundred pages.
+std::filesystem::path book(const Context& context);
+// A document of `copies` copies of the book, joined once by qpdf and kept in the work directory.
+std::filesystem::path joined_book(const Context& context, int copies);
+std::uint32_t page_count(const std::filesystem::path& path);
+
+}  // namespace bench
