@@ -34,6 +34,7 @@ class IniDocument {
   // ";", "#" or a line break, or a value that is not UTF-8.
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
+  // The whole document in the written form above.
   std::string to_text() const;
 
  private:
@@ -57,6 +58,7 @@ class IniDocument {
 // `value` made writable: line breaks, ";", "#" and bytes that are not UTF-8 removed.
 std::string ini_safe_value(std::string_view value);
 
+// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 
 // The document of the file at `path`; nothing when it is missing, cannot be read or is not of the

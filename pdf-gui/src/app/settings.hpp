@@ -34,7 +34,8 @@ OutputSettings default_output_settings();
 OutputSettings load_output_settings();
 
 // Every setting read now from the file (the file read once), each missing or unrecognised value at
-// its default: English, Light, Extract, Auto and the output defaults.
+// its default: English, Light, Extract, Auto and the output defaults. Sets no process-wide value;
+// the caller applies the locale, theme flag and worker count.
 AppSettings load_app_settings();
 
 enum class SaveOutcome : std::uint8_t {
