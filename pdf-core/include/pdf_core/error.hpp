@@ -64,6 +64,7 @@ std::string os_error_text(int error_number);
 template <class T>
 class [[nodiscard]] Result {
  public:
+  using value_type = T;
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   Result(PdfCoreError error) : state_(std::in_place_index<1>, std::move(error)) {}
 

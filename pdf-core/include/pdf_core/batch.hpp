@@ -1,0 +1,109 @@
+#pragma once
+// The batch runner: one job per input, taken by a small pool of worker threads from a shared
+// queue; results come back in input order.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "pdf_core/cancel.hpp"
+#include "pdf_core/error.hpp"
+
+namespace pdf_core {
+
+// The process-wide worker-count setting: 0 means automatic. Written by the front end.
+extern std::atomic<std::uint64_t> batch_concurrency_override;
+
+// The override when set, else min(available processors, 4), or 2 when they cannot be read.
+std::uint64_t batch_worker_count();
+// The rule with the processor count given (absent: unknown).
+std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional<std::uint64_t> processors);
+
+struct BatchFailure {
+  std::string name;
+  std::string error;        // the error's display text
+  std::uint64_t number = 0;  // 1-based position in the input list
+  bool operator==(const BatchFailure&) const = default;
+};
+
+struct BatchSummary {
+  std::vector<std::string> outputs;  // output paths written, in input order
+  std::vector<BatchFailure> failures;
+  bool operator==(const BatchSummary&) const = default;
+};
+
+// Stack size of the threads the core starts.
+inline constexpr std::size_t worker_stack_size = std::size_t{2} << 20;
+
+// Runs `body` on a new thread with a 2 MiB stack and waits for it; false when no thread could be
+// started.
+bool run_on_worker_threads(std::size_t count, const std::function<void()>& body);
+
+template <class T>
+using BatchResult = std::vector<std::pair<std::size_t, Result<T>>>;
+
+namespace detail {
+// Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
+void run_workers(std::size_t count, const std::function<void()>& loop);
+}  // namespace detail
+
+// Runs job(index, job, shared) for every job on min(max(batch_worker_count(), 1), jobs) workers.
+// Workers take no job once `stop` is set; such jobs come back as Cancelled. A job that throws
+// becomes that job's failure and never touches the others.
+template <class Job, class Shared, class JobFunction,
+          class T = typename std::invoke_result_t<JobFunction&, std::size_t, Job&, const Shared&>::value_type>
+BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> shared, const CancelToken& stop,
+                         JobFunction&& job_function) {
+  BatchResult<T> results;
+  if (jobs.empty()) return results;
+  const std::size_t workers =
+      std::min<std::size_t>(std::max<std::uint64_t>(batch_worker_count(), 1), jobs.size());
+
+  std::mutex queue_lock;  // "batch queue lock"
+  std::size_t next = 0;
+  std::mutex results_lock;  // "batch results lock"
+  std::vector<std::optional<Result<T>>> slots(jobs.size());
+
+  auto loop = [&] {
+    for (;;) {
+      if (is_cancelled(stop)) return;
+      std::size_t index = 0;
+      {
+        std::lock_guard lock(queue_lock);
+        if (next == jobs.size()) return;
+        index = next++;
+      }
+      std::optional<Result<T>> result;
+      try {
+        result.emplace(job_function(index, jobs[index], *shared));
+      } catch (...) {
+        result.emplace(error_from_current_exception());
+      }
+      std::lock_guard lock(results_lock);
+      slots[index] = std::move(result);
+    }
+  };
+  detail::run_workers(workers, loop);
+
+  const bool stopped = is_cancelled(stop);
+  std::lock_guard lock(results_lock);
+  results.reserve(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i]) {
+      results.emplace_back(i, std::move(*slots[i]));
+    } else {
+      results.emplace_back(i, stopped ? PdfCoreError::cancelled() : PdfCoreError::other("batch worker did not process job"));
+    }
+    slots[i].reset();
+  }
+  return results;
+}
+
+}  // namespace pdf_core

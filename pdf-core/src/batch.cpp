@@ -1,0 +1,67 @@
+#include "pdf_core/batch.hpp"
+
+#include <pthread.h>
+#include <unistd.h>
+
+namespace pdf_core {
+
+std::atomic<std::uint64_t> batch_concurrency_override{0};
+
+std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional<std::uint64_t> processors) {
+  if (override_value != 0) return override_value;
+  if (!processors || *processors == 0) return 2;
+  return std::min<std::uint64_t>(*processors, 4);
+}
+
+std::uint64_t batch_worker_count() {
+  std::optional<std::uint64_t> processors;
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    processors = static_cast<std::uint64_t>(CPU_COUNT(&set));
+  } else if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) {
+    processors = static_cast<std::uint64_t>(online);
+  }
+  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), processors);
+}
+
+namespace {
+
+void* thread_entry(void* argument) {
+  auto* body = static_cast<const std::function<void()>*>(argument);
+  try {
+    (*body)();
+  } catch (...) {
+    // A worker that ends abnormally is waited for like the others; its failure is discarded.
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool run_on_worker_threads(std::size_t count, const std::function<void()>& body) {
+  std::vector<pthread_t> threads;
+  threads.reserve(count);
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, worker_stack_size);
+  for (std::size_t i = 0; i < count; ++i) {
+    pthread_t thread;
+    if (pthread_create(&thread, &attributes, &thread_entry, const_cast<std::function<void()>*>(&body)) != 0) break;
+    threads.push_back(thread);
+  }
+  pthread_attr_destroy(&attributes);
+  const bool started = !threads.empty() || count == 0;
+  for (pthread_t thread : threads) pthread_join(thread, nullptr);
+  return started;
+}
+
+namespace detail {
+
+void run_workers(std::size_t count, const std::function<void()>& loop) {
+  // When no thread can be started at all, the calling thread does the work itself.
+  if (!run_on_worker_threads(count, loop)) loop();
+}
+
+}  // namespace detail
+
+}  // namespace pdf_core
