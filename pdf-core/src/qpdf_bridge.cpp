@@ -86,10 +86,11 @@ class Converter {
  private:
   PdfDictionary dictionary(QPDFObjectHandle handle, int depth) {
     PdfDictionary dict;
+    // qpdf's keys are distinct already.
     for (auto item : handle.ditems()) {
       // A null value is the same as an absent key.
       if (item.second.isNull() && !item.second.isIndirect()) continue;
-      dict.set(item.first.substr(1), direct(item.second, depth + 1));
+      dict.append(item.first.substr(1), direct(item.second, depth + 1));
     }
     return dict;
   }
@@ -129,13 +130,6 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
 }  // namespace
 
 PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
-  // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
-  try {
-    qpdf.pushInheritedAttributesToPage();
-  } catch (const QPDFExc&) {
-    // A page tree qpdf cannot walk is left as it is; the core's own walk copes with what it can.
-  }
-
   PdfDocument document;
   document.version = qpdf.getPDFVersion();
   document.xref_form = xref_form_of(file_bytes);
@@ -148,8 +142,11 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
   }
 
   Converter converter;
-  for (QPDFObjectHandle handle : qpdf.getAllObjects()) {
-    const QPDFObjGen og = handle.getObjGen();
+  // The cross-reference table lists every object; walking it avoids qpdf's own whole-file pass
+  // over dangling references, which costs more than the conversion itself.
+  for (const auto& [og, entry] : qpdf.getXRefTable()) {
+    QPDFObjectHandle handle = qpdf.getObject(og);
+    if (handle.isNull()) continue;
     if (encrypt && og == *encrypt) continue;
     if (handle.isStream()) {
       QPDFObjectHandle dict = handle.getDict();
@@ -171,6 +168,8 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
     if (!trailer.hasKey(qkey)) continue;
     document.trailer.set(key, converter.direct(trailer.getKey(qkey), 1));
   }
+  // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
+  document.push_inherited_attributes();
   return document;
 }
 
