@@ -37,7 +37,10 @@ bool Pixels::save_png(const std::string& path) const {
 }
 
 struct HeadlessPlatform::Impl {
-    Impl() { ensure_gui_application(); }
+    // The application must exist before the engine registers its fonts.
+    struct Application {
+        Application() { ensure_gui_application(); }
+    } application;
     platform::QtEngine engine;
 };
 
