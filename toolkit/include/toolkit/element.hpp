@@ -115,8 +115,8 @@ public:
         for (A& m : local) shell.publish((*f_)(std::move(m)));
     }
     MouseInteraction mouse_interaction(Layout l, Cursor c) const override { return content_->mouse_interaction(l, c); }
-    std::unique_ptr<Overlay<B>> overlay(Layout l) override {
-        auto next = content_->overlay(l);
+    std::unique_ptr<Overlay<B>> overlay(Layout l, const Metrics& m) override {
+        auto next = content_->overlay(l, m);
         if (!next) return nullptr;
         return std::make_unique<MapOverlay<A, B>>(std::move(next), f_);
     }
@@ -154,8 +154,8 @@ public:
     MouseInteraction mouse_interaction(const Tree& t, Layout l, Cursor c, const Rectangle& v) const override {
         return content_.widget().mouse_interaction(t, l, c, v);
     }
-    std::unique_ptr<Overlay<B>> overlay(Tree& t, Layout l, Vector tr) override {
-        auto inner = content_.widget().overlay(t, l, tr);
+    std::unique_ptr<Overlay<B>> overlay(Tree& t, Layout l, const Metrics& m, Vector tr) override {
+        auto inner = content_.widget().overlay(t, l, m, tr);
         if (!inner) return nullptr;
         return std::make_unique<MapOverlay<A, B>>(std::move(inner), f_);
     }

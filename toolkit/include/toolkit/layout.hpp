@@ -8,6 +8,8 @@
 #include "toolkit/geometry.hpp"
 #include "toolkit/length.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -84,6 +86,65 @@ private:
     const Node* node_;
     Vector offset_;
 };
+
+// ---- Limits, inline: layout calls these for every widget ----------------------------------
+
+namespace detail {
+inline float clamp_to(float value, float lo, float hi) { return std::max(lo, std::min(value, hi)); }
+}  // namespace detail
+
+inline Limits Limits::width(Length width) const {
+    if (width.kind() != Length::Kind::Fixed) return *this;
+    float w = detail::clamp_to(width.fixed_value(), min_.width, max_.width);
+    return {{w, min_.height}, {w, max_.height}};
+}
+
+inline Limits Limits::height(Length height) const {
+    if (height.kind() != Length::Kind::Fixed) return *this;
+    float h = detail::clamp_to(height.fixed_value(), min_.height, max_.height);
+    return {{min_.width, h}, {max_.width, h}};
+}
+
+inline Limits Limits::min_width(float w) const {
+    float mw = detail::clamp_to(w, min_.width, max_.width);
+    return {{mw, min_.height}, max_};
+}
+
+inline Limits Limits::max_width(float w) const {
+    float mw = detail::clamp_to(w, min_.width, max_.width);
+    return {min_, {mw, max_.height}};
+}
+
+inline Limits Limits::min_height(float h) const {
+    float mh = detail::clamp_to(h, min_.height, max_.height);
+    return {{min_.width, mh}, max_};
+}
+
+inline Limits Limits::max_height(float h) const {
+    float mh = detail::clamp_to(h, min_.height, max_.height);
+    return {min_, {max_.width, mh}};
+}
+
+inline Limits Limits::shrink(Size by) const {
+    return {{std::max(min_.width - by.width, 0.f), std::max(min_.height - by.height, 0.f)},
+            {std::max(max_.width - by.width, 0.f), std::max(max_.height - by.height, 0.f)}};
+}
+
+inline Size Limits::resolve(Length width, Length height, Size intrinsic) const {
+    auto one = [](Length length, float lo, float hi, float content) {
+        switch (length.kind()) {
+            case Length::Kind::Fill:
+            case Length::Kind::FillPortion:
+                if (!std::isinf(hi)) return hi;
+                return detail::clamp_to(content, lo, hi);
+            case Length::Kind::Fixed: return detail::clamp_to(length.fixed_value(), lo, hi);
+            case Length::Kind::Shrink: break;
+        }
+        return detail::clamp_to(content, lo, hi);
+    };
+    return {one(width, min_.width, max_.width, intrinsic.width),
+            one(height, min_.height, max_.height, intrinsic.height)};
+}
 
 namespace layout {
 

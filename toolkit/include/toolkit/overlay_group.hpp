@@ -33,10 +33,10 @@ public:
         }
         return MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Layout l) override {
+    std::unique_ptr<Overlay<Message>> overlay(Layout l, const Metrics& m) override {
         std::vector<std::unique_ptr<Overlay<Message>>> nested;
         for (std::size_t i = 0; i < children_.size(); ++i)
-            if (auto o = children_[i]->overlay(l.child(i))) nested.push_back(std::move(o));
+            if (auto o = children_[i]->overlay(l.child(i), m)) nested.push_back(std::move(o));
         return make(std::move(nested));
     }
     bool is_over(Layout l, Point p) const override {
@@ -58,10 +58,10 @@ private:
 
 template <class Message>
 std::unique_ptr<Overlay<Message>> children_overlay(std::vector<Element<Message>>& children, Tree& tree,
-                                                   Layout layout, Vector translation) {
+                                                   Layout layout, const Metrics& metrics, Vector translation) {
     std::vector<std::unique_ptr<Overlay<Message>>> overlays;
     for (std::size_t i = 0; i < children.size(); ++i)
-        if (auto o = children[i].widget().overlay(tree.children[i], layout.child(i), translation))
+        if (auto o = children[i].widget().overlay(tree.children[i], layout.child(i), metrics, translation))
             overlays.push_back(std::move(o));
     return OverlayGroup<Message>::make(std::move(overlays));
 }

@@ -23,7 +23,7 @@ public:
     template <class T>
     static Tag of() { return Tag(&typeid(T)); }
     static Tag stateless() { return Tag(&typeid(void)); }
-    friend bool operator==(const Tag& a, const Tag& b) { return *a.type_ == *b.type_; }
+    friend bool operator==(const Tag& a, const Tag& b) { return a.type_ == b.type_ || *a.type_ == *b.type_; }
 
 private:
     explicit Tag(const std::type_info* type) : type_(type) {}

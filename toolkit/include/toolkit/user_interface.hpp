@@ -119,11 +119,11 @@ private:
     // The overlays of this moment: the tree's, then each one's own, laid out for the window.
     Overlays collect_overlays() {
         Overlays o;
-        auto next = root_->widget().overlay(tree_, Layout(layout_), Vector{0, 0});
+        auto next = root_->widget().overlay(tree_, Layout(layout_), *metrics_, Vector{0, 0});
         while (next) {
             o.nodes.push_back(std::make_unique<Node>(next->layout(*metrics_, window_)));
             o.items.push_back(std::move(next));
-            next = o.items.back()->overlay(Layout(*o.nodes.back()));
+            next = o.items.back()->overlay(Layout(*o.nodes.back()), *metrics_);
         }
         return o;
     }

@@ -61,9 +61,10 @@ public:
         return MouseInteraction::None;
     }
     // Content to show above everything else for this frame, borrowing from this widget and its
-    // tree; none by default.
-    virtual std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) {
-        (void)tree, (void)layout, (void)translation;
+    // tree; none by default. `translation` carries the scroll offsets of enclosing scrollables,
+    // so the widget's window position is layout.position() + translation.
+    virtual std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) {
+        (void)tree, (void)layout, (void)metrics, (void)translation;
         return nullptr;
     }
 };
@@ -87,8 +88,8 @@ public:
         return MouseInteraction::None;
     }
     // A further overlay above this one, if any.
-    virtual std::unique_ptr<Overlay<Message>> overlay(Layout layout) {
-        (void)layout;
+    virtual std::unique_ptr<Overlay<Message>> overlay(Layout layout, const Metrics& metrics) {
+        (void)layout, (void)metrics;
         return nullptr;
     }
     // Whether the cursor at `point` is over the overlay (then the widgets below do not see it).

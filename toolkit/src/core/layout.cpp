@@ -5,63 +5,6 @@
 
 namespace toolkit {
 
-namespace {
-float clamp_to(float value, float lo, float hi) { return std::max(lo, std::min(value, hi)); }
-}  // namespace
-
-Limits Limits::width(Length width) const {
-    if (width.kind() != Length::Kind::Fixed) return *this;
-    float w = clamp_to(width.fixed_value(), min_.width, max_.width);
-    return {{w, min_.height}, {w, max_.height}};
-}
-
-Limits Limits::height(Length height) const {
-    if (height.kind() != Length::Kind::Fixed) return *this;
-    float h = clamp_to(height.fixed_value(), min_.height, max_.height);
-    return {{min_.width, h}, {max_.width, h}};
-}
-
-Limits Limits::min_width(float w) const {
-    float mw = clamp_to(w, min_.width, max_.width);
-    return {{mw, min_.height}, max_};
-}
-
-Limits Limits::max_width(float w) const {
-    float mw = clamp_to(w, min_.width, max_.width);
-    return {min_, {mw, max_.height}};
-}
-
-Limits Limits::min_height(float h) const {
-    float mh = clamp_to(h, min_.height, max_.height);
-    return {{min_.width, mh}, max_};
-}
-
-Limits Limits::max_height(float h) const {
-    float mh = clamp_to(h, min_.height, max_.height);
-    return {min_, {max_.width, mh}};
-}
-
-Limits Limits::shrink(Size by) const {
-    return {{std::max(min_.width - by.width, 0.f), std::max(min_.height - by.height, 0.f)},
-            {std::max(max_.width - by.width, 0.f), std::max(max_.height - by.height, 0.f)}};
-}
-
-Size Limits::resolve(Length width, Length height, Size intrinsic) const {
-    auto one = [](Length length, float lo, float hi, float content) {
-        switch (length.kind()) {
-            case Length::Kind::Fill:
-            case Length::Kind::FillPortion:
-                if (!std::isinf(hi)) return hi;
-                return clamp_to(content, lo, hi);
-            case Length::Kind::Fixed: return clamp_to(length.fixed_value(), lo, hi);
-            case Length::Kind::Shrink: break;
-        }
-        return clamp_to(content, lo, hi);
-    };
-    return {one(width, min_.width, max_.width, intrinsic.width),
-            one(height, min_.height, max_.height, intrinsic.height)};
-}
-
 Node& Node::align(Alignment horizontal, Alignment vertical, Size space) {
     position.x += align_offset(horizontal, space.width, size.width);
     position.y += align_offset(vertical, space.height, size.height);
@@ -96,7 +39,15 @@ Node flex(Axis axis, const Limits& outer, Length width, Length height, const Pad
     unsigned fill_sum = 0;
 
     std::vector<Node> nodes(count);
-    std::vector<Sizing> sizes(count);
+    // Most rows and columns are small: their rules fit on the stack.
+    constexpr std::size_t INLINE = 32;
+    Sizing inline_sizes[INLINE];
+    std::vector<Sizing> heap_sizes;
+    Sizing* sizes = inline_sizes;
+    if (count > INLINE) {
+        heap_sizes.resize(count);
+        sizes = heap_sizes.data();
+    }
     for (std::size_t i = 0; i < count; ++i) sizes[i] = sizing(i);
 
     // Shrink and Fixed children take what they need first.

@@ -83,13 +83,18 @@ std::size_t byte_index(std::string_view text, int utf16) {
 QtEngine::QtEngine() { bundled_families(); }
 QtEngine::~QtEngine() = default;
 
-std::size_t QtEngine::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<std::string>{}(k.content);
+std::size_t QtEngine::KeyHash::hash(const KeyView& k) {
+    std::size_t h = std::hash<std::string_view>{}(k.content);
     h = combine(h, std::hash<float>{}(k.size));
     h = combine(h, std::hash<float>{}(k.line_height));
     h = combine(h, std::hash<float>{}(k.width));
     h = combine(h, (std::size_t(k.weight) << 16) | (std::size_t(k.style) << 8) | (std::size_t(k.wrapping) << 4) | k.align);
     return h;
+}
+
+bool QtEngine::KeyEqual::equal(const KeyView& a, const KeyView& b) {
+    return a.size == b.size && a.line_height == b.line_height && a.width == b.width && a.weight == b.weight &&
+           a.style == b.style && a.wrapping == b.wrapping && a.align == b.align && a.content == b.content;
 }
 
 std::size_t QtEngine::RasterHash::operator()(const RasterKey& k) const {
@@ -109,23 +114,24 @@ QFont QtEngine::font(const Font& f, float size) const {
     return font;
 }
 
-QtEngine::Key QtEngine::key_of(const Paragraph& p, bool for_drawing) const {
+QtEngine::KeyView QtEngine::key_of(const Paragraph& p, bool for_drawing) const {
     // Measuring depends on the width only when lines can wrap; drawing also on the alignment.
     const bool width_matters = for_drawing || p.wrapping != Wrapping::None;
     const float width = width_matters ? p.bounds.width : INFINITE;
-    return Key{std::string(p.content), p.size, p.line_height.to_pixels(p.size), width,
+    return KeyView{p.content, p.size, p.line_height.to_pixels(p.size), width,
                std::uint16_t(p.font.weight), std::uint8_t(p.font.style), std::uint8_t(p.wrapping),
                std::uint8_t(for_drawing ? 1 + int(p.align_x) : 0)};
 }
 
 QtEngine::Cached& QtEngine::cached(const Paragraph& p, bool for_drawing) const {
-    Key key = key_of(p, for_drawing);
+    const KeyView key = key_of(p, for_drawing);
     if (auto it = current_.find(key); it != current_.end()) return it->second;
     if (auto it = previous_.find(key); it != previous_.end()) {
         auto node = previous_.extract(it);
         return current_.insert(std::move(node)).position->second;
     }
-    return current_.emplace(std::move(key), Cached{}).first->second;
+    Key owned{std::string(key.content), key.size, key.line_height, key.width, key.weight, key.style, key.wrapping, key.align};
+    return current_.emplace(std::move(owned), Cached{}).first->second;
 }
 
 std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
@@ -247,6 +253,7 @@ const QImage& QtEngine::svg_raster(const SvgHandle& handle, int width, int heigh
 void QtEngine::trim() {
     previous_ = std::move(current_);
     current_.clear();
+    current_.reserve(previous_.size());
 }
 
 }  // namespace toolkit::platform

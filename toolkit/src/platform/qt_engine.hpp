@@ -44,23 +44,41 @@ public:
     void trim();
 
 private:
-    struct Key {
-        std::string content;
+    // The cache is looked up by a view of the paragraph, so a hit allocates nothing.
+    template <class Text>
+    struct BasicKey {
+        Text content;
         float size, line_height, width;
         std::uint16_t weight;
         std::uint8_t style, wrapping, align;
-        bool operator==(const Key&) const = default;
     };
-    struct KeyHash { std::size_t operator()(const Key& k) const; };
+    using Key = BasicKey<std::string>;
+    using KeyView = BasicKey<std::string_view>;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(const Key& k) const { return hash(view(k)); }
+        std::size_t operator()(const KeyView& k) const { return hash(k); }
+        static std::size_t hash(const KeyView& k);
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const { return equal(view(a), view(b)); }
+        static bool equal(const KeyView& a, const KeyView& b);
+    };
+    static KeyView view(const Key& k) {
+        return {k.content, k.size, k.line_height, k.width, k.weight, k.style, k.wrapping, k.align};
+    }
+    static const KeyView& view(const KeyView& k) { return k; }
     struct Cached {
         std::optional<Size> measured;
         std::unique_ptr<QTextLayout> layout;
     };
-    Key key_of(const Paragraph& p, bool for_drawing) const;
+    KeyView key_of(const Paragraph& p, bool for_drawing) const;
     Cached& cached(const Paragraph& p, bool for_drawing) const;
     std::unique_ptr<QTextLayout> build_layout(const Paragraph& p) const;
 
-    mutable std::unordered_map<Key, Cached, KeyHash> current_, previous_;
+    mutable std::unordered_map<Key, Cached, KeyHash, KeyEqual> current_, previous_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<QSvgRenderer>> svgs_;
     struct RasterKey {
         std::uint64_t id;

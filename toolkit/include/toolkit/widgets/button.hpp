@@ -94,8 +94,8 @@ public:
         if (inner != MouseInteraction::None) return inner;
         return on_press_ && cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
-        return content_.widget().overlay(tree.children[0], layout.child(0), translation);
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation);
     }
 
     // The status the look is chosen by.

@@ -67,8 +67,8 @@ public:
                                        const Rectangle& viewport) const override {
         return content_.widget().mouse_interaction(tree.children[0], layout.child(0), cursor, viewport);
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
-        return content_.widget().overlay(tree.children[0], layout.child(0), translation);
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation);
     }
 
 private:

@@ -75,8 +75,8 @@ public:
         }
         return MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
-        return children_overlay(children_, tree, layout, translation);
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return children_overlay(children_, tree, layout, metrics, translation);
     }
 
 private:

@@ -58,8 +58,8 @@ public:
         if (inner != MouseInteraction::None) return inner;
         return cursor.is_over(layout.bounds()) ? interaction_ : MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
-        return content_.widget().overlay(tree.children[0], layout, translation);
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return content_.widget().overlay(tree.children[0], layout, metrics, translation);
     }
 
 private:

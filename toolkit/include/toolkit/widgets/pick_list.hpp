@@ -92,7 +92,7 @@ public:
     MouseInteraction mouse_interaction(const Tree&, Layout layout, Cursor cursor, const Rectangle&) const override {
         return cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics&, Vector translation) override {
         auto& state = tree.state.get<picker::State>();
         if (!state.is_open) return nullptr;
         const Rectangle bounds = layout.bounds();

@@ -54,9 +54,9 @@ public:
         if (!content_ || tree.children.empty()) return MouseInteraction::None;
         return content_->widget().mouse_interaction(tree.children[0], layout.child(0), cursor, viewport);
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
         if (!content_ || tree.children.empty()) return nullptr;
-        return content_->widget().overlay(tree.children[0], layout.child(0), translation);
+        return content_->widget().overlay(tree.children[0], layout.child(0), metrics, translation);
     }
 
 private:

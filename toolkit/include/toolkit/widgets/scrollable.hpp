@@ -157,10 +157,10 @@ public:
                                                    content_cursor(state, f, cursor, offset),
                                                    f.viewport.intersection(viewport).translated(offset));
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
         const auto& state = tree.state.get<scroll::State>();
         const Vector offset = frame_of(layout, state).clamp(state.offset);
-        return content_.widget().overlay(tree.children[0], layout.child(0), translation - offset);
+        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation - offset);
     }
 
 private:

@@ -105,9 +105,9 @@ public:
                                        const Rectangle& viewport) const override {
         return children_[0].widget().mouse_interaction(tree.children[0], layout, cursor, viewport);
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, Vector translation) override {
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
         std::vector<std::unique_ptr<Overlay<Message>>> overlays;
-        if (auto inner = children_[0].widget().overlay(tree.children[0], layout, translation))
+        if (auto inner = children_[0].widget().overlay(tree.children[0], layout, metrics, translation))
             overlays.push_back(std::move(inner));
         if (tree.state.get<tip::State>().hovered) {
             overlays.push_back(std::make_unique<TooltipOverlay<Message>>(
