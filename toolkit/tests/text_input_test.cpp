@@ -209,3 +209,30 @@ TEST(TextEditing, CaretIsClampedWhenTheValueShrinks) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+TEST(TextInput, InputMethodCaretIsInWindowCoordinatesInsideAScrollable) {
+    using testing::Harness;
+    Harness<std::string> h({200, 100});
+    h.view(scrollable<std::string>(column<std::string>(Space(10, 200),
+                                                       text_input<std::string>("", "ab")
+                                                           .on_input([](std::string s) { return s; })
+                                                           .size(10)
+                                                           .padding(0)
+                                                           .width(100),
+                                                       Space(10, 200)))
+               .height(100)
+               .width(200));
+    h.move_to({50, 50});
+    h.wheel(-3);  // offset 180: the field at y 200 shows at y 20
+    h.click({50, 25});
+    h.send(window::Event{window::RedrawRequested{}});
+    ASSERT_TRUE(h.last.input_method.has_value());
+    EXPECT_FLOAT_EQ(h.last.input_method->caret.y, 20);
+    EXPECT_FALSE(h.last.input_method->secure);
+}
+
+}  // namespace
+}  // namespace toolkit

@@ -95,6 +95,17 @@ void Tree::diff_children(std::span<const Element<M>> elements) {
     for (std::size_t i = children.size(); i < elements.size(); ++i) children.push_back(Tree::of(elements[i].widget()));
 }
 
+template <class M>
+void Tree::diff_children(std::initializer_list<const Element<M>*> elements) {
+    if (children.size() > elements.size()) children.resize(elements.size());
+    std::size_t i = 0;
+    for (const Element<M>* e : elements) {
+        if (i < children.size()) children[i].diff(e->widget());
+        else children.push_back(Tree::of(e->widget()));
+        ++i;
+    }
+}
+
 // ---- map ------------------------------------------------------------------------------------
 
 template <class A, class B>

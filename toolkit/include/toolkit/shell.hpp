@@ -26,6 +26,9 @@ struct ShellFlags {
     bool redraw_requested = false;
     bool layout_invalidated = false;
     std::optional<InputMethodRequest> input_method;
+    // From the coordinates of the widget being updated to window coordinates (the scroll
+    // offsets of the scrollables around it).
+    Vector translation{};
 };
 
 template <class Message>
@@ -41,7 +44,12 @@ public:
     bool is_redraw_requested() const { return flags_->redraw_requested; }
     // The widgets' layout no longer matches their state (e.g. a widget changed its content).
     void invalidate_layout() { flags_->layout_invalidated = true; }
-    void request_input_method(InputMethodRequest request) { flags_->input_method = request; }
+    // `request.caret` is in the widget's coordinates; the shell moves it into the window's.
+    void request_input_method(InputMethodRequest request) {
+        request.caret = request.caret.translated(flags_->translation);
+        flags_->input_method = request;
+    }
+    Vector translation() const { return flags_->translation; }
 
     Clipboard& clipboard() const { return *clipboard_; }
     const Metrics& metrics() const { return *metrics_; }

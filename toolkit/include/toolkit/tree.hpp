@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cassert>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <typeinfo>
@@ -86,6 +87,8 @@ struct Tree {
     template <class M> void diff_children(const std::vector<Element<M>>& elements) {
         diff_children(std::span<const Element<M>>(elements));
     }
+    // The same for children held apart, e.g. `tree.diff_children<M>({&anchor, &popup})`.
+    template <class M> void diff_children(std::initializer_list<const Element<M>*> elements);
 };
 
 }  // namespace toolkit

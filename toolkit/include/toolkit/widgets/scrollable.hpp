@@ -139,8 +139,11 @@ public:
         const scroll::Frame f = frame_of(layout, state);
         const Vector offset = f.clamp(state.offset);
         const Cursor inner_cursor = content_cursor(state, f, cursor, offset);
+        const Vector outer_translation = shell.flags().translation;
+        shell.flags().translation = outer_translation - offset;
         content_.widget().update(tree.children[0], event, layout.child(0), inner_cursor, shell,
                                  f.viewport.intersection(viewport).translated(offset));
+        shell.flags().translation = outer_translation;
         bool capture = false;
         if (scroll::handle_event(state, direction_, f, event, cursor, shell.is_event_captured(), capture))
             shell.request_redraw();
