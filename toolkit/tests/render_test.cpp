@@ -227,3 +227,54 @@ TEST(Text, CaretPositionsFollowTheGlyphs) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+TEST(Render, OpenPickListDrawsItsMenuOverTheWidgetsBelow) {
+    const Color field = Color::rgb8(250, 250, 250);
+    const Color hovered = Color::rgb8(40, 120, 220);
+    auto view = [&] {
+        PickListStyle look;
+        look.background = field;
+        look.text_color = INK;
+        look.handle_color = INK;
+        look.border = {INK, 1, 4};
+        MenuStyle menu_look;
+        menu_look.background = WHITE;
+        menu_look.border = {INK, 1, 4};
+        menu_look.text_color = INK;
+        menu_look.selected_text_color = WHITE;
+        menu_look.selected_background = hovered;
+        menu_look.shadow = {Color::black().with_alpha(0.3f), {0, 2}, 4};
+        std::vector<std::string> options{"first", "second", "third"};
+        return column<Msg>(pick_list<Msg>(options, std::optional<std::string>("second"), [](std::string s) { return s; })
+                               .width(150)
+                               .text_size(13)
+                               .padding(Padding(6, 8))
+                               .style(look)
+                               .menu_style(menu_look),
+                           container<Msg>(Space(150, 150)).style(ContainerStyle{std::nullopt, RED}))
+            .padding(10);
+    };
+    UserInterface<Msg> ui(platform().metrics(), {300, 250}, 1);
+    ui.rebuild(view());
+    MemoryClipboard clipboard;
+    const std::vector<Event> open = {mouse::Event{mouse::CursorMoved{{50, 20}}},
+                                     mouse::Event{mouse::ButtonPressed{mouse::Button::Left}},
+                                     mouse::Event{mouse::ButtonReleased{mouse::Button::Left}}};
+    ui.update(open, Cursor::available({50, 20}), clipboard);
+    ui.rebuild(view());
+    const Pixels p = platform().render(ui.window(), 1, WHITE, [&](Renderer& r) {
+        ui.draw(r, Theme::light(), InheritedStyle{INK}, Cursor::available({50, 20}));
+    });
+    if (const char* dir = std::getenv("TOOLKIT_SNAPSHOT_DIR")) p.save_png(std::string(dir) + "/pick_list.png");
+    // Field 10..160 wide, 13 * 1.3 + 12 = 28.9 high; rows of the same height below it.
+    const float row = 13 * 1.3f + 12;
+    EXPECT_TRUE(pixel_is(p, 100, 10 + row + row / 2, WHITE));           // "first", on the menu
+    EXPECT_TRUE(pixel_is(p, 150, 10 + 2 * row + row / 2, hovered));    // "second" is highlighted
+    EXPECT_TRUE(pixel_is(p, 100, 10 + 4 * row + 10, RED));              // below the menu: the red box
+}
+
+}  // namespace
+}  // namespace toolkit
