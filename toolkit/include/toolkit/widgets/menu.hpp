@@ -75,7 +75,7 @@ public:
             shell.capture_event();
         } else if (auto* w = event_as<mouse::WheelScrolled>(event); w && cursor.is_over(bounds)) {
             const float unit = w->delta.unit == mouse::ScrollDelta::Unit::Lines ? list_.option_height() : 1.f;
-            const float total = list_.option_height() * float(list_.labels.size()) + list_.padding.vertical() * 0;
+            const float total = list_.option_height() * float(list_.labels.size());
             const float max = std::max(total - bounds.height, 0.f);
             state_->scroll = std::clamp(state_->scroll - w->delta.y * unit, 0.f, max);
             shell.capture_event();
