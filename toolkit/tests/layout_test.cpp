@@ -132,3 +132,23 @@ TEST(Layout, ResponsiveBuildsFromTheSizeItGets) {
 
 }  // namespace
 }  // namespace toolkit
+
+namespace toolkit {
+namespace {
+
+TEST(Layout, ResponsiveInUnboundedRoomTakesItsContentsSize) {
+    testing::Harness<int> h({300, 200});
+    Size asked{};
+    h.view(scrollable<int>(responsive<int>([&](Size s) {
+               asked = s;
+               return Element<int>(Space(50, 400));
+           }))
+               .height(Fill)
+               .width(Fill));
+    EXPECT_EQ(asked.width, 300);
+    EXPECT_TRUE(std::isinf(asked.height));
+    EXPECT_EQ(h.ui.layout().children[0].size, (Size{300, 400}));
+}
+
+}  // namespace
+}  // namespace toolkit

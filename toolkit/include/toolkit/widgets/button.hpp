@@ -12,6 +12,7 @@ namespace toolkit {
 
 struct ButtonState {
     bool is_pressed = false;
+    bool is_hovered = false;  // at the last cursor event, so that a change asks for a redraw
 };
 
 template <class Message>
@@ -82,9 +83,9 @@ public:
                 }
             }
         } else if (event_as<mouse::CursorMoved>(event) || event_as<mouse::CursorLeft>(event)) {
-            const ButtonStatus now = status(tree, bounds, cursor);
-            if (now != state_last_) shell.request_redraw();
-            state_last_ = now;
+            const bool hovered = cursor.is_over(bounds);
+            if (hovered != state.is_hovered && on_press_) shell.request_redraw();
+            state.is_hovered = hovered;
         }
     }
     MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
@@ -113,7 +114,6 @@ private:
     Padding padding_{5, 10};
     bool clip_ = false;
     StyleFn<ButtonStyle, ButtonStatus> style_ = default_style::button;
-    ButtonStatus state_last_ = ButtonStatus::Active;
 };
 
 template <class Message, class Content>

@@ -5,6 +5,7 @@
 
 #include "toolkit/element.hpp"
 
+#include <cmath>
 #include <functional>
 #include <optional>
 
@@ -30,7 +31,10 @@ public:
         else tree.children[0].diff(content_->widget());
         std::vector<Node> children;
         children.push_back(content_->widget().layout(tree.children[0], metrics, Limits({0, 0}, size)));
-        return Node(size, std::move(children));
+        // In unbounded room (a scrollable's direction) the content decides that side.
+        const Size own{std::isinf(size.width) ? children[0].size.width : size.width,
+                       std::isinf(size.height) ? children[0].size.height : size.height};
+        return Node(own, std::move(children));
     }
     void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
               Cursor cursor, const Rectangle& viewport) const override {
