@@ -1,12 +1,7 @@
 // A frame of a screen with a 1,000-row table of text cells: building the view, diffing it
 // against the kept state tree, laying it out and drawing it offscreen.
-#include "platform/qt_engine.hpp"
-#include "platform/qt_renderer.hpp"
 #include "toolkit/headless.hpp"
 #include "toolkit/toolkit.hpp"
-
-#include <QImage>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -68,16 +63,13 @@ Element<Msg> view() {
 
 struct Fixture {
     HeadlessPlatform platform;
-    platform::QtEngine engine;
-    UserInterface<Msg> ui{engine, WINDOW, 1};
-    QImage image{int(WINDOW.width), int(WINDOW.height), QImage::Format_ARGB32_Premultiplied};
+    UserInterface<Msg> ui{platform.metrics(), WINDOW, 1};
     Fixture() { ui.rebuild(view()); }
 
     void draw() {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        platform::QtRenderer renderer(painter, engine, 1);
-        ui.draw(renderer, Theme::light(), InheritedStyle{Color::black()}, Cursor::available({300, 300}));
+        platform.draw(WINDOW, 1, Color::white(), [&](Renderer& renderer) {
+            ui.draw(renderer, Theme::light(), InheritedStyle{Color::black()}, Cursor::available({300, 300}));
+        });
     }
 };
 
@@ -120,7 +112,7 @@ void BM_Frame(benchmark::State& state) {
     for (auto _ : state) {
         f.ui.rebuild(view());
         f.draw();
-        f.engine.trim();
+        f.platform.end_frame();
     }
 }
 

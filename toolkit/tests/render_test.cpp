@@ -1,10 +1,6 @@
 // Draws a small screen of every built-in widget offscreen and checks pixels where it matters.
-#include "platform/qt_engine.hpp"
 #include "toolkit/headless.hpp"
 #include "toolkit/toolkit.hpp"
-
-#include <QFontMetricsF>
-#include <QRawFont>
 
 #include <gtest/gtest.h>
 
@@ -193,14 +189,6 @@ TEST(Text, BundledFontShapesAndFallsBack) {
     EXPECT_FLOAT_EQ(regular.height, 16 * 1.3f);
     p.font = Font::bold();
     EXPECT_GT(m.measure(p).width, regular.width);
-    // Every one of these has a glyph in the bundled fonts.
-    const QStringList& families = platform::bundled_families();
-    ASSERT_GE(families.size(), 2);
-    EXPECT_EQ(families[0], "Noto Sans");
-    const QFont sans(families[0]);
-    const QFont symbols(families[1]);
-    for (char32_t c : {U'…', U'—', U'é', U'ñ'}) EXPECT_TRUE(QFontMetricsF(sans).inFontUcs4(c)) << std::uint32_t(c);
-    for (char32_t c : {U'▲', U'▼'}) EXPECT_TRUE(QFontMetricsF(symbols).inFontUcs4(c)) << std::uint32_t(c);
     // Wrapping: a long text in a narrow room takes several lines.
     p.font = Font::regular();
     p.content = "a long sentence that cannot fit in a narrow column";

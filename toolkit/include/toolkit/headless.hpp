@@ -33,6 +33,10 @@ public:
     const Metrics& metrics() const;
     // Draws one frame of `size` logical pixels at `scale_factor` onto `background`.
     Pixels render(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
+    // The same into a canvas kept between calls, without reading the pixels back (benchmarks).
+    void draw(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
+    // Ends a frame: cached text layouts and rasters not used since the last call are dropped.
+    void end_frame();
 
 private:
     struct Impl;

@@ -42,6 +42,7 @@ struct HeadlessPlatform::Impl {
         Application() { ensure_gui_application(); }
     } application;
     platform::QtEngine engine;
+    QImage canvas;
 };
 
 HeadlessPlatform::HeadlessPlatform() : impl_(std::make_unique<Impl>()) {}
@@ -67,5 +68,18 @@ Pixels HeadlessPlatform::render(Size size, float scale_factor, Color background,
     for (int y = 0; y < h; ++y) std::memcpy(pixels.rgba.data() + std::size_t(y) * w * 4, out.constScanLine(y), std::size_t(w) * 4);
     return pixels;
 }
+
+void HeadlessPlatform::draw(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw) {
+    const int w = std::max(1, int(std::ceil(size.width * scale_factor)));
+    const int h = std::max(1, int(std::ceil(size.height * scale_factor)));
+    QImage& canvas = impl_->canvas;
+    if (canvas.width() != w || canvas.height() != h) canvas = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(QColor::fromRgbF(background.r, background.g, background.b, background.a));
+    QPainter painter(&canvas);
+    platform::QtRenderer renderer(painter, impl_->engine, scale_factor);
+    draw(renderer);
+}
+
+void HeadlessPlatform::end_frame() { impl_->engine.trim(); }
 
 }  // namespace toolkit
