@@ -74,17 +74,11 @@ class MergeBookmarks : public ::testing::Test {
 
   std::optional<std::vector<Node>> run(std::vector<FileInfo> inputs, BookmarksPolicy policy, bool toc = false,
                                        bool blank = false) {
-    MergeOptions options;
-    options.inputs = std::move(inputs);
-    options.output = dir / "out.pdf";
-    options.overwrite = true;
-    options.bookmarks = policy;
-    options.add_blank_odd = blank;
-    if (toc) options.toc = TocPolicy::FromFileNames;
-    auto result = merge_documents(std::move(options));
-    EXPECT_TRUE(result.ok()) << result.error().message();
-    const auto check = fixtures::qpdf_check(dir / "out.pdf");
-    EXPECT_TRUE(check.ok) << check.output;
+    fixtures::merge_checked({.inputs = std::move(inputs),
+                             .add_blank_odd = blank,
+                             .toc = toc ? TocPolicy::FromFileNames : TocPolicy::DontGenerate,
+                             .bookmarks = policy},
+                            dir / "out.pdf");
     return outline_of(dir / "out.pdf");
   }
 

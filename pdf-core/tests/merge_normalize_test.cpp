@@ -36,11 +36,9 @@ class MergeNormalize : public ::testing::Test {
  protected:
   Result<std::uint32_t> merge(const std::vector<fixtures::PageSpec>& pages, PagesNormalization mode) {
     fixtures::write_file(dir / "in.pdf", fixtures::pages_pdf(pages));
-    MergeOptions options;
-    options.inputs = {fixtures::merge_input(dir / "in.pdf")};
-    options.output = dir / "out.pdf";
-    options.overwrite = true;
-    options.pages_normalization = mode;
+    std::filesystem::remove(dir / "out.pdf");
+    MergeOptions options{.inputs = {fixtures::merge_input(dir / "in.pdf")}, .output = dir / "out.pdf",
+                         .pages_normalization = mode};
     auto result = merge_documents(std::move(options));
     if (result) {
       const auto check = fixtures::qpdf_check(dir / "out.pdf");

@@ -25,16 +25,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 class MergeToc : public ::testing::Test {
  protected:
   std::vector<std::string> merge(std::vector<FileInfo> inputs, TocPolicy toc, bool blank = false) {
-    MergeOptions options;
-    options.inputs = std::move(inputs);
-    options.output = dir / "out.pdf";
-    options.overwrite = true;
-    options.toc = toc;
-    options.add_blank_odd = blank;
-    auto result = merge_documents(std::move(options));
-    EXPECT_TRUE(result.ok()) << result.error().message();
-    const auto check = fixtures::qpdf_check(dir / "out.pdf");
-    EXPECT_TRUE(check.ok) << check.output;
+    fixtures::merge_checked({.inputs = std::move(inputs), .add_blank_odd = blank, .toc = toc}, dir / "out.pdf");
     return fixtures::page_texts(dir / "out.pdf");
   }
   FileInfo write(const std::string& name, int pages, const std::string& label, const std::string& title = "") {

@@ -260,6 +260,7 @@ class MergeRun {
     output_.set(root, PdfDictionary{{"Type", PdfObject::name("Pages")},
                                     {"Count", PdfObject::integer(count)},
                                     {"Kids", std::move(kids)}});
+    if (catalog->type() != "Catalog") catalog->set("Type", PdfObject::name("Catalog"));
     catalog->set("Pages", root);
     catalog->remove("Outlines");
     if (outline_root_) catalog->set("Outlines", *outline_root_);
