@@ -309,5 +309,27 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   EXPECT_EQ(catalogs, 1u);
 }
 
+TEST_F(MergeTest, AnInputWhoseCatalogIsNotTypedStillLeads) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve();
+  const int content = pdf.add_stream("", fixtures::page_content("Untyped", 1));
+  const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+                           std::to_string(content) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                           " 0 R >> >> >>");
+  pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Pages " + std::to_string(tree) + " 0 R /PageMode /UseNone >>");
+  fixtures::write_file(dir / "untyped.pdf", pdf.build(catalog));
+  write("a.pdf", 1, "Alpha");
+  MergeOptions options;
+  options.inputs = {fixtures::merge_input(dir / "untyped.pdf"), fixtures::merge_input(dir / "a.pdf")};
+  Merged merged = merge(std::move(options), dir);
+  ASSERT_TRUE(merged.result.ok()) << merged.result.error().message();
+  EXPECT_EQ(merged.texts, (std::vector<std::string>{"Untyped 1", "Alpha 1"}));
+  const PdfDocument out = fixtures::load(dir / "out.pdf");
+  EXPECT_EQ(out.catalog()->type(), "Catalog");
+  EXPECT_EQ(out.catalog()->get_name("PageMode"), "UseNone");  // the first input's catalog leads
+}
+
 }  // namespace
 }  // namespace pdf_core

@@ -36,6 +36,7 @@ struct MergeOptions {
 };
 
 // Page progress of one run: pages counted against an estimated total that grows when exceeded.
+// The sender must outlive it.
 class PageProgress {
  public:
   PageProgress(const ProgressSender& sender, std::uint64_t total) : sender_(sender), total_(total) {}

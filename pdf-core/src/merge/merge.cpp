@@ -212,20 +212,16 @@ class MergeRun {
       hint = output_.objects.insert_or_assign(hint, ref, std::move(object));
       ++hint;
     }
-    if (keep_outline_) {
-      const PdfObject* catalog = input_catalog ? &*input_catalog : output_.get(*catalog_ref);
-      outline_root_ = catalog->as_dictionary()->get_reference("Outlines");
-    }
+    const PdfObject* catalog = input_catalog ? &*input_catalog : (catalog_ref ? output_.get(*catalog_ref) : nullptr);
+    if (!catalog || !catalog->is_dictionary()) return {};
+    if (keep_outline_) outline_root_ = catalog->as_dictionary()->get_reference("Outlines");
     if (options_.acroforms == AcroFormPolicy::MergeRenaming || options_.acroforms == AcroFormPolicy::MergeFields) {
-      const PdfObject* catalog = input_catalog ? &*input_catalog : (catalog_ref ? output_.get(*catalog_ref) : nullptr);
-      if (catalog && catalog->is_dictionary()) {
-        output_.update_max_object_number();
-        if (auto fields = collect_fields(output_, *catalog->as_dictionary(), options_.acroforms, forms_); !fields) {
-          return fields.error();
-        }
-        output_.update_max_object_number();
-        next_number_ = std::max(next_number_, output_.max_object_number + 1);
+      if (auto fields = collect_fields(output_, *catalog->as_dictionary(), options_.acroforms, forms_); !fields) {
+        return fields.error();
       }
+      // Gathering may have added objects (new parent fields); the next input numbers above them.
+      output_.update_max_object_number();
+      next_number_ = std::max(next_number_, output_.max_object_number + 1);
     }
     return {};
   }
