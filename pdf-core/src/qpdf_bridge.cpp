@@ -1,6 +1,6 @@
 #include "qpdf_bridge.hpp"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
@@ -50,6 +50,29 @@ double parse_real(const std::string& text) {
   return value;
 }
 
+// Collects a stream's raw bytes straight into their final string, sized from /Length, instead
+// of growing a qpdf buffer and copying it once more.
+class StringSink : public Pipeline {
+ public:
+  explicit StringSink(std::string& out) : Pipeline("raw stream data", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t len) override { out_.append(reinterpret_cast<const char*>(data), len); }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+};
+
+std::string raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict) {
+  std::string bytes;
+  const auto length = dict.get_integer("Length");
+  if (length && *length > 0 && *length < (std::int64_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(*length));
+  StringSink sink(bytes);
+  if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, false, false)) {
+    throw QPDFExc(qpdf_e_unsupported, "", "", 0, "error getting raw stream data");
+  }
+  return bytes;
+}
+
 class Converter {
  public:
   PdfObject direct(QPDFObjectHandle handle, int depth = 0) {
@@ -73,8 +96,7 @@ class Converter {
       case ::ot_stream: {
         PdfStream stream;
         stream.dict = dictionary(handle.getDict(), depth);
-        const std::shared_ptr<Buffer> raw = handle.getRawStreamData();
-        stream.set_data(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+        stream.set_data(raw_stream_data(handle, stream.dict));
         // XMP metadata stays readable by tools that do not decode streams.
         if (stream.dict.type() == "Metadata") stream.allows_compression = false;
         return stream;
