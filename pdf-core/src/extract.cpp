@@ -48,27 +48,28 @@ PdfCoreError failed_extracting(std::string_view name, std::string_view reason) {
 
 Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& file, const ExtractContext& context,
                                            const ProgressSender& progress) {
-  if (is_cancelled(context.cancel)) {
+  const ExtractOptions& run = context.options;
+  if (is_cancelled(run.cancel)) {
     context.stop.cancel();
     return PdfCoreError::cancelled();
   }
   if (is_cancelled(context.stop)) return PdfCoreError::cancelled();
   send_status(progress, "Processing file " + std::to_string(index + 1) + " of " + std::to_string(context.total) +
                             ": " + file.name);
-  if (is_cancelled(context.cancel)) return PdfCoreError::cancelled();
+  if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
   if (!path_exists(file.path)) return failed_extracting(file.name, "file not found");
 
   // The loaded document, not the row, says how many pages there are: the file may have changed
   // since it was inspected, and a locked row never knew its count.
-  auto document = load_document(file.path, lookup_password(context.passwords, file.path));
+  auto document = load_document(file.path, lookup_password(run.passwords, file.path));
   if (!document) return wrap_extract_error(file.name, std::move(document).error());
   const std::uint32_t page_count = document->page_count();
   if (page_count == 0) return failed_extracting(file.name, "input PDF has no pages");
 
-  const ExtractWriteSettings settings{context.cancel, progress, context.version, context.compression,
-                                      context.discard_bookmarks};
+  const ExtractWriteSettings settings{run.cancel, progress, run.version, run.compression,
+                                      run.discard_bookmarks};
   auto write = [&](const std::vector<std::uint32_t>& pages, const fs::path& output) -> VoidResult {
-    if (auto checked = check_output_path(output, context.overwrite); !checked) return checked;
+    if (auto checked = check_output_path(output, run.overwrite); !checked) return checked;
     if (auto written = write_extracted_document(*document, pages, output, settings); !written) {
       return wrap_extract_error(file.name, std::move(written).error());
     }
@@ -76,16 +77,16 @@ Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& fi
   };
 
   std::vector<fs::path> outputs;
-  if (context.separate_files) {
+  if (run.separate_files) {
     auto spans = parse_page_ranges(file.page_ranges);
     if (!spans) return spans.error();
     if (trim_unicode(file.page_ranges).empty()) spans->push_back(PageSpan{1, page_count});
     for (std::size_t k = 1; k <= spans->size(); ++k) {
-      if (is_cancelled(context.cancel)) return PdfCoreError::cancelled();
+      if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
       const PageSpan& span = (*spans)[k - 1];
       send_status(progress, "Writing range " + std::to_string(k) + " of " + std::to_string(spans->size()) +
                                 ": pages " + range_label(span) + "…");
-      auto output = batch_output_path(context.output_dir, context.prefix, file.path, range_suffix(k));
+      auto output = batch_output_path(run.output_dir, run.prefix, file.path, range_suffix(k));
       if (!output) return output.error();
       if (auto written = write(select_pages({span}, page_count), *output); !written) return written.error();
       outputs.push_back(std::move(*output));
@@ -99,7 +100,7 @@ Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& fi
   if (!pages) return pages.error();
   send_status(progress, "Resolving page ranges (" + selection_label(file.page_ranges, page_count, pages->size()) +
                             ")…");
-  auto output = batch_output_path(context.output_dir, context.prefix, file.path);
+  auto output = batch_output_path(run.output_dir, run.prefix, file.path);
   if (!output) return output.error();
   send_status(progress, "Writing " + display(output->filename()) + "…");
   if (auto written = write(*pages, *output); !written) return written.error();
@@ -149,7 +150,7 @@ VoidResult write_extracted_document(const PdfDocument& source, const std::vector
 }
 
 Result<std::vector<fs::path>> extract_file_job(std::size_t index, FileInfo& file, const ExtractContext& context) {
-  const ProgressSender progress = clone_progress_sender(context.progress);
+  const ProgressSender progress = clone_progress_sender(context.options.progress);
   // Caught here rather than by the runner, so a file that throws still stops the run.
   auto result = guarded([&] { return extract_file(index, file, context, progress); });
   if (!result && result.error().kind() != ErrorKind::Cancelled) context.stop.cancel();
@@ -162,13 +163,12 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
     if (auto prepared = prepare_output_directory(options.output_dir, planned_outputs(options)); !prepared) {
       return prepared.error();
     }
+    std::vector<FileInfo> files = std::move(options.files);
+    const CancelToken cancel = options.cancel;
     const CancelToken stop = new_cancel_token();
-    auto context = std::make_shared<const ExtractContext>(ExtractContext{
-        clone_progress_sender(options.progress), options.output_dir, options.prefix, stop, options.passwords,
-        options.cancel, options.files.size(), options.separate_files, options.overwrite, options.discard_bookmarks,
-        options.compression, options.version});
-    auto results = run_batch(std::move(options.files), std::move(context), stop, extract_file_job);
-    if (is_cancelled(options.cancel)) return PdfCoreError::cancelled();
+    auto context = std::make_shared<const ExtractContext>(ExtractContext{std::move(options), stop, files.size()});
+    auto results = run_batch(std::move(files), std::move(context), stop, extract_file_job);
+    if (is_cancelled(cancel)) return PdfCoreError::cancelled();
 
     std::uint64_t written = 0;
     for (auto& [index, result] : results) {
@@ -178,7 +178,7 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
         return std::move(result).error();
       }
     }
-    if (is_cancelled(options.cancel)) return PdfCoreError::cancelled();
+    if (is_cancelled(cancel)) return PdfCoreError::cancelled();
     return written;
   });
 }

@@ -101,24 +101,25 @@ namespace {
 
 Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const RotateContext& context,
                              const ProgressSender& progress) {
+  const RotateOptions& run = context.options;
   send_status(progress, "Rotating file " + std::to_string(index + 1) + " of " + std::to_string(context.total) +
                             ": " + file.name);
-  if (is_cancelled(context.cancel)) return PdfCoreError::cancelled();
+  if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
   if (!path_exists(file.path)) return PdfCoreError::file_not_found(display(file.path));
-  auto document = load_document(file.path, lookup_password(context.passwords, file.path));
+  auto document = load_document(file.path, lookup_password(run.passwords, file.path));
   if (!document) return document.error();
 
   const std::vector<ObjectRef> page_refs = document->page_refs();
   const auto page_count = static_cast<std::uint32_t>(page_refs.size());
   if (page_count == 0) return PdfCoreError::other("input PDF has no pages: " + display(file.path));
-  auto pages = rotation_pages(context.target, file.page_ranges, page_count);
+  auto pages = rotation_pages(run.target, file.page_ranges, page_count);
   if (!pages) return pages.error();
 
-  send_status(progress, "Applying " + std::string(rotation_angle_label(context.angle)) + " to " +
+  send_status(progress, "Applying " + std::string(rotation_angle_label(run.angle)) + " to " +
                             std::to_string(pages->size()) + " pages…");
   std::uint64_t done = 0;
   for (std::uint32_t page_number : *pages) {
-    if (is_cancelled(context.cancel)) return PdfCoreError::cancelled();
+    if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
     send_pages_progress(progress, ++done, pages->size());
     PdfObject* object = document->get(page_refs[page_number - 1]);
     PdfDictionary* page = object ? object->as_dictionary() : nullptr;
@@ -127,11 +128,11 @@ Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const Rota
     page->set("Rotate", PdfObject::integer(angle));
   }
 
-  auto output = batch_output_path(context.output_dir, context.prefix, file.path);
+  auto output = batch_output_path(run.output_dir, run.prefix, file.path);
   if (!output) return output.error();
   send_status(progress, "Saving " + display(output->filename()) + "…");
-  if (auto checked = check_output_path(*output, context.overwrite); !checked) return checked.error();
-  auto saved = save_with_output_options(*document, *output, context.compression, context.version, context.cancel,
+  if (auto checked = check_output_path(*output, run.overwrite); !checked) return checked.error();
+  auto saved = save_with_output_options(*document, *output, run.compression, run.version, run.cancel,
                                         progress);
   if (!saved) return saved.error();
   return *output;
@@ -140,7 +141,7 @@ Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const Rota
 }  // namespace
 
 Result<fs::path> rotate_file_job(std::size_t index, FileInfo& file, const RotateContext& context) {
-  const ProgressSender progress = clone_progress_sender(context.progress);
+  const ProgressSender progress = clone_progress_sender(context.options.progress);
   // Caught here rather than by the runner, so a file that throws still reports its failure.
   Result<fs::path> result = guarded([&] { return rotate_file(index, file, context, progress); });
   if (progress) {
@@ -167,12 +168,11 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
     }
     if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
 
-    const std::uint64_t total = options.files.size();
-    auto context = std::make_shared<const RotateContext>(RotateContext{
-        clone_progress_sender(options.progress), options.output_dir, options.prefix, options.target,
-        options.passwords, total, rotation_degrees(options.angle), options.cancel, options.overwrite, options.angle,
-        options.compression, options.version});
-    auto results = run_batch(std::move(options.files), std::move(context), options.cancel, rotate_file_job);
+    std::vector<FileInfo> files = std::move(options.files);
+    const CancelToken cancel = options.cancel;
+    const std::int64_t degrees = rotation_degrees(options.angle);
+    auto context = std::make_shared<const RotateContext>(RotateContext{std::move(options), files.size(), degrees});
+    auto results = run_batch(std::move(files), std::move(context), cancel, rotate_file_job);
 
     BatchSummary summary;
     for (auto& [index, result] : results) {
@@ -187,7 +187,7 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
       const BatchFailure& first = summary.failures.front();
       return PdfCoreError::other("Failed rotating " + first.name + ": " + first.error);
     }
-    if (is_cancelled(options.cancel)) return PdfCoreError::cancelled();
+    if (is_cancelled(cancel)) return PdfCoreError::cancelled();
     return summary;
   });
 }

@@ -35,21 +35,12 @@ struct ExtractOptions {
   PdfVersion version = PdfVersion::V1_5;
 };
 
-// What every job of one Extract run reads. `stop` is the run's own stop token: set by the first
-// job that fails, so the workers take no further jobs.
+// What every job of one Extract run reads: the run's options without their files, and the run's
+// own stop token, set by the first job that fails so the workers take no further jobs.
 struct ExtractContext {
-  ProgressSender progress;
-  std::filesystem::path output_dir;
-  std::string prefix;
+  ExtractOptions options;
   CancelToken stop;
-  PasswordMap passwords;
-  CancelToken cancel;
   std::uint64_t total = 0;
-  bool separate_files = false;
-  bool overwrite = false;
-  bool discard_bookmarks = false;
-  Compression compression = Compression::Compress;
-  PdfVersion version = PdfVersion::V1_5;
 };
 
 // How one extracted document is finished and saved.

@@ -35,20 +35,12 @@ struct RotateOptions {
   PdfVersion version = PdfVersion::V1_5;
 };
 
-// What every job of one Rotate run reads; built once, never changed while the workers run.
+// What every job of one Rotate run reads; built once, never changed while the workers run. The
+// run's options travel without their files (the jobs get those), with a clone of the sender.
 struct RotateContext {
-  ProgressSender progress;
-  std::filesystem::path output_dir;
-  std::string prefix;
-  RotationTarget target;
-  PasswordMap passwords;
+  RotateOptions options;
   std::uint64_t total = 0;
   std::int64_t degrees = 90;
-  CancelToken cancel;
-  bool overwrite = false;
-  RotationAngle angle = RotationAngle::Cw90;
-  Compression compression = Compression::Compress;
-  PdfVersion version = PdfVersion::V1_5;
 };
 
 // 90, 180 or 270: the clockwise degrees an angle adds.
