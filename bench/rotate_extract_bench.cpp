@@ -1,10 +1,21 @@
 // Rotating and extracting over a batch of 16 real files with 1, 2 and 4 workers, next to the peer
-// tools run over the same files in one run.
+// tools run over the same files in one run (one file after the other, and four at once).
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf_core/batch.hpp"
@@ -18,9 +29,10 @@ namespace bench {
 namespace {
 
 namespace fs = std::filesystem;
+using pdf_core::Compression;
 
 constexpr int file_count = 16;
-constexpr std::uint32_t range_pages = 8;  // files with at least this many pages get "1-3, 5, 8-"
+constexpr std::uint32_t range_pages = 8;  // files with at least this many pages give "1-3, 5, 8-"
 
 struct Input {
   pdf_core::FileInfo row;
@@ -47,12 +59,11 @@ std::vector<Input> prepare_inputs(const Context& context, const fs::path& in_dir
   return inputs;
 }
 
-// The pages "1-3, 5, 8-" selects, or page 1 of a short file.
-std::uint32_t extracted_pages(std::uint32_t pages) { return pages >= range_pages ? 3 + 1 + (pages - 7) : 1; }
+bool has_ranges(const Input& input) { return input.row.pages >= range_pages; }
 
-std::string checked_outputs(const std::vector<Input>& inputs, const std::function<std::uint32_t(std::uint32_t)>& pages) {
+std::string checked_outputs(const std::vector<Input>& inputs, const std::function<std::uint32_t(const Input&)>& pages) {
   for (const Input& input : inputs) {
-    const std::string check = check_output(input.output, pages(input.row.pages));
+    const std::string check = check_output(input.output, pages(input));
     if (check != "ok") return input.output.filename().string() + ": " + check;
   }
   return "ok";
@@ -68,25 +79,89 @@ std::uint64_t output_bytes(const std::vector<Input>& inputs) {
   return total;
 }
 
-void clear_outputs(const fs::path& out_dir) {
-  fs::remove_all(out_dir);
-  fs::create_directories(out_dir);
+// Resident memory of every process in a process group, in KiB.
+long group_rss_kib(pid_t group) {
+  static const long page_kib = ::sysconf(_SC_PAGESIZE) / 1024;
+  long total = 0;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (const dirent* entry = ::readdir(proc)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // Fields after the command name (which may hold blanks): state, ppid, pgrp, ... rss is the 22nd.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    long pgrp = -1, rss = 0;
+    for (int i = 1; i <= 22 && fields >> field; ++i) {
+      if (i == 3) pgrp = std::atol(field.c_str());
+      if (i == 22) rss = std::atol(field.c_str());
+    }
+    if (pgrp == group) total += rss * page_kib;
+  }
+  ::closedir(proc);
+  return total;
 }
 
-// One shell run of `command` per input: sequentially, or `parallel` at a time through xargs.
-Measurement measure_peer(const std::vector<Input>& inputs, const std::function<std::string(const Input&)>& command,
-                         int parallel) {
-  std::string script;
-  for (const Input& input : inputs) {
-    script += parallel > 1 ? command(input) + "\n" : command(input) + " && ";
+// Runs a shell script like measure_command, but the peak is the sum over all the processes the
+// script runs at once, sampled every few milliseconds (so a lower bound).
+Measurement measure_script_group(const std::string& script) {
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
+    ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
   }
-  if (parallel > 1) {
-    script = "printf '%s' '" + script + "' | xargs -P" + std::to_string(parallel) + " -I{} sh -c '{}'";
-  } else {
-    script += "true";
+  if (pid < 0) return {false, 0, 0, 0, "fork failed"};
+  ::setpgid(pid, pid);
+  Measurement m;
+  long peak = 0;
+  int status = 0;
+  rusage usage{};
+  for (;;) {
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) break;
+    if (done < 0) return {false, 0, 0, 0, "wait failed"};
+    peak = std::max(peak, group_rss_kib(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  return measure_command({"sh", "-c", script});
+  m.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  m.peak_kib = std::max(peak, usage.ru_maxrss);
+  m.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!m.ok) m.note = "exit status " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return m;
 }
+
+// One shell run over every input: one command after the other, or four at once through xargs.
+Measurement measure_peer(const std::vector<Input>& inputs, const std::function<std::string(const Input&)>& command,
+                         bool four_at_once) {
+  std::string script;
+  for (const Input& input : inputs) script += command(input) + (four_at_once ? "\n" : " && ");
+  if (!four_at_once) return measure_command({"sh", "-c", script + "true"});
+  return measure_script_group("printf '%s' '" + script + "' | xargs -P4 -I{} sh -c '{}'");
+}
+
+struct Peer {
+  std::string tool;
+  std::function<std::string(const Input&, const std::string& extra)> command;  // extra: qpdf's recompression
+  bool recompresses;  // also run for the recompressed comparison
+};
+
+struct Operation {
+  std::string title;
+  std::string ours;
+  std::vector<pdf_core::FileInfo> rows;
+  std::function<bool(std::vector<pdf_core::FileInfo>, const fs::path&, Compression)> run;
+  std::function<std::uint32_t(const Input&)> pages;
+  std::vector<Peer> peers;
+};
 
 void run(const Context& context) {
   const fs::path base = context.work_dir / "rotate-extract";
@@ -94,125 +169,109 @@ void run(const Context& context) {
   const std::vector<Input> inputs = prepare_inputs(context, base / "in", out_dir);
   if (inputs.empty()) return;
   std::uint64_t total_pages = 0;
-  std::vector<pdf_core::FileInfo> rotate_rows, extract_rows;
+  std::vector<pdf_core::FileInfo> rows;
   for (const Input& input : inputs) {
     total_pages += input.row.pages;
-    rotate_rows.push_back(input.row);
-    pdf_core::FileInfo extract_row = input.row;
-    extract_row.page_ranges = input.row.pages >= range_pages ? "1-3, 5, 8-" : "1";
-    extract_rows.push_back(extract_row);
+    rows.push_back(input.row);
   }
+  std::vector<pdf_core::FileInfo> extract_rows = rows;
+  for (pdf_core::FileInfo& row : extract_rows) row.page_ranges = row.pages >= range_pages ? "1-3, 5, 8-" : "1";
   const std::string batch = std::to_string(file_count) + " files, " + std::to_string(total_pages) + " pages";
-  auto same_pages = [](std::uint32_t pages) { return pages; };
+  const std::size_t expected = inputs.size();
 
-  auto ours_rotate = [&](std::uint64_t workers, pdf_core::Compression compression) {
-    return best_of(context.repeats, [&] {
-      clear_outputs(out_dir);
-      return measure_function([&] {
-        pdf_core::batch_concurrency_override = workers;
-        pdf_core::RotateOptions options;
-        options.files = rotate_rows;
-        options.output_dir = out_dir;
-        options.prefix = "o_";
-        options.target = pdf_core::RotationTarget::all_pages();
-        options.angle = pdf_core::RotationAngle::Cw90;
-        options.cancel = pdf_core::new_cancel_token();
-        options.compression = compression;
-        options.version = pdf_core::PdfVersion::V1_5;
-        auto summary = pdf_core::rotate_batch(std::move(options));
-        return summary.ok() && summary->outputs.size() == inputs.size();
-      });
-    });
+  // The batch in the same form for both operations: outputs "o_<stem>.pdf" in the output directory.
+  const auto fill = [&](auto options, std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
+    options.files = std::move(files);
+    options.output_dir = dir;
+    options.prefix = "o_";
+    options.cancel = pdf_core::new_cancel_token();
+    options.compression = compression;
+    return options;
   };
-  auto ours_extract = [&](std::uint64_t workers, pdf_core::Compression compression) {
-    return best_of(context.repeats, [&] {
-      clear_outputs(out_dir);
-      return measure_function([&] {
-        pdf_core::batch_concurrency_override = workers;
-        pdf_core::ExtractOptions options;
-        options.files = extract_rows;
-        options.output_dir = out_dir;
-        options.prefix = "o_";
-        options.cancel = pdf_core::new_cancel_token();
-        options.compression = compression;
-        options.version = pdf_core::PdfVersion::V1_5;
-        auto count = pdf_core::extract_batch(std::move(options));
-        return count.ok() && *count == inputs.size();
-      });
-    });
+  const auto rotate = [&](std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
+    auto summary = pdf_core::rotate_batch(fill(pdf_core::RotateOptions{}, std::move(files), dir, compression));
+    return summary.ok() && summary->outputs.size() == expected;
   };
-  auto ours_row = [&](const std::string& tool, const Measurement& m, const std::function<std::uint32_t(std::uint32_t)>& pages) {
-    return Row{tool, m, m.ok ? checked_outputs(inputs, pages) : "", m.ok ? output_bytes(inputs) : 0};
+  const auto extract = [&](std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
+    auto count = pdf_core::extract_batch(fill(pdf_core::ExtractOptions{}, std::move(files), dir, compression));
+    return count.ok() && *count == expected;
   };
-  auto peer_row = [&](const std::string& tool, const std::function<std::string(const Input&)>& command, int parallel,
-                      const std::function<std::uint32_t(std::uint32_t)>& pages) {
-    const Measurement m = best_of(context.repeats, [&] {
-      clear_outputs(out_dir);
-      return measure_peer(inputs, command, parallel);
-    });
-    return Row{tool, m, m.ok ? checked_outputs(inputs, pages) : "", m.ok ? output_bytes(inputs) : 0};
+  const auto in = [](const Input& input) { return input.row.path.string(); };  // the names hold no blanks
+  const auto out = [](const Input& input) { return input.output.string(); };
+  const auto ranges = [](const Input& input, const char* list, const char* single) {
+    return std::string(has_ranges(input) ? list : single);
   };
 
-  const auto quoted = [](const fs::path& path) { return path.string(); };  // the names hold no blanks
-  const auto qpdf_rotate = [&](const std::string& extra) {
-    return [&, extra](const Input& input) {
-      return "qpdf --warning-exit-0 --rotate=+90 " + extra + quoted(input.row.path) + " " + quoted(input.output);
-    };
+  const std::vector<Operation> operations = {
+      {"rotate " + batch + " by 90°", "vintrelsheaf rotate", rows, rotate, [](const Input& i) { return i.row.pages; },
+       {{"qpdf --rotate",
+         [&](const Input& i, const std::string& extra) {
+           return "qpdf --warning-exit-0 --rotate=+90 " + extra + in(i) + " " + out(i);
+         },
+         true},
+        {"pdftk cat 1-endright",
+         [&](const Input& i, const std::string&) { return "pdftk " + in(i) + " cat 1-endright output " + out(i); },
+         false}}},
+      {"extract \"1-3, 5, 8-\" from " + batch, "vintrelsheaf extract", extract_rows, extract,
+       [](const Input& i) { return has_ranges(i) ? 4 + (i.row.pages - 7) : 1u; },
+       {{"qpdf --pages",
+         [&](const Input& i, const std::string& extra) {
+           return "qpdf --warning-exit-0 --empty " + extra + "--pages " + in(i) + " " + ranges(i, "1-3,5,8-z", "1") +
+                  " -- " + out(i);
+         },
+         true},
+        {"mutool merge",
+         [&](const Input& i, const std::string&) {
+           return "mutool merge -o " + out(i) + " " + in(i) + " " + ranges(i, "1-3,5,8-N", "1");
+         },
+         false},
+        {"pdftk cat",
+         [&](const Input& i, const std::string&) {
+           return "pdftk " + in(i) + " cat " + ranges(i, "1-3 5 8-end", "1") + " output " + out(i);
+         },
+         false}}},
   };
-  const auto pdftk_rotate = [&](const Input& input) {
-    return "pdftk " + quoted(input.row.path) + " cat 1-endright output " + quoted(input.output);
-  };
-  const auto qpdf_extract = [&](const std::string& extra) {
-    return [&, extra](const Input& input) {
-      const std::string ranges = input.row.pages >= range_pages ? "1-3,5,8-z" : "1";
-      return "qpdf --warning-exit-0 --empty " + extra + "--pages " + quoted(input.row.path) + " " + ranges + " -- " +
-             quoted(input.output);
-    };
-  };
-  const auto pdftk_extract = [&](const Input& input) {
-    const std::string ranges = input.row.pages >= range_pages ? "1-3 5 8-end" : "1";
-    return "pdftk " + quoted(input.row.path) + " cat " + ranges + " output " + quoted(input.output);
-  };
-  const auto mutool_extract = [&](const Input& input) {
-    const std::string ranges = input.row.pages >= range_pages ? "1-3,5,8-N" : "1";
-    return "mutool merge -o " + quoted(input.output) + " " + quoted(input.row.path) + " " + ranges;
-  };
-  const std::string recompress = "--recompress-flate --compression-level=9 ";
 
-  for (const auto& [label, compression] :
-       {std::pair{"streams kept (Neutral)", pdf_core::Compression::Neutral},
-        std::pair{"streams recompressed (Compress)", pdf_core::Compression::Compress}}) {
-    const bool kept = compression == pdf_core::Compression::Neutral;
-    std::vector<Row> scaling;
-    for (std::uint64_t workers : {1, 2, 4}) {
-      scaling.push_back(ours_row("vintrelsheaf rotate, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""),
-                                 ours_rotate(workers, compression), same_pages));
+  const auto clear_outputs = [&] {
+    fs::remove_all(out_dir);
+    fs::create_directories(out_dir);
+  };
+  for (const Operation& operation : operations) {
+    for (const Compression compression : {Compression::Neutral, Compression::Compress}) {
+      const bool kept = compression == Compression::Neutral;
+      const std::string label = kept ? "streams kept (Neutral)" : "streams recompressed (Compress)";
+      auto row_of = [&](const std::string& tool, const Measurement& m) {
+        return Row{tool, m, m.ok ? checked_outputs(inputs, operation.pages) : "", m.ok ? output_bytes(inputs) : 0};
+      };
+      std::vector<Row> scaling;
+      for (const std::uint64_t workers : {1, 2, 4}) {
+        const Measurement m = best_of(context.repeats, [&] {
+          clear_outputs();
+          return measure_function([&] {
+            pdf_core::batch_concurrency_override = workers;
+            return operation.run(operation.rows, out_dir, compression);
+          });
+        });
+        scaling.push_back(row_of(operation.ours + ", " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""), m));
+      }
+      std::vector<Row> against{scaling.back(), scaling.front()};
+      // qpdf's counterpart of Compress: Flate streams decoded and compressed again at level 9.
+      const std::string extra = kept ? "" : "--recompress-flate --compression-level=9 ";
+      for (const Peer& peer : operation.peers) {
+        if (!kept && !peer.recompresses) continue;
+        const std::string name = peer.tool.substr(0, peer.tool.find(' '));
+        if (!tool_available(name)) continue;
+        for (const bool four : {false, true}) {
+          const Measurement m = best_of(context.repeats, [&] {
+            clear_outputs();
+            return measure_peer(inputs, [&](const Input& i) { return peer.command(i, extra); }, four);
+          });
+          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one run"), m));
+        }
+      }
+      print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);
+      print_block(operation.title + ", " + label + ": against peers (ratios: our 4 workers / peer)", against);
     }
-    std::vector<Row> peers{scaling.back()};
-    peers.push_back(peer_row("qpdf --rotate, one run", qpdf_rotate(kept ? "" : recompress), 1, same_pages));
-    peers.push_back(peer_row("qpdf --rotate, 4 at once", qpdf_rotate(kept ? "" : recompress), 4, same_pages));
-    if (kept && tool_available("pdftk")) peers.push_back(peer_row("pdftk cat 1-endright, one run", pdftk_rotate, 1, same_pages));
-    print_block("rotate " + batch + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);
-    print_block("rotate " + batch + ", " + label + ": 4 workers against peers", peers);
-  }
-
-  for (const auto& [label, compression] :
-       {std::pair{"streams kept (Neutral)", pdf_core::Compression::Neutral},
-        std::pair{"streams recompressed (Compress)", pdf_core::Compression::Compress}}) {
-    const bool kept = compression == pdf_core::Compression::Neutral;
-    std::vector<Row> scaling;
-    for (std::uint64_t workers : {1, 2, 4}) {
-      scaling.push_back(ours_row("vintrelsheaf extract, " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""),
-                                 ours_extract(workers, compression), extracted_pages));
-    }
-    std::vector<Row> peers{scaling.back()};
-    peers.push_back(peer_row("qpdf --pages, one run", qpdf_extract(kept ? "" : recompress), 1, extracted_pages));
-    peers.push_back(peer_row("qpdf --pages, 4 at once", qpdf_extract(kept ? "" : recompress), 4, extracted_pages));
-    if (kept && tool_available("mutool")) peers.push_back(peer_row("mutool merge, one run", mutool_extract, 1, extracted_pages));
-    if (kept && tool_available("pdftk")) peers.push_back(peer_row("pdftk cat, one run", pdftk_extract, 1, extracted_pages));
-    print_block("extract \"1-3, 5, 8-\" from " + batch + ", " + label + ": workers (time x = speed-up over 1 worker)",
-                scaling);
-    print_block("extract \"1-3, 5, 8-\" from " + batch + ", " + label + ": 4 workers against peers", peers);
   }
 }
 

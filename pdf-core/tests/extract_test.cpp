@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
 
@@ -26,15 +24,6 @@ std::vector<std::string> labelled(const std::string& label, const std::vector<in
   std::vector<std::string> texts;
   for (int page : pages) texts.push_back(label + " " + std::to_string(page));
   return texts;
-}
-
-// A row for a file that cannot be inspected (gone, or damaged since it was added).
-FileInfo bare_row(const fs::path& path) {
-  FileInfo info;
-  info.path = path;
-  info.name = path.filename().string();
-  info.pages = 2;
-  return info;
 }
 
 TEST(Extract, LabelsRangesAsWrittenAndTheSelection) {
@@ -114,7 +103,7 @@ TEST(Extract, FileFailuresAndTheirTexts) {
       dir / "locked.pdf",
       fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 6, .label = "Locked"}), fixtures::Cipher::Aes128, "pw", "owner"));
   const fs::path damaged = fixtures::write_file(dir / "damaged.pdf", fixtures::damaged_pdf());
-  const FileInfo missing = bare_row(dir / "missing.pdf");
+  const FileInfo missing = fixtures::uninspected_row(dir / "missing.pdf");
   // A locked row knows no page count until it is unlocked.
   FileInfo locked_row = fixtures::row(locked);
   locked_row.pages = 0;
@@ -135,7 +124,7 @@ TEST(Extract, FileFailuresAndTheirTexts) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(extract_batch(options_for({c.file}, dir / "out", c.separate)).error().message(), c.error);
   }
-  auto damaged_run = extract_batch(options_for({bare_row(damaged)}, dir / "out", false));
+  auto damaged_run = extract_batch(options_for({fixtures::uninspected_row(damaged)}, dir / "out", false));
   EXPECT_EQ(damaged_run.error().message().rfind("Failed extracting from damaged.pdf: qpdf error: ", 0), 0u)
       << damaged_run.error().message();
   EXPECT_TRUE(fs::is_empty(dir / "out"));
@@ -145,6 +134,9 @@ TEST(Extract, FileFailuresAndTheirTexts) {
   unlocked.passwords.insert(locked, "pw");
   ASSERT_EQ(*extract_batch(unlocked), 1u);
   EXPECT_EQ(fixtures::page_texts(dir / "out" / "x_locked.pdf"), labelled("Locked", {1, 2, 3, 4, 5, 6}));
+  unlocked.separate_files = true;
+  ASSERT_EQ(*extract_batch(unlocked), 1u);
+  EXPECT_EQ(fixtures::page_texts(dir / "out" / "x_locked_1.pdf"), labelled("Locked", {1, 2, 3, 4, 5, 6}));
 }
 
 TEST(Extract, FirstFailureInInputOrderStopsTheRun) {
@@ -216,26 +208,25 @@ TEST(Extract, CancelledRunFailsWithTheCancelText) {
 TEST(Extract, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
   TempDir dir;
   const FileInfo file = fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 3, .label = "Job"})), "1, 3");
-  for (const bool front_end_gone : {false, true}) {
-    SCOPED_TRACE(front_end_gone);
-    auto [outcome_sender, outcome_receiver] = bounded_channel<Outcome<std::uint64_t>>(outcome_channel_capacity);
-    auto [progress_sender, progress_receiver] = bounded_channel<ProgressEvent>(progress_channel_capacity);
-    if (front_end_gone) {
-      outcome_receiver.close();
-      progress_receiver.close();
-    }
-    RunFlag flag = new_run_flag();
-    ExtractOptions job = options_for({file}, dir / "out", true);
+  struct Case {
+    std::vector<FileInfo> files;
+    bool front_end_gone;
+    std::optional<Outcome<std::uint64_t>> outcome;
+  };
+  const std::vector<Case> cases = {
+      {{file}, false, std::uint64_t{2}},
+      {{}, false, std::string("no input files to extract")},
+      {{file}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.front_end_gone);
+    ExtractOptions job = options_for(c.files, dir / "out", true);
     job.overwrite = true;
-    std::thread body(run_extract_batch, std::move(job), std::move(progress_sender), std::move(outcome_sender), flag);
-    body.join();
+    auto [flag, outcome] = fixtures::run_on_operation_thread<std::uint64_t>(run_extract_batch, std::move(job), c.front_end_gone);
     EXPECT_FALSE(flag.is_set());
-    if (front_end_gone) continue;
-    auto outcome = outcome_receiver.recv();
-    ASSERT_TRUE(outcome.has_value());
-    EXPECT_EQ(std::get<std::uint64_t>(*outcome), 2u);
-    EXPECT_FALSE(outcome_receiver.recv().has_value());
+    EXPECT_EQ(outcome, c.outcome);
   }
+  EXPECT_EQ(fixtures::file_names(dir / "out"), (std::vector<std::string>{"x_j_1.pdf", "x_j_2.pdf"}));
 }
 
 }  // namespace

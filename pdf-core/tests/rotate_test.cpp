@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/reader.hpp"
@@ -35,15 +37,6 @@ std::vector<std::int64_t> own_rotations(const fs::path& path) {
   return rotations;
 }
 
-// A row for a file that is not there (the front end made it before the file went away).
-FileInfo missing_row(const fs::path& path) {
-  FileInfo info;
-  info.path = path;
-  info.name = path.filename().string();
-  info.pages = 3;
-  return info;
-}
-
 TEST(Rotate, ChoosesTheTargetsPagesWithinEachRowsOwnRange) {
   struct Case {
     RotationTarget target;
@@ -74,6 +67,45 @@ TEST(Rotate, ChoosesTheTargetsPagesWithinEachRowsOwnRange) {
   EXPECT_EQ(rotation_pages(RotationTarget::page_range(" \t"), "", 5).error().message(),
             "Invalid page range: rotation page range must not be empty");
   EXPECT_EQ(rotation_pages(RotationTarget::all_pages(), "3-1", 5).error().kind(), ErrorKind::InvalidPageRange);
+}
+
+TEST(Rotate, EffectiveRotationFollowsReferencesAndTheTreeAbove) {
+  // A page below two /Pages nodes, built directly so nothing has pushed inherited values down.
+  struct Case {
+    std::string name;
+    std::optional<PdfObject> page, parent, grandparent;
+    std::int64_t expected;
+  };
+  const ObjectRef page_ref{1, 0}, parent_ref{2, 0}, grandparent_ref{3, 0}, ninety_ref{4, 0};
+  const std::vector<Case> cases = {
+      {"own", PdfObject::integer(270), PdfObject::integer(90), std::nullopt, 270},
+      {"own real", PdfObject::real(90.0), PdfObject::integer(180), std::nullopt, 0},
+      {"own reference", PdfObject(ninety_ref), std::nullopt, std::nullopt, 90},
+      {"from the parent", std::nullopt, PdfObject::integer(180), PdfObject::integer(90), 180},
+      {"from the grandparent by reference", std::nullopt, std::nullopt, PdfObject(ninety_ref), 90},
+      {"a name", PdfObject::name("East"), std::nullopt, std::nullopt, 0},
+      {"none", std::nullopt, std::nullopt, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PdfDocument document;
+    auto node = [](const char* type, std::optional<ObjectRef> parent, const std::optional<PdfObject>& rotate) {
+      PdfDictionary dict{{"Type", PdfObject::name(type)}};
+      if (parent) dict.set("Parent", *parent);
+      if (rotate) dict.set("Rotate", *rotate);
+      return dict;
+    };
+    document.set(page_ref, node("Page", parent_ref, c.page));
+    document.set(parent_ref, node("Pages", grandparent_ref, c.parent));
+    // The grandparent names the page as its parent: a cycle the walk must leave.
+    document.set(grandparent_ref, node("Pages", page_ref, c.grandparent));
+    document.set(ninety_ref, PdfObject::integer(90));
+    EXPECT_EQ(effective_rotation(document, *document.get(page_ref)->as_dictionary()), c.expected);
+  }
+  EXPECT_EQ(turned_rotation(-90, 90), 0);
+  EXPECT_EQ(turned_rotation(450, 180), 270);
+  EXPECT_EQ(turned_rotation(45, 270), 315);
+  EXPECT_EQ(turned_rotation(std::numeric_limits<std::int64_t>::min(), 90), 82);
 }
 
 TEST(Rotate, TurnsEachPageFromTheRotationItShows) {
@@ -172,7 +204,7 @@ TEST(Rotate, SummaryListsOutputsAndFailuresInInputOrder) {
   const fs::path missing = dir / "missing.pdf";
   fixtures::EventLog log;
   RotateOptions options =
-      options_for({missing_row(missing), fixtures::row(good), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
+      options_for({fixtures::uninspected_row(missing), fixtures::row(good), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
   options.progress = log.sender();
   auto summary = rotate_batch(options);
   ASSERT_TRUE(summary.ok()) << summary.error().message();
@@ -200,7 +232,7 @@ TEST(Rotate, SummaryListsOutputsAndFailuresInInputOrder) {
   EXPECT_EQ(fixtures::shown_rotations(dir / "out" / "r_locked.pdf"), (std::vector<int>{90, 90}));
 
   // When every file fails, the run fails with the first one.
-  options = options_for({missing_row(missing), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
+  options = options_for({fixtures::uninspected_row(missing), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
   EXPECT_EQ(rotate_batch(options).error().message(), "Failed rotating missing.pdf: File not found: " + missing.string());
   options = options_for({fixtures::row(good)}, dir / "out2", RotationTarget::page_range("  "));
   EXPECT_EQ(rotate_batch(options).error().message(),
@@ -262,33 +294,24 @@ TEST(Rotate, CancelledRunWritesNothing) {
 
 TEST(Rotate, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
   TempDir dir;
-  const fs::path input = fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 1, .label = "Job"}));
-  for (const bool front_end_gone : {false, true}) {
-    for (const bool with_files : {true, false}) {
-      SCOPED_TRACE(std::to_string(front_end_gone) + std::to_string(with_files));
-      auto [outcome_sender, outcome_receiver] = bounded_channel<Outcome<BatchSummary>>(outcome_channel_capacity);
-      auto [progress_sender, progress_receiver] = bounded_channel<ProgressEvent>(progress_channel_capacity);
-      if (front_end_gone) {
-        outcome_receiver.close();
-        progress_receiver.close();
-      }
-      RunFlag flag = new_run_flag();
-      RotateOptions job = options_for({}, dir / "out", RotationTarget::all_pages());
-      if (with_files) job.files.push_back(fixtures::row(input));
-      job.overwrite = true;
-      std::thread body(run_rotate_batch, std::move(job), std::move(progress_sender), std::move(outcome_sender), flag);
-      body.join();
-      EXPECT_FALSE(flag.is_set());
-      if (front_end_gone) continue;
-      auto outcome = outcome_receiver.recv();
-      ASSERT_TRUE(outcome.has_value());
-      if (with_files) {
-        EXPECT_EQ(std::get<BatchSummary>(*outcome).outputs, std::vector<std::string>{(dir / "out" / "r_j.pdf").string()});
-      } else {
-        EXPECT_EQ(std::get<std::string>(*outcome), "no input files to rotate");
-      }
-      EXPECT_FALSE(outcome_receiver.recv().has_value());  // sent once, and every sender released
-    }
+  const FileInfo file = fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 1, .label = "Job"})));
+  struct Case {
+    std::vector<FileInfo> files;
+    bool front_end_gone;
+    std::optional<Outcome<BatchSummary>> outcome;
+  };
+  const std::vector<Case> cases = {
+      {{file}, false, BatchSummary{{(dir / "out" / "r_j.pdf").string()}, {}}},
+      {{}, false, std::string("no input files to rotate")},
+      {{file}, true, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.front_end_gone);
+    RotateOptions job = options_for(c.files, dir / "out", RotationTarget::all_pages());
+    job.overwrite = true;
+    auto [flag, outcome] = fixtures::run_on_operation_thread<BatchSummary>(run_rotate_batch, std::move(job), c.front_end_gone);
+    EXPECT_FALSE(flag.is_set());
+    EXPECT_EQ(outcome, c.outcome);
   }
 }
 
