@@ -147,6 +147,8 @@ Result<std::vector<std::uint32_t>> resolve_selected_pages(const FileInfo& file) 
     if (file.pages == 0) return std::vector<std::uint32_t>{};
     auto spans = parse_page_ranges(file.page_ranges);
     if (!spans) return spans.error();
+    // Only a blank text means all pages; one of commas alone lists none.
+    if (spans->empty() && !trim_unicode(file.page_ranges).empty()) return std::vector<std::uint32_t>{};
     return select_pages(*spans, file.pages);
   });
 }

@@ -6,7 +6,10 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <set>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace pdf_core {
 
@@ -150,6 +153,21 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
 }
 
 }  // namespace
+
+bool page_tree_too_deep(QPDF& qpdf) {
+  std::vector<std::pair<QPDFObjectHandle, int>> stack{{qpdf.getRoot().getKey("/Pages"), 1}};
+  std::set<QPDFObjGen> seen;
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > max_page_tree_depth) return true;
+    if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) continue;
+    for (QPDFObjectHandle kid : kids.aitems()) stack.emplace_back(kid, depth + 1);
+  }
+  return false;
+}
 
 PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
   PdfDocument document;
