@@ -43,6 +43,11 @@ public:
         send(keyboard::Event{keyboard::KeyPressed{std::move(key), modifiers, std::move(text)}});
     }
     void type(const std::string& text) { press_key(keyboard::Key::character(text), {}, text); }
+    // Hands a message to update, as a widget or a task would, and applies the queue.
+    void dispatch(Message message) {
+        program_.queue(std::move(message));
+        program_.process();
+    }
 
     // Applies the messages queued so far; true when any was applied.
     bool process() { return program_.process(); }

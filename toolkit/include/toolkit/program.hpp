@@ -182,6 +182,8 @@ public:
     UserInterface<Message>& user_interface() { return ui_; }
 
     void set_waker(std::function<void()> waker) override { inbox_->set_waker(std::move(waker)); }
+    // Queues a message as a finished task would (any thread); tests use it to reach update.
+    void queue(Message message) { inbox_->push(std::move(message)); }
 
     void handle_events(std::span<const Event> events, Cursor cursor, Clipboard& clipboard) override {
         if (exit_) return;
