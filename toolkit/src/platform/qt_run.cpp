@@ -22,20 +22,23 @@ std::optional<std::string> ensure_application() {
     static char name[] = "toolkit";
     static char* argv[] = {name, nullptr};
     static QApplication* app = new QApplication(argc, argv);
-    app->setQuitOnLastWindowClosed(false);
+    (void)app;
     return std::nullopt;
 }
 }  // namespace
 
 RunResult run_window(const Settings& settings, const ProgramFactory& make_program) {
     if (auto error = ensure_application()) return RunResult{std::move(error)};
+    // Dialogs closing must not end the loop; only the exit task does.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return RunResult{"the windowing system offers no screen"};
     set_default_text_size(settings.default_text_size);
     platform::QtEngine engine;
-    std::unique_ptr<ProgramDriver> program = make_program(engine, settings.window.size, float(screen->devicePixelRatio()));
+    // Installed first: the boot task may already ask something.
     platform::QtDialogs dialogs;
     dialog::Service* previous = dialog::set_service(&dialogs);
+    std::unique_ptr<ProgramDriver> program = make_program(engine, settings.window.size, float(screen->devicePixelRatio()));
     {
         platform::QtWindow window(*program, engine, settings);
         if (!program->exit_requested()) {
