@@ -141,8 +141,17 @@ TEST(Application, CancelledStreamStopsAndItsQueuedMessagesStillArrive) {
         },
         blank_view<Received>);
     Headless<Received, int> h(std::move(app));
-    ASSERT_TRUE(h.run_until([&](const Received& r) { return ended && r.items.size() == std::size_t(built.load()); }));
+    ASSERT_TRUE(h.run_until([](const Received& r) { return r.items.size() > 100; }));
+    // The body ends by itself once it sees the token; its last messages may still be queued.
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!ended && std::chrono::steady_clock::now() < deadline) {
+        h.process();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(ended);
+    h.process();
     const auto& items = h.state().items;
+    EXPECT_EQ(items.size(), std::size_t(built.load())) << "every message built before the cancel arrives";
     for (std::size_t i = 0; i < items.size(); ++i) ASSERT_EQ(items[i], int(i));
     EXPECT_GE(items.size(), 101u);
     // Only what was queued or being sent when the body saw the token follows the cancel.
