@@ -83,3 +83,14 @@ TEST(Future, JobDroppedByItsPoolDidNotComplete) {
     ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(first.get());
 }
+
+TEST(ThreadPool, ThrowingJobDoesNotStopThePool) {
+    ThreadPool pool(1);
+    pool.submit([] { throw std::runtime_error("job failed"); });
+    std::promise<int> after;
+    auto result = after.get_future();
+    pool.submit([&] { after.set_value(5); });
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(result.get(), 5);
+    EXPECT_EQ(pool.thread_count(), 1u);
+}

@@ -24,8 +24,8 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Queues the job; it runs on one of the pool's threads. Never blocks. After shut_down the
-    // job is destroyed without a call.
+    // Queues the job; it runs on one of the pool's threads. Never blocks. A job that throws
+    // just ends. After shut_down the job is destroyed without a call.
     void submit(UniqueFunction<void()> job);
     // Stops taking jobs and drops those not yet started; running jobs finish.
     void shut_down();

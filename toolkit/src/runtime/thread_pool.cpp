@@ -58,7 +58,11 @@ void ThreadPool::work() {
         UniqueFunction<void()> job = std::move(queue_.front());
         queue_.pop_front();
         lock.unlock();
-        job();
+        try {
+            job();
+        } catch (...) {
+            // A job that throws just ends; its future (if any) is never resolved.
+        }
         job = {};  // whatever the job owned is released before the thread waits again
         lock.lock();
     }
