@@ -11,6 +11,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QInputMethodEvent>
+#include <QScreen>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -274,4 +278,91 @@ TEST(Window, NativeDialogsOpenWithoutANestedLoopAndAnswerWhenClosed) {
     EXPECT_EQ(filters, QStringList{"PDF (*.pdf)"});
     std::sort(answers.begin(), answers.end());
     EXPECT_EQ(answers, (std::vector<std::string>{"files 0", "yes"}));
+}
+
+namespace {
+struct Dropped {
+    std::vector<std::string> log;
+    std::string field;
+};
+using DropMsg = std::variant<std::string, CloseAsked>;
+std::optional<DropMsg> file_filter(const window::Event& e) {
+    if (auto* h = std::get_if<window::FileHovered>(&e)) return DropMsg{"hovered " + h->path};
+    if (auto* d = std::get_if<window::FileDropped>(&e)) return DropMsg{"dropped " + d->path};
+    return DropMsg{std::string("left")};
+}
+std::optional<DropMsg> close_request() { return DropMsg{CloseAsked{}}; }
+}  // namespace
+
+TEST(Window, DroppedFilesAndComposedTextReachTheApplication) {
+    HeadlessPlatform qt_application;
+    std::vector<std::string> log;
+    std::string field;
+    auto app = Application<Dropped, DropMsg>(
+                   [] { return Dropped{}; },
+                   [&](Dropped& d, DropMsg m) -> Task<DropMsg> {
+                       if (std::holds_alternative<CloseAsked>(m)) return Task<DropMsg>::exit();
+                       const std::string& s = std::get<std::string>(m);
+                       if (s.rfind("typed ", 0) == 0) field = d.field = s.substr(6);
+                       else log.push_back(s);
+                       return {};
+                   },
+                   [](const Dropped& d) {
+                       return Element<DropMsg>(text_input<DropMsg>("", d.field)
+                                                   .on_input([](std::string t) { return DropMsg{"typed " + t}; })
+                                                   .width(Fixed(150)));
+                   })
+                   .subscription([](const Dropped&) {
+                       return Subscription<DropMsg>::batch({subscription::on_file_event<DropMsg>(file_filter),
+                                                            subscription::on_close_request<DropMsg>(close_request)});
+                   });
+    Settings settings;
+    settings.window.size = {300, 200};
+    settings.window.position = WindowPosition::Centered;
+
+    int step = 0;
+    QPoint position, expected_position;
+    Driver driver([&] {
+        platform::QtWindow* w = app_window();
+        if (!w || w->frames_drawn() == 0) return true;
+        if (step == 0) {
+            position = w->position();
+            expected_position = w->screen()->availableGeometry().center() - QPoint(150, 100);
+            QMimeData files;
+            files.setUrls({QUrl::fromLocalFile("/in/a.pdf"), QUrl::fromLocalFile("/in/b.txt")});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &enter);
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(w, &leave);
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &drop);
+            QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(20, 10));  // focuses the field
+            step = 1;
+        } else if (step == 1) {
+            // The focused field turns the input method on once a frame has placed its caret.
+            QInputMethodQueryEvent query(Qt::ImEnabled | Qt::ImCursorRectangle);
+            QCoreApplication::sendEvent(w, &query);
+            if (!query.value(Qt::ImEnabled).toBool()) return true;
+            EXPECT_GT(query.value(Qt::ImCursorRectangle).toRectF().height(), 0);
+            QInputMethodEvent compose(QString::fromUtf8("ü"), {});
+            QCoreApplication::sendEvent(w, &compose);
+            QInputMethodEvent commit;
+            commit.setCommitString(QString::fromUtf8("ü"));
+            QCoreApplication::sendEvent(w, &commit);
+            step = 2;
+        } else if (field == "ü") {
+            w->close();
+            return false;
+        }
+        return true;
+    });
+    Deadline deadline;
+
+    const RunResult result = run(std::move(app), settings);
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(deadline.passed);
+    EXPECT_EQ(position, expected_position) << "centred on the screen";
+    EXPECT_EQ(log, (std::vector<std::string>{"hovered /in/a.pdf", "hovered /in/b.txt", "left", "dropped /in/a.pdf",
+                                             "dropped /in/b.txt"}));
+    EXPECT_EQ(field, "ü");
 }
