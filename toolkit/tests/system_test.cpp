@@ -64,3 +64,11 @@ TEST(Icon, AcceptsOnlyExactRgbaPixelCounts) {
         }
     }
 }
+
+TEST(DefaultTextSize, AppliesToTextsThatSetNone) {
+    set_default_text_size(20);
+    const Paragraph later;
+    set_default_text_size(DEFAULT_TEXT_SIZE);
+    EXPECT_EQ(later.size, 20);
+    EXPECT_EQ(Paragraph{}.size, DEFAULT_TEXT_SIZE);
+}
