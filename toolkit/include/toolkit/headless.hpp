@@ -1,6 +1,7 @@
 // A headless platform: Qt's text engine and an offscreen canvas, with no window. It measures
 // text for layout and draws frames into RGBA pixels (tests, benchmarks, thumbnails). It starts
-// Qt's GUI application on the offscreen platform when no application runs yet.
+// Qt's application (a widgets one, so that dialogs can open as well) on the offscreen platform
+// when no application runs yet.
 #pragma once
 
 #include "toolkit/function_ref.hpp"

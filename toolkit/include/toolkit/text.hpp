@@ -6,6 +6,7 @@
 #include "toolkit/geometry.hpp"
 #include "toolkit/length.hpp"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,20 @@ namespace toolkit {
 class SvgHandle;
 
 inline constexpr float DEFAULT_TEXT_SIZE = 16.f;
+
+namespace detail {
+inline std::atomic<float>& default_text_size_value() {
+    static std::atomic<float> value{DEFAULT_TEXT_SIZE};
+    return value;
+}
+}  // namespace detail
+
+// The size of every text that sets none of its own: DEFAULT_TEXT_SIZE unless the application's
+// settings chose another before the first view was built.
+inline float default_text_size() { return detail::default_text_size_value().load(std::memory_order_relaxed); }
+inline void set_default_text_size(float size) {
+    detail::default_text_size_value().store(size, std::memory_order_relaxed);
+}
 
 struct Font {
     enum class Weight : std::uint16_t { Normal = 400, Bold = 700 };
@@ -47,7 +62,7 @@ enum class Wrapping : std::uint8_t { None, Word, Glyph, WordOrGlyph };
 struct Paragraph {
     std::string_view content;
     Size bounds{INFINITE, INFINITE};
-    float size = DEFAULT_TEXT_SIZE;
+    float size = default_text_size();
     LineHeight line_height{};
     Font font{};
     Alignment align_x = Alignment::Start;

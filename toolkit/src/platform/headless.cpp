@@ -3,7 +3,7 @@
 #include "platform/qt_engine.hpp"
 #include "platform/qt_renderer.hpp"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -20,7 +20,8 @@ void ensure_gui_application() {
     static int argc = 1;
     static char name[] = "toolkit";
     static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    // A widgets application, so that the same process can also show dialogs.
+    static QApplication* app = new QApplication(argc, argv);
     (void)app;
 }
 }  // namespace

@@ -52,10 +52,11 @@ Radius inset_radius(Radius r, float by) {
 
 }  // namespace
 
-QtRenderer::QtRenderer(QPainter& painter, const QtEngine& engine, float scale_factor)
+QtRenderer::QtRenderer(QPainter& painter, const QtEngine& engine, float scale_factor, bool antialiasing)
     : painter_(&painter), engine_(&engine), scale_(scale_factor) {
     painter_->save();
-    painter_->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter_->setRenderHints(QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    painter_->setRenderHint(QPainter::Antialiasing, antialiasing);
     painter_->scale(scale_, scale_);
 }
 

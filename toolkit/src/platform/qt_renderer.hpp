@@ -12,7 +12,8 @@ namespace toolkit::platform {
 
 class QtRenderer final : public Renderer {
 public:
-    QtRenderer(QPainter& painter, const QtEngine& engine, float scale_factor);
+    // `antialiasing` smooths the edges of shapes; text is always smoothed.
+    QtRenderer(QPainter& painter, const QtEngine& engine, float scale_factor, bool antialiasing = true);
     ~QtRenderer() override;
 
     const Metrics& metrics() const override { return *engine_; }

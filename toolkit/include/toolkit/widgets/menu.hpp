@@ -26,7 +26,7 @@ struct List {
     std::vector<std::string> labels;
     float width = 0;
     Padding padding{5, 10};
-    float text_size = DEFAULT_TEXT_SIZE;
+    float text_size = default_text_size();
     LineHeight line_height{};
     Font font{};
     Point position{};          // the control's top-left corner in window coordinates

@@ -31,7 +31,7 @@ struct Field {
     std::string placeholder;
     Length width = Shrink;
     Padding padding{5, 10};
-    float text_size = DEFAULT_TEXT_SIZE;
+    float text_size = default_text_size();
     LineHeight line_height{};
     Font font{};
 

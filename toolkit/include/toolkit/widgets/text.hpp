@@ -34,7 +34,7 @@ public:
 
 private:
     std::string content_;
-    float size_ = DEFAULT_TEXT_SIZE;
+    float size_ = default_text_size();
     LineHeight line_height_{};
     Font font_{};
     Length width_ = Shrink;

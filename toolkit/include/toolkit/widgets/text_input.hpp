@@ -43,7 +43,7 @@ struct Field {
     std::string value;
     bool secure = false;
     Font font{};
-    float size = DEFAULT_TEXT_SIZE;
+    float size = default_text_size();
     LineHeight line_height{};
     Padding padding{5};
     Length width = Fill;

@@ -19,7 +19,7 @@ struct Labelled {
     std::string label;
     float size = 16;
     float spacing = 8;
-    float text_size = DEFAULT_TEXT_SIZE;
+    float text_size = default_text_size();
     LineHeight line_height{};
     Font font{};
     Wrapping wrapping = Wrapping::Word;
