@@ -68,8 +68,8 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
                               " insertion points)…");
     const PagePlan plan = insert_plan(options.base, *base_pages, n, options.insert, *chosen);
 
-    auto document = build_planned_document(options.passwords, plan, options.compression, options.version, progress,
-                                           cancel);
+    auto document =
+        build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);
     if (!document) return document.error();
     const std::string output_name = file_name_or(options.output, "output.pdf");
     if (is_cancelled(cancel)) return PdfCoreError::cancelled();
@@ -79,8 +79,7 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
   });
 }
 
-void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome,
-                RunFlag run_flag) {
+void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome, RunFlag run_flag) {
   run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<InsertSummary> {
     job.progress = std::move(progress);
     return insert_pages_every(std::move(job));

@@ -17,8 +17,8 @@ PagePlan mix_plan(std::vector<MixSource> sources) {
     contributed = false;
     for (MixSource& source : sources) {
       if (source.cursor >= source.pages.size()) continue;
-      const std::size_t take = std::min<std::size_t>(std::max<std::uint32_t>(source.pace, 1),
-                                                     source.pages.size() - source.cursor);
+      const std::size_t take =
+          std::min<std::size_t>(std::max<std::uint32_t>(source.pace, 1), source.pages.size() - source.cursor);
       for (std::size_t i = 0; i < take; ++i) plan.emplace_back(source.path, source.pages[source.cursor + i]);
       source.cursor += take;
       contributed = true;
@@ -35,8 +35,8 @@ std::string mix_status_line(const std::vector<MixInput>& inputs) {
   std::string described;
   for (const MixInput& input : inputs) {
     if (!described.empty()) described += ", ";
-    described += input.file.name + ": pace " + std::to_string(input.pace) + " (" +
-                 (input.reverse ? "reversed" : "normal") + ")";
+    described +=
+        input.file.name + ": pace " + std::to_string(input.pace) + " (" + (input.reverse ? "reversed" : "normal") + ")";
   }
   return "Interleaving pages (" + described + ")…";
 }
@@ -70,8 +70,8 @@ Result<std::uint32_t> mix_documents(MixOptions options) {
     const PagePlan plan = mix_plan(std::move(sources));
     if (plan.empty()) return PdfCoreError::other("mix produced no pages");
 
-    auto document = build_planned_document(options.passwords, plan, options.compression, options.version, progress,
-                                           cancel);
+    auto document =
+        build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);
     if (!document) return document.error();
     send_status_text(progress, "Writing mixed PDF…");
     if (auto saved = save_document(*document, options.output, cancel, progress); !saved) return saved.error();

@@ -122,8 +122,8 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
       // A prefix holding a path separator or naming ".." must not write outside the directory.
       auto path = join_output_path(options.output_dir, file_name);
       if (!path) return path.error();
-      send_status(progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " +
-                                file_name);
+      send_status(progress,
+                  "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " + file_name);
       send_pages_progress(progress, k, chunks.size());
       if (auto free = check_output_path(*path, options.overwrite); !free) {
         return wrap_failure(free.error(), chunk_context(k), PassThrough::CancelOnly);

@@ -41,9 +41,15 @@ TEST(Insert, PlacesTheInsertPagesAtEveryPoint) {
   };
   const auto ins = texts("Insert", {1, 2});
   const Case cases[] = {
-      {10, 3, "1, 2", {2, 16, 3},
+      {10,
+       3,
+       "1, 2",
+       {2, 16, 3},
        concat({texts("Base", 1, 3), ins, texts("Base", 4, 6), ins, texts("Base", 7, 9), ins, texts("Base", 10, 10)})},
-      {9, 3, "", {3, 15, 2},
+      {9,
+       3,
+       "",
+       {3, 15, 2},
        concat({texts("Base", 1, 3), texts("Insert", 1, 3), texts("Base", 4, 6), texts("Insert", 1, 3),
                texts("Base", 7, 9)})},
       {3, 3, "1", {1, 3, 0}, texts("Base", 1, 3)},
@@ -80,9 +86,9 @@ TEST(Insert, StatusLines) {
     options.progress = log.sender;
     ASSERT_TRUE(insert_pages_every(std::move(options)).ok());
     EXPECT_EQ(fixtures::status_texts(log.drain()),
-              (std::vector<std::string>{"Loading base PDF: base.pdf (5 pages)…", "Loading insert PDF: insert.pdf (4 pages)…",
-                                        c.resolving, "Inserting pages every 2 pages (2 insertion points)…",
-                                        "Writing output: result.pdf…"}));
+              (std::vector<std::string>{
+                  "Loading base PDF: base.pdf (5 pages)…", "Loading insert PDF: insert.pdf (4 pages)…", c.resolving,
+                  "Inserting pages every 2 pages (2 insertion points)…", "Writing output: result.pdf…"}));
   }
 }
 
@@ -103,15 +109,9 @@ TEST(Insert, Failures) {
   const fs::path insert = fixtures::labelled_pdf(dir.path(), "insert.pdf", 2, "Insert");
   const fs::path pageless = fixtures::write_file(dir / "empty.pdf", fixtures::pageless_pdf());
   const fs::path damaged = fixtures::write_file(dir / "damaged.pdf", fixtures::damaged_pdf());
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Insert"}),
-                                                fixtures::Cipher::Aes128, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Insert", fixtures::Cipher::Aes128);
   const fs::path taken = fixtures::write_file(dir / "taken.pdf", "mine");
   const fs::path out = dir / "out.pdf";
-  const CancelToken cancelled = new_cancel_token();
-  cancelled.cancel();
-  PasswordMap wrong;
-  wrong.insert(canonical_path(locked), "nope");
   struct Case {
     const char* what;
     InsertOptions options;
@@ -122,17 +122,23 @@ TEST(Insert, Failures) {
     return options;
   };
   const Case cases[] = {
-      {"base missing", options_for(dir / "no.pdf", dir / "none.pdf", "", 1, out), "File not found: " + display(dir / "no.pdf")},
-      {"insert missing", options_for(base, dir / "none.pdf", "", 0, out), "File not found: " + display(dir / "none.pdf")},
-      {"interval 0", options_for(base, insert, "", 0, taken), "Invalid page range: repeat_every_n must be greater than 0"},
+      {"base missing", options_for(dir / "no.pdf", dir / "none.pdf", "", 1, out),
+       "File not found: " + display(dir / "no.pdf")},
+      {"insert missing", options_for(base, dir / "none.pdf", "", 0, out),
+       "File not found: " + display(dir / "none.pdf")},
+      {"interval 0", options_for(base, insert, "", 0, taken),
+       "Invalid page range: repeat_every_n must be greater than 0"},
       {"destination taken", options_for(base, insert, "", 1, taken), "output file already exists: " + display(taken)},
-      {"cancelled", with(options_for(base, insert, "", 1, out), [&](InsertOptions& o) { o.cancel = cancelled; }),
+      {"cancelled",
+       with(options_for(base, insert, "", 1, out), [](InsertOptions& o) { o.cancel = fixtures::cancelled_token(); }),
        "Operation cancelled."},
       {"base without pages", options_for(pageless, insert, "", 1, out), "base PDF has no pages"},
       {"base damaged", options_for(damaged, insert, "", 1, out), "qpdf error: "},
       {"insert damaged", options_for(base, damaged, "", 1, out), "Failed loading insert PDF: qpdf error: "},
       {"insert with a wrong password",
-       with(options_for(base, locked, "", 1, out), [&](InsertOptions& o) { o.passwords = wrong; }), "incorrect password"},
+       with(options_for(base, locked, "", 1, out),
+            [&](InsertOptions& o) { o.passwords = fixtures::password_for(locked, "nope"); }),
+       "incorrect password"},
       {"insert without pages", options_for(base, pageless, "", 1, out),
        "Invalid page range: no insert pages resolved from insert_pages"},
       {"range that does not parse", options_for(base, insert, "0", 1, out),
@@ -154,14 +160,13 @@ TEST(Insert, Failures) {
 TEST(Insert, EncryptedFilesOpenWithTheirPasswords) {
   fixtures::TempDir dir;
   const fs::path base = fixtures::labelled_pdf(dir.path(), "base.pdf", 2, "Base");
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Insert"}),
-                                                fixtures::Cipher::Aes256, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Insert");
   InsertOptions options = options_for(base, locked, "2", 1, dir / "out.pdf");
-  options.passwords.insert(canonical_path(locked), "user");
+  options.passwords = fixtures::password_for(locked, fixtures::locked_password);
   auto summary = insert_pages_every(std::move(options));
   ASSERT_TRUE(summary.ok()) << summary.error().message();
-  EXPECT_TRUE(fixtures::shows_pages(dir / "out.pdf", concat({texts("Base", {1}), texts("Insert", {2}), texts("Base", {2})})));
+  EXPECT_TRUE(
+      fixtures::shows_pages(dir / "out.pdf", concat({texts("Base", {1}), texts("Insert", {2}), texts("Base", {2})})));
 }
 
 TEST(Insert, JobBodySendsTheSummaryOnceAndClearsTheRunFlag) {

@@ -97,10 +97,9 @@ TEST(Mix, InterleavesTwoFiles) {
     ASSERT_TRUE(pages.ok()) << pages.error().message();
     EXPECT_EQ(*pages, 8u);
     EXPECT_TRUE(fixtures::shows_pages(dir / "out.pdf", c.expected));
-    EXPECT_EQ(fixtures::status_texts(log.drain()),
-              (std::vector<std::string>{"Resolving pages for file 1 of 2: a.pdf",
-                                        "Resolving pages for file 2 of 2: b.pdf", c.interleaving,
-                                        "Writing mixed PDF…"}));
+    EXPECT_EQ(fixtures::status_texts(log.drain()), (std::vector<std::string>{"Resolving pages for file 1 of 2: a.pdf",
+                                                                             "Resolving pages for file 2 of 2: b.pdf",
+                                                                             c.interleaving, "Writing mixed PDF…"}));
   }
 }
 
@@ -111,7 +110,8 @@ TEST(Mix, PageRangesSelectEachPageOnceInAscendingOrder) {
     MixOptions options = options_for({input_for(a, 4, 1, reverse, "3,1,3")}, dir / "out.pdf");
     options.overwrite = true;
     ASSERT_TRUE(mix_documents(std::move(options)).ok());
-    EXPECT_TRUE(fixtures::shows_pages(dir / "out.pdf", texts("Alpha", reverse ? std::vector{3, 1} : std::vector{1, 3})));
+    EXPECT_TRUE(
+        fixtures::shows_pages(dir / "out.pdf", texts("Alpha", reverse ? std::vector{3, 1} : std::vector{1, 3})));
   }
 }
 
@@ -129,15 +129,9 @@ TEST(Mix, TheSameFileTwiceGivesEveryPageItsOwnObject) {
 TEST(Mix, Failures) {
   fixtures::TempDir dir;
   const fs::path a = fixtures::labelled_pdf(dir.path(), "a.pdf", 2, "Alpha");
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Alpha"}),
-                                                fixtures::Cipher::Aes256, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Alpha");
   const fs::path taken = fixtures::write_file(dir / "taken.pdf", "mine");
   const fs::path missing = dir / "missing.pdf";
-  const CancelToken cancelled = new_cancel_token();
-  cancelled.cancel();
-  PasswordMap wrong;
-  wrong.insert(canonical_path(locked), "nope");
   struct Case {
     const char* what;
     std::vector<MixInput> inputs;
@@ -149,16 +143,26 @@ TEST(Mix, Failures) {
   const Case cases[] = {
       {"no inputs, even with the destination taken", {}, taken, "no input files to mix"},
       {"destination taken", {input_for(a, 2, 1)}, taken, "output file already exists: " + display(taken)},
-      {"the first bad input decides", {input_for(a, 2, 1), input_for(missing, 2, 0), input_for(a, 2, 0)},
-       dir / "out.pdf", "File not found: " + display(missing)},
-      {"pace 0", {input_for(a, 2, 1), input_for(a, 2, 0)}, dir / "out.pdf",
+      {"the first bad input decides",
+       {input_for(a, 2, 1), input_for(missing, 2, 0), input_for(a, 2, 0)},
+       dir / "out.pdf",
+       "File not found: " + display(missing)},
+      {"pace 0",
+       {input_for(a, 2, 1), input_for(a, 2, 0)},
+       dir / "out.pdf",
        "Invalid page range: mix pace must be greater than 0"},
-      {"a range that does not parse", {input_for(a, 2, 1, false, "1-x")}, dir / "out.pdf",
+      {"a range that does not parse",
+       {input_for(a, 2, 1, false, "1-x")},
+       dir / "out.pdf",
        "Failed resolving pages for a.pdf: Invalid page range: invalid page number 'x' in '1-x'"},
       {"nothing selected", {input_for(a, 0, 1), input_for(a, 0, 3)}, dir / "out.pdf", "mix produced no pages"},
-      {"cancelled", {input_for(a, 2, 1)}, dir / "out.pdf", "Operation cancelled.", cancelled},
-      {"wrong password", {input_for(a, 2, 1), input_for(locked, 2, 1)}, dir / "out.pdf", "incorrect password", {},
-       wrong},
+      {"cancelled", {input_for(a, 2, 1)}, dir / "out.pdf", "Operation cancelled.", fixtures::cancelled_token()},
+      {"wrong password",
+       {input_for(a, 2, 1), input_for(locked, 2, 1)},
+       dir / "out.pdf",
+       "incorrect password",
+       {},
+       fixtures::password_for(locked, "nope")},
   };
   for (const Case& c : cases) {
     MixOptions options = options_for(c.inputs, c.output);
@@ -174,15 +178,13 @@ TEST(Mix, Failures) {
 
 TEST(Mix, EncryptedInputsOpenWithTheirPasswords) {
   fixtures::TempDir dir;
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Bravo"}),
-                                                fixtures::Cipher::Rc4_40, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Bravo", fixtures::Cipher::Rc4_40);
   const fs::path a = fixtures::labelled_pdf(dir.path(), "a.pdf", 2, "Alpha");
   MixOptions options = options_for({input_for(a, 2, 1), input_for(locked, 2, 1)}, dir / "out.pdf");
-  options.passwords.insert(canonical_path(locked), "user");
+  options.passwords = fixtures::password_for(locked, fixtures::locked_password);
   ASSERT_TRUE(mix_documents(std::move(options)).ok());
-  EXPECT_TRUE(fixtures::shows_pages(dir / "out.pdf", concat({texts("Alpha", {1}), texts("Bravo", {1}),
-                                                             texts("Alpha", {2}), texts("Bravo", {2})})));
+  EXPECT_TRUE(fixtures::shows_pages(
+      dir / "out.pdf", concat({texts("Alpha", {1}), texts("Bravo", {1}), texts("Alpha", {2}), texts("Bravo", {2})})));
 }
 
 TEST(Mix, JobBodySendsThePageCountOnceAndClearsTheRunFlag) {

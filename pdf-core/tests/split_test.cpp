@@ -40,7 +40,7 @@ TEST(Split, ChunkNamesArePaddedToTheDigitsOfTheChunkCount) {
     std::string expected;
   };
   const Case cases[] = {
-      {1, 9, "p_1.pdf"},     {9, 9, "p_9.pdf"},       {1, 12, "p_01.pdf"},   {12, 12, "p_12.pdf"},
+      {1, 9, "p_1.pdf"},     {9, 9, "p_9.pdf"},       {1, 12, "p_01.pdf"},      {12, 12, "p_12.pdf"},
       {1, 100, "p_001.pdf"}, {100, 100, "p_100.pdf"}, {42, 1000, "p_0042.pdf"},
   };
   for (const Case& c : cases) EXPECT_EQ(chunk_file_name("p_", c.number, c.count), c.expected) << c.number;
@@ -202,13 +202,9 @@ TEST(Split, ExistingChunksAreReplacedOnlyWithOverwrite) {
 TEST(Split, InputFailures) {
   fixtures::TempDir dir;
   const fs::path pageless = fixtures::write_file(dir / "empty.pdf", fixtures::pageless_pdf());
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Alpha"}),
-                                                fixtures::Cipher::Aes256, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Alpha");
   const fs::path good = fixtures::labelled_pdf(dir.path(), "good.pdf", 2, "Alpha");
   fixtures::write_file(dir / "file", "x");
-  PasswordMap wrong;
-  wrong.insert(locked, "nope");
   struct Case {
     fs::path input;
     PasswordMap passwords;
@@ -218,7 +214,7 @@ TEST(Split, InputFailures) {
   const Case cases[] = {
       {dir / "missing.pdf", {}, dir / "out", "File not found: " + display(dir / "missing.pdf")},
       {pageless, {}, dir / "out", "input PDF has no pages"},
-      {locked, wrong, dir / "out", "incorrect password"},
+      {locked, fixtures::password_for(locked, "nope"), dir / "out", "incorrect password"},
       {good, {}, dir / "file" / "out", ""},  // the directory cannot be created
   };
   for (const Case& c : cases) {
@@ -237,11 +233,9 @@ TEST(Split, InputFailures) {
 
 TEST(Split, EncryptedInputOpensWithItsPassword) {
   fixtures::TempDir dir;
-  const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 3, .label = "Alpha"}),
-                                                fixtures::Cipher::Aes128, "user", "owner"));
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 3, "Alpha", fixtures::Cipher::Aes128);
   SplitOptions options = options_for(locked, dir / "out", SplitMode::odd_pages());
-  options.passwords.insert(canonical_path(locked), "user");
+  options.passwords = fixtures::password_for(locked, fixtures::locked_password);
   auto written = split_document(std::move(options));
   ASSERT_TRUE(written.ok()) << written.error().message();
   ASSERT_EQ(written->size(), 2u);
@@ -279,9 +273,10 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
     for (int i = 1; i <= 2; ++i) {
       // A long comment makes the content worth compressing.
       const int content = pdf.add_stream("", fixtures::page_content("Alpha", i) + "\n%" + std::string(4000, 'x'));
-      kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
-                                     std::to_string(content) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
-                                     " 0 R >> >> >>")) + " 0 R ";
+      kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                                     " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) +
+                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>")) +
+              " 0 R ";
     }
     pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
@@ -295,7 +290,8 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
       const std::string bytes = fixtures::read_file((*written)[k]);
       EXPECT_TRUE(bytes.starts_with("%PDF-" + std::string(version_text(c.version)) + "\n"));
       EXPECT_EQ(bytes.find("/FlateDecode") != std::string::npos, c.flate);
-      EXPECT_TRUE(fixtures::shows_pages((*written)[k], texts("Alpha", static_cast<int>(k) + 1, static_cast<int>(k) + 1)));
+      EXPECT_TRUE(
+          fixtures::shows_pages((*written)[k], texts("Alpha", static_cast<int>(k) + 1, static_cast<int>(k) + 1)));
     }
   }
 }
@@ -305,7 +301,8 @@ TEST(Split, JobBodySendsTheFileCountOnceAndClearsTheRunFlag) {
   const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 3, "Alpha");
   fixtures::ProgressLog log;
   auto [done, cleared] = fixtures::run_to_outcome<std::uint64_t>([&](auto outcome, auto flag) {
-    run_split(options_for(input, dir / "out", SplitMode::every_page()), log.sender, std::move(outcome), std::move(flag));
+    run_split(options_for(input, dir / "out", SplitMode::every_page()), log.sender, std::move(outcome),
+              std::move(flag));
   });
   EXPECT_EQ(done, (Outcome<std::uint64_t>{std::uint64_t{3}}));
   EXPECT_TRUE(cleared);

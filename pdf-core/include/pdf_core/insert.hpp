@@ -52,7 +52,6 @@ Result<InsertSummary> insert_pages_every(InsertOptions options);
 
 // The job body: runs `insert_pages_every` with the run's progress sender and sends the summary,
 // or the error's text; clears the run flag last.
-void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome,
-                RunFlag run_flag);
+void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome, RunFlag run_flag);
 
 }  // namespace pdf_core
