@@ -107,6 +107,8 @@ std::optional<std::string> flate_compress(std::string_view bytes, int level) {
     return std::nullopt;
   }
   out.resize(size);
+  // The buffer was sized for the worst case; the stream keeps only what it needs.
+  out.shrink_to_fit();
   return out;
 }
 
