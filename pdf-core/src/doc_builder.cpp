@@ -29,8 +29,14 @@ void attach_page_tree(PdfDocument& document, const std::vector<ObjectRef>& pages
 
 Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers) {
   return guarded([&]() -> Result<CollectedPages> {
+    return collect_page_objects(document, document.page_refs(), page_numbers);
+  });
+}
+
+Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
+                                            const std::vector<std::uint32_t>& page_numbers) {
+  return guarded([&]() -> Result<CollectedPages> {
     if (page_numbers.empty()) return PdfCoreError::other("cannot build a PDF with zero pages");
-    const std::vector<ObjectRef> page_map = document.page_refs();
     CollectedPages collected;
     collected.pages.reserve(page_numbers.size());
     for (std::uint32_t number : page_numbers) {
@@ -87,8 +93,13 @@ void separate_repeated_pages(PdfDocument& document, std::vector<ObjectRef>& page
 }
 
 Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vector<std::uint32_t>& page_numbers) {
+  return guarded([&]() -> Result<PdfDocument> { return build_from_pages(source, source.page_refs(), page_numbers); });
+}
+
+Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
+                                     const std::vector<std::uint32_t>& page_numbers) {
   return guarded([&]() -> Result<PdfDocument> {
-    auto collected = collect_page_objects(source, page_numbers);
+    auto collected = collect_page_objects(source, page_map, page_numbers);
     if (!collected) return collected.error();
     std::uint32_t highest = 0;
     for (const ObjectRef& ref : collected->objects) highest = std::max(highest, ref.number);
@@ -152,6 +163,7 @@ Result<DocBuilder::Source*> DocBuilder::source(const std::filesystem::path& path
   auto loaded = load_document(path, lookup_password(passwords_, path));
   if (!loaded) return loaded.error();
   Source source;
+  source.page_map = loaded->page_refs();
   source.leads_to_pages = objects_leading_to_pages(*loaded);
   source.document = std::move(*loaded);
   return &sources_.emplace(key, std::move(source)).first->second;
@@ -172,17 +184,25 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
       Source& src = **found;
       std::vector<std::uint32_t> numbers;
       for (std::size_t i = begin; i < end; ++i) numbers.push_back(items[i].second);
-      auto collected = collect_page_objects(src.document, numbers);
+      auto collected = collect_page_objects(src.document, src.page_map, numbers);
       if (!collected) return collected.error();
 
       std::vector<ObjectRef> sorted(collected->objects.begin(), collected->objects.end());
       std::sort(sorted.begin(), sorted.end());
       // New numbers in ascending order of the source keys; shared objects keep their first copy.
-      RefMap renumbering = src.shared;
+      // The copied objects refer only to collected ones, so the map needs no other entries and
+      // stays as small as the group.
+      RefMap renumbering;
+      renumbering.reserve(sorted.size());
       std::vector<ObjectRef> to_copy;
       for (const ObjectRef& ref : sorted) {
         const bool shareable = !src.leads_to_pages.count(ref);
-        if (shareable && src.shared.count(ref)) continue;
+        if (shareable) {
+          if (const auto it = src.shared.find(ref); it != src.shared.end()) {
+            renumbering.emplace(ref, it->second);
+            continue;
+          }
+        }
         const ObjectRef fresh{++max_number_, 0};
         renumbering.insert_or_assign(ref, fresh);
         if (shareable) src.shared.emplace(ref, fresh);

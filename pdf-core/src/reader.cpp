@@ -69,14 +69,21 @@ std::uint32_t count_pages(QPDF& qpdf) {
   }
 }
 
-// Reads the document information lazily: qpdf resolves only the objects asked for.
+// Reads the document information lazily: qpdf resolves only the objects asked for. qpdf reads
+// them from the file's bytes in memory; read through the file itself, resolving the page tree
+// costs about a hundred seek system calls per page, seconds for a few thousand pages.
 MetadataResult read_metadata(const fs::path& path, const char* password) {
   OpenedFile opened = open_input_file(path);
   if (opened.failure != OpenFailure::None) return open_failure_error(path, opened);
   try {
+    std::string bytes;
+    if (!read_all(opened, bytes)) {
+      return LibraryError{LibraryError::Code::System, display(path) + ": " + os_error_text(EIO)};
+    }
+    opened.file.reset();
     auto qpdf = make_quiet_qpdf();
     try {
-      qpdf->processFile(display(path).c_str(), opened.file.get(), false, password);
+      qpdf->processMemoryFile(display(path).c_str(), bytes.data(), bytes.size(), password);
     } catch (const QPDFExc& e) {
       LibraryError error = library_error_from(e, true);
       if (error.code == LibraryError::Code::Password && !password) return encrypted_without_password();

@@ -27,10 +27,17 @@ struct CollectedPages {
 // outline or other pages.
 Result<CollectedPages> collect_page_objects(const PdfDocument& document,
                                             const std::vector<std::uint32_t>& page_numbers);
+// The same with the document's `page_refs()` given, so that a caller building many documents
+// from one source walks its page tree once instead of once per document.
+Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
+                                            const std::vector<std::uint32_t>& page_numbers);
 
 // A new document of the listed pages (1-based, in the listed order) of one loaded document. A
 // page listed twice gets a page dictionary of its own for each occurrence.
 Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers);
+// The same with the document's `page_refs()` given (see `collect_page_objects`).
+Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
+                                     const std::vector<std::uint32_t>& page_numbers);
 
 class DocBuilder {
  public:
@@ -52,6 +59,7 @@ class DocBuilder {
  private:
   struct Source {
     PdfDocument document;
+    std::vector<ObjectRef> page_map;  // the document's page_refs(), walked once
     RefSet leads_to_pages;  // objects from which a chain of references reaches a page
     RefMap shared;          // imported objects that lead to no page, by source key
   };

@@ -1,0 +1,215 @@
+// Split, Mix and Insert on documents of several thousand pages of the real book, each next to
+// the peer tools that do the same job.
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pdf_core/insert.hpp"
+#include "pdf_core/mix.hpp"
+#include "pdf_core/split.hpp"
+#include "report.hpp"
+#include "sections.hpp"
+
+namespace bench {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int copies = 10;
+
+// An empty directory of its own for one tool's outputs.
+fs::path fresh_dir(const Context& context, const std::string& name) {
+  const fs::path dir = context.work_dir / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+std::uint64_t directory_bytes(const fs::path& dir) {
+  std::uint64_t total = 0;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.is_regular_file()) total += entry.file_size();
+  }
+  return total;
+}
+
+std::vector<fs::path> pdfs_in(const fs::path& dir) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() == ".pdf") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// The file count, and the first and last file checked as one-page documents.
+std::string check_chunks(const fs::path& dir, std::size_t expected) {
+  const std::vector<fs::path> files = pdfs_in(dir);
+  if (files.size() != expected) return std::to_string(files.size()) + " files != " + std::to_string(expected);
+  const std::string first = check_output(files.front(), 1);
+  if (first != "ok") return files.front().filename().string() + ": " + first;
+  const std::string last = check_output(files.back(), 1);
+  return last == "ok" ? "ok" : files.back().filename().string() + ": " + last;
+}
+
+// Our operation, each run in a child process of its own; the fastest of the repeat count.
+Measurement measure_ours(const Context& context, const std::function<bool()>& work) {
+  return best_of(context.repeats, [&] { return measure_function(work); });
+}
+
+Row file_row(std::string tool, const Measurement& m, const fs::path& out, std::uint32_t pages) {
+  if (!m.ok) return {std::move(tool), m, "", 0};
+  return {std::move(tool), m, check_output(out, pages), fs::file_size(out)};
+}
+
+void run_split(const Context& context) {
+  const fs::path input = joined_book(context, copies);
+  const std::uint32_t pages = page_count(input);
+  std::vector<Row> rows;
+
+  // Every tool replaces its own files of the run before, so each run writes the whole set again.
+  const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
+    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages) : "", m.ok ? directory_bytes(dir) : 0});
+  };
+  const fs::path ours_dir = fresh_dir(context, "split_ours");
+  const Measurement ours = measure_ours(context, [&] {
+    pdf_core::SplitOptions options;
+    options.input = input;
+    options.output_dir = ours_dir;
+    options.prefix = "page_";
+    options.split_after = pdf_core::SplitMode::every_page();
+    options.overwrite = true;
+    options.cancel = pdf_core::new_cancel_token();
+    return pdf_core::split_document(std::move(options)).ok();
+  });
+  chunks_row("vintrelsheaf split_document", ours, ours_dir);
+
+  const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
+  const std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
+  chunks_row("qpdf --split-pages", best_of(context.repeats, [&] { return measure_command(qpdf_argv); }), qpdf_dir);
+
+  if (tool_available("pdftk")) {
+    const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
+    const std::vector<std::string> pdftk_argv{"pdftk", input.string(), "burst", "output",
+                                              (pdftk_dir / "page_%04d.pdf").string()};
+    chunks_row("pdftk burst", best_of(context.repeats, [&] { return measure_command(pdftk_argv); }), pdftk_dir);
+  }
+  print_block("split " + std::to_string(pages) + " pages after every page", rows);
+}
+
+// Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.
+void run_mix(const Context& context) {
+  const fs::path a = joined_book(context, copies);
+  const fs::path b = joined_book(context, copies / 2);
+  const std::uint32_t a_pages = page_count(a), b_pages = page_count(b);
+  const std::uint32_t expected = a_pages + b_pages;
+  const fs::path out_dir = fresh_dir(context, "mix");
+  std::vector<Row> rows;
+
+  const fs::path ours_out = out_dir / "ours.pdf";
+  Measurement ours = measure_ours(context, [&] {
+    pdf_core::MixOptions options;
+    pdf_core::MixInput first, second;
+    first.file.path = a;
+    first.file.name = a.filename().string();
+    first.file.pages = a_pages;
+    second.file.path = b;
+    second.file.name = b.filename().string();
+    second.file.pages = b_pages;
+    second.reverse = true;
+    options.inputs = {first, second};
+    options.output = ours_out;
+    options.overwrite = true;
+    options.cancel = pdf_core::new_cancel_token();
+    return pdf_core::mix_documents(std::move(options)).ok();
+  });
+  rows.push_back(file_row("vintrelsheaf mix_documents", ours, ours_out, expected));
+
+  const fs::path qpdf_out = out_dir / "qpdf.pdf";
+  Measurement qpdf = best_of(context.repeats, [&] {
+    return measure_command(
+        {"qpdf", "--collate", "--empty", "--pages", a.string(), "1-z", b.string(), "z-1", "--", qpdf_out.string()});
+  });
+  rows.push_back(file_row("qpdf --collate", qpdf, qpdf_out, expected));
+
+  if (tool_available("pdftk")) {
+    const fs::path pdftk_out = out_dir / "pdftk.pdf";
+    Measurement pdftk = best_of(context.repeats, [&] {
+      return measure_command(
+          {"pdftk", "A=" + a.string(), "B=" + b.string(), "shuffle", "A", "Bend-1", "output", pdftk_out.string()});
+    });
+    rows.push_back(file_row("pdftk shuffle", pdftk, pdftk_out, expected));
+  }
+  print_block("mix " + std::to_string(a_pages) + " + " + std::to_string(b_pages) + " pages, pace 1, second reversed",
+              rows);
+}
+
+// Two pages of another paper after every 10 pages of the 3520-page book.
+void run_insert(const Context& context) {
+  constexpr std::uint32_t every = 10;
+  const fs::path base = joined_book(context, copies);
+  const fs::path insert = context.data_dir / "tracemonkey.pdf";
+  const std::uint32_t base_pages = page_count(base);
+  const std::uint32_t points = pdf_core::insertion_points(base_pages, every);
+  const std::uint32_t expected = base_pages + points * 2;
+  const fs::path out_dir = fresh_dir(context, "insert");
+  std::vector<Row> rows;
+
+  const fs::path ours_out = out_dir / "ours.pdf";
+  Measurement ours = measure_ours(context, [&] {
+    pdf_core::InsertOptions options;
+    options.base = base;
+    options.insert = insert;
+    options.insert_pages = "1-2";
+    options.output = ours_out;
+    options.repeat_every_n = every;
+    options.overwrite = true;
+    options.cancel = pdf_core::new_cancel_token();
+    return pdf_core::insert_pages_every(std::move(options)).ok();
+  });
+  rows.push_back(file_row("vintrelsheaf insert_pages_every", ours, ours_out, expected));
+
+  // The peers take the same plan spelled out as page groups.
+  std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
+  std::vector<std::string> pdftk_argv{"pdftk", "A=" + base.string(), "B=" + insert.string(), "cat"};
+  std::vector<std::string> mutool_argv{"mutool", "merge", "-o", (out_dir / "mutool.pdf").string()};
+  for (std::uint32_t first = 1; first <= base_pages; first += every) {
+    const std::uint32_t last = std::min(base_pages, first + every - 1);
+    const std::string range = std::to_string(first) + "-" + std::to_string(last);
+    qpdf_argv.insert(qpdf_argv.end(), {base.string(), range});
+    pdftk_argv.push_back("A" + range);
+    mutool_argv.insert(mutool_argv.end(), {base.string(), range});
+    if (last < base_pages) {
+      qpdf_argv.insert(qpdf_argv.end(), {insert.string(), "1-2"});
+      pdftk_argv.push_back("B1-2");
+      mutool_argv.insert(mutool_argv.end(), {insert.string(), "1-2"});
+    }
+  }
+  const fs::path qpdf_out = out_dir / "qpdf.pdf";
+  qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
+  Measurement qpdf = best_of(context.repeats, [&] { return measure_command(qpdf_argv); });
+  rows.push_back(file_row("qpdf --pages (groups)", qpdf, qpdf_out, expected));
+
+  // The two slow peers (seconds to minutes per run) are measured once whatever the repeat count.
+  if (tool_available("mutool")) {
+    rows.push_back(file_row("mutool merge (groups)", measure_command(mutool_argv), out_dir / "mutool.pdf", expected));
+  }
+  if (tool_available("pdftk")) {
+    const fs::path pdftk_out = out_dir / "pdftk.pdf";
+    pdftk_argv.insert(pdftk_argv.end(), {"output", pdftk_out.string()});
+    rows.push_back(file_row("pdftk cat (groups)", measure_command(pdftk_argv), pdftk_out, expected));
+  }
+  print_block("insert 2 pages after every " + std::to_string(every) + " of " + std::to_string(base_pages) + " pages (" +
+                  std::to_string(points) + " points)",
+              rows);
+}
+
+const Registration split_registration{"split", run_split};
+const Registration mix_registration{"mix", run_mix};
+const Registration insert_registration{"insert", run_insert};
+
+}  // namespace
+}  // namespace bench

@@ -1,0 +1,153 @@
+#include "pdf_core/split.hpp"
+
+#include <algorithm>
+#include <system_error>
+
+#include "pdf_core/doc_builder.hpp"
+#include "pdf_core/operation_steps.hpp"
+#include "pdf_core/output_options.hpp"
+#include "pdf_core/reader.hpp"
+#include "pdf_core/save.hpp"
+
+namespace pdf_core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every multiple of `step` up to the last page; 64-bit so that a large step cannot wrap around.
+std::vector<std::uint32_t> multiples(std::uint64_t step, std::uint64_t first, std::uint32_t page_count) {
+  std::vector<std::uint32_t> points;
+  for (std::uint64_t p = first; p <= page_count; p += step) points.push_back(static_cast<std::uint32_t>(p));
+  return points;
+}
+
+std::vector<std::uint32_t> chunk_pages(const PageChunk& chunk) {
+  std::vector<std::uint32_t> pages;
+  pages.reserve(chunk.last - chunk.first + 1);
+  for (std::uint64_t p = chunk.first; p <= chunk.last; ++p) pages.push_back(static_cast<std::uint32_t>(p));
+  return pages;
+}
+
+std::string chunk_context(std::size_t number) { return "Failed writing chunk " + std::to_string(number); }
+
+}  // namespace
+
+Result<std::vector<std::uint32_t>> split_points(const SplitMode& mode, std::uint32_t page_count) {
+  switch (mode.kind) {
+    case SplitMode::Kind::EveryPage:
+      return multiples(1, 1, page_count);
+    case SplitMode::Kind::AfterEveryNPages:
+      if (mode.n == 0) return PdfCoreError::invalid_page_range("AfterEveryNPages requires n > 0");
+      return multiples(mode.n, mode.n, page_count);
+    case SplitMode::Kind::PageNumbers: {
+      std::vector<std::uint32_t> points = mode.pages;
+      std::sort(points.begin(), points.end());
+      points.erase(std::unique(points.begin(), points.end()), points.end());
+      for (std::uint32_t p : points) {
+        if (p == 0 || p > page_count) {
+          return PdfCoreError::invalid_page_range("split page " + std::to_string(p) + " is out of range 1-" +
+                                                  std::to_string(page_count));
+        }
+      }
+      return points;
+    }
+    case SplitMode::Kind::EvenPages:
+      return multiples(2, 2, page_count);
+    case SplitMode::Kind::OddPages:
+      return multiples(2, 1, page_count);
+  }
+  return PdfCoreError::other("unknown split mode");
+}
+
+std::vector<PageChunk> split_chunks(const std::vector<std::uint32_t>& points, std::uint32_t page_count) {
+  std::vector<PageChunk> chunks;
+  std::uint64_t start = 1;
+  for (std::uint32_t p : points) {
+    if (p < start || p > page_count) continue;
+    chunks.push_back({static_cast<std::uint32_t>(start), p});
+    start = std::uint64_t{p} + 1;
+  }
+  if (start <= page_count) chunks.push_back({static_cast<std::uint32_t>(start), page_count});
+  return chunks;
+}
+
+std::string chunk_file_name(std::string_view prefix, std::size_t number, std::size_t count) {
+  const std::string digits = std::to_string(number);
+  const std::size_t width = std::to_string(count).size();
+  std::string name(prefix);
+  if (digits.size() < width) name.append(width - digits.size(), '0');
+  return name + digits + ".pdf";
+}
+
+Result<std::vector<fs::path>> split_document(SplitOptions options) {
+  return guarded([&]() -> Result<std::vector<fs::path>> {
+    const ProgressSender& progress = options.progress;
+    const CancelToken& cancel = options.cancel;
+    if (auto found = require_input(options.input); !found) return found.error();
+    const auto password = lookup_password(options.passwords, options.input);
+    const std::string name = file_name_or(options.input, "document.pdf");
+
+    auto loaded = load_document(options.input, password);
+    if (!loaded) return loaded.error();
+    PdfDocument& source = *loaded;
+    // The page tree is walked once; every chunk picks its pages from this list.
+    const std::vector<ObjectRef> page_map = source.page_refs();
+    const auto page_count = static_cast<std::uint32_t>(page_map.size());
+    if (page_count == 0) return PdfCoreError::other("input PDF has no pages");
+
+    send_status(progress, "Loading PDF: " + name + " (" + std::to_string(page_count) + " pages)…");
+    send_status_text(progress, "Calculating split points…");
+    auto points = split_points(options.split_after, page_count);
+    if (!points) return points.error();
+    const std::vector<PageChunk> chunks = split_chunks(*points, page_count);
+    if (chunks.empty()) return PdfCoreError::other("split produced no output documents");
+
+    std::error_code created;
+    fs::create_directories(options.output_dir, created);
+    if (created) return PdfCoreError::io(created);
+
+    // The output options change each stream on its own, so applying them once to the source
+    // gives every chunk the same bytes as applying them to each chunk, without decoding and
+    // compressing the fonts and images that many chunks share again for every one of them.
+    if (auto applied = apply_output_options(source, options.compression, options.version, cancel); !applied) {
+      return applied.error();
+    }
+
+    std::vector<fs::path> outputs;
+    outputs.reserve(chunks.size());
+    for (std::size_t k = 1; k <= chunks.size(); ++k) {
+      if (is_cancelled(cancel)) return PdfCoreError::cancelled();
+      const std::string file_name = chunk_file_name(options.prefix, k, chunks.size());
+      // A prefix holding a path separator or naming ".." must not write outside the directory.
+      auto path = join_output_path(options.output_dir, file_name);
+      if (!path) return path.error();
+      send_status(progress,
+                  "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " + file_name);
+      send_pages_progress(progress, k, chunks.size());
+      if (auto free = check_output_path(*path, options.overwrite); !free) {
+        return wrap_failure(free.error(), chunk_context(k), PassThrough::CancelOnly);
+      }
+
+      auto chunk = build_from_pages(source, page_map, chunk_pages(chunks[k - 1]));
+      if (!chunk) return chunk.error();
+      if (options.discard_bookmarks) remove_outlines(*chunk);
+      if (auto saved = save_document(*chunk, *path, cancel, progress); !saved) {
+        return wrap_failure(saved.error(), chunk_context(k), PassThrough::CancelOnly);
+      }
+      outputs.push_back(std::move(*path));
+    }
+    return outputs;
+  });
+}
+
+void run_split(SplitOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome, RunFlag run_flag) {
+  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint64_t> {
+    job.progress = std::move(progress);
+    auto written = split_document(std::move(job));
+    if (!written) return written.error();
+    return static_cast<std::uint64_t>(written->size());
+  });
+}
+
+}  // namespace pdf_core

@@ -1,0 +1,320 @@
+#include "pdf_core/split.hpp"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "fixtures.hpp"
+#include "split_fixtures.hpp"
+
+namespace pdf_core {
+namespace {
+
+using fixtures::texts;
+
+std::vector<std::string> names(const std::vector<fs::path>& paths) {
+  std::vector<std::string> out;
+  for (const auto& path : paths) out.push_back(path.filename().string());
+  return out;
+}
+
+SplitOptions options_for(const fs::path& input, const fs::path& output_dir, SplitMode mode) {
+  SplitOptions options;
+  options.input = input;
+  options.output_dir = output_dir;
+  options.prefix = "part_";
+  options.split_after = std::move(mode);
+  return options;
+}
+
+bool has_temporary_file(const fixtures::TempDir& dir) {
+  for (const auto& name : dir.file_names()) {
+    if (name.ends_with(".tmp")) return true;
+  }
+  return false;
+}
+
+TEST(Split, ChunkNamesArePaddedToTheDigitsOfTheChunkCount) {
+  struct Case {
+    std::size_t number, count;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {1, 9, "p_1.pdf"},     {9, 9, "p_9.pdf"},       {1, 12, "p_01.pdf"},      {12, 12, "p_12.pdf"},
+      {1, 100, "p_001.pdf"}, {100, 100, "p_100.pdf"}, {42, 1000, "p_0042.pdf"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(chunk_file_name("p_", c.number, c.count), c.expected) << c.number;
+  EXPECT_EQ(chunk_file_name("", 3, 4), "3.pdf");
+}
+
+// Each rule end to end: the chunks' file names and the pages each file shows.
+TEST(Split, RulesCutWhereTheyShould) {
+  struct Case {
+    const char* what;
+    int pages;
+    SplitMode mode;
+    std::vector<std::pair<int, int>> chunks;
+  };
+  const Case cases[] = {
+      {"every 3 of 10", 10, SplitMode::after_every_n_pages(3), {{1, 3}, {4, 6}, {7, 9}, {10, 10}}},
+      {"every 5 of 10", 10, SplitMode::after_every_n_pages(5), {{1, 5}, {6, 10}}},
+      {"every 20 of 10", 10, SplitMode::after_every_n_pages(20), {{1, 10}}},
+      {"even of 5", 5, SplitMode::even_pages(), {{1, 2}, {3, 4}, {5, 5}}},
+      {"odd of 4", 4, SplitMode::odd_pages(), {{1, 1}, {2, 3}, {4, 4}}},
+      {"pages 3, 3, 1 of 5", 5, SplitMode::page_numbers({3, 3, 1}), {{1, 1}, {2, 3}, {4, 5}}},
+      {"page 5 of 5", 5, SplitMode::page_numbers({5}), {{1, 5}}},
+      {"every page of 3", 3, SplitMode::every_page(), {{1, 1}, {2, 2}, {3, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::TempDir dir;
+    const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", c.pages, "Alpha");
+    auto written = split_document(options_for(input, dir / "out", c.mode));
+    ASSERT_TRUE(written.ok()) << written.error().message();
+    ASSERT_EQ(written->size(), c.chunks.size());
+    for (std::size_t k = 0; k < c.chunks.size(); ++k) {
+      EXPECT_EQ((*written)[k], dir / "out" / chunk_file_name("part_", k + 1, c.chunks.size()));
+      EXPECT_TRUE(fixtures::shows_pages((*written)[k], texts("Alpha", c.chunks[k].first, c.chunks[k].second)));
+    }
+  }
+}
+
+TEST(Split, PointsOutsideThePagesAreRefused) {
+  struct Case {
+    SplitMode mode;
+    std::string error;
+  };
+  const Case cases[] = {
+      {SplitMode::page_numbers({6}), "Invalid page range: split page 6 is out of range 1-5"},
+      {SplitMode::page_numbers({9, 0, 2}), "Invalid page range: split page 0 is out of range 1-5"},
+      {SplitMode::after_every_n_pages(0), "Invalid page range: AfterEveryNPages requires n > 0"},
+  };
+  for (const Case& c : cases) {
+    auto points = split_points(c.mode, 5);
+    ASSERT_FALSE(points.ok());
+    EXPECT_EQ(points.error().message(), c.error);
+    EXPECT_EQ(points.error().kind(), ErrorKind::InvalidPageRange);
+  }
+  // Refused before any file is written.
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 5, "Alpha");
+  auto written = split_document(options_for(input, dir / "out", SplitMode::page_numbers({2, 6})));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "Invalid page range: split page 6 is out of range 1-5");
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(Split, AHundredChunksAreNumberedFrom001To100) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 100, "Alpha");
+  auto written = split_document(options_for(input, dir / "out", SplitMode::every_page()));
+  ASSERT_TRUE(written.ok()) << written.error().message();
+  std::vector<std::string> expected;
+  for (int k = 1; k <= 100; ++k) {
+    const std::string digits = std::to_string(k);
+    expected.push_back("part_" + std::string(3 - digits.size(), '0') + digits + ".pdf");
+  }
+  EXPECT_EQ(names(*written), expected);
+  for (int k : {1, 9, 10, 99, 100}) {
+    EXPECT_TRUE(fixtures::shows_pages((*written)[static_cast<std::size_t>(k - 1)], texts("Alpha", k, k)));
+  }
+}
+
+TEST(Split, StatusLinesAndChunkProgress) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "book.pdf", 4, "Alpha");
+  fixtures::ProgressLog log;
+  SplitOptions options = options_for(input, dir.path(), SplitMode::even_pages());
+  options.progress = log.sender;
+  ASSERT_TRUE(split_document(std::move(options)).ok());
+  const auto events = log.drain();
+  EXPECT_EQ(fixtures::status_texts(events),
+            (std::vector<std::string>{"Loading PDF: book.pdf (4 pages)…", "Calculating split points…",
+                                      "Writing chunk 1 of 2: part_1.pdf", "Writing chunk 2 of 2: part_2.pdf"}));
+  std::vector<event::Pages> pages;
+  for (const auto& e : events) {
+    if (const auto* p = std::get_if<event::Pages>(&e)) pages.push_back(*p);
+  }
+  EXPECT_EQ(pages, (std::vector<event::Pages>{{1, 2}, {2, 2}}));
+}
+
+// Chunk 3 is cancelled while it is being saved: the channel holds one event, so the operation
+// cannot get past chunk 3's save before the test, having seen chunk 3 begin, sets the token.
+TEST(Split, CancelledAtChunkThreeKeepsChunksOneAndTwo) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 5, "Alpha");
+  auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
+  const CancelToken cancel = new_cancel_token();
+  SplitOptions options = options_for(input, dir / "out", SplitMode::every_page());
+  options.progress = std::move(sender);
+  options.cancel = cancel;
+  std::optional<Result<std::vector<fs::path>>> result;
+  std::thread worker([&] { result.emplace(split_document(std::move(options))); });
+  while (auto event = receiver.recv()) {
+    const auto* status = std::get_if<event::Status>(&*event);
+    if (status && status->text.starts_with("Writing chunk 3 of 5")) cancel.cancel();
+  }
+  worker.join();
+  ASSERT_FALSE(result->ok());
+  EXPECT_EQ(result->error().message(), "Operation cancelled.");
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir / "out")) left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"part_1.pdf", "part_2.pdf"}));
+  EXPECT_TRUE(fixtures::shows_pages(dir / "out" / "part_2.pdf", texts("Alpha", 2, 2)));
+}
+
+// Chunk 3's save fails (its name is taken by a directory): chunks 1 and 2 stay whole, nothing
+// of chunk 3 and no temporary file is left.
+TEST(Split, AFailedChunkLeavesTheEarlierOnesAndNoTemporaryFile) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 4, "Alpha");
+  fs::create_directory(dir / "part_3.pdf");
+  SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+  options.overwrite = true;
+  auto written = split_document(std::move(options));
+  ASSERT_FALSE(written.ok());
+  EXPECT_TRUE(written.error().message().starts_with("Failed writing chunk 3: IO error: ")) << written.error().message();
+  EXPECT_TRUE(fixtures::shows_pages(dir / "part_1.pdf", texts("Alpha", 1, 1)));
+  EXPECT_TRUE(fixtures::shows_pages(dir / "part_2.pdf", texts("Alpha", 2, 2)));
+  EXPECT_TRUE(fs::is_directory(dir / "part_3.pdf"));
+  EXPECT_FALSE(fs::exists(dir / "part_4.pdf"));
+  EXPECT_FALSE(has_temporary_file(dir));
+}
+
+TEST(Split, ExistingChunksAreReplacedOnlyWithOverwrite) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 2, "Alpha");
+  fixtures::write_file(dir / "part_2.pdf", "mine");
+  auto refused = split_document(options_for(input, dir.path(), SplitMode::every_page()));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(),
+            "Failed writing chunk 2: output file already exists: " + display(dir / "part_2.pdf"));
+  EXPECT_EQ(fixtures::read_file(dir / "part_2.pdf"), "mine");
+  EXPECT_TRUE(fixtures::shows_pages(dir / "part_1.pdf", texts("Alpha", 1, 1)));
+
+  SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+  options.overwrite = true;
+  ASSERT_TRUE(split_document(std::move(options)).ok());
+  EXPECT_TRUE(fixtures::shows_pages(dir / "part_2.pdf", texts("Alpha", 2, 2)));
+}
+
+TEST(Split, InputFailures) {
+  fixtures::TempDir dir;
+  const fs::path pageless = fixtures::write_file(dir / "empty.pdf", fixtures::pageless_pdf());
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 2, "Alpha");
+  const fs::path good = fixtures::labelled_pdf(dir.path(), "good.pdf", 2, "Alpha");
+  fixtures::write_file(dir / "file", "x");
+  struct Case {
+    fs::path input;
+    PasswordMap passwords;
+    fs::path output_dir;
+    std::string error;
+  };
+  const Case cases[] = {
+      {dir / "missing.pdf", {}, dir / "out", "File not found: " + display(dir / "missing.pdf")},
+      {pageless, {}, dir / "out", "input PDF has no pages"},
+      {locked, fixtures::password_for(locked, "nope"), dir / "out", "incorrect password"},
+      {good, {}, dir / "file" / "out", ""},  // the directory cannot be created
+  };
+  for (const Case& c : cases) {
+    SplitOptions options = options_for(c.input, c.output_dir, SplitMode::every_page());
+    options.passwords = c.passwords;
+    auto written = split_document(std::move(options));
+    ASSERT_FALSE(written.ok()) << c.input;
+    if (c.error.empty()) {
+      EXPECT_EQ(written.error().kind(), ErrorKind::Io) << written.error().message();
+    } else {
+      EXPECT_EQ(written.error().message(), c.error);
+    }
+  }
+  EXPECT_FALSE(fs::exists(dir / "out"));
+}
+
+TEST(Split, EncryptedInputOpensWithItsPassword) {
+  fixtures::TempDir dir;
+  const fs::path locked = fixtures::locked_pdf(dir.path(), "locked.pdf", 3, "Alpha", fixtures::Cipher::Aes128);
+  SplitOptions options = options_for(locked, dir / "out", SplitMode::odd_pages());
+  options.passwords = fixtures::password_for(locked, fixtures::locked_password);
+  auto written = split_document(std::move(options));
+  ASSERT_TRUE(written.ok()) << written.error().message();
+  ASSERT_EQ(written->size(), 2u);
+  EXPECT_TRUE(fixtures::shows_pages((*written)[1], texts("Alpha", 2, 3)));
+}
+
+// A prefix is part of a file name: one that climbs out of the output directory is refused.
+TEST(Split, APrefixCannotLeaveTheOutputDirectory) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 2, "Alpha");
+  SplitOptions options = options_for(input, dir / "out", SplitMode::every_page());
+  options.prefix = "../escaped_";
+  auto written = split_document(std::move(options));
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error().message(), "output file name '../escaped_1.pdf' would leave the output directory");
+  EXPECT_FALSE(fs::exists(dir / "escaped_1.pdf"));
+}
+
+// The output options reach every chunk: the header version, and the content streams compressed
+// or stored plain.
+TEST(Split, OutputOptionsApplyToEveryChunk) {
+  struct Case {
+    Compression compression;
+    PdfVersion version;
+    bool flate;
+  };
+  const Case cases[] = {{Compression::Compress, PdfVersion::V1_4, true},
+                        {Compression::Uncompress, PdfVersion::V1_7, false}};
+  for (const Case& c : cases) {
+    fixtures::TempDir dir;
+    fixtures::PdfBuilder pdf;
+    const int catalog = pdf.reserve(), tree = pdf.reserve();
+    const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string kids;
+    for (int i = 1; i <= 2; ++i) {
+      // A long comment makes the content worth compressing.
+      const int content = pdf.add_stream("", fixtures::page_content("Alpha", i) + "\n%" + std::string(4000, 'x'));
+      kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                                     " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) +
+                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>")) +
+              " 0 R ";
+    }
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+    const fs::path input = fixtures::write_file(dir / "input.pdf", pdf.build(catalog));
+    SplitOptions options = options_for(input, dir / "out", SplitMode::every_page());
+    options.compression = c.compression;
+    options.version = c.version;
+    auto written = split_document(std::move(options));
+    ASSERT_TRUE(written.ok()) << written.error().message();
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::string bytes = fixtures::read_file((*written)[k]);
+      EXPECT_TRUE(bytes.starts_with("%PDF-" + std::string(version_text(c.version)) + "\n"));
+      EXPECT_EQ(bytes.find("/FlateDecode") != std::string::npos, c.flate);
+      EXPECT_TRUE(
+          fixtures::shows_pages((*written)[k], texts("Alpha", static_cast<int>(k) + 1, static_cast<int>(k) + 1)));
+    }
+  }
+}
+
+TEST(Split, JobBodySendsTheFileCountOnceAndClearsTheRunFlag) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 3, "Alpha");
+  fixtures::ProgressLog log;
+  auto [done, cleared] = fixtures::run_to_outcome<std::uint64_t>([&](auto outcome, auto flag) {
+    run_split(options_for(input, dir / "out", SplitMode::every_page()), log.sender, std::move(outcome),
+              std::move(flag));
+  });
+  EXPECT_EQ(done, (Outcome<std::uint64_t>{std::uint64_t{3}}));
+  EXPECT_TRUE(cleared);
+  EXPECT_FALSE(fixtures::status_texts(log.drain()).empty());
+
+  auto [failed, cleared_too] = fixtures::run_to_outcome<std::uint64_t>([&](auto outcome, auto flag) {
+    run_split(options_for(dir / "nothing.pdf", dir / "out", SplitMode::every_page()), {}, std::move(outcome),
+              std::move(flag));
+  });
+  EXPECT_EQ(failed, (Outcome<std::uint64_t>{"File not found: " + display(dir / "nothing.pdf")}));
+  EXPECT_TRUE(cleared_too);
+}
+
+}  // namespace
+}  // namespace pdf_core
