@@ -212,82 +212,75 @@ const PdfDictionary* PdfDocument::catalog() const {
   return object ? object->as_dictionary() : nullptr;
 }
 
-std::vector<ObjectRef> PdfDocument::page_refs() const {
-  std::vector<ObjectRef> pages;
-  const PdfDictionary* root = catalog();
-  if (!root) return pages;
-  const auto tree = root->get_reference("Pages");
-  if (!tree) return pages;
+namespace {
 
+// Walks the page tree depth first with an explicit stack, each node once (cyclic trees end), kids
+// in order. `enter(node, carried)` returns what a tree node hands to its kids; `leaf(ref,
+// carried)` sees each page.
+template <class Carried, class Enter, class Leaf>
+void walk_page_tree(const PdfDocument& document, Enter enter, Leaf leaf) {
+  const PdfDictionary* root = document.catalog();
+  if (!root) return;
+  const auto tree = root->get_reference("Pages");
+  if (!tree) return;
   std::unordered_set<ObjectRef, ObjectRefHash> seen;
-  std::vector<ObjectRef> stack{*tree};
+  std::vector<std::pair<ObjectRef, Carried>> stack{{*tree, Carried{}}};
   while (!stack.empty()) {
-    const ObjectRef ref = stack.back();
+    auto [ref, carried] = std::move(stack.back());
     stack.pop_back();
     if (!seen.insert(ref).second) continue;
-    const PdfObject* object = get(ref);
+    const PdfObject* object = document.get(ref);
     const PdfDictionary* node = object ? object->as_dictionary() : nullptr;
     if (!node) continue;
     const PdfObject* kids = node->get("Kids");
     const bool is_tree_node = node->type() == "Pages" || (node->type() != "Page" && kids);
     if (!is_tree_node) {
-      pages.push_back(ref);
+      leaf(ref, carried);
       continue;
     }
-    const PdfObject* kid_list = kids ? resolve(*kids) : nullptr;
+    Carried inner = enter(*node, carried);
+    const PdfObject* kid_list = kids ? document.resolve(*kids) : nullptr;
     const PdfArray* array = kid_list ? kid_list->as_array() : nullptr;
     if (!array) continue;
-    // Push in reverse so the first kid is taken first.
+    // Pushed in reverse so the first kid is taken first.
     for (auto it = array->rbegin(); it != array->rend(); ++it) {
-      if (const auto kid = it->as_reference()) stack.push_back(*kid);
+      if (const auto kid = it->as_reference()) stack.emplace_back(*kid, inner);
     }
   }
+}
+
+struct Nothing {};
+
+}  // namespace
+
+std::vector<ObjectRef> PdfDocument::page_refs() const {
+  std::vector<ObjectRef> pages;
+  walk_page_tree<Nothing>(
+      *this, [](const PdfDictionary&, Nothing) { return Nothing{}; },
+      [&](const ObjectRef& ref, Nothing) { pages.push_back(ref); });
   return pages;
 }
 
 void PdfDocument::push_inherited_attributes() {
   static constexpr std::array<std::string_view, 4> inheritable{"MediaBox", "CropBox", "Resources", "Rotate"};
-  struct Inherited {
-    std::array<const PdfObject*, 4> values{};
-  };
-  PdfDictionary* root = catalog();
-  if (!root) return;
-  const auto tree = root->get_reference("Pages");
-  if (!tree) return;
-
+  using Inherited = std::array<const PdfObject*, 4>;
   // Values are copied onto the pages only after the walk, so the pointers into tree nodes stay valid.
   std::vector<std::pair<ObjectRef, Inherited>> pages;
-  std::unordered_set<ObjectRef, ObjectRefHash> seen;
-  std::vector<std::pair<ObjectRef, Inherited>> stack{{*tree, Inherited{}}};
-  while (!stack.empty()) {
-    auto [ref, inherited] = stack.back();
-    stack.pop_back();
-    if (!seen.insert(ref).second) continue;
-    const PdfObject* object = get(ref);
-    const PdfDictionary* node = object ? object->as_dictionary() : nullptr;
-    if (!node) continue;
-    const PdfObject* kids = node->get("Kids");
-    const bool is_tree_node = node->type() == "Pages" || (node->type() != "Page" && kids);
-    if (!is_tree_node) {
-      pages.emplace_back(ref, inherited);
-      continue;
-    }
-    for (std::size_t i = 0; i < inheritable.size(); ++i) {
-      if (const PdfObject* value = node->get(inheritable[i])) inherited.values[i] = value;
-    }
-    const PdfObject* kid_list = kids ? resolve(*kids) : nullptr;
-    const PdfArray* array = kid_list ? kid_list->as_array() : nullptr;
-    if (!array) continue;
-    for (auto it = array->rbegin(); it != array->rend(); ++it) {
-      if (const auto kid = it->as_reference()) stack.emplace_back(*kid, inherited);
-    }
-  }
+  walk_page_tree<Inherited>(
+      *this,
+      [](const PdfDictionary& node, Inherited inherited) {
+        for (std::size_t i = 0; i < inheritable.size(); ++i) {
+          if (const PdfObject* value = node.get(inheritable[i])) inherited[i] = value;
+        }
+        return inherited;
+      },
+      [&](const ObjectRef& ref, const Inherited& inherited) { pages.emplace_back(ref, inherited); });
   std::vector<std::pair<ObjectRef, DictEntry>> additions;
   for (const auto& [ref, inherited] : pages) {
     const PdfDictionary* page = get(ref)->as_dictionary();
     for (std::size_t i = 0; i < inheritable.size(); ++i) {
-      if (inherited.values[i] && !page->has(inheritable[i])) {
-        additions.push_back({ref, DictEntry{std::string(inheritable[i]), *inherited.values[i]}});
+      if (inherited[i] && !page->has(inheritable[i])) {
+        additions.push_back({ref, DictEntry{std::string(inheritable[i]), *inherited[i]}});
       }
     }
   }
