@@ -9,6 +9,7 @@
 #include "pdf_core/merge_forms.hpp"
 #include "pdf_core/merge_normalize.hpp"
 #include "pdf_core/object_graph.hpp"
+#include "pdf_core/operation_steps.hpp"
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
@@ -27,15 +28,7 @@ namespace {
 
 // Failures of one input name it, except those the front end tells apart by their kind.
 PdfCoreError input_failure(const FileInfo& input, PdfCoreError error) {
-  switch (error.kind()) {
-    case ErrorKind::PasswordRequired:
-    case ErrorKind::IncorrectPassword:
-    case ErrorKind::UnsupportedEncryption:
-    case ErrorKind::Cancelled:
-      return error;
-    default:
-      return PdfCoreError::other("Failed while loading " + input.name + ": " + error.message());
-  }
+  return wrap_failure(std::move(error), "Failed while loading " + input.name);
 }
 
 std::optional<std::string> document_title(const PdfDocument& document) {
@@ -292,7 +285,7 @@ Result<std::uint32_t> merge_documents(MergeOptions options) {
     if (options.inputs.empty()) return PdfCoreError::other("no input files to merge");
     if (auto checked = check_output_path(options.output, options.overwrite); !checked) return checked.error();
     for (const FileInfo& input : options.inputs) {
-      if (!path_exists(input.path)) return PdfCoreError::file_not_found(display(input.path));
+      if (auto found = require_input(input.path); !found) return found.error();
     }
     return MergeRun(options).run();
   });
