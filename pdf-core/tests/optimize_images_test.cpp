@@ -191,7 +191,8 @@ struct CmykCase {
 };
 
 TEST(OptimizeImages, CmykColoursWithAndWithoutDecode) {
-  const int width = 32, height = 32;
+  // Large enough that an RGB JPEG beats even a flat CMYK one.
+  const int width = 256, height = 256;
   const std::vector<CmykCase> cases = {
       {"no ink is white", 0, 0, 0, 0, "", 255, 255, 255},
       {"inverted full ink is white", 255, 255, 255, 255, "/Decode [1 0 1 0 1 0 1 0]", 255, 255, 255},
@@ -202,22 +203,29 @@ TEST(OptimizeImages, CmykColoursWithAndWithoutDecode) {
   for (const CmykCase& c : cases) {
     std::string samples;
     for (int i = 0; i < width * height; ++i) samples += {static_cast<char>(c.c), static_cast<char>(c.m), static_cast<char>(c.y), static_cast<char>(c.k)};
-    ImagePdf pdf;
-    // Unfiltered samples, so that any JPEG is shorter.
-    const int image = pdf.add_image(width, height, "/ColorSpace /DeviceCMYK /BitsPerComponent 8 " + c.decode, samples);
-    pdf.add_page({image});
-    PdfDocument document = load(pdf.build());
-    ASSERT_TRUE(recompress_images(document, ImageQuality::High, {}, {}));
-    const PdfStream& stream = stream_of(document, image);
-    ASSERT_EQ(filter_of(document, image), "DCTDecode") << c.name;
-    EXPECT_FALSE(stream.dict.has("Decode")) << c.name;
-    EXPECT_EQ(stream.dict.get_name("ColorSpace"), "DeviceRGB");
-    const std::string rgb = pixels_of(stream);
-    ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width * height * 3));
-    for (std::size_t p = 0; p < rgb.size(); p += 3) {
-      ASSERT_NEAR(static_cast<unsigned char>(rgb[p]), c.red, 3) << c.name;
-      ASSERT_NEAR(static_cast<unsigned char>(rgb[p + 1]), c.green, 3) << c.name;
-      ASSERT_NEAR(static_cast<unsigned char>(rgb[p + 2]), c.blue, 3) << c.name;
+    // Unfiltered samples (any JPEG is shorter), and the same samples as CMYK JPEG data.
+    for (bool jpeg : {false, true}) {
+      const std::string name = c.name + (jpeg ? " (jpeg)" : "");
+      ImagePdf pdf;
+      const std::string entries = "/ColorSpace /DeviceCMYK /BitsPerComponent 8 " + c.decode;
+      const int image = jpeg ? pdf.add_image(width, height, entries + " /Filter /DCTDecode",
+                                             fixtures::make_jpeg(samples, width, height, 4, 100))
+                             : pdf.add_image(width, height, entries, samples);
+      pdf.add_page({image});
+      PdfDocument document = load(pdf.build());
+      ASSERT_TRUE(recompress_images(document, ImageQuality::High, {}, {}));
+      const PdfStream& stream = stream_of(document, image);
+      ASSERT_EQ(filter_of(document, image), "DCTDecode") << name;
+      ASSERT_NE(stream.dict.get_name("ColorSpace"), "DeviceCMYK") << name << ": not recoded";
+      EXPECT_FALSE(stream.dict.has("Decode")) << name;
+      EXPECT_EQ(stream.dict.get_name("ColorSpace"), "DeviceRGB");
+      const std::string rgb = pixels_of(stream);
+      ASSERT_EQ(rgb.size(), static_cast<std::size_t>(width * height * 3));
+      for (std::size_t p = 0; p < rgb.size(); p += 3) {
+        ASSERT_NEAR(static_cast<unsigned char>(rgb[p]), c.red, 4) << name;
+        ASSERT_NEAR(static_cast<unsigned char>(rgb[p + 1]), c.green, 4) << name;
+        ASSERT_NEAR(static_cast<unsigned char>(rgb[p + 2]), c.blue, 4) << name;
+      }
     }
   }
 }
