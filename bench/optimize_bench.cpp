@@ -86,7 +86,8 @@ fs::path image_heavy_pdf(const Context& context, int pages, std::uint32_t width,
     page.set("MediaBox", std::move(media_box));
     page.set("Resources", std::move(resources));
     page.set("Contents", content_ref);
-    kids.push_back(document.add(std::move(page)));
+    const pdf_core::ObjectRef page_ref = document.add(std::move(page));
+    kids.emplace_back(page_ref);
   }
   PdfDictionary tree;
   tree.set("Type", PdfObject::name("Pages"));

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <cstdint>
 
 namespace pdf_core {
 
@@ -13,11 +14,7 @@ class Bytes {
  public:
   Bytes() = default;
   // Throws std::bad_alloc when the memory is not there.
-  static Bytes allocate(std::size_t size) {
-    void* data = std::malloc(size == 0 ? 1 : size);
-    if (!data) throw std::bad_alloc();
-    return Bytes(static_cast<unsigned char*>(data), size);
-  }
+  static Bytes allocate(std::size_t size);
   // Takes over a buffer allocated with malloc.
   static Bytes adopt(unsigned char* data, std::size_t size) { return Bytes(data, size); }
 

@@ -38,11 +38,11 @@ void send_images_progress(const ProgressSender& sender, std::uint64_t done, std:
 
 namespace {
 
-// The deflate level of lossless image data: the strongest on small images; above a few MiB of
-// pixels its extra passes cost seconds per image for about one percent, and level 10 keeps
-// nearly all of the gain at a third of the time.
+// The deflate level of lossless image data: the strongest on small images; above 1 MiB of
+// pixels its extra passes cost up to seconds per image for about one percent, and level 10
+// keeps nearly all of the gain at a third of the time.
 int lossless_image_level(std::size_t pixel_bytes) {
-  return pixel_bytes <= (std::size_t{4} << 20) ? strongest_deflate_level : 10;
+  return pixel_bytes <= (std::size_t{1} << 20) ? strongest_deflate_level : 10;
 }
 
 bool is_image(const PdfObject& object) {
