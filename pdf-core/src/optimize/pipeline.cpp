@@ -132,10 +132,14 @@ Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, cons
   return std::move(result).error();
 }
 
-void run_optimize_batch(std::vector<OptimizeJob> jobs, ProgressSender progress, CancelToken cancel,
+void run_optimize_batch(std::vector<OptimizeJob> job_list, ProgressSender progress_sender, CancelToken run_cancel,
                         RunFlag run_flag) {
   // Declared first, so it is destroyed last: the flag clears after everything else is released.
+  // Parameters would outlive it, so what they hold moves into locals declared after it.
   RunFlagGuard guard(std::move(run_flag));
+  std::vector<OptimizeJob> jobs = std::move(job_list);
+  ProgressSender progress = std::move(progress_sender);
+  CancelToken cancel = std::move(run_cancel);
   try {
     if (!jobs.empty()) {
       auto shared = std::make_shared<OptimizeShared>();
