@@ -42,11 +42,21 @@ std::filesystem::path joined_book(const Context& context, int copies) {
   return path;
 }
 
+// The shared folder of real documents sits beside the checkout, or beside one of its parents.
+std::filesystem::path find_bench_data() {
+  for (std::filesystem::path dir = VINTRELSHEAF_SOURCE_DIR; !dir.empty(); dir = dir.parent_path()) {
+    const auto candidate = dir / "shared" / "bench-data";
+    if (std::filesystem::is_directory(candidate)) return candidate;
+    if (dir == dir.parent_path()) break;
+  }
+  return std::filesystem::path(VINTRELSHEAF_SOURCE_DIR) / ".." / "shared" / "bench-data";
+}
+
 }  // namespace bench
 
 int main(int argc, char** argv) {
   bench::Context context;
-  context.data_dir = VINTRELSHEAF_BENCH_DATA;
+  context.data_dir = bench::find_bench_data();
   std::set<std::string> wanted;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {

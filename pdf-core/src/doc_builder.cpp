@@ -28,49 +28,51 @@ void attach_page_tree(PdfDocument& document, const std::vector<ObjectRef>& pages
 }  // namespace
 
 Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers) {
-  if (page_numbers.empty()) return PdfCoreError::other("cannot build a PDF with zero pages");
-  const std::vector<ObjectRef> page_map = document.page_refs();
-  CollectedPages collected;
-  collected.pages.reserve(page_numbers.size());
-  for (std::uint32_t number : page_numbers) {
-    if (number == 0 || number > page_map.size()) {
-      return PdfCoreError::invalid_page_range("page " + std::to_string(number) + " not found in source PDF");
-    }
-    collected.pages.push_back(page_map[number - 1]);
-  }
-  const RefSet selected(collected.pages.begin(), collected.pages.end());
-
-  std::vector<ObjectRef> stack(collected.pages.rbegin(), collected.pages.rend());
-  std::vector<ObjectRef> found;
-  RefSet& visited = collected.objects;
-  while (!stack.empty()) {
-    const ObjectRef ref = stack.back();
-    stack.pop_back();
-    if (!visited.insert(ref).second) continue;
-    const PdfObject* object = document.get(ref);
-    if (!object) {
-      visited.erase(ref);
-      continue;
-    }
-    const std::string_view type = object->type();
-    const bool is_selected = selected.count(ref) > 0;
-    if ((type == "Page" && !is_selected) || never_copied(type)) {
-      visited.erase(ref);
-      continue;
-    }
-    found.clear();
-    if (is_selected && object->is_dictionary()) {
-      for (const DictEntry& entry : *object->as_dictionary()) {
-        if (entry.key != "Parent") collect_references(entry.value, found);
+  return guarded([&]() -> Result<CollectedPages> {
+    if (page_numbers.empty()) return PdfCoreError::other("cannot build a PDF with zero pages");
+    const std::vector<ObjectRef> page_map = document.page_refs();
+    CollectedPages collected;
+    collected.pages.reserve(page_numbers.size());
+    for (std::uint32_t number : page_numbers) {
+      if (number == 0 || number > page_map.size()) {
+        return PdfCoreError::invalid_page_range("page " + std::to_string(number) + " not found in source PDF");
       }
-    } else {
-      collect_references(*object, found);
+      collected.pages.push_back(page_map[number - 1]);
     }
-    for (const ObjectRef& next : found) {
-      if (!visited.count(next)) stack.push_back(next);
+    const RefSet selected(collected.pages.begin(), collected.pages.end());
+
+    std::vector<ObjectRef> stack(collected.pages.rbegin(), collected.pages.rend());
+    std::vector<ObjectRef> found;
+    RefSet& visited = collected.objects;
+    while (!stack.empty()) {
+      const ObjectRef ref = stack.back();
+      stack.pop_back();
+      if (!visited.insert(ref).second) continue;
+      const PdfObject* object = document.get(ref);
+      if (!object) {
+        visited.erase(ref);
+        continue;
+      }
+      const std::string_view type = object->type();
+      const bool is_selected = selected.count(ref) > 0;
+      if ((type == "Page" && !is_selected) || never_copied(type)) {
+        visited.erase(ref);
+        continue;
+      }
+      found.clear();
+      if (is_selected && object->is_dictionary()) {
+        for (const DictEntry& entry : *object->as_dictionary()) {
+          if (entry.key != "Parent") collect_references(entry.value, found);
+        }
+      } else {
+        collect_references(*object, found);
+      }
+      for (const ObjectRef& next : found) {
+        if (!visited.count(next)) stack.push_back(next);
+      }
     }
-  }
-  return collected;
+    return collected;
+  });
 }
 
 void separate_repeated_pages(PdfDocument& document, std::vector<ObjectRef>& pages) {
@@ -241,14 +243,16 @@ Result<PdfDocument> DocBuilder::build() {
 }
 
 Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object) {
-  if (const PdfDictionary* dict = object.as_dictionary()) return *dict;
-  if (const auto ref = object.as_reference()) {
-    const PdfObject* target = document.get(*ref);
-    if (!target) return PdfCoreError::pdf("object " + to_string(*ref) + " not found");
-    if (const PdfDictionary* dict = target->as_dictionary()) return *dict;
-    return PdfCoreError::pdf("object " + to_string(*ref) + " is not a dictionary");
-  }
-  return PdfCoreError::other("expected dictionary object");
+  return guarded([&]() -> Result<PdfDictionary> {
+    if (const PdfDictionary* dict = object.as_dictionary()) return *dict;
+    if (const auto ref = object.as_reference()) {
+      const PdfObject* target = document.get(*ref);
+      if (!target) return PdfCoreError::pdf("object " + to_string(*ref) + " not found");
+      if (const PdfDictionary* dict = target->as_dictionary()) return *dict;
+      return PdfCoreError::pdf("object " + to_string(*ref) + " is not a dictionary");
+    }
+    return PdfCoreError::other("expected dictionary object");
+  });
 }
 
 }  // namespace pdf_core

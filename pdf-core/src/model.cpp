@@ -1,6 +1,7 @@
 #include "pdf_core/model.hpp"
 
 #include <algorithm>
+#include <array>
 #include <unordered_set>
 
 namespace pdf_core {
@@ -40,6 +41,12 @@ void PdfDictionary::set(std::string_view key, PdfObject value) {
   }
   entries_.push_back(DictEntry{std::string(key), std::move(value)});
 }
+
+void PdfDictionary::append(std::string key, PdfObject value) {
+  entries_.push_back(DictEntry{std::move(key), std::move(value)});
+}
+
+void PdfDictionary::reserve(std::size_t entries) { entries_.reserve(entries); }
 
 bool PdfDictionary::remove(std::string_view key) {
   const auto it = std::find_if(entries_.begin(), entries_.end(),
@@ -236,6 +243,55 @@ std::vector<ObjectRef> PdfDocument::page_refs() const {
     }
   }
   return pages;
+}
+
+void PdfDocument::push_inherited_attributes() {
+  static constexpr std::array<std::string_view, 4> inheritable{"MediaBox", "CropBox", "Resources", "Rotate"};
+  struct Inherited {
+    std::array<const PdfObject*, 4> values{};
+  };
+  PdfDictionary* root = catalog();
+  if (!root) return;
+  const auto tree = root->get_reference("Pages");
+  if (!tree) return;
+
+  // Values are copied onto the pages only after the walk, so the pointers into tree nodes stay valid.
+  std::vector<std::pair<ObjectRef, Inherited>> pages;
+  std::unordered_set<ObjectRef, ObjectRefHash> seen;
+  std::vector<std::pair<ObjectRef, Inherited>> stack{{*tree, Inherited{}}};
+  while (!stack.empty()) {
+    auto [ref, inherited] = stack.back();
+    stack.pop_back();
+    if (!seen.insert(ref).second) continue;
+    const PdfObject* object = get(ref);
+    const PdfDictionary* node = object ? object->as_dictionary() : nullptr;
+    if (!node) continue;
+    const PdfObject* kids = node->get("Kids");
+    const bool is_tree_node = node->type() == "Pages" || (node->type() != "Page" && kids);
+    if (!is_tree_node) {
+      pages.emplace_back(ref, inherited);
+      continue;
+    }
+    for (std::size_t i = 0; i < inheritable.size(); ++i) {
+      if (const PdfObject* value = node->get(inheritable[i])) inherited.values[i] = value;
+    }
+    const PdfObject* kid_list = kids ? resolve(*kids) : nullptr;
+    const PdfArray* array = kid_list ? kid_list->as_array() : nullptr;
+    if (!array) continue;
+    for (auto it = array->rbegin(); it != array->rend(); ++it) {
+      if (const auto kid = it->as_reference()) stack.emplace_back(*kid, inherited);
+    }
+  }
+  std::vector<std::pair<ObjectRef, DictEntry>> additions;
+  for (const auto& [ref, inherited] : pages) {
+    const PdfDictionary* page = get(ref)->as_dictionary();
+    for (std::size_t i = 0; i < inheritable.size(); ++i) {
+      if (inherited.values[i] && !page->has(inheritable[i])) {
+        additions.push_back({ref, DictEntry{std::string(inheritable[i]), *inherited.values[i]}});
+      }
+    }
+  }
+  for (auto& [ref, entry] : additions) get(ref)->as_dictionary()->append(std::move(entry.key), std::move(entry.value));
 }
 
 }  // namespace pdf_core

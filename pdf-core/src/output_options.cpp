@@ -25,6 +25,20 @@ VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, b
         streams.size(), stream_worker_count(), [] { return std::make_unique<StreamDecoder>(); },
         [&](std::unique_ptr<StreamDecoder>& decoder, std::size_t i) {
           PdfStream& stream = *streams[i];
+          bool compress_this = compress;
+          if (decode && compress && stream.allows_compression && stream.dict.has("Filter")) {
+            // Compressed while it is decoded, so a large image never sits in memory decoded.
+            auto recompressed = decoder->decode_compressed(stream, &document);
+            if (!recompressed) return;
+            if (recompressed->data.size() + 19 < recompressed->decoded_size) {
+              stream.set_data(std::move(recompressed->data));
+              stream.dict.remove("Filter");
+              stream.dict.remove("DecodeParms");
+              stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+              return;
+            }
+            compress_this = false;  // compression does not pay: the stream stays decoded
+          }
           if (decode && stream.dict.has("Filter")) {
             if (auto decoded = decoder->decode(stream, &document)) {
               stream.set_data(std::move(*decoded));
@@ -32,7 +46,7 @@ VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, b
               stream.dict.remove("DecodeParms");
             }
           }
-          if (compress) compress_stream(stream);
+          if (compress_this) compress_stream(stream);
         },
         [&] { return is_cancelled(cancel); });
     if (!complete || is_cancelled(cancel)) return PdfCoreError::cancelled();

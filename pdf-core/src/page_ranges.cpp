@@ -87,23 +87,26 @@ std::pair<std::uint32_t, std::uint32_t> clip(const PageSpan& span, std::uint32_t
 }  // namespace
 
 Result<std::vector<PageSpan>> parse_page_ranges(std::string_view text) {
-  std::vector<PageSpan> spans;
-  text = trim_unicode(text);
-  if (text.empty()) return spans;
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', pos), text.size());
-    const std::string_view piece = trim_unicode(text.substr(pos, comma - pos));
-    pos = comma + 1;
-    if (piece.empty()) continue;
-    auto span = parse_item(piece);
-    if (!span) return span.error();
-    spans.push_back(*span);
-  }
-  return spans;
+  return guarded([&]() -> Result<std::vector<PageSpan>> {
+    std::vector<PageSpan> spans;
+    text = trim_unicode(text);
+    if (text.empty()) return spans;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+      const std::size_t comma = std::min(text.find(',', pos), text.size());
+      const std::string_view piece = trim_unicode(text.substr(pos, comma - pos));
+      pos = comma + 1;
+      if (piece.empty()) continue;
+      auto span = parse_item(piece);
+      if (!span) return span.error();
+      spans.push_back(*span);
+    }
+    return spans;
+  });
 }
 
 void count_selected_pages(FileInfo& info) {
+  // Never fails: a text that cannot be parsed (or memory that runs out) leaves the count.
   if (trim_unicode(info.page_ranges).empty()) {
     info.selected_pages = info.pages;
     return;
@@ -140,21 +143,27 @@ std::vector<std::uint32_t> select_pages(const std::vector<PageSpan>& spans, std:
 }
 
 Result<std::vector<std::uint32_t>> resolve_selected_pages(const FileInfo& file) {
-  if (file.pages == 0) return std::vector<std::uint32_t>{};
-  auto spans = parse_page_ranges(file.page_ranges);
-  if (!spans) return spans.error();
-  return select_pages(*spans, file.pages);
+  return guarded([&]() -> Result<std::vector<std::uint32_t>> {
+    if (file.pages == 0) return std::vector<std::uint32_t>{};
+    auto spans = parse_page_ranges(file.page_ranges);
+    if (!spans) return spans.error();
+    // Only a blank text means all pages; one of commas alone lists none.
+    if (spans->empty() && !trim_unicode(file.page_ranges).empty()) return std::vector<std::uint32_t>{};
+    return select_pages(*spans, file.pages);
+  });
 }
 
 Result<std::vector<std::uint32_t>> parse_split_points(std::string_view text) {
-  auto spans = parse_page_ranges(text);
-  if (!spans) return spans.error();
-  std::vector<std::uint32_t> points;
-  points.reserve(spans->size());
-  for (const PageSpan& span : *spans) points.push_back(span.end ? *span.end : span.start);
-  std::sort(points.begin(), points.end());
-  points.erase(std::unique(points.begin(), points.end()), points.end());
-  return points;
+  return guarded([&]() -> Result<std::vector<std::uint32_t>> {
+    auto spans = parse_page_ranges(text);
+    if (!spans) return spans.error();
+    std::vector<std::uint32_t> points;
+    points.reserve(spans->size());
+    for (const PageSpan& span : *spans) points.push_back(span.end ? *span.end : span.start);
+    std::sort(points.begin(), points.end());
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
+  });
 }
 
 }  // namespace pdf_core

@@ -27,10 +27,13 @@ std::string path_key(const fs::path& path) {
 }  // namespace
 
 fs::path canonical_path(fs::path path) {
-  std::error_code error;
-  fs::path resolved = fs::canonical(path, error);
-  if (error) return path;
-  return resolved;
+  try {
+    std::error_code error;
+    fs::path resolved = fs::canonical(path, error);
+    if (!error) return resolved;
+  } catch (const std::bad_alloc&) {
+  }
+  return path;
 }
 
 void PasswordMap::insert(const fs::path& path, std::string password) {
@@ -73,19 +76,23 @@ std::string file_stem_or_default(const fs::path& path) {
 }
 
 VoidResult check_output_path(const fs::path& path, bool overwrite) {
-  if (!overwrite && path_exists(path)) {
-    return PdfCoreError::other("output file already exists: " + display(path));
-  }
-  return {};
+  return guarded([&]() -> VoidResult {
+    if (!overwrite && path_exists(path)) {
+      return PdfCoreError::other("output file already exists: " + display(path));
+    }
+    return {};
+  });
 }
 
 Result<fs::path> join_output_path(const fs::path& directory, std::string name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-      name.find('\0') != std::string::npos) {
-    return PdfCoreError::other("output file name '" + utf8_lossy(name) +
-                               "' would leave the output directory");
-  }
-  return directory / name;
+  return guarded([&]() -> Result<fs::path> {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos) {
+      return PdfCoreError::other("output file name '" + utf8_lossy(name) +
+                                 "' would leave the output directory");
+    }
+    return directory / name;
+  });
 }
 
 std::string display(const fs::path& path) { return utf8_lossy(path.native()); }

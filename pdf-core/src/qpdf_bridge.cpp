@@ -1,12 +1,15 @@
 #include "qpdf_bridge.hpp"
 
-#include <qpdf/Buffer.hh>
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <charconv>
 #include <cstdlib>
+#include <set>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace pdf_core {
 
@@ -50,6 +53,29 @@ double parse_real(const std::string& text) {
   return value;
 }
 
+// Collects a stream's raw bytes straight into their final string, sized from /Length, instead
+// of growing a qpdf buffer and copying it once more.
+class StringSink : public Pipeline {
+ public:
+  explicit StringSink(std::string& out) : Pipeline("raw stream data", nullptr), out_(out) {}
+  void write(unsigned char const* data, size_t len) override { out_.append(reinterpret_cast<const char*>(data), len); }
+  void finish() override {}
+
+ private:
+  std::string& out_;
+};
+
+std::string raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict) {
+  std::string bytes;
+  const auto length = dict.get_integer("Length");
+  if (length && *length > 0 && *length < (std::int64_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(*length));
+  StringSink sink(bytes);
+  if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, false, false)) {
+    throw QPDFExc(qpdf_e_unsupported, "", "", 0, "error getting raw stream data");
+  }
+  return bytes;
+}
+
 class Converter {
  public:
   PdfObject direct(QPDFObjectHandle handle, int depth = 0) {
@@ -73,8 +99,7 @@ class Converter {
       case ::ot_stream: {
         PdfStream stream;
         stream.dict = dictionary(handle.getDict(), depth);
-        const std::shared_ptr<Buffer> raw = handle.getRawStreamData();
-        stream.set_data(std::string(reinterpret_cast<const char*>(raw->getBuffer()), raw->getSize()));
+        stream.set_data(raw_stream_data(handle, stream.dict));
         // XMP metadata stays readable by tools that do not decode streams.
         if (stream.dict.type() == "Metadata") stream.allows_compression = false;
         return stream;
@@ -86,10 +111,11 @@ class Converter {
  private:
   PdfDictionary dictionary(QPDFObjectHandle handle, int depth) {
     PdfDictionary dict;
+    // qpdf's keys are distinct already.
     for (auto item : handle.ditems()) {
       // A null value is the same as an absent key.
       if (item.second.isNull() && !item.second.isIndirect()) continue;
-      dict.set(item.first.substr(1), direct(item.second, depth + 1));
+      dict.append(item.first.substr(1), direct(item.second, depth + 1));
     }
     return dict;
   }
@@ -128,14 +154,22 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
 
 }  // namespace
 
-PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
-  // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
-  try {
-    qpdf.pushInheritedAttributesToPage();
-  } catch (const QPDFExc&) {
-    // A page tree qpdf cannot walk is left as it is; the core's own walk copes with what it can.
+bool page_tree_too_deep(QPDF& qpdf) {
+  std::vector<std::pair<QPDFObjectHandle, int>> stack{{qpdf.getRoot().getKey("/Pages"), 1}};
+  std::set<QPDFObjGen> seen;
+  while (!stack.empty()) {
+    auto [node, depth] = stack.back();
+    stack.pop_back();
+    if (depth > max_page_tree_depth) return true;
+    if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (!kids.isArray()) continue;
+    for (QPDFObjectHandle kid : kids.aitems()) stack.emplace_back(kid, depth + 1);
   }
+  return false;
+}
 
+PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
   PdfDocument document;
   document.version = qpdf.getPDFVersion();
   document.xref_form = xref_form_of(file_bytes);
@@ -148,8 +182,11 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
   }
 
   Converter converter;
-  for (QPDFObjectHandle handle : qpdf.getAllObjects()) {
-    const QPDFObjGen og = handle.getObjGen();
+  // The cross-reference table lists every object; walking it avoids qpdf's own whole-file pass
+  // over dangling references, which costs more than the conversion itself.
+  for (const auto& [og, entry] : qpdf.getXRefTable()) {
+    QPDFObjectHandle handle = qpdf.getObject(og);
+    if (handle.isNull()) continue;
     if (encrypt && og == *encrypt) continue;
     if (handle.isStream()) {
       QPDFObjectHandle dict = handle.getDict();
@@ -171,6 +208,8 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
     if (!trailer.hasKey(qkey)) continue;
     document.trailer.set(key, converter.direct(trailer.getKey(qkey), 1));
   }
+  // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
+  document.push_inherited_attributes();
   return document;
 }
 

@@ -56,6 +56,7 @@ std::optional<std::string> info_text(QPDFObjectHandle info, const char* key) {
 
 std::uint32_t count_pages(QPDF& qpdf) {
   try {
+    if (page_tree_too_deep(qpdf)) throw QPDFExc(qpdf_e_pages, qpdf.getFilename(), "", 0, "page tree too deep");
     return static_cast<std::uint32_t>(qpdf.getAllPages().size());
   } catch (const QPDFExc&) {
     // A damaged page tree still tells its page count.

@@ -6,7 +6,9 @@
 #include <qpdf/QPDFObjectHandle.hh>
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -30,6 +32,43 @@ class BoundedSink : public Pipeline {
  private:
   std::string& out_;
   std::size_t limit_;
+};
+
+// Deflates what it is given at zlib level 9, as `flate_compress` does in one call, and gives up
+// once the input passes the limit.
+class DeflateSink : public Pipeline {
+ public:
+  DeflateSink(std::string& out, std::size_t limit) : Pipeline("deflate sink", nullptr), out_(out), limit_(limit) {
+    if (deflateInit(&zstream_, 9) != Z_OK) throw std::bad_alloc();
+  }
+  ~DeflateSink() override { deflateEnd(&zstream_); }
+  void write(unsigned char const* data, size_t len) override {
+    if (len > limit_ - std::min(limit_, consumed_)) throw std::length_error("decoded stream too large");
+    consumed_ += len;
+    run(data, len, Z_NO_FLUSH);
+  }
+  void finish() override { run(nullptr, 0, Z_FINISH); }
+  std::size_t consumed() const { return consumed_; }
+
+ private:
+  void run(unsigned char const* data, std::size_t len, int flush) {
+    zstream_.next_in = const_cast<Bytef*>(data);
+    zstream_.avail_in = static_cast<uInt>(len);
+    unsigned char chunk[16384];
+    int status = Z_OK;
+    do {
+      zstream_.next_out = chunk;
+      zstream_.avail_out = sizeof chunk;
+      status = deflate(&zstream_, flush);
+      if (status == Z_STREAM_ERROR) throw std::runtime_error("deflate failed");
+      out_.append(reinterpret_cast<const char*>(chunk), sizeof chunk - zstream_.avail_out);
+    } while (zstream_.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
+  }
+
+  std::string& out_;
+  std::size_t limit_;
+  std::size_t consumed_ = 0;
+  z_stream zstream_{};
 };
 
 QPDFObjectHandle to_qpdf(const PdfObject& object, const PdfDocument* document, int depth = 0) {
@@ -56,6 +95,22 @@ QPDFObjectHandle to_qpdf(const PdfObject& object, const PdfDocument* document, i
     return out;
   }
   return QPDFObjectHandle::newNull();
+}
+
+// True when every filter of the chain is one `decode` undoes. qpdf hands the raw bytes on for the
+// others (images above all), which would only be deflated to be thrown away.
+bool decodable_filters(const PdfObject& filter, const PdfDocument* document) {
+  static constexpr std::string_view decodable[] = {"FlateDecode", "Fl",  "LZWDecode",      "LZW",
+                                                   "ASCII85Decode", "A85", "ASCIIHexDecode", "AHx"};
+  auto known = [&](const PdfObject& item) {
+    const PdfObject* resolved = document ? document->resolve(item) : &item;
+    const auto name = resolved ? resolved->as_name() : std::nullopt;
+    return name && std::find(std::begin(decodable), std::end(decodable), *name) != std::end(decodable);
+  };
+  const PdfObject* resolved = document ? document->resolve(filter) : &filter;
+  if (!resolved) return false;
+  if (const PdfArray* chain = resolved->as_array()) return std::all_of(chain->begin(), chain->end(), known);
+  return known(*resolved);
 }
 
 }  // namespace
@@ -94,6 +149,33 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
   }
 }
 
+std::optional<StreamDecoder::Recompressed> StreamDecoder::decode_compressed(const PdfStream& stream,
+                                                                           const PdfDocument* document,
+                                                                           std::size_t limit) {
+  const PdfObject* filter = stream.dict.get("Filter");
+  try {
+    Recompressed result;
+    DeflateSink sink(result.data, limit);
+    if (!filter) {
+      sink.write(reinterpret_cast<const unsigned char*>(stream.data().data()), stream.data().size());
+      sink.finish();
+    } else {
+      if (!decodable_filters(*filter, document)) return std::nullopt;
+      QPDFObjectHandle handle = QPDFObjectHandle::newStream(impl_->qpdf.get());
+      const PdfObject* parms = stream.dict.get("DecodeParms");
+      handle.replaceStreamData(std::string(stream.data()), to_qpdf(*filter, document),
+                               parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
+      bool attempted = false;
+      const bool ok = handle.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true, true);
+      if (!ok || !attempted) return std::nullopt;
+    }
+    result.decoded_size = sink.consumed();
+    return result;
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<std::string> flate_compress(std::string_view bytes, int level) {
   uLongf size = compressBound(static_cast<uLong>(bytes.size()));
   std::string out;
@@ -107,6 +189,8 @@ std::optional<std::string> flate_compress(std::string_view bytes, int level) {
     return std::nullopt;
   }
   out.resize(size);
+  // The buffer was sized for the worst case; the stream keeps only what it needs.
+  out.shrink_to_fit();
   return out;
 }
 

@@ -6,17 +6,14 @@
 #include <set>
 #include <thread>
 
+#include "batch_fixtures.hpp"
+#include "fixtures.hpp"
+#include "pdf_core/batch_outputs.hpp"
+
 namespace pdf_core {
 namespace {
 
-class Override {
- public:
-  explicit Override(std::uint64_t value) : saved_(batch_concurrency_override.exchange(value)) {}
-  ~Override() { batch_concurrency_override = saved_; }
-
- private:
-  std::uint64_t saved_;
-};
+using Override = fixtures::WorkerCount;
 
 TEST(Batch, WorkerCount) {
   struct Case {
@@ -37,17 +34,27 @@ struct Shared {
   int offset = 0;
 };
 
-TEST(Batch, ResultsComeBackInInputOrder) {
-  Override four(4);
+TEST(Batch, ResultsComeBackInInputOrderWhenLaterJobsFinishFirst) {
+  Override two(2);
   std::vector<Job> jobs{0, 1, 2, 3, 4, 5, 6, 7};
   auto shared = std::make_shared<const Shared>(Shared{100});
-  auto work = [](std::size_t index, Job& job, const Shared& s) {
-    // Earlier jobs take longer, so later ones finish first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5 * (8 - job)));
+  std::mutex lock;
+  std::vector<std::size_t> finished;
+  auto work = [&](std::size_t index, Job& job, const Shared& s) {
+    // The first job holds its worker until the other worker has finished every later job.
+    if (index == 0) {
+      for (;;) {
+        std::lock_guard guard(lock);
+        if (finished.size() == 7) break;
+      }
+    }
+    std::lock_guard guard(lock);
+    finished.push_back(index);
     if (index == 5) return Result<int>(PdfCoreError::other("five failed"));
     return Result<int>(job + s.offset);
   };
   auto results = run_batch(jobs, shared, CancelToken(), work);
+  EXPECT_EQ(finished, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6, 7, 0}));
   ASSERT_EQ(results.size(), 8u);
   for (std::size_t i = 0; i < results.size(); ++i) {
     EXPECT_EQ(results[i].first, i);
@@ -80,14 +87,19 @@ TEST(Batch, NeverMoreWorkersThanJobs) {
   Override eight(8);
   std::mutex lock;
   std::set<std::thread::id> threads;
+  std::atomic<int> running{0};
   auto work = [&](std::size_t, Job&, const Shared&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Each job waits for the others to start, so three jobs prove three workers at once.
+    ++running;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (running.load() < 3 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
     std::lock_guard guard(lock);
     threads.insert(std::this_thread::get_id());
     return Result<int>(0);
   };
   run_batch(std::vector<Job>(3, 0), std::make_shared<const Shared>(), CancelToken(), work);
   EXPECT_EQ(threads.size(), 3u);
+  EXPECT_FALSE(threads.count(std::this_thread::get_id()));
   EXPECT_TRUE(run_batch(std::vector<Job>{}, std::make_shared<const Shared>(), CancelToken(), work).empty());
 }
 
@@ -116,6 +128,38 @@ TEST(Batch, WorkersHaveTheirStackSize) {
   });
   EXPECT_GE(size, worker_stack_size);
   EXPECT_LT(size, 2 * worker_stack_size);
+}
+
+TEST(BatchOutputs, RefusesTwoPlannedOutputsThatAreOneFile) {
+  fixtures::TempDir dir;
+  namespace fs = std::filesystem;
+  fs::create_directories(dir / "real");
+  fs::create_symlink(dir / "real", dir / "link");
+  struct Case {
+    std::string name;
+    std::vector<PlannedOutput> outputs;
+    std::string error;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"distinct", {{"a.pdf", dir / "out" / "a.pdf"}, {"b.pdf", dir / "out" / "b.pdf"}}, ""},
+      {"nothing planned", {}, ""},
+      {"same path", {{"a.pdf", dir / "out" / "a.pdf"}, {"b.pdf", dir / "out" / "b.pdf"}, {"a2.pdf", dir / "out" / "a.pdf"}},
+       "duplicate output path for a2.pdf: " + (dir / "out" / "a.pdf").string()},
+      {"spelled with . and ..", {{"a.pdf", dir / "out" / "a.pdf"}, {"c.pdf", dir / "out" / "x" / ".." / "." / "a.pdf"}},
+       "duplicate output path for c.pdf: " + (dir / "out" / "x" / ".." / "." / "a.pdf").string()},
+      {"through a link", {{"a.pdf", dir / "real" / "a.pdf"}, {"l.pdf", dir / "link" / "a.pdf"}},
+       "duplicate output path for l.pdf: " + (dir / "link" / "a.pdf").string()},
+      {"case differs", {{"a.pdf", dir / "out" / "a.pdf"}, {"A.pdf", dir / "out" / "A.pdf"}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VoidResult result = refuse_duplicate_outputs(c.outputs);
+    EXPECT_EQ(result.ok() ? std::string() : result.error().message(), c.error);
+  }
+  EXPECT_EQ(batch_output_path(dir / "out", "p_", dir / "in" / "report.v2.pdf", "_3").value(), dir / "out" / "p_report.v2_3.pdf");
+  EXPECT_EQ(batch_output_path(dir / "out", "../", dir / "in" / "r.pdf").error().kind(), ErrorKind::Other);
+  fixtures::write_file(dir / "file", "not a directory");
+  EXPECT_EQ(prepare_output_directory(dir / "file" / "out", {}).error().kind(), ErrorKind::Io);
 }
 
 }  // namespace

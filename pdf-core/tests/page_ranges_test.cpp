@@ -87,7 +87,7 @@ TEST(PageRanges, ResolvesAscendingDistinctPages) {
   };
   const std::vector<Case> cases = {
       {5, "3,1,1-2", {1, 2, 3}}, {5, "7-9", {5}}, {5, "", {1, 2, 3, 4, 5}},
-      {5, "4-", {4, 5}},         {0, "1-3", {}},  {0, "not a range", {}},
+      {5, "4-", {4, 5}},         {0, "1-3", {}},  {0, "not a range", {}}, {5, " , ,", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

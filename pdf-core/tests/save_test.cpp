@@ -298,6 +298,60 @@ TEST(OutputOptions, PredictorsAndFilterChainsDecode) {
   EXPECT_EQ(decoder.decode(chain, nullptr), "Hello World!");
 }
 
+TEST(OutputOptions, CompressingWhileDecodingGivesTheTwoStepResult) {
+  auto stream_of = [](std::string data, PdfObject filter, PdfDictionary parms = {}) {
+    PdfStream stream;
+    stream.set_data(std::move(data));
+    stream.dict.set("Filter", std::move(filter));
+    if (!parms.empty()) stream.dict.set("DecodeParms", std::move(parms));
+    return stream;
+  };
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
+  std::string noise(70000, '\0');
+  std::uint32_t seed = 7;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 24);
+  struct Case {
+    std::string name;
+    PdfStream stream;
+    std::size_t limit;
+  };
+  const std::vector<Case> cases = {
+      {"flate", stream_of(*flate_compress(text, 1), PdfObject::name("FlateDecode")), max_decoded_stream_size},
+      {"predictor", stream_of(*flate_compress(std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8)), PdfObject::name("Fl"),
+                              PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}}),
+       max_decoded_stream_size},
+      {"chain", stream_of("87cURD]i,\"Ebo80~>", PdfArray{PdfObject::name("ASCII85Decode")}), max_decoded_stream_size},
+      {"noise", stream_of(*flate_compress(noise), PdfObject::name("FlateDecode")), max_decoded_stream_size},
+      {"image", stream_of("\xFF\xD8 not decoded", PdfObject::name("DCTDecode")), max_decoded_stream_size},
+      {"image in a chain", stream_of("xx", PdfArray{PdfObject::name("FlateDecode"), PdfObject::name("DCTDecode")}),
+       max_decoded_stream_size},
+      {"bomb", stream_of(*flate_compress(std::string(std::size_t{4} << 20, '\0')), PdfObject::name("FlateDecode")),
+       std::size_t{1} << 20},
+  };
+  StreamDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto decoded = decoder.decode(c.stream, nullptr, c.limit);
+    const auto recompressed = decoder.decode_compressed(c.stream, nullptr, c.limit);
+    ASSERT_EQ(recompressed.has_value(), decoded.has_value());
+    if (!decoded) continue;
+    EXPECT_EQ(recompressed->decoded_size, decoded->size());
+    EXPECT_EQ(recompressed->data, *flate_compress(*decoded));
+
+    // Compress keeps what pays and leaves decoded what does not, as decoding then compressing would.
+    PdfDocument document;
+    document.set({1, 0}, c.stream);
+    ASSERT_TRUE(apply_output_options(document, Compression::Compress, PdfVersion::V1_5, {}).ok());
+    const PdfStream& result = *document.get({1, 0})->as_stream();
+    const bool pays = recompressed->data.size() + 19 < decoded->size();
+    EXPECT_EQ(result.data(), pays ? recompressed->data : *decoded);
+    EXPECT_EQ(result.dict.get_name("Filter").has_value(), pays);
+    EXPECT_FALSE(result.dict.has("DecodeParms"));
+    EXPECT_EQ(result.dict.get_integer("Length"), static_cast<std::int64_t>(result.data().size()));
+  }
+}
+
 TEST(OutputOptions, RemoveOutlinesKeepsTheObjects) {
   auto document = load_document_from_memory(
       fixtures::make_pdf({.pages = 2, .outlines = {{"First", 1, {}}, {"Second", 2, {}}}}), std::nullopt);

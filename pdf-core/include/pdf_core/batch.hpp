@@ -42,8 +42,9 @@ struct BatchSummary {
 // Stack size of the threads the core starts.
 inline constexpr std::size_t worker_stack_size = std::size_t{2} << 20;
 
-// Runs `body` on a new thread with a 2 MiB stack and waits for it; false when no thread could be
-// started.
+// Runs `body` on `count` new threads, each with a 2 MiB stack and no name, and waits for all of
+// them in the order started. When a thread cannot be started the ones already running carry on;
+// false when none could be started.
 bool run_on_worker_threads(std::size_t count, const std::function<void()>& body);
 
 template <class T>

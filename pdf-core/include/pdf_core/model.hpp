@@ -62,6 +62,9 @@ class PdfDictionary {
   // Replaces the value in place when the key is present, else appends the entry.
   void set(std::string_view key, PdfObject value);
   bool remove(std::string_view key);
+  // Appends an entry whose key the caller knows to be absent.
+  void append(std::string key, PdfObject value);
+  void reserve(std::size_t entries);
 
   // Typed lookups; nothing when the key is absent or holds another type.
   std::optional<std::string_view> get_name(std::string_view key) const;
@@ -222,6 +225,9 @@ class PdfDocument {
   // The page objects in page-tree order (page numbers are positions + 1). The walk is iterative
   // and ignores nodes met a second time, so cyclic trees terminate.
   std::vector<ObjectRef> page_refs() const;
+  // Puts MediaBox, CropBox, Resources and Rotate that pages inherit from their page tree onto each
+  // page that lacks them, so a page copied alone is still whole.
+  void push_inherited_attributes();
   std::uint32_t page_count() const { return static_cast<std::uint32_t>(page_refs().size()); }
 };
 

@@ -28,6 +28,16 @@ class StreamDecoder {
   std::optional<std::string> decode(const PdfStream& stream, const PdfDocument* document,
                                     std::size_t limit = max_decoded_stream_size);
 
+  // Decodes as `decode` does and Flate-compresses the decoded bytes as they come, so a large
+  // stream is never held decoded: the compressed bytes and the decoded size, or nothing when
+  // `decode` would give nothing. The bytes equal `flate_compress` of the decoded form.
+  struct Recompressed {
+    std::string data;
+    std::size_t decoded_size = 0;
+  };
+  std::optional<Recompressed> decode_compressed(const PdfStream& stream, const PdfDocument* document,
+                                                std::size_t limit = max_decoded_stream_size);
+
  private:
   struct Impl;
   Impl* impl_;

@@ -1,0 +1,22 @@
+#pragma once
+// Drawing over a page's own content without being disturbed by it.
+
+#include <string>
+
+#include "pdf_core/model.hpp"
+
+namespace pdf_core {
+
+// Stores a content stream holding the bytes under the document's next free number.
+ObjectRef add_content_stream(PdfDocument& document, std::string bytes);
+
+// Sets the page's Contents to [before, its own content streams..., after]. The page's own
+// content stays as it is; a direct stream there is moved into an object of its own.
+void surround_contents(PdfDocument& document, PdfDictionary& page, ObjectRef before, ObjectRef after);
+
+// A resource dictionary of the page (Resources, then its `category` entry such as Font or
+// XObject) that can be changed: an indirect one is changed where it lives, a missing one is made
+// on the page. Nothing when an entry is neither a dictionary nor a reference to one.
+PdfDictionary* page_resource_category(PdfDocument& document, PdfDictionary& page, std::string_view category);
+
+}  // namespace pdf_core

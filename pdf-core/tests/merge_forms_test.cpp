@@ -1,0 +1,199 @@
+#include "pdf_core/merge_forms.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "fixtures.hpp"
+#include "merge/text_string.hpp"
+#include "merge_fixtures.hpp"
+#include "pdf_core/merge.hpp"
+
+namespace pdf_core {
+namespace {
+
+std::string field_name(const PdfDocument& document, const PdfDictionary& field) {
+  const PdfObject* t = document.resolve(*field.get("T"));
+  if (const auto bytes = t->as_string()) return decode_text_string(*bytes);
+  return std::string(*t->as_name());
+}
+
+// What a merged file's form looks like to a form filler.
+struct Form {
+  bool has_acroform = false;
+  std::vector<std::string> names;  // top-level fields, in Fields order
+  std::vector<ObjectRef> fields;
+  std::size_t widgets = 0;
+  std::size_t unlisted_widgets = 0;  // widgets whose field is not reachable from Fields
+  std::size_t other_annotations = 0;
+  const PdfDictionary* acroform = nullptr;
+};
+
+Form form_of(const PdfDocument& document) {
+  Form form;
+  const PdfObject* acroform = document.catalog()->get("AcroForm");
+  if (acroform) {
+    form.has_acroform = true;
+    form.acroform = &fixtures::dict_at(document, *acroform);
+    for (const PdfObject& field : *document.resolve(*form.acroform->get("Fields"))->as_array()) {
+      form.fields.push_back(*field.as_reference());
+      form.names.push_back(field_name(document, fixtures::dict_at(document, field)));
+    }
+  }
+  for (std::size_t p = 0; p < document.page_refs().size(); ++p) {
+    const PdfObject* annots = fixtures::page_dict(document, p).get("Annots");
+    if (!annots) continue;
+    for (const PdfObject& item : *document.resolve(*annots)->as_array()) {
+      const PdfDictionary& annotation = fixtures::dict_at(document, item);
+      if (annotation.get_name("Subtype") != "Widget") {
+        ++form.other_annotations;
+        continue;
+      }
+      ++form.widgets;
+      ObjectRef root = *item.as_reference();
+      while (const auto parent = fixtures::dict_at(document, PdfObject(root)).get_reference("Parent")) root = *parent;
+      if (std::find(form.fields.begin(), form.fields.end(), root) == form.fields.end()) ++form.unlisted_widgets;
+    }
+  }
+  return form;
+}
+
+class MergeForms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::write_file(dir / "one.pdf", fixtures::form_pdf({.fields = {{"Name", "Alice"}, {"Email", "alice@example.org"}},
+                                                              .label = "One"}));
+    fixtures::write_file(dir / "two.pdf",
+                         fixtures::form_pdf({.fields = {{"Name", "Bob", true}, {"Other", "Elsewhere"}},
+                                             .label = "Two",
+                                             .default_appearance = "/Helv 10 Tf 1 0 0 rg"}));
+    fixtures::write_file(dir / "three.pdf", fixtures::form_pdf({.fields = {{"Name", "Carol", false, "Tx", true},
+                                                                           {"Agree", "Agreed", false, "Btn"}},
+                                                                .label = "Three",
+                                                                .link = true}));
+    fixtures::write_file(dir / "check.pdf",
+                         fixtures::form_pdf({.fields = {{"Name", "Ticked", false, "Btn"}}, .label = "Check"}));
+    fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 1, .label = "Plain"}));
+  }
+
+  PdfDocument merge(const std::vector<std::string>& files, AcroFormPolicy policy, std::vector<std::string>* statuses = nullptr) {
+    auto [sender, receiver] = bounded_channel<ProgressEvent>(progress_channel_capacity);
+    MergeOptions options;
+    for (const std::string& f : files) options.inputs.push_back(fixtures::merge_input(dir / f));
+    options.output = dir / "out.pdf";
+    options.overwrite = true;
+    options.acroforms = policy;
+    options.progress = std::move(sender);
+    auto result = merge_documents(std::move(options));
+    EXPECT_TRUE(result.ok()) << result.error().message();
+    // A handful of events for these one-page inputs: the channel holds them all.
+    for (;;) {
+      auto received = receiver.try_recv();
+      const auto* event = std::get_if<ProgressEvent>(&received);
+      if (!event) break;
+      if (const auto* status = std::get_if<event::Status>(event); status && statuses) statuses->push_back(status->text);
+    }
+    const auto check = fixtures::qpdf_check(dir / "out.pdf");
+    EXPECT_TRUE(check.ok) << check.output;
+    texts = fixtures::page_texts(dir / "out.pdf");
+    return fixtures::load(dir / "out.pdf");
+  }
+
+  fixtures::TempDir dir;
+  std::vector<std::string> texts;
+};
+
+TEST_F(MergeForms, MergeRenamingGivesRepeatedNamesACounter) {
+  const PdfDocument out = merge({"one.pdf", "two.pdf", "three.pdf"}, AcroFormPolicy::MergeRenaming);
+  const Form form = form_of(out);
+  EXPECT_EQ(form.names, (std::vector<std::string>{"Name", "Email", "Name_2", "Other", "Name_3", "Agree"}));
+  EXPECT_EQ(form.widgets, 6u);
+  EXPECT_EQ(form.unlisted_widgets, 0u);
+  // A name object becomes a literal string when it is renamed.
+  EXPECT_TRUE(fixtures::dict_at(out, PdfObject(form.fields[4])).get("T")->is_string());
+  // The defaults the fields were drawn with travel along; the second input's own DA stays with
+  // its fields.
+  EXPECT_EQ(form.acroform->get("NeedAppearances")->as_bool(), true);
+  EXPECT_TRUE(fixtures::dict_at(out, *form.acroform->get("DR")).get("Font")->as_dictionary()->has("Helv"));
+  EXPECT_EQ(form.acroform->get("DA")->as_string(), "/Helv 0 Tf 0 g");
+  EXPECT_EQ(fixtures::dict_at(out, PdfObject(form.fields[2])).get("DA")->as_string(), "/Helv 10 Tf 1 0 0 rg");
+  EXPECT_FALSE(fixtures::dict_at(out, PdfObject(form.fields[0])).has("DA"));
+  // NeedAppearances lets viewers redraw the fields, values and all.
+  ASSERT_EQ(texts.size(), 3u);
+  for (const auto& [page, value] : std::vector<std::pair<std::size_t, std::string>>{
+           {0, "Alice"}, {0, "alice@example.org"}, {1, "Bob"}, {1, "Elsewhere"}, {2, "Carol"}}) {
+    EXPECT_NE(texts[page].find(value), std::string::npos) << value;
+  }
+}
+
+TEST_F(MergeForms, MergeFieldsJoinsWidgetsOfOneNameIntoOneField) {
+  const PdfDocument out = merge({"one.pdf", "two.pdf", "three.pdf", "check.pdf"}, AcroFormPolicy::MergeFields);
+  const Form form = form_of(out);
+  // The check box cannot share a text field's value: it keeps a name of its own.
+  EXPECT_EQ(form.names, (std::vector<std::string>{"Name", "Email", "Other", "Agree", "Name_2"}));
+  EXPECT_EQ(form.widgets, 7u);
+  EXPECT_EQ(form.unlisted_widgets, 0u);
+  const PdfDictionary& name = fixtures::dict_at(out, PdfObject(form.fields[0]));
+  EXPECT_EQ(name.get("Kids")->as_array()->size(), 3u);
+  EXPECT_EQ(name.get("V")->as_string(), "Alice");
+  EXPECT_EQ(name.get_name("FT"), "Tx");
+  for (const PdfObject& kid : *name.get("Kids")->as_array()) {
+    const PdfDictionary& widget = fixtures::dict_at(out, kid);
+    EXPECT_FALSE(widget.has("T"));
+    EXPECT_EQ(*widget.get("Parent"), PdfObject(form.fields[0]));
+  }
+}
+
+TEST_F(MergeForms, FlattenKeepsTheValuesVisibleAndDropsTheForm) {
+  const PdfDocument out = merge({"one.pdf", "three.pdf", "check.pdf"}, AcroFormPolicy::Flatten);
+  const Form form = form_of(out);
+  EXPECT_FALSE(form.has_acroform);
+  EXPECT_EQ(form.widgets, 0u);
+  EXPECT_EQ(form.other_annotations, 1u);  // the link stays
+  EXPECT_EQ(texts, (std::vector<std::string>{"One 1\n\nAlice\nalice@example.org", "Three 1\n\nCarol\nAgreed",
+                                             "Check 1\n\nTicked"}));
+  // The drawn values sit where the widgets were.
+  const std::string bbox = fixtures::run_command("pdftotext -bbox -f 1 -l 1 " + fixtures::shell_quote((dir / "out.pdf").string()) + " -");
+  EXPECT_NE(bbox.find("xMin=\"74.000000\" yMin=\"14"), std::string::npos) << bbox;
+}
+
+TEST_F(MergeForms, DiscardFormsKeepsTheWidgetsButNoForm) {
+  std::vector<std::string> statuses;
+  const PdfDocument out = merge({"one.pdf", "two.pdf"}, AcroFormPolicy::DiscardForms, &statuses);
+  const Form form = form_of(out);
+  EXPECT_FALSE(form.has_acroform);
+  EXPECT_EQ(form.widgets, 4u);
+  EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Merging AcroForm fields…"), 0);
+}
+
+TEST_F(MergeForms, InputsWithoutFormsGiveNoForm) {
+  for (AcroFormPolicy policy : {AcroFormPolicy::MergeFields, AcroFormPolicy::MergeRenaming}) {
+    std::vector<std::string> statuses;
+    const PdfDocument out = merge({"plain.pdf", "plain.pdf"}, policy, &statuses);
+    EXPECT_FALSE(form_of(out).has_acroform);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Merging AcroForm fields…"), 1);
+  }
+}
+
+TEST(MergeFormNames, RenamedNamesNeverClashAndKeepTheirEncoding) {
+  PdfDocument document;
+  const auto field = [&](std::uint32_t n, PdfObject t) {
+    document.set({n, 0}, PdfDictionary{{"FT", PdfObject::name("Tx")}, {"T", std::move(t)}});
+    return PdfObject(ObjectRef{n, 0});
+  };
+  const std::string utf16 = std::string("\xFE\xFF\x00N\x00\xE9", 6);  // "Né"
+  PdfArray fields{field(1, PdfObject::string("Name")), field(2, PdfObject::string("Name_2")),
+                  field(3, PdfObject::string("Name")), field(4, PdfObject::string(utf16)),
+                  field(5, PdfObject::string(utf16)), PdfObject::null()};
+  fields.push_back(fields[0]);  // listed twice: gathered once
+  const PdfDictionary catalog{{"AcroForm", PdfDictionary{{"Fields", std::move(fields)}}}};
+  FormState state;
+  ASSERT_TRUE(collect_fields(document, catalog, AcroFormPolicy::MergeRenaming, state).ok());
+  std::vector<std::string> names;
+  for (const PdfObject& f : state.fields) names.push_back(field_name(document, fixtures::dict_at(document, f)));
+  EXPECT_EQ(names, (std::vector<std::string>{"Name", "Name_2", "Name_3", "N\xC3\xA9", "N\xC3\xA9_2"}));
+  EXPECT_EQ(document.get({5, 0})->as_dictionary()->get("T")->as_string(), std::string("\xFE\xFF\x00N\x00\xE9\x00_\x00\x32", 10));
+}
+
+}  // namespace
+}  // namespace pdf_core

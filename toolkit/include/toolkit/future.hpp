@@ -1,0 +1,135 @@
+// Future<T>: a value that asynchronous work will produce, described before it runs. Nothing
+// happens until the runtime starts it (a task that performs it); then the work runs where its
+// maker says (the executor, the blocking pool, a dialog on the GUI thread) and resolves the
+// future once, from whatever thread it finishes on. Work that fails or is dropped never
+// resolves a plain future; the blocking pool's futures resolve with a Completion instead, which
+// tells a result apart from a job that did not complete.
+#pragma once
+
+#include "toolkit/thread_pool.hpp"
+#include "toolkit/unique_function.hpp"
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace toolkit {
+
+template <class T>
+class Future {
+    static_assert(!std::is_void_v<T>, "a future yields a value; use std::monostate for none");
+
+public:
+    using value_type = T;
+    using Resolve = UniqueFunction<void(T)>;
+
+    // `start` begins the work and hands `Resolve` to whatever finishes it.
+    explicit Future(UniqueFunction<void(Resolve)> start) : start_(std::move(start)) {}
+
+    // Begins the work; `resolve` is called at most once, on any thread.
+    void start(Resolve resolve) && {
+        auto start = std::move(start_);
+        start(std::move(resolve));
+    }
+
+    // A future of `f` applied to this one's value; `f` runs on the executor.
+    template <class F>
+    auto then(F f) && -> Future<std::invoke_result_t<F&, T>> {
+        using U = std::invoke_result_t<F&, T>;
+        return Future<U>([inner = std::move(*this), f = std::move(f)](typename Future<U>::Resolve resolve) mutable {
+            std::move(inner).start([f = std::move(f), resolve = std::move(resolve)](T value) mutable {
+                executor().submit([f = std::move(f), resolve = std::move(resolve), value = std::move(value)]() mutable {
+                    resolve(f(std::move(value)));
+                });
+            });
+        });
+    }
+
+private:
+    UniqueFunction<void(Resolve)> start_;
+};
+
+// A future that resolves with `value` as soon as it starts.
+template <class T>
+Future<T> ready(T value) {
+    return Future<T>([value = std::move(value)](typename Future<T>::Resolve resolve) mutable { resolve(std::move(value)); });
+}
+
+// A future of `work()`, run on the executor. If `work` throws, the future never resolves.
+template <class F>
+auto spawn(F work) -> Future<std::invoke_result_t<F&>> {
+    using T = std::invoke_result_t<F&>;
+    return Future<T>([work = std::move(work)](typename Future<T>::Resolve resolve) mutable {
+        executor().submit([work = std::move(work), resolve = std::move(resolve)]() mutable {
+            std::optional<T> value;
+            try {
+                value.emplace(work());
+            } catch (...) {
+                return;
+            }
+            resolve(std::move(*value));
+        });
+    });
+}
+
+// What a blocking job ended with: its result, or nothing when it did not complete (it threw,
+// or the pool dropped it before it ran).
+template <class T>
+class Completion {
+public:
+    static Completion done(T value) { return Completion(std::move(value)); }
+    static Completion not_completed() { return Completion(); }
+
+    bool completed() const { return value_.has_value(); }
+    explicit operator bool() const { return completed(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    Completion() = default;
+    explicit Completion(T value) : value_(std::move(value)) {}
+    std::optional<T> value_;
+};
+
+namespace detail {
+// A job on a pool that answers exactly once: with its result, or, when it throws or is
+// destroyed unrun, with "not completed".
+template <class F, class T>
+class BlockingJob {
+public:
+    BlockingJob(F job, typename Future<Completion<T>>::Resolve resolve)
+        : job_(std::move(job)), resolve_(std::move(resolve)) {}
+    BlockingJob(BlockingJob&&) = default;
+    ~BlockingJob() {
+        if (resolve_) resolve_(Completion<T>::not_completed());
+    }
+    void operator()() {
+        auto resolve = std::move(resolve_);
+        resolve_ = {};
+        std::optional<T> value;
+        try {
+            value.emplace(job_());
+        } catch (...) {
+        }
+        resolve(value ? Completion<T>::done(std::move(*value)) : Completion<T>::not_completed());
+    }
+
+private:
+    F job_;
+    typename Future<Completion<T>>::Resolve resolve_;
+};
+}  // namespace detail
+
+// A future of `job()`, run on `pool` (by default the process-wide blocking pool).
+template <class F>
+auto blocking(F job, ThreadPool& pool = blocking_pool()) -> Future<Completion<std::invoke_result_t<F&>>> {
+    using T = std::invoke_result_t<F&>;
+    return Future<Completion<T>>([job = std::move(job), &pool](typename Future<Completion<T>>::Resolve resolve) mutable {
+        pool.submit(detail::BlockingJob<F, T>(std::move(job), std::move(resolve)));
+    });
+}
+
+}  // namespace toolkit

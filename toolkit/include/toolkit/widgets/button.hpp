@@ -1,0 +1,124 @@
+// Button: content in a padded box that publishes its message when pressed and released over
+// it. Without a message it is disabled: drawn in its disabled look and inert. Its look is a
+// function of its status (active, hovered, pressed, disabled).
+#pragma once
+
+#include "toolkit/element.hpp"
+#include "toolkit/style.hpp"
+
+#include <optional>
+
+namespace toolkit {
+
+struct ButtonState {
+    bool is_pressed = false;
+    bool is_hovered = false;  // at the last cursor event, so that a change asks for a redraw
+};
+
+template <class Message>
+class Button final : public Widget<Message> {
+public:
+    explicit Button(Element<Message> content) : content_(std::move(content)) {}
+
+    Button on_press(Message m) && { on_press_ = std::move(m); return std::move(*this); }
+    Button on_press_maybe(std::optional<Message> m) && { on_press_ = std::move(m); return std::move(*this); }
+    Button width(Length w) && { width_ = w; return std::move(*this); }
+    Button height(Length h) && { height_ = h; return std::move(*this); }
+    Button padding(Padding p) && { padding_ = p; return std::move(*this); }
+    Button clip(bool c) && { clip_ = c; return std::move(*this); }
+    template <class F>
+    Button style(F f) && { style_ = make_style<ButtonStyle, ButtonStatus>(std::move(f)); return std::move(*this); }
+
+    Sizing size() const override { return {width_, height_}; }
+    Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
+        return layout::padded(limits, width_, height_, padding_, Alignment::Start, Alignment::Start,
+                              [&](const Limits& l) { return content_.widget().layout(tree.children[0], metrics, l); });
+    }
+    void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle&, Layout layout,
+              Cursor cursor, const Rectangle& viewport) const override {
+        const Rectangle bounds = layout.bounds();
+        if (!bounds.intersects(viewport)) return;
+        const ButtonStyle look = style_(theme, status(tree, bounds, cursor));
+        if (look.background || look.border.width > 0 || look.shadow.color.a > 0) {
+            renderer.fill_quad(Quad{bounds, look.border, look.shadow, look.snap},
+                               look.background.value_or(Color::transparent()));
+        }
+        const InheritedStyle inner{look.text_color};
+        const Rectangle content_viewport = clip_ ? bounds.intersection(viewport) : viewport;
+        if (clip_) renderer.start_layer(content_viewport);
+        content_.widget().draw(tree.children[0], renderer, theme, inner, layout.child(0), cursor, content_viewport);
+        if (clip_) renderer.end_layer();
+    }
+    Tag tag() const override { return Tag::of<ButtonState>(); }
+    State state() const override { return State::make<ButtonState>(); }
+    std::vector<Tree> children() const override {
+        std::vector<Tree> c;
+        c.push_back(Tree::of(content_.widget()));
+        return c;
+    }
+    void diff(Tree& tree) const override { tree.diff_children(std::span<const Element<Message>>(&content_, 1)); }
+    void operate(Tree& tree, Layout layout, Operation& operation) override {
+        content_.widget().operate(tree.children[0], layout.child(0), operation);
+    }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+                const Rectangle& viewport) override {
+        content_.widget().update(tree.children[0], event, layout.child(0), cursor, shell, viewport);
+        if (shell.is_event_captured()) return;
+        auto& state = tree.state.get<ButtonState>();
+        const Rectangle bounds = layout.bounds();
+        const Cursor at = event_cursor(event, cursor);
+        if (is_press(event)) {
+            if (on_press_ && at.is_over(bounds)) {
+                state.is_pressed = true;
+                shell.capture_event();
+                shell.request_redraw();
+            }
+        } else if (is_release(event)) {
+            if (state.is_pressed) {
+                state.is_pressed = false;
+                shell.request_redraw();
+                if (on_press_ && at.is_over(bounds) && event_as<touch::FingerLost>(event) == nullptr) {
+                    shell.publish(*on_press_);
+                    shell.capture_event();
+                }
+            }
+        } else if (event_as<mouse::CursorMoved>(event) || event_as<mouse::CursorLeft>(event)) {
+            const bool hovered = cursor.is_over(bounds);
+            if (hovered != state.is_hovered && on_press_) shell.request_redraw();
+            state.is_hovered = hovered;
+        }
+    }
+    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
+                                       const Rectangle& viewport) const override {
+        const MouseInteraction inner =
+            content_.widget().mouse_interaction(tree.children[0], layout.child(0), cursor, viewport);
+        if (inner != MouseInteraction::None) return inner;
+        return on_press_ && cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
+    }
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation);
+    }
+
+    // The status the look is chosen by.
+    ButtonStatus status(const Tree& tree, const Rectangle& bounds, Cursor cursor) const {
+        if (!on_press_) return ButtonStatus::Disabled;
+        if (tree.state.get<ButtonState>().is_pressed) return ButtonStatus::Pressed;
+        return cursor.is_over(bounds) ? ButtonStatus::Hovered : ButtonStatus::Active;
+    }
+
+private:
+    Element<Message> content_;
+    std::optional<Message> on_press_;
+    Length width_ = Shrink;
+    Length height_ = Shrink;
+    Padding padding_{5, 10};
+    bool clip_ = false;
+    StyleFn<ButtonStyle, ButtonStatus> style_ = default_style::button;
+};
+
+template <class Message, class Content>
+Button<Message> button(Content&& content) {
+    return Button<Message>(Element<Message>(std::forward<Content>(content)));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,115 @@
+// Row and Column: children side by side or one under the other, with spacing between them,
+// padding around them and an alignment across the axis. Shrink and Fixed children take their
+// room first; Fill and FillPortion children share the rest by their portions.
+#pragma once
+
+#include "toolkit/element.hpp"
+#include "toolkit/overlay_group.hpp"
+
+namespace toolkit {
+
+template <class Message, layout::Axis AXIS>
+class Flex final : public Widget<Message> {
+public:
+    Flex() = default;
+    explicit Flex(std::vector<Element<Message>> children) : children_(std::move(children)) {}
+
+    template <class Child>
+    Flex push(Child&& child) && { children_.emplace_back(std::forward<Child>(child)); return std::move(*this); }
+    template <class Child>
+    void add(Child&& child) { children_.emplace_back(std::forward<Child>(child)); }
+    Flex spacing(float s) && { spacing_ = s; return std::move(*this); }
+    Flex padding(Padding p) && { padding_ = p; return std::move(*this); }
+    Flex width(Length w) && { width_ = w; return std::move(*this); }
+    Flex height(Length h) && { height_ = h; return std::move(*this); }
+    Flex max_width(float w) && { max_width_ = w; return std::move(*this); }
+    // Across the axis: vertical alignment in a row, horizontal in a column.
+    Flex align(Alignment a) && { align_ = a; return std::move(*this); }
+    Flex align_y(Alignment a) && requires(AXIS == layout::Axis::Horizontal) { align_ = a; return std::move(*this); }
+    Flex align_x(Alignment a) && requires(AXIS == layout::Axis::Vertical) { align_ = a; return std::move(*this); }
+    Flex clip(bool c) && { clip_ = c; return std::move(*this); }
+
+    std::size_t child_count() const { return children_.size(); }
+
+    Sizing size() const override { return {width_, height_}; }
+    Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
+        return layout::flex(
+            AXIS, limits.max_width(max_width_), width_, height_, padding_, spacing_, align_, children_.size(),
+            [&](std::size_t i) { return children_[i].widget().size(); },
+            [&](std::size_t i, const Limits& l) { return children_[i].widget().layout(tree.children[i], metrics, l); });
+    }
+    void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+              Cursor cursor, const Rectangle& viewport) const override {
+        const Rectangle bounds = layout.bounds();
+        if (!bounds.intersects(viewport)) return;
+        const Rectangle inner = clip_ ? bounds.intersection(viewport) : viewport;
+        if (clip_) renderer.start_layer(inner);
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            const Layout child = layout.child(i);
+            if (!child.bounds().intersects(inner)) continue;
+            children_[i].widget().draw(tree.children[i], renderer, theme, style, child, cursor, inner);
+        }
+        if (clip_) renderer.end_layer();
+    }
+    std::vector<Tree> children() const override {
+        std::vector<Tree> c;
+        c.reserve(children_.size());
+        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
+        return c;
+    }
+    void diff(Tree& tree) const override { tree.diff_children(children_); }
+    void operate(Tree& tree, Layout layout, Operation& operation) override {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().operate(tree.children[i], layout.child(i), operation);
+    }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+                const Rectangle& viewport) override {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().update(tree.children[i], event, layout.child(i), cursor, shell, viewport);
+    }
+    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
+                                       const Rectangle& viewport) const override {
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            const auto m = children_[i].widget().mouse_interaction(tree.children[i], layout.child(i), cursor, viewport);
+            if (m != MouseInteraction::None) return m;
+        }
+        return MouseInteraction::None;
+    }
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return children_overlay(children_, tree, layout, metrics, translation);
+    }
+
+private:
+    std::vector<Element<Message>> children_;
+    float spacing_ = 0;
+    Padding padding_{};
+    Length width_ = Shrink;
+    Length height_ = Shrink;
+    float max_width_ = INFINITE;
+    Alignment align_ = Alignment::Start;
+    bool clip_ = false;
+};
+
+template <class Message>
+using Row = Flex<Message, layout::Axis::Horizontal>;
+template <class Message>
+using Column = Flex<Message, layout::Axis::Vertical>;
+
+template <class Message, class... Children>
+Row<Message> row(Children&&... children) {
+    return Row<Message>(elements<Message>(std::forward<Children>(children)...));
+}
+template <class Message>
+Row<Message> row(std::vector<Element<Message>> children) {
+    return Row<Message>(std::move(children));
+}
+template <class Message, class... Children>
+Column<Message> column(Children&&... children) {
+    return Column<Message>(elements<Message>(std::forward<Children>(children)...));
+}
+template <class Message>
+Column<Message> column(std::vector<Element<Message>> children) {
+    return Column<Message>(std::move(children));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,75 @@
+// Stack: children drawn on top of each other in order, all at the stack's top-left corner.
+// The stack is as large as its largest child; the topmost layers see events first.
+#pragma once
+
+#include "toolkit/element.hpp"
+#include "toolkit/overlay_group.hpp"
+
+#include <algorithm>
+
+namespace toolkit {
+
+template <class Message>
+class Stack final : public Widget<Message> {
+public:
+    explicit Stack(std::vector<Element<Message>> children) : children_(std::move(children)) {}
+
+    Stack width(Length w) && { width_ = w; return std::move(*this); }
+    Stack height(Length h) && { height_ = h; return std::move(*this); }
+
+    Sizing size() const override { return {width_, height_}; }
+    Node layout(Tree& tree, const Metrics& metrics, const Limits& outer) override {
+        const Limits limits = outer.width(width_).height(height_);
+        std::vector<Node> nodes;
+        nodes.reserve(children_.size());
+        Size largest{0, 0};
+        for (std::size_t i = 0; i < children_.size(); ++i) {
+            nodes.push_back(children_[i].widget().layout(tree.children[i], metrics, limits.loose()));
+            largest = {std::max(largest.width, nodes.back().size.width), std::max(largest.height, nodes.back().size.height)};
+        }
+        return Node(limits.resolve(width_, height_, largest), std::move(nodes));
+    }
+    void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+              Cursor cursor, const Rectangle& viewport) const override {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().draw(tree.children[i], renderer, theme, style, layout.child(i), cursor, viewport);
+    }
+    std::vector<Tree> children() const override {
+        std::vector<Tree> c;
+        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
+        return c;
+    }
+    void diff(Tree& tree) const override { tree.diff_children(children_); }
+    void operate(Tree& tree, Layout layout, Operation& operation) override {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            children_[i].widget().operate(tree.children[i], layout.child(i), operation);
+    }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+                const Rectangle& viewport) override {
+        for (std::size_t i = children_.size(); i-- > 0;)
+            children_[i].widget().update(tree.children[i], event, layout.child(i), cursor, shell, viewport);
+    }
+    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
+                                       const Rectangle& viewport) const override {
+        for (std::size_t i = children_.size(); i-- > 0;) {
+            const auto m = children_[i].widget().mouse_interaction(tree.children[i], layout.child(i), cursor, viewport);
+            if (m != MouseInteraction::None) return m;
+        }
+        return MouseInteraction::None;
+    }
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        return children_overlay(children_, tree, layout, metrics, translation);
+    }
+
+private:
+    std::vector<Element<Message>> children_;
+    Length width_ = Shrink;
+    Length height_ = Shrink;
+};
+
+template <class Message, class... Children>
+Stack<Message> stack(Children&&... children) {
+    return Stack<Message>(elements<Message>(std::forward<Children>(children)...));
+}
+
+}  // namespace toolkit

@@ -1,0 +1,135 @@
+// Tooltip: content that, while the cursor is over it, shows a tip in an overlay above, below,
+// left or right of it, `gap` pixels away, inside a box with `padding` around the tip and the
+// box's look, moved inside the window where it would leave it. The tip takes no events.
+#pragma once
+
+#include "toolkit/element.hpp"
+#include "toolkit/overlay_group.hpp"
+#include "toolkit/style.hpp"
+#include "toolkit/widgets/background.hpp"
+
+namespace toolkit {
+
+namespace tip {
+enum class Position : std::uint8_t { Top, Bottom, Left, Right };
+
+struct State {
+    bool hovered = false;
+};
+
+// Where the tip's box (tip plus padding) goes for content at `target` (window coordinates).
+Rectangle place(Position position, const Rectangle& target, Size tip, float gap, float padding, bool snap_within,
+                Size window);
+}  // namespace tip
+
+template <class Message>
+class TooltipOverlay final : public Overlay<Message> {
+public:
+    TooltipOverlay(Widget<Message>& tip, Tree& tree, Rectangle target, tip::Position position, float gap,
+                   float padding, bool snap, const StyleFn<ContainerStyle>& style)
+        : tip_(&tip), tree_(&tree), target_(target), position_(position), gap_(gap), padding_(padding), snap_(snap),
+          style_(&style) {}
+
+    Node layout(const Metrics& metrics, Size window) override {
+        const Limits limits = Limits({0, 0}, snap_ ? window : Size{INFINITE, INFINITE}).shrink(Padding(padding_));
+        Node content = tip_->layout(*tree_, metrics, limits);
+        const Rectangle box = tip::place(position_, target_, content.size, gap_, padding_, snap_, window);
+        content.position = Point{padding_, padding_};
+        std::vector<Node> children;
+        children.push_back(std::move(content));
+        Node n(box.size(), std::move(children));
+        n.position = box.position();
+        return n;
+    }
+    void draw(Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+              Cursor cursor) const override {
+        const ContainerStyle look = (*style_)(theme);
+        draw_background(renderer, layout.bounds(), look);
+        const InheritedStyle inner{look.text_color.value_or(style.text_color)};
+        tip_->draw(*tree_, renderer, theme, inner, layout.child(0), cursor, layout.bounds());
+    }
+    bool is_over(Layout, Point) const override { return false; }
+
+private:
+    Widget<Message>* tip_;
+    Tree* tree_;
+    Rectangle target_;
+    tip::Position position_;
+    float gap_, padding_;
+    bool snap_;
+    const StyleFn<ContainerStyle>* style_;
+};
+
+template <class Message>
+class Tooltip final : public Widget<Message> {
+public:
+    Tooltip(Element<Message> content, Element<Message> tip, tip::Position position)
+        : children_(elements<Message>(std::move(content), std::move(tip))), position_(position) {}
+
+    Tooltip gap(float g) && { gap_ = g; return std::move(*this); }
+    Tooltip padding(float p) && { padding_ = p; return std::move(*this); }
+    Tooltip snap_within_viewport(bool s) && { snap_ = s; return std::move(*this); }
+    template <class F>
+    Tooltip style(F f) && { style_ = make_style<ContainerStyle>(std::move(f)); return std::move(*this); }
+
+    Sizing size() const override { return children_[0].widget().size(); }
+    Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
+        return children_[0].widget().layout(tree.children[0], metrics, limits);
+    }
+    void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+              Cursor cursor, const Rectangle& viewport) const override {
+        children_[0].widget().draw(tree.children[0], renderer, theme, style, layout, cursor, viewport);
+    }
+    Tag tag() const override { return Tag::of<tip::State>(); }
+    State state() const override { return State::make<tip::State>(); }
+    std::vector<Tree> children() const override {
+        std::vector<Tree> c;
+        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
+        return c;
+    }
+    void diff(Tree& tree) const override { tree.diff_children(children_); }
+    void operate(Tree& tree, Layout layout, Operation& operation) override {
+        children_[0].widget().operate(tree.children[0], layout, operation);
+    }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+                const Rectangle& viewport) override {
+        children_[0].widget().update(tree.children[0], event, layout, cursor, shell, viewport);
+        auto& state = tree.state.get<tip::State>();
+        const bool hovered = cursor.is_over(layout.bounds());
+        if (hovered != state.hovered) {
+            state.hovered = hovered;
+            shell.request_redraw();
+        }
+    }
+    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
+                                       const Rectangle& viewport) const override {
+        return children_[0].widget().mouse_interaction(tree.children[0], layout, cursor, viewport);
+    }
+    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
+        std::vector<std::unique_ptr<Overlay<Message>>> overlays;
+        if (auto inner = children_[0].widget().overlay(tree.children[0], layout, metrics, translation))
+            overlays.push_back(std::move(inner));
+        if (tree.state.get<tip::State>().hovered) {
+            overlays.push_back(std::make_unique<TooltipOverlay<Message>>(
+                children_[1].widget(), tree.children[1], layout.bounds().translated(translation), position_, gap_,
+                padding_, snap_, style_));
+        }
+        return OverlayGroup<Message>::make(std::move(overlays));
+    }
+
+private:
+    std::vector<Element<Message>> children_;
+    tip::Position position_;
+    float gap_ = 0;
+    float padding_ = 5;
+    bool snap_ = true;
+    StyleFn<ContainerStyle> style_ = default_style::container;
+};
+
+template <class Message, class Content, class Tip>
+Tooltip<Message> tooltip(Content&& content, Tip&& tip, tip::Position position) {
+    return Tooltip<Message>(Element<Message>(std::forward<Content>(content)), Element<Message>(std::forward<Tip>(tip)),
+                            position);
+}
+
+}  // namespace toolkit
