@@ -35,8 +35,7 @@ void run(const Context& context) {
     });
   });
   const std::uint32_t expected = copies * (pages + 1);
-  rows.push_back({"vintrelsheaf DocBuilder + save", ours, check_output(ours_out, expected),
-                  std::filesystem::file_size(ours_out)});
+  rows.push_back(file_row("vintrelsheaf DocBuilder + save", ours, ours_out, expected));
 
   // qpdf takes "file range" pairs; the book needs its full range spelled out.
   std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
@@ -44,9 +43,7 @@ void run(const Context& context) {
     qpdf_argv.insert(qpdf_argv.end(), {book_path.string(), "1-z", (context.data_dir / "tracemonkey.pdf").string(), "1"});
   }
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
-  Measurement qpdf = best_of(context.repeats, [&] { return measure_command(qpdf_argv); });
-  rows.push_back({"qpdf --empty --pages", qpdf, qpdf.ok ? check_output(qpdf_out, expected) : "",
-                  qpdf.ok ? std::filesystem::file_size(qpdf_out) : 0});
+  rows.push_back(peer_file_row(context.repeats, "qpdf --empty --pages", "qpdf", qpdf_argv, qpdf_out, expected));
   print_block("build and save " + std::to_string(expected) + " pages (" + std::to_string(copies) + " x book + 1)", rows);
 }
 

@@ -28,7 +28,7 @@ Row ours(const Context& context, const std::filesystem::path& out, pdf_core::Com
       return pdf_core::merge_documents(std::move(options)).ok();
     });
   });
-  return {label, m, m.ok ? check_output(out, expected) : "", m.ok ? std::filesystem::file_size(out) : 0};
+  return file_row(label, m, out, expected);
 }
 
 void run(const Context& context) {
@@ -42,24 +42,34 @@ void run(const Context& context) {
   rows.push_back(ours(context, context.work_dir / "merge_ours.pdf", pdf_core::Compression::Compress,
                       "vintrelsheaf merge (Compress)", expected));
 
+  const auto inputs = [&](std::vector<std::string> argv) {
+    for (int c = 0; c < copies; ++c) argv.push_back(input.string());
+    return argv;
+  };
   const auto qpdf_out = context.work_dir / "merge_qpdf.pdf";
-  std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
-  for (int c = 0; c < copies; ++c) qpdf_argv.push_back(input.string());
+  std::vector<std::string> qpdf_argv = inputs({"qpdf", "--empty", "--pages"});
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
-  Measurement qpdf = best_of(context.repeats, [&] { return measure_command(qpdf_argv); });
-  rows.push_back({"qpdf --empty --pages", qpdf, qpdf.ok ? check_output(qpdf_out, expected) : "",
-                  qpdf.ok ? std::filesystem::file_size(qpdf_out) : 0});
+  rows.push_back(peer_file_row(context.repeats, "qpdf --empty --pages", "qpdf", qpdf_argv, qpdf_out, expected));
 
-  if (tool_available("mutool")) {
-    const auto mutool_out = context.work_dir / "merge_mutool.pdf";
-    std::vector<std::string> mutool_argv{"mutool", "merge", "-o", mutool_out.string()};
-    for (int c = 0; c < copies; ++c) mutool_argv.push_back(input.string());
-    Measurement mutool = best_of(context.repeats, [&] { return measure_command(mutool_argv); });
-    rows.push_back({"mutool merge", mutool, mutool.ok ? check_output(mutool_out, expected) : "",
-                    mutool.ok ? std::filesystem::file_size(mutool_out) : 0});
-  } else {
-    rows.push_back({"mutool merge", Measurement{false, 0, 0, 0, "mutool not installed (mupdf-tools)"}, "", 0});
-  }
+  // The same merge with every stream recompressed at zlib level 9, the work Compress does.
+  const auto qpdf9_out = context.work_dir / "merge_qpdf9.pdf";
+  std::vector<std::string> qpdf9_argv = inputs({"qpdf", "--recompress-flate", "--compression-level=9", "--empty", "--pages"});
+  qpdf9_argv.insert(qpdf9_argv.end(), {"--", qpdf9_out.string()});
+  rows.push_back(peer_file_row(context.repeats, "qpdf --recompress-flate -9", "qpdf", qpdf9_argv, qpdf9_out, expected));
+
+  const auto mutool_out = context.work_dir / "merge_mutool.pdf";
+  rows.push_back(peer_file_row(context.repeats, "mutool merge", "mupdf-tools",
+                               inputs({"mutool", "merge", "-o", mutool_out.string()}), mutool_out, expected));
+
+  const auto pdfunite_out = context.work_dir / "merge_pdfunite.pdf";
+  std::vector<std::string> pdfunite_argv = inputs({"pdfunite"});
+  pdfunite_argv.push_back(pdfunite_out.string());
+  rows.push_back(peer_file_row(context.repeats, "pdfunite", "poppler-utils", pdfunite_argv, pdfunite_out, expected));
+
+  const auto pdftk_out = context.work_dir / "merge_pdftk.pdf";
+  std::vector<std::string> pdftk_argv = inputs({"pdftk"});
+  pdftk_argv.insert(pdftk_argv.end(), {"cat", "output", pdftk_out.string()});
+  rows.push_back(peer_file_row(1, "pdftk cat (one run)", "pdftk", pdftk_argv, pdftk_out, expected));
   print_block("merge " + std::to_string(copies) + " x book (" + std::to_string(expected) + " pages)", rows);
 }
 

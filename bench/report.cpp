@@ -40,6 +40,23 @@ std::string check_output(const std::filesystem::path& path, std::uint32_t pages)
   return "ok";
 }
 
+Row file_row(std::string tool, const Measurement& m, const std::filesystem::path& out, std::uint32_t pages) {
+  if (!m.ok) return {std::move(tool), m, "", 0};
+  return {std::move(tool), m, check_output(out, pages), std::filesystem::file_size(out)};
+}
+
+Measurement run_peer(int repeats, const std::vector<std::string>& argv) {
+  return best_of(repeats, [&] { return measure_command(argv); });
+}
+
+Row peer_file_row(int repeats, const std::string& tool, const std::string& package,
+                  const std::vector<std::string>& argv, const std::filesystem::path& out, std::uint32_t pages) {
+  if (!tool_available(argv.front())) {
+    return {tool, Measurement{false, 0, 0, 0, argv.front() + " not installed (" + package + ")"}, "", 0};
+  }
+  return file_row(tool, run_peer(repeats, argv), out, pages);
+}
+
 void print_block(const std::string& operation, const std::vector<Row>& rows) {
   std::printf("\n## %s\n", operation.c_str());
   std::printf("%-34s %9s %9s %10s %8s %8s %12s  %s\n", "tool", "wall s", "cpu s", "peak MiB", "time x", "mem x",

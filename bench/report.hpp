@@ -23,4 +23,15 @@ void print_block(const std::string& operation, const std::vector<Row>& rows);
 // qpdf --check passes and the file has `pages` pages (0: any).
 std::string check_output(const std::filesystem::path& path, std::uint32_t pages);
 
+// A row for a run that wrote one file: checked and sized when the run succeeded.
+Row file_row(std::string tool, const Measurement& m, const std::filesystem::path& out, std::uint32_t pages);
+
+// The fastest of `repeats` runs of a peer's command.
+Measurement run_peer(int repeats, const std::vector<std::string>& argv);
+
+// A row for a peer that may not be installed: measured and checked when it is, else a failed row
+// that names the package to install.
+Row peer_file_row(int repeats, const std::string& tool, const std::string& package,
+                  const std::vector<std::string>& argv, const std::filesystem::path& out, std::uint32_t pages);
+
 }  // namespace bench

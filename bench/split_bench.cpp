@@ -60,13 +60,8 @@ Measurement measure_ours(const Context& context, const std::function<bool()>& wo
   return best_of(context.repeats, [&] { return measure_function(work); });
 }
 
-Row file_row(std::string tool, const Measurement& m, const fs::path& out, std::uint32_t pages) {
-  if (!m.ok) return {std::move(tool), m, "", 0};
-  return {std::move(tool), m, check_output(out, pages), fs::file_size(out)};
-}
-
-void run_split(const Context& context) {
-  const fs::path input = joined_book(context, copies);
+// Split after every page, by us and the peers; pdfseparate only where it finishes in seconds.
+void split_block(const Context& context, const fs::path& input, bool with_pdfseparate) {
   const std::uint32_t pages = page_count(input);
   std::vector<Row> rows;
 
@@ -88,16 +83,27 @@ void run_split(const Context& context) {
   chunks_row("vintrelsheaf split_document", ours, ours_dir);
 
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
-  const std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
-  chunks_row("qpdf --split-pages", best_of(context.repeats, [&] { return measure_command(qpdf_argv); }), qpdf_dir);
-
+  chunks_row("qpdf --split-pages",
+             run_peer(context.repeats, {"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()}),
+             qpdf_dir);
   if (tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
-    const std::vector<std::string> pdftk_argv{"pdftk", input.string(), "burst", "output",
-                                              (pdftk_dir / "page_%04d.pdf").string()};
-    chunks_row("pdftk burst", best_of(context.repeats, [&] { return measure_command(pdftk_argv); }), pdftk_dir);
+    chunks_row("pdftk burst",
+               run_peer(context.repeats, {"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
+               pdftk_dir);
+  }
+  if (with_pdfseparate && tool_available("pdfseparate")) {
+    const fs::path separate_dir = fresh_dir(context, "split_pdfseparate");
+    chunks_row("pdfseparate",
+               run_peer(context.repeats, {"pdfseparate", input.string(), (separate_dir / "page_%d.pdf").string()}),
+               separate_dir);
   }
   print_block("split " + std::to_string(pages) + " pages after every page", rows);
+}
+
+void run_split(const Context& context) {
+  split_block(context, book(context), true);
+  split_block(context, joined_book(context, copies), false);
 }
 
 // Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.
