@@ -1,17 +1,13 @@
 // Custom widgets written against the public widget interface, as a program writes its own:
 // an anchor that shows a popup in an overlay beside it, and a drag handle with its own state.
-#include "harness.hpp"
+#include "widget_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace toolkit {
 namespace {
 
-using testing::Harness;
-using Msg = std::string;
-using Msgs = std::vector<Msg>;
-
-Space box(float w, float h) { return Space(w, h); }
+using namespace testing;
 
 // ---- an anchor with an optional popup ----------------------------------------------------
 

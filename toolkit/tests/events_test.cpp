@@ -1,15 +1,11 @@
-#include "harness.hpp"
+#include "widget_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace toolkit {
 namespace {
 
-using testing::Harness;
-using Msg = std::string;
-using Msgs = std::vector<Msg>;
-
-Space box(float w, float h) { return Space(w, h); }
+using namespace testing;
 
 // A 100 x 40 button at the top-left inside a row-selecting mouse area of 300 x 40.
 Element<Msg> row_with_button() {

@@ -1,15 +1,11 @@
-#include "harness.hpp"
+#include "widget_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace toolkit {
 namespace {
 
-using testing::Harness;
-using Msg = std::string;
-using Msgs = std::vector<Msg>;
-
-Space box(float w, float h) { return Space(w, h); }
+using namespace testing;
 
 picker::State& pick_state(Tree& t) { return t.state.get<picker::State>(); }
 

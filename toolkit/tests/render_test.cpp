@@ -1,5 +1,5 @@
 // Draws a small screen of every built-in widget offscreen and checks pixels where it matters.
-#include "toolkit/headless.hpp"
+#include "offscreen.hpp"
 #include "toolkit/toolkit.hpp"
 
 #include <gtest/gtest.h>
@@ -9,17 +9,8 @@
 namespace toolkit {
 namespace {
 
+using namespace testing;
 using Msg = std::string;
-
-HeadlessPlatform& platform() {
-    static HeadlessPlatform p;
-    return p;
-}
-
-bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
-}
 
 ::testing::AssertionResult pixel_is(const Pixels& p, float x, float y, Color expected, float scale = 1) {
     const Color got = p.at(std::uint32_t(x * scale), std::uint32_t(y * scale));

@@ -1,5 +1,5 @@
 // The Qt renderer's primitives, drawn offscreen and read back.
-#include "toolkit/headless.hpp"
+#include "offscreen.hpp"
 #include "toolkit/image.hpp"
 
 #include <gtest/gtest.h>
@@ -7,15 +7,7 @@
 namespace toolkit {
 namespace {
 
-HeadlessPlatform& platform() {
-    static HeadlessPlatform p;
-    return p;
-}
-
-bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
-}
+using namespace testing;
 
 const Color PAPER = Color::white();
 const Color FILL = Color::rgb8(30, 60, 200);

@@ -1,14 +1,11 @@
-#include "harness.hpp"
+#include "widget_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace toolkit {
 namespace {
 
-using testing::Harness;
-using Msg = std::string;
-
-Space box(float w, float h) { return Space(w, h); }
+using namespace testing;
 
 scroll::State& state_at(Tree& t) { return t.state.get<scroll::State>(); }
 

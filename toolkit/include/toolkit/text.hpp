@@ -70,6 +70,18 @@ struct Paragraph {
     Wrapping wrapping = Wrapping::Word;
 };
 
+// One unwrapped line of `content` in a text size, line height and font, as fields and menus
+// show their labels; the other settings keep their defaults.
+inline Paragraph single_line(std::string_view content, float size, LineHeight line_height, Font font) {
+    Paragraph p;
+    p.content = content;
+    p.size = size;
+    p.line_height = line_height;
+    p.font = font;
+    p.wrapping = Wrapping::None;
+    return p;
+}
+
 class Metrics {
 public:
     virtual ~Metrics() = default;

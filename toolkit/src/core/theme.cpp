@@ -3,19 +3,21 @@
 
 namespace toolkit {
 
+namespace {
+// Both built-in themes share their accents; only the background and the text differ.
+Palette built_in(Color background, Color text) {
+    return {background, text, Color::rgb8(0x5E, 0x7C, 0xE2), Color::rgb8(0x12, 0x66, 0x4F),
+            Color::rgb8(0xC3, 0x42, 0x3F)};
+}
+}  // namespace
+
 const Theme& Theme::light() {
-    static const Theme theme(Palette{Color::rgb8(0xFF, 0xFF, 0xFF), Color::rgb8(0x1A, 0x1A, 0x1A),
-                                     Color::rgb8(0x5E, 0x7C, 0xE2), Color::rgb8(0x12, 0x66, 0x4F),
-                                     Color::rgb8(0xC3, 0x42, 0x3F)},
-                             false);
+    static const Theme theme(built_in(Color::rgb8(0xFF, 0xFF, 0xFF), Color::rgb8(0x1A, 0x1A, 0x1A)), false);
     return theme;
 }
 
 const Theme& Theme::dark() {
-    static const Theme theme(Palette{Color::rgb8(0x20, 0x22, 0x25), Color::rgb8(0xE8, 0xE8, 0xE8),
-                                     Color::rgb8(0x5E, 0x7C, 0xE2), Color::rgb8(0x12, 0x66, 0x4F),
-                                     Color::rgb8(0xC3, 0x42, 0x3F)},
-                             true);
+    static const Theme theme(built_in(Color::rgb8(0x20, 0x22, 0x25), Color::rgb8(0xE8, 0xE8, 0xE8)), true);
     return theme;
 }
 

@@ -56,28 +56,34 @@ QString to_qt(std::string_view text) {
     return s;
 }
 
-int utf16_index(std::string_view text, std::size_t byte_index) {
+namespace {
+// A place in UTF-8 text: its byte index and the UTF-16 units of the text before it.
+struct TextPlace {
+    std::size_t byte = 0;
     int units = 0;
-    std::size_t i = 0;
-    while (i < text.size() && i < byte_index) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
+};
+
+// Walks the text a character at a time from its start while `go_on(place)` holds; a stray
+// byte counts as a character of its own. The byte index may pass the end of a cut sequence.
+template <class GoOn>
+TextPlace walk_utf8(std::string_view text, GoOn go_on) {
+    TextPlace at;
+    while (at.byte < text.size() && go_on(at)) {
+        const unsigned char c = static_cast<unsigned char>(text[at.byte]);
         const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        units += n == 4 ? 2 : 1;
-        i += n;
+        at.units += n == 4 ? 2 : 1;
+        at.byte += n;
     }
-    return units;
+    return at;
+}
+}  // namespace
+
+int utf16_index(std::string_view text, std::size_t byte_index) {
+    return walk_utf8(text, [&](TextPlace at) { return at.byte < byte_index; }).units;
 }
 
 std::size_t byte_index(std::string_view text, int utf16) {
-    int units = 0;
-    std::size_t i = 0;
-    while (i < text.size() && units < utf16) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        units += n == 4 ? 2 : 1;
-        i += n;
-    }
-    return std::min(i, text.size());
+    return std::min(walk_utf8(text, [&](TextPlace at) { return at.units < utf16; }).byte, text.size());
 }
 
 QtEngine::QtEngine() { bundled_families(); }
@@ -190,26 +196,25 @@ const QTextLayout& QtEngine::paragraph_layout(const Paragraph& p) const {
     return *c.layout;
 }
 
-float QtEngine::caret_x(const Paragraph& line, std::size_t index) const {
-    if (line.content.empty()) return 0;
+std::optional<QTextLine> QtEngine::caret_line(const Paragraph& line) const {
+    if (line.content.empty()) return std::nullopt;
     Paragraph p = line;
     p.wrapping = Wrapping::None;
     p.align_x = Alignment::Start;
     p.bounds = {INFINITE, INFINITE};
     const QTextLayout& layout = paragraph_layout(p);
-    if (layout.lineCount() == 0) return 0;
-    return float(layout.lineAt(0).cursorToX(utf16_index(line.content, index)));
+    if (layout.lineCount() == 0) return std::nullopt;
+    return layout.lineAt(0);
+}
+
+float QtEngine::caret_x(const Paragraph& line, std::size_t index) const {
+    const std::optional<QTextLine> laid_out = caret_line(line);
+    return laid_out ? float(laid_out->cursorToX(utf16_index(line.content, index))) : 0;
 }
 
 std::size_t QtEngine::caret_index(const Paragraph& line, float x) const {
-    if (line.content.empty()) return 0;
-    Paragraph p = line;
-    p.wrapping = Wrapping::None;
-    p.align_x = Alignment::Start;
-    p.bounds = {INFINITE, INFINITE};
-    const QTextLayout& layout = paragraph_layout(p);
-    if (layout.lineCount() == 0) return 0;
-    return byte_index(line.content, layout.lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters));
+    const std::optional<QTextLine> laid_out = caret_line(line);
+    return laid_out ? byte_index(line.content, laid_out->xToCursor(x, QTextLine::CursorBetweenCharacters)) : 0;
 }
 
 QSvgRenderer* QtEngine::svg_renderer(const SvgHandle& handle) const {

@@ -77,6 +77,9 @@ private:
     KeyView key_of(const Paragraph& p, bool for_drawing) const;
     Cached& cached(const Paragraph& p, bool for_drawing) const;
     std::unique_ptr<QTextLayout> build_layout(const Paragraph& p) const;
+    // The line carets are placed on: the text laid out alone, unwrapped and left-aligned (none
+    // for empty text). It is borrowed from a cached layout: use it at once.
+    std::optional<QTextLine> caret_line(const Paragraph& line) const;
 
     mutable std::unordered_map<Key, Cached, KeyHash, KeyEqual> current_, previous_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<QSvgRenderer>> svgs_;

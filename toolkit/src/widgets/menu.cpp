@@ -44,12 +44,7 @@ void List::draw(Renderer& renderer, const MenuStyle& look, const Rectangle& boun
                 renderer.fill_quad(Quad{row.shrunk(Padding(0, look.border.width)), {}, {}, true},
                                    look.selected_background);
             }
-            Paragraph p;
-            p.content = labels[i];
-            p.size = text_size;
-            p.line_height = line_height;
-            p.font = font;
-            p.wrapping = Wrapping::None;
+            Paragraph p = single_line(labels[i], text_size, line_height, font);
             p.bounds = {std::max(row.width - padding.horizontal(), 0.f), line_height.to_pixels(text_size)};
             renderer.fill_text(p, {row.x + padding.left, row.y + padding.top},
                                is_hovered ? look.selected_text_color : look.text_color, inner);

@@ -6,11 +6,7 @@ Node Field::layout(const Metrics& metrics, const Limits& outer) const {
     const float line = line_height.to_pixels(text_size);
     float widest = 0;
     if (width.kind() == Length::Kind::Shrink) {
-        Paragraph p;
-        p.size = text_size;
-        p.line_height = line_height;
-        p.font = font;
-        p.wrapping = Wrapping::None;
+        Paragraph p = single_line({}, text_size, line_height, font);
         for (const auto& label : labels) {
             p.content = label;
             widest = std::max(widest, metrics.measure(p).width);
@@ -36,12 +32,7 @@ void Field::draw(Renderer& renderer, const PickListStyle& look, const Rectangle&
     const bool has_selection = selected && *selected < labels.size();
     const std::string& label = has_selection ? labels[*selected] : placeholder;
     if (label.empty()) return;
-    Paragraph p;
-    p.content = label;
-    p.size = text_size;
-    p.line_height = line_height;
-    p.font = font;
-    p.wrapping = Wrapping::None;
+    Paragraph p = single_line(label, text_size, line_height, font);
     p.bounds = {std::max(bounds.width - padding.horizontal() - text_size, 0.f), line};
     const Rectangle clip = Rectangle{bounds.x, bounds.y, std::max(arrow_box.x - bounds.x, 0.f), bounds.height}
                                .intersection(viewport);

@@ -8,6 +8,27 @@ namespace {
 bool vertical(Direction d) { return d != Direction::Horizontal; }
 bool horizontal(Direction d) { return d != Direction::Vertical; }
 float bar_room(const Scrollbar& s) { return s.width + 2 * s.margin; }
+
+// A stretch along one axis.
+struct Span {
+    float start;
+    float length;
+};
+
+// The scroller along its rail: the visible share of the rail (at least 8 pixels, or the whole
+// rail where it is shorter), as far along it as the offset is along its range.
+Span scroller_along(float rail_start, float rail_length, float visible, float content, float offset,
+                    float max_offset) {
+    const float ratio = visible / content;
+    const float length = std::max(rail_length * ratio, std::min(rail_length, 8.f));
+    return {rail_start + (max_offset > 0 ? (rail_length - length) * offset / max_offset : 0.f), length};
+}
+
+// The scroller across its rail: centred, no wider than the rail.
+Span scroller_across(float rail_start, const Scrollbar& bar) {
+    const float width = std::min(bar.scroller_width, bar.width);
+    return {rail_start + (bar.width - width) / 2, width};
+}
 }  // namespace
 
 Size reserved(Direction direction, const Scrollbar& v, const Scrollbar& h) {
@@ -49,25 +70,21 @@ Frame frame(Direction direction, const Scrollbar& v, const Scrollbar& h, const R
 
     if (needs_v) {
         const float track_h = bounds.height - (needs_h && !h.spacing ? h_room : 0.f) - (needs_h && h.spacing ? extra.height : 0.f);
-        Rectangle rail{bounds.right() - v_room + v.margin, bounds.y, v.width, std::max(track_h, 0.f)};
-        const float ratio = f.viewport.height / content.height;
-        const float scroller_h = std::max(rail.height * ratio, std::min(rail.height, 8.f));
-        const float max_y = f.max_offset().y;
-        const float y = rail.y + (max_y > 0 ? (rail.height - scroller_h) * offset.y / max_y : 0.f);
-        const float sw = std::min(v.scroller_width, v.width);
+        const Rectangle rail{bounds.right() - v_room + v.margin, bounds.y, v.width, std::max(track_h, 0.f)};
+        const Span along =
+            scroller_along(rail.y, rail.height, f.viewport.height, content.height, offset.y, f.max_offset().y);
+        const Span across = scroller_across(rail.x, v);
         f.vertical_rail = rail;
-        f.vertical_scroller = Rectangle{rail.x + (rail.width - sw) / 2, y, sw, scroller_h};
+        f.vertical_scroller = Rectangle{across.start, along.start, across.length, along.length};
     }
     if (needs_h) {
         const float track_w = bounds.width - (needs_v && !v.spacing ? v_room : 0.f) - (needs_v && v.spacing ? extra.width : 0.f);
-        Rectangle rail{bounds.x, bounds.bottom() - h_room + h.margin, std::max(track_w, 0.f), h.width};
-        const float ratio = f.viewport.width / content.width;
-        const float scroller_w = std::max(rail.width * ratio, std::min(rail.width, 8.f));
-        const float max_x = f.max_offset().x;
-        const float x = rail.x + (max_x > 0 ? (rail.width - scroller_w) * offset.x / max_x : 0.f);
-        const float sh = std::min(h.scroller_width, h.width);
+        const Rectangle rail{bounds.x, bounds.bottom() - h_room + h.margin, std::max(track_w, 0.f), h.width};
+        const Span along =
+            scroller_along(rail.x, rail.width, f.viewport.width, content.width, offset.x, f.max_offset().x);
+        const Span across = scroller_across(rail.y, h);
         f.horizontal_rail = rail;
-        f.horizontal_scroller = Rectangle{x, rail.y + (rail.height - sh) / 2, scroller_w, sh};
+        f.horizontal_scroller = Rectangle{along.start, across.start, along.length, across.length};
     }
     return f;
 }
@@ -79,6 +96,17 @@ float dragged_offset(float cursor, float rail_start, float rail_length, float sc
     const float travel = rail_length - scroller_length;
     if (travel <= 0) return 0;
     return std::clamp((cursor - rail_start - grab) / travel, 0.f, 1.f) * max_offset;
+}
+
+// A press at `at` along a rail whose scroller spans `scroller`: grabs the scroller where it is
+// pressed; pressing the rail outside it first centres the scroller on the cursor (in `offset`).
+// Returns how far into the scroller it is grabbed.
+float press_rail(float at, float rail_start, float rail_length, Span scroller, float max_offset, float& offset) {
+    if (at < scroller.start || at >= scroller.start + scroller.length) {
+        offset = dragged_offset(at, rail_start, rail_length, scroller.length, scroller.length / 2, max_offset);
+        return scroller.length / 2;
+    }
+    return at - scroller.start;
 }
 }  // namespace
 
@@ -108,29 +136,16 @@ bool handle_event(State& state, Direction direction, const Frame& f, const Event
         if (captured) return false;
         const Cursor at = event_cursor(event, cursor);
         if (f.vertical_rail && at.is_over(*f.vertical_rail)) {
-            const float y = at.position()->y;
             const Rectangle& s = *f.vertical_scroller;
-            if (y < s.y || y >= s.bottom()) {
-                // Pressing the rail outside the scroller centres the scroller on the cursor.
-                state.offset.y = dragged_offset(y, f.vertical_rail->y, f.vertical_rail->height, s.height, s.height / 2,
-                                                f.max_offset().y);
-                state.y_grab = s.height / 2;
-            } else {
-                state.y_grab = y - s.y;
-            }
+            state.y_grab = press_rail(at.position()->y, f.vertical_rail->y, f.vertical_rail->height, {s.y, s.height},
+                                      f.max_offset().y, state.offset.y);
             capture = true;
             return true;
         }
         if (f.horizontal_rail && at.is_over(*f.horizontal_rail)) {
-            const float x = at.position()->x;
             const Rectangle& s = *f.horizontal_scroller;
-            if (x < s.x || x >= s.right()) {
-                state.offset.x = dragged_offset(x, f.horizontal_rail->x, f.horizontal_rail->width, s.width,
-                                                s.width / 2, f.max_offset().x);
-                state.x_grab = s.width / 2;
-            } else {
-                state.x_grab = x - s.x;
-            }
+            state.x_grab = press_rail(at.position()->x, f.horizontal_rail->x, f.horizontal_rail->width,
+                                      {s.x, s.width}, f.max_offset().x, state.offset.x);
             capture = true;
             return true;
         }

@@ -6,12 +6,7 @@
 namespace toolkit::editing {
 
 Paragraph Field::line(std::string_view content) const {
-    Paragraph p;
-    p.content = content;
-    p.size = size;
-    p.line_height = line_height;
-    p.font = font;
-    p.wrapping = Wrapping::None;
+    Paragraph p = single_line(content, size, line_height, font);
     p.align_y = Alignment::Center;
     return p;
 }

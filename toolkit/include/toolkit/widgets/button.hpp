@@ -3,8 +3,8 @@
 // function of its status (active, hovered, pressed, disabled).
 #pragma once
 
-#include "toolkit/element.hpp"
 #include "toolkit/style.hpp"
+#include "toolkit/widgets/single_child.hpp"
 
 #include <optional>
 
@@ -16,9 +16,12 @@ struct ButtonState {
 };
 
 template <class Message>
-class Button final : public Widget<Message> {
+class Button final : public SingleChild<Message> {
+    using Base = SingleChild<Message>;
+    using Base::content_;
+
 public:
-    explicit Button(Element<Message> content) : content_(std::move(content)) {}
+    explicit Button(Element<Message> content) : Base(std::move(content)) {}
 
     Button on_press(Message m) && { on_press_ = std::move(m); return std::move(*this); }
     Button on_press_maybe(std::optional<Message> m) && { on_press_ = std::move(m); return std::move(*this); }
@@ -51,18 +54,9 @@ public:
     }
     Tag tag() const override { return Tag::of<ButtonState>(); }
     State state() const override { return State::make<ButtonState>(); }
-    std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        c.push_back(Tree::of(content_.widget()));
-        return c;
-    }
-    void diff(Tree& tree) const override { tree.diff_children(std::span<const Element<Message>>(&content_, 1)); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        content_.widget().operate(tree.children[0], layout.child(0), operation);
-    }
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
-        content_.widget().update(tree.children[0], event, layout.child(0), cursor, shell, viewport);
+        Base::update(tree, event, layout, cursor, shell, viewport);
         if (shell.is_event_captured()) return;
         auto& state = tree.state.get<ButtonState>();
         const Rectangle bounds = layout.bounds();
@@ -90,13 +84,9 @@ public:
     }
     MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
                                        const Rectangle& viewport) const override {
-        const MouseInteraction inner =
-            content_.widget().mouse_interaction(tree.children[0], layout.child(0), cursor, viewport);
+        const MouseInteraction inner = Base::mouse_interaction(tree, layout, cursor, viewport);
         if (inner != MouseInteraction::None) return inner;
         return on_press_ && cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
-    }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
-        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation);
     }
 
     // The status the look is chosen by.
@@ -107,7 +97,6 @@ public:
     }
 
 private:
-    Element<Message> content_;
     std::optional<Message> on_press_;
     Length width_ = Shrink;
     Length height_ = Shrink;

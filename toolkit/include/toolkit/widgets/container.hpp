@@ -2,16 +2,18 @@
 // maximum sizes, clipping and a look (background, border, shadow, text colour for its content).
 #pragma once
 
-#include "toolkit/element.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
+#include "toolkit/widgets/single_child.hpp"
 
 namespace toolkit {
 
 template <class Message>
-class Container final : public Widget<Message> {
+class Container final : public SingleChild<Message> {
+    using SingleChild<Message>::content_;
+
 public:
-    explicit Container(Element<Message> content) : content_(std::move(content)) {}
+    explicit Container(Element<Message> content) : SingleChild<Message>(std::move(content)) {}
 
     Container width(Length w) && { width_ = w; return std::move(*this); }
     Container height(Length h) && { height_ = h; return std::move(*this); }
@@ -50,29 +52,8 @@ public:
             content_.widget().draw(tree.children[0], renderer, theme, inner, layout.child(0), cursor, viewport);
         }
     }
-    std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        c.push_back(Tree::of(content_.widget()));
-        return c;
-    }
-    void diff(Tree& tree) const override { tree.diff_children(std::span<const Element<Message>>(&content_, 1)); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        content_.widget().operate(tree.children[0], layout.child(0), operation);
-    }
-    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
-                const Rectangle& viewport) override {
-        content_.widget().update(tree.children[0], event, layout.child(0), cursor, shell, viewport);
-    }
-    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
-                                       const Rectangle& viewport) const override {
-        return content_.widget().mouse_interaction(tree.children[0], layout.child(0), cursor, viewport);
-    }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
-        return content_.widget().overlay(tree.children[0], layout.child(0), metrics, translation);
-    }
 
 private:
-    Element<Message> content_;
     Length width_ = Shrink;
     Length height_ = Shrink;
     float max_width_ = INFINITE;

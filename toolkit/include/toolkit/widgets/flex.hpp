@@ -3,16 +3,17 @@
 // room first; Fill and FillPortion children share the rest by their portions.
 #pragma once
 
-#include "toolkit/element.hpp"
-#include "toolkit/overlay_group.hpp"
+#include "toolkit/widgets/child_list.hpp"
 
 namespace toolkit {
 
 template <class Message, layout::Axis AXIS>
-class Flex final : public Widget<Message> {
+class Flex final : public ChildList<Message> {
+    using ChildList<Message>::children_;
+
 public:
     Flex() = default;
-    explicit Flex(std::vector<Element<Message>> children) : children_(std::move(children)) {}
+    explicit Flex(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {}
 
     template <class Child>
     Flex push(Child&& child) && { children_.emplace_back(std::forward<Child>(child)); return std::move(*this); }
@@ -51,36 +52,8 @@ public:
         }
         if (clip_) renderer.end_layer();
     }
-    std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        c.reserve(children_.size());
-        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
-        return c;
-    }
-    void diff(Tree& tree) const override { tree.diff_children(children_); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        for (std::size_t i = 0; i < children_.size(); ++i)
-            children_[i].widget().operate(tree.children[i], layout.child(i), operation);
-    }
-    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
-                const Rectangle& viewport) override {
-        for (std::size_t i = 0; i < children_.size(); ++i)
-            children_[i].widget().update(tree.children[i], event, layout.child(i), cursor, shell, viewport);
-    }
-    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
-                                       const Rectangle& viewport) const override {
-        for (std::size_t i = 0; i < children_.size(); ++i) {
-            const auto m = children_[i].widget().mouse_interaction(tree.children[i], layout.child(i), cursor, viewport);
-            if (m != MouseInteraction::None) return m;
-        }
-        return MouseInteraction::None;
-    }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
-        return children_overlay(children_, tree, layout, metrics, translation);
-    }
 
 private:
-    std::vector<Element<Message>> children_;
     float spacing_ = 0;
     Padding padding_{};
     Length width_ = Shrink;

@@ -5,9 +5,9 @@
 // The offset lives in the widget's state and survives view rebuilds.
 #pragma once
 
-#include "toolkit/element.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
+#include "toolkit/widgets/single_child.hpp"
 
 #include <optional>
 
@@ -61,10 +61,12 @@ bool handle_event(State& state, Direction direction, const Frame& frame, const E
 }  // namespace scroll
 
 template <class Message>
-class Scrollable final : public Widget<Message> {
+class Scrollable final : public SingleChild<Message> {
+    using SingleChild<Message>::content_;
+
 public:
     Scrollable(Element<Message> content, scroll::Direction direction)
-        : content_(std::move(content)), direction_(direction) {}
+        : SingleChild<Message>(std::move(content)), direction_(direction) {}
 
     Scrollable width(Length w) && { width_ = w; return std::move(*this); }
     Scrollable height(Length h) && { height_ = h; return std::move(*this); }
@@ -124,15 +126,6 @@ public:
     }
     Tag tag() const override { return Tag::of<scroll::State>(); }
     State state() const override { return State::make<scroll::State>(); }
-    std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        c.push_back(Tree::of(content_.widget()));
-        return c;
-    }
-    void diff(Tree& tree) const override { tree.diff_children(std::span<const Element<Message>>(&content_, 1)); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        content_.widget().operate(tree.children[0], layout.child(0), operation);
-    }
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
         auto& state = tree.state.get<scroll::State>();
@@ -193,7 +186,6 @@ private:
         return {};
     }
 
-    Element<Message> content_;
     scroll::Direction direction_;
     Length width_ = Shrink;
     Length height_ = Shrink;

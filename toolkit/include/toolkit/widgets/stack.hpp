@@ -2,17 +2,18 @@
 // The stack is as large as its largest child; the topmost layers see events first.
 #pragma once
 
-#include "toolkit/element.hpp"
-#include "toolkit/overlay_group.hpp"
+#include "toolkit/widgets/child_list.hpp"
 
 #include <algorithm>
 
 namespace toolkit {
 
 template <class Message>
-class Stack final : public Widget<Message> {
+class Stack final : public ChildList<Message> {
+    using ChildList<Message>::children_;
+
 public:
-    explicit Stack(std::vector<Element<Message>> children) : children_(std::move(children)) {}
+    explicit Stack(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {}
 
     Stack width(Length w) && { width_ = w; return std::move(*this); }
     Stack height(Length h) && { height_ = h; return std::move(*this); }
@@ -34,16 +35,7 @@ public:
         for (std::size_t i = 0; i < children_.size(); ++i)
             children_[i].widget().draw(tree.children[i], renderer, theme, style, layout.child(i), cursor, viewport);
     }
-    std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
-        return c;
-    }
-    void diff(Tree& tree) const override { tree.diff_children(children_); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        for (std::size_t i = 0; i < children_.size(); ++i)
-            children_[i].widget().operate(tree.children[i], layout.child(i), operation);
-    }
+    // The topmost layer first.
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
         for (std::size_t i = children_.size(); i-- > 0;)
@@ -57,12 +49,8 @@ public:
         }
         return MouseInteraction::None;
     }
-    std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
-        return children_overlay(children_, tree, layout, metrics, translation);
-    }
 
 private:
-    std::vector<Element<Message>> children_;
     Length width_ = Shrink;
     Length height_ = Shrink;
 };

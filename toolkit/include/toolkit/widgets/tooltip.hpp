@@ -3,10 +3,10 @@
 // box's look, moved inside the window where it would leave it. The tip takes no events.
 #pragma once
 
-#include "toolkit/element.hpp"
 #include "toolkit/overlay_group.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
+#include "toolkit/widgets/single_child.hpp"
 
 namespace toolkit {
 
@@ -61,10 +61,13 @@ private:
 };
 
 template <class Message>
-class Tooltip final : public Widget<Message> {
+class Tooltip final : public Wrapper<Message> {
+    using Base = Wrapper<Message>;
+    using Base::content_;
+
 public:
     Tooltip(Element<Message> content, Element<Message> tip, tip::Position position)
-        : children_(elements<Message>(std::move(content), std::move(tip))), position_(position) {}
+        : Base(std::move(content)), tip_(std::move(tip)), position_(position) {}
 
     Tooltip gap(float g) && { gap_ = g; return std::move(*this); }
     Tooltip padding(float p) && { padding_ = p; return std::move(*this); }
@@ -72,28 +75,18 @@ public:
     template <class F>
     Tooltip style(F f) && { style_ = make_style<ContainerStyle>(std::move(f)); return std::move(*this); }
 
-    Sizing size() const override { return children_[0].widget().size(); }
-    Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
-        return children_[0].widget().layout(tree.children[0], metrics, limits);
-    }
-    void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
-              Cursor cursor, const Rectangle& viewport) const override {
-        children_[0].widget().draw(tree.children[0], renderer, theme, style, layout, cursor, viewport);
-    }
     Tag tag() const override { return Tag::of<tip::State>(); }
     State state() const override { return State::make<tip::State>(); }
+    // The tip's tree follows the content's; the tip itself is shown only in the overlay.
     std::vector<Tree> children() const override {
-        std::vector<Tree> c;
-        for (const auto& e : children_) c.push_back(Tree::of(e.widget()));
+        std::vector<Tree> c = Base::children();
+        c.push_back(Tree::of(tip_.widget()));
         return c;
     }
-    void diff(Tree& tree) const override { tree.diff_children(children_); }
-    void operate(Tree& tree, Layout layout, Operation& operation) override {
-        children_[0].widget().operate(tree.children[0], layout, operation);
-    }
+    void diff(Tree& tree) const override { tree.diff_children<Message>({&content_, &tip_}); }
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
-        children_[0].widget().update(tree.children[0], event, layout, cursor, shell, viewport);
+        Base::update(tree, event, layout, cursor, shell, viewport);
         auto& state = tree.state.get<tip::State>();
         const bool hovered = cursor.is_over(layout.bounds());
         if (hovered != state.hovered) {
@@ -101,24 +94,19 @@ public:
             shell.request_redraw();
         }
     }
-    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
-                                       const Rectangle& viewport) const override {
-        return children_[0].widget().mouse_interaction(tree.children[0], layout, cursor, viewport);
-    }
     std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
         std::vector<std::unique_ptr<Overlay<Message>>> overlays;
-        if (auto inner = children_[0].widget().overlay(tree.children[0], layout, metrics, translation))
-            overlays.push_back(std::move(inner));
+        if (auto inner = Base::overlay(tree, layout, metrics, translation)) overlays.push_back(std::move(inner));
         if (tree.state.get<tip::State>().hovered) {
             overlays.push_back(std::make_unique<TooltipOverlay<Message>>(
-                children_[1].widget(), tree.children[1], layout.bounds().translated(translation), position_, gap_,
+                tip_.widget(), tree.children[1], layout.bounds().translated(translation), position_, gap_,
                 padding_, snap_, style_));
         }
         return OverlayGroup<Message>::make(std::move(overlays));
     }
 
 private:
-    std::vector<Element<Message>> children_;
+    Element<Message> tip_;
     tip::Position position_;
     float gap_ = 0;
     float padding_ = 5;
