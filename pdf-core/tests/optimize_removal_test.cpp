@@ -89,12 +89,12 @@ TEST(OptimizeRemoval, EachSwitchRemovesItsItemsAndCountsThem) {
       {"forms", {.forms = true}, 2, {"/AcroForm", "/JavaScript"}, {"/FT"}},
       // The name tree, the catalog's and the page's AF, the attachment annotation.
       {"attachments", {.attachments = true}, 4, {"/EmbeddedFiles", "/AF"}, {"SECRET-ATTACHMENT"}},
-      // What removing them left unreferenced goes too: both files, their specifications, the
+      // What removing them left unreferenced goes too: both files, their filespec dictionaries, the
       // annotation, and the orphan.
       {"attachments and unused", {.unused = true, .attachments = true}, 4 + 6,
        {"SECRET-ATTACHMENT", "SECOND-ATTACHMENT", "/FileAttachment", "/Orphan"}, {"/Link"}},
       // With the annotations gone first, the attachment step finds no annotation to take; the
-      // unused objects are then the page's XMP, both files and their specifications, the three
+      // unused objects are then the page's XMP, both files and their filespec dictionaries, the three
       // annotations, the form field and the orphan.
       {"everything", {true, true, true, true, true}, 5 + 2 + 2 + 3 + 10,
        {"Secret title", "DOCUMENT-XMP", "PAGE-XMP", "SECRET-ATTACHMENT", "/Annots", "/AcroForm", "(note)"}, {"/Catalog"}},
