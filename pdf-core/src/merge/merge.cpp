@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "merge/text_string.hpp"
+#include "prefetch.hpp"
 #include "pdf_core/merge_bookmarks.hpp"
 #include "pdf_core/merge_footers.hpp"
 #include "pdf_core/merge_forms.hpp"
@@ -67,9 +68,18 @@ void delete_unselected_pages(PdfDocument& document, const std::vector<ObjectRef>
   }
 }
 
+// Inputs parsed ahead on other cores while one is merged; each one held costs its size in memory.
+constexpr std::size_t inputs_loaded_ahead = 2;
+
 class MergeRun {
  public:
-  explicit MergeRun(MergeOptions& options) : options_(options), progress_(options.progress, estimated_total(options)) {
+  explicit MergeRun(MergeOptions& options)
+      : options_(options),
+        progress_(options.progress, estimated_total(options)),
+        inputs_(options.inputs.size(), inputs_loaded_ahead, [this](std::size_t i) {
+          const FileInfo& input = options_.inputs[i];
+          return load_document(input.path, lookup_password(options_.passwords, input.path));
+        }) {
     output_.version = std::string(version_text(options.version));
   }
 
@@ -82,7 +92,7 @@ class MergeRun {
       if (is_cancelled(options_.cancel)) return PdfCoreError::cancelled();
       send_status(sender(), "Loading file " + std::to_string(i + 1) + " of " + std::to_string(n) + ": " + input.name);
       if (i == 0 && any_ranges) send_status_text(sender(), "Applying page ranges…");
-      if (auto merged = merge_input(input); !merged) return merged.error();
+      if (auto merged = merge_input(i, input); !merged) return merged.error();
     }
     if (is_cancelled(options_.cancel)) return PdfCoreError::cancelled();
     if (options_.toc != TocPolicy::DontGenerate) add_table_of_contents();
@@ -114,8 +124,8 @@ class MergeRun {
 
   const ProgressSender& sender() const { return options_.progress; }
 
-  VoidResult merge_input(const FileInfo& input) {
-    auto prepared = guarded([&]() -> Result<PdfDocument> { return prepare_input(input); });
+  VoidResult merge_input(std::size_t index, const FileInfo& input) {
+    auto prepared = guarded([&]() -> Result<PdfDocument> { return prepare_input(index, input); });
     if (!prepared) return input_failure(input, std::move(prepared).error());
     PdfDocument& document = *prepared;
 
@@ -140,12 +150,13 @@ class MergeRun {
 
   // Loads one input and brings it into the merge's number space: only its selected pages, what
   // they reach and what the policies keep.
-  Result<PdfDocument> prepare_input(const FileInfo& input) {
+  Result<PdfDocument> prepare_input(std::size_t index, const FileInfo& input) {
     if (options_.add_blank_odd && prev_count_ % 2 == 1) {
       pages_.push_back(build_text_page(next_number_, output_.objects, {}));
       progress_.count_page();
     }
-    auto loaded = load_document(input.path, lookup_password(options_.passwords, input.path));
+    // The next inputs are parsed meanwhile, so a few inputs are held besides the collected objects.
+    auto loaded = inputs_.take(index);
     if (!loaded) return loaded.error();
     PdfDocument document = std::move(*loaded);
     const std::vector<ObjectRef> all_pages = document.page_refs();
@@ -276,6 +287,8 @@ class MergeRun {
   std::vector<TocEntry> toc_;
   std::vector<OutlineEntry> outlines_;
   FormState forms_;
+  // Last, so a load still in flight ends before anything it reads goes.
+  DocumentPrefetch inputs_;
 };
 
 }  // namespace
