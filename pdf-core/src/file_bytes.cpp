@@ -87,4 +87,19 @@ bool read_all(OpenedFile& opened, std::string& bytes) {
   }
 }
 
+InputFile read_input_file(const std::filesystem::path& path) {
+  InputFile input;
+  OpenedFile opened = open_input_file(path);
+  if (opened.failure != OpenFailure::None) {
+    input.error = open_failure_error(path, opened);
+    input.refused_kind = open_failure_is_io(opened);
+    return input;
+  }
+  if (!read_all(opened, input.bytes)) {
+    input.bytes.clear();
+    input.error = LibraryError{LibraryError::Code::System, display(path) + ": " + os_error_text(EIO)};
+  }
+  return input;
+}
+
 }  // namespace pdf_core

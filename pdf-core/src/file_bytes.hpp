@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "pdf_core/reader.hpp"
@@ -30,5 +31,15 @@ bool open_failure_is_io(const OpenedFile& opened);
 
 // Reads the rest of an opened file.
 bool read_all(OpenedFile& opened, std::string& bytes);
+
+// A whole input file, or why it could not be read: `refused_kind` marks FIFOs, devices,
+// directories and files too large for memory, which callers report as `Io`; other failures are
+// the library's I/O error.
+struct InputFile {
+  std::string bytes;
+  std::optional<LibraryError> error;
+  bool refused_kind = false;
+};
+InputFile read_input_file(const std::filesystem::path& path);
 
 }  // namespace pdf_core

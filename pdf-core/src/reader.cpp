@@ -40,11 +40,11 @@ LibraryError encrypted_without_password() {
   return {LibraryError::Code::EncryptedWithoutPassword, "file is encrypted and requires a password"};
 }
 
-// FIFOs, devices, directories and files larger than memory are refused before any read.
-std::optional<PdfCoreError> refuse_unreadable_kind(const fs::path& path) {
-  OpenedFile opened = open_input_file(path);
-  if (open_failure_is_io(opened)) return PdfCoreError::io_text(open_failure_error(path, opened).message);
-  return std::nullopt;
+// A file that could not be read, as the core reports it: refused kinds of file (FIFOs, devices,
+// directories, files larger than memory) as `Io`, the rest as the library's I/O error.
+PdfCoreError input_error(const InputFile& input) {
+  if (input.refused_kind) return PdfCoreError::io_text(input.error->message);
+  return from_library_error(*input.error);
 }
 
 std::optional<std::string> info_text(QPDFObjectHandle info, const char* key) {
@@ -72,15 +72,10 @@ std::uint32_t count_pages(QPDF& qpdf) {
 // Reads the document information lazily: qpdf resolves only the objects asked for. qpdf reads
 // them from the file's bytes in memory; read through the file itself, resolving the page tree
 // costs about a hundred seek system calls per page, seconds for a few thousand pages.
-MetadataResult read_metadata(const fs::path& path, const char* password) {
-  OpenedFile opened = open_input_file(path);
-  if (opened.failure != OpenFailure::None) return open_failure_error(path, opened);
+MetadataResult read_metadata(const InputFile& input, const fs::path& path, const char* password) {
+  if (input.error) return *input.error;
+  const std::string& bytes = input.bytes;
   try {
-    std::string bytes;
-    if (!read_all(opened, bytes)) {
-      return LibraryError{LibraryError::Code::System, display(path) + ": " + os_error_text(EIO)};
-    }
-    opened.file.reset();
     auto qpdf = make_quiet_qpdf();
     try {
       qpdf->processMemoryFile(display(path).c_str(), bytes.data(), bytes.size(), password);
@@ -147,20 +142,14 @@ Result<PdfDocument> load_document_from_memory(std::string_view bytes,
 
 Result<PdfDocument> load_document(const fs::path& path, const std::optional<std::string>& password) {
   return guarded([&]() -> Result<PdfDocument> {
-    OpenedFile opened = open_input_file(path);
-    if (open_failure_is_io(opened)) return PdfCoreError::io_text(open_failure_error(path, opened).message);
-    if (opened.failure != OpenFailure::None) return from_library_error(open_failure_error(path, opened));
-    std::string bytes;
-    if (!read_all(opened, bytes)) {
-      return from_library_error({LibraryError::Code::System, display(path) + ": " + os_error_text(EIO)});
-    }
-    opened.file.reset();
-    return load_document_from_memory(bytes, password, display(path));
+    InputFile input = read_input_file(path);
+    if (input.error) return input_error(input);
+    return load_document_from_memory(input.bytes, password, display(path));
   });
 }
 
 MetadataResult load_metadata_with_password(const fs::path& path, const std::string& password) {
-  return read_metadata(path, password.c_str());
+  return read_metadata(read_input_file(path), path, password.c_str());
 }
 
 Result<DocumentMetadata> metadata_result(MetadataResult result) { return to_result(std::move(result)); }
@@ -168,8 +157,9 @@ Result<DocumentMetadata> metadata_result(MetadataResult result) { return to_resu
 void drop_metadata(DocumentMetadata&& metadata) { DocumentMetadata released = std::move(metadata); }
 
 Result<std::uint32_t> load_metadata(const fs::path& path, const std::optional<std::string>& password) {
-  if (auto refused = refuse_unreadable_kind(path)) return *refused;
-  auto metadata = to_result(read_metadata(path, c_password(password)));
+  const InputFile input = read_input_file(path);
+  if (input.error) return input_error(input);
+  auto metadata = to_result(read_metadata(input, path, c_password(password)));
   if (!metadata) return metadata.error();
   return metadata->pages;
 }
@@ -180,7 +170,8 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
     info.path = canonical_path(input);
     struct stat st {};
     if (::stat(info.path.c_str(), &st) != 0) return PdfCoreError::io_errno(errno);
-    if (auto refused = refuse_unreadable_kind(info.path)) return *refused;
+    const InputFile file = read_input_file(info.path);
+    if (file.refused_kind) return input_error(file);
 
     info.size = static_cast<std::uint64_t>(st.st_size);
     info.modified_secs = st.st_mtim.tv_sec > 0 ? static_cast<std::uint64_t>(st.st_mtim.tv_sec) : 0;
@@ -188,16 +179,16 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
     info.name = !file_name.empty() && is_valid_utf8(file_name) ? file_name : display(info.path);
 
     if (password) {
-      auto metadata = to_result(read_metadata(info.path, password->c_str()));
+      auto metadata = to_result(read_metadata(file, info.path, password->c_str()));
       if (!metadata) return metadata.error();
       info.pages = metadata->pages;
       info.lock = LockState::Unlocked;
     } else {
-      MetadataResult read = read_metadata(info.path, nullptr);
+      MetadataResult read = read_metadata(file, info.path, nullptr);
       if (auto* error = std::get_if<LibraryError>(&read)) {
         if (!is_password_error(*error)) return from_library_error(*error);
         info.lock = LockState::Locked;
-        MetadataResult empty = read_metadata(info.path, "");
+        MetadataResult empty = read_metadata(file, info.path, "");
         if (auto* metadata = std::get_if<DocumentMetadata>(&empty); metadata && metadata->pages > 0) {
           info.pages = metadata->pages;
         }
@@ -238,15 +229,16 @@ Result<std::pair<std::string, LockState>> document_summary(const fs::path& path,
                                                            const std::optional<std::string>& password) {
   using Summary = std::pair<std::string, LockState>;
   return guarded([&]() -> Result<Summary> {
-    if (auto refused = refuse_unreadable_kind(path)) return *refused;
-    MetadataResult read = read_metadata(path, nullptr);
+    const InputFile input = read_input_file(path);
+    if (input.refused_kind) return input_error(input);
+    MetadataResult read = read_metadata(input, path, nullptr);
     if (auto* metadata = std::get_if<DocumentMetadata>(&read)) {
       return Summary{summary_line(*metadata), LockState::Unencrypted};
     }
     const LibraryError& error = std::get<LibraryError>(read);
     if (!is_password_error(error)) return from_library_error(error);
     if (!password) return Summary{"Encrypted PDF — enter password to view details", LockState::Locked};
-    auto unlocked = to_result(read_metadata(path, password->c_str()));
+    auto unlocked = to_result(read_metadata(input, path, password->c_str()));
     if (!unlocked) return unlocked.error();
     return Summary{summary_line(*unlocked), LockState::Unlocked};
   });
