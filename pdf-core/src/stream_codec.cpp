@@ -123,28 +123,34 @@ struct StreamDecoder::Impl {
 StreamDecoder::StreamDecoder() : impl_(new Impl) {}
 StreamDecoder::~StreamDecoder() { delete impl_; }
 
+namespace {
+
+// Pipes a filtered stream's decoded bytes into `sink` through qpdf's filters; false when the
+// filters are not ones qpdf decodes here or the data is damaged. Throws what the sink throws.
+bool pipe_decoded(QPDF& qpdf, const PdfStream& stream, const PdfObject& filter, const PdfDocument* document,
+                  Pipeline& sink) {
+  QPDFObjectHandle handle = QPDFObjectHandle::newStream(&qpdf);
+  const PdfObject* parms = stream.dict.get("DecodeParms");
+  handle.replaceStreamData(std::string(stream.data()), to_qpdf(filter, document),
+                           parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
+  bool attempted = false;
+  const bool ok = handle.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true, true);
+  return ok && attempted;
+}
+
+}  // namespace
+
 std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const PdfDocument* document,
                                                  std::size_t limit) {
   const PdfObject* filter = stream.dict.get("Filter");
   if (!filter) return std::string(stream.data());
   try {
-    QPDFObjectHandle handle = QPDFObjectHandle::newStream(impl_->qpdf.get());
-    const PdfObject* parms = stream.dict.get("DecodeParms");
-    handle.replaceStreamData(std::string(stream.data()), to_qpdf(*filter, document),
-                             parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
     std::string out;
     BoundedSink sink(out, limit);
-    bool attempted = false;
-    const bool ok = handle.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true, true);
-    if (!ok || !attempted) return std::nullopt;
+    if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
     return out;
-  } catch (const std::length_error&) {
-    return std::nullopt;
-  } catch (const QPDFExc&) {
-    return std::nullopt;
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
   } catch (const std::exception&) {
+    // Too large (the bound), damaged, or out of memory: the stream stays as it is.
     return std::nullopt;
   }
 }
@@ -161,13 +167,7 @@ std::optional<StreamDecoder::Recompressed> StreamDecoder::decode_compressed(cons
       sink.finish();
     } else {
       if (!decodable_filters(*filter, document)) return std::nullopt;
-      QPDFObjectHandle handle = QPDFObjectHandle::newStream(impl_->qpdf.get());
-      const PdfObject* parms = stream.dict.get("DecodeParms");
-      handle.replaceStreamData(std::string(stream.data()), to_qpdf(*filter, document),
-                               parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
-      bool attempted = false;
-      const bool ok = handle.pipeStreamData(&sink, &attempted, 0, qpdf_dl_generalized, true, true);
-      if (!ok || !attempted) return std::nullopt;
+      if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
     }
     result.decoded_size = sink.consumed();
     return result;
