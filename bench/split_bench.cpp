@@ -2,6 +2,8 @@
 // the peer tools that do the same job.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -101,9 +103,61 @@ void split_block(const Context& context, const fs::path& input, bool with_pdfsep
   print_block("split " + std::to_string(pages) + " pages after every page", rows);
 }
 
+// Pages of distinct large Flate images: copies of the two image documents under names of their
+// own, so that every page keeps images of its own when qpdf joins them.
+fs::path image_book(const Context& context, int copies) {
+  const fs::path path = context.work_dir / ("images_x" + std::to_string(copies) + ".pdf");
+  if (fs::exists(path)) return path;
+  const fs::path parts = fresh_dir(context, "image_parts");
+  std::string command = "qpdf --empty --pages";
+  for (int i = 0; i < copies; ++i) {
+    for (const char* name : {"images.pdf", "issue1905.pdf"}) {
+      const fs::path copy = parts / (std::to_string(i) + "_" + name);
+      fs::copy_file(context.data_dir / name, copy);
+      command += " '" + copy.string() + "'";
+    }
+  }
+  command += " -- '" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+  return path;
+}
+
+// Split with Uncompress: each chunk's images are decoded while that chunk is written, so the peak
+// follows the largest chunk, not the whole file.
+void split_uncompressed_block(const Context& context, const fs::path& input) {
+  const std::uint32_t pages = page_count(input);
+  std::vector<Row> rows;
+  const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
+    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages) : "", m.ok ? directory_bytes(dir) : 0});
+  };
+  const fs::path ours_dir = fresh_dir(context, "split_uncompressed_ours");
+  const Measurement ours = measure_ours(context, [&] {
+    pdf_core::SplitOptions options;
+    options.input = input;
+    options.output_dir = ours_dir;
+    options.prefix = "page_";
+    options.split_after = pdf_core::SplitMode::every_page();
+    options.overwrite = true;
+    options.compression = pdf_core::Compression::Uncompress;
+    options.cancel = pdf_core::new_cancel_token();
+    return pdf_core::split_document(std::move(options)).ok();
+  });
+  chunks_row("vintrelsheaf split (Uncompress)", ours, ours_dir);
+  const fs::path qpdf_dir = fresh_dir(context, "split_uncompressed_qpdf");
+  chunks_row("qpdf --split-pages (uncompress)",
+             run_peer(context.repeats, {"qpdf", "--stream-data=uncompress", "--split-pages", input.string(),
+                                        (qpdf_dir / "page.pdf").string()}),
+             qpdf_dir);
+  print_block("split " + std::to_string(pages) + " image-heavy pages after every page, uncompressed", rows);
+  // The decoded outputs are large; they are not kept after the run.
+  fs::remove_all(ours_dir);
+  fs::remove_all(qpdf_dir);
+}
+
 void run_split(const Context& context) {
   split_block(context, book(context), true);
   split_block(context, joined_book(context, copies), false);
+  split_uncompressed_block(context, image_book(context, 6));
 }
 
 // Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.
