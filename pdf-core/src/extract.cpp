@@ -185,10 +185,11 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
 
 void run_extract_batch(ExtractOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome,
                        RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint64_t> {
-    job.progress = std::move(progress);
-    return extract_batch(std::move(job));
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint64_t> {
+                 job.progress = std::move(progress);
+                 return extract_batch(std::move(job));
+               });
 }
 
 }  // namespace pdf_core

@@ -305,10 +305,11 @@ Result<std::uint32_t> merge_documents(MergeOptions options) {
 }
 
 void run_merge(MergeOptions job, ProgressSender progress, OutcomeSender<std::uint32_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint32_t> {
-    job.progress = std::move(progress);
-    return merge_documents(std::move(job));
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint32_t> {
+                 job.progress = std::move(progress);
+                 return merge_documents(std::move(job));
+               });
 }
 
 }  // namespace pdf_core
