@@ -149,6 +149,9 @@ TEST_F(MergeTest, FailuresNameTheInputUnlessTheyArePasswordFailures) {
       {{fixtures::merge_input(dir / "locked.pdf")}, {}, {}, "password required for encrypted PDF: " +
                                                                canonical_path(dir / "locked.pdf").string()},
       {{fixtures::merge_input(dir / "a.pdf", "x")}, {}, {}, "Failed while loading a.pdf: Invalid page range: "},
+      // Commas alone list no page; they do not mean the whole file as a blank text does.
+      {{fixtures::merge_input(dir / "a.pdf", ", ,")}, {}, {},
+       "Failed while loading a.pdf: Invalid page range: no pages selected from " + canonical_path(dir / "a.pdf").string()},
       {{fixtures::merge_input(dir / "damaged.pdf")}, {}, {}, "Failed while loading damaged.pdf: qpdf error: "},
   };
   for (const Case& c : cases) {

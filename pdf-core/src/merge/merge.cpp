@@ -45,13 +45,15 @@ std::optional<std::string> document_title(const PdfDocument& document) {
 }
 
 Result<std::vector<std::uint32_t>> selected_pages(const FileInfo& input, std::uint32_t page_count) {
-  std::vector<PageSpan> spans;
-  if (!trim_unicode(input.page_ranges).empty()) {
-    auto parsed = parse_page_ranges(input.page_ranges);
-    if (!parsed) return parsed.error();
-    spans = std::move(*parsed);
+  std::vector<std::uint32_t> pages;
+  if (trim_unicode(input.page_ranges).empty()) {
+    pages = select_pages({}, page_count);
+  } else {
+    auto spans = parse_page_ranges(input.page_ranges);
+    if (!spans) return spans.error();
+    // A text of commas and blanks lists no page; only a blank text means the whole file.
+    if (!spans->empty()) pages = select_pages(*spans, page_count);
   }
-  std::vector<std::uint32_t> pages = select_pages(spans, page_count);
   if (pages.empty()) return PdfCoreError::invalid_page_range("no pages selected from " + display(input.path));
   return pages;
 }
