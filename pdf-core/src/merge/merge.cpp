@@ -234,7 +234,9 @@ class MergeRun {
 
   void add_table_of_contents() {
     send_status_text(sender(), "Generating table of contents…");
-    const std::uint32_t toc_pages = toc_page_count(toc_.size());
+    // The page numbers do not change the line count, so the text as it stands tells how many
+    // pages the table takes, and so how far every input moves.
+    const std::uint32_t toc_pages = toc_page_count(toc_text(toc_, options_.toc));
     for (TocEntry& entry : toc_) entry.first_page += toc_pages;
     for (OutlineEntry& entry : outlines_) entry.first_page += toc_pages;
     const std::vector<ObjectRef> pages = build_toc_page(next_number_, output_.objects, toc_text(toc_, options_.toc));
