@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "pdf_core/durable.hpp"
 #include "pdf_core/paths.hpp"
 
 namespace pdf_core {
@@ -136,11 +137,16 @@ VoidResult save_document(const PdfDocument& document, const fs::path& output, co
   } catch (...) {
     failure = error_from_current_exception();
   }
-  if (!failure && !writer.failed() && ::close(fd) != 0) {
-    failure = PdfCoreError::io_errno(errno);
-  } else if (failure || writer.failed()) {
-    ::close(fd);
+  // A save that replaces a file flushes it before the rename and the directory after it: a power
+  // loss must not leave the old file gone and the new one empty. A new file puts nothing that
+  // existed at risk, and flushing each of them would hold a split of thousands of pages up at
+  // the disk thousands of times.
+  std::error_code status_error;
+  const bool replacing = fs::exists(fs::symlink_status(output, status_error));
+  if (!failure && !writer.failed() && replacing) {
+    if (const int error = sync_file(fd, temporary); error != 0) failure = PdfCoreError::io_errno(error);
   }
+  if (::close(fd) != 0 && !failure && !writer.failed()) failure = PdfCoreError::io_errno(errno);
 
   if (failure || writer.failed() || is_cancelled(cancel)) {
     ::unlink(temporary.c_str());
@@ -153,6 +159,9 @@ VoidResult save_document(const PdfDocument& document, const fs::path& output, co
     const int error = errno;
     ::unlink(temporary.c_str());
     return PdfCoreError::io_errno(error);
+  }
+  if (replacing) {
+    if (const int error = sync_directory(output.parent_path()); error != 0) return PdfCoreError::io_errno(error);
   }
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include "fixtures.hpp"
 #include "pdf_core/doc_builder.hpp"
+#include "pdf_core/durable.hpp"
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
@@ -158,6 +159,48 @@ TEST(Save, AFailedSaveLeavesNothingBehind) {
   cancelled.cancel();
   EXPECT_EQ(save_document(document, dir / "out.pdf", cancelled, {}).error().message(), "Operation cancelled.");
   EXPECT_TRUE(dir.file_names().empty());
+}
+
+// Every flush a save asks for, with what the output path held at that moment.
+struct SyncRecord {
+  SyncTarget target;
+  fs::path path;
+  std::string output_then;
+  bool operator==(const SyncRecord&) const = default;
+};
+
+class RecordedSyncs {
+ public:
+  explicit RecordedSyncs(fs::path output) {
+    set_sync_observer([this, output = std::move(output)](SyncTarget target, const fs::path& path) {
+      records.push_back({target, path, fs::exists(output) ? fixtures::read_file(output).substr(0, 8) : ""});
+    });
+  }
+  ~RecordedSyncs() { set_sync_observer({}); }
+  std::vector<SyncRecord> records;
+};
+
+// Replacing a file: the new bytes reach the disk before the rename, and the rename itself after
+// it, so a power loss leaves the old file or the new one, never an empty one. A new output
+// replaces nothing and is not held up at the disk.
+TEST(Save, AReplacedOutputIsFlushedBeforeAndAfterItsRename) {
+  fixtures::TempDir dir;
+  const fs::path out = dir / "out.pdf";
+  const PdfDocument document = document_with_objects(5, "1.7");
+  {
+    RecordedSyncs syncs(out);
+    ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+    EXPECT_TRUE(syncs.records.empty());
+  }
+  fixtures::write_file(out, "old output");
+  RecordedSyncs syncs(out);
+  ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+  ASSERT_EQ(syncs.records.size(), 2u);
+  EXPECT_EQ(syncs.records[0].target, SyncTarget::File);
+  EXPECT_EQ(syncs.records[0].path.parent_path(), dir.path());
+  EXPECT_TRUE(syncs.records[0].path.native().ends_with(".tmp"));
+  EXPECT_EQ(syncs.records[0].output_then, "old outp");
+  EXPECT_EQ(syncs.records[1], (SyncRecord{SyncTarget::Directory, dir.path(), "%PDF-1.7"}));
 }
 
 // A document whose serialisation takes many 256 KiB steps.
