@@ -18,9 +18,9 @@ std::vector<PdfStream*> streams_of(PdfDocument& document) {
 // One pass over the streams: each is decoded (when its filters allow) and, when asked, compressed
 // again. Streams are independent, so the pass runs on several cores, each thread decoding with a
 // qpdf instance of its own.
-VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, bool decode, bool compress) {
+VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*>& streams, const CancelToken& cancel,
+                             bool decode, bool compress) {
   return guarded([&]() -> VoidResult {
-    std::vector<PdfStream*> streams = streams_of(document);
     const bool complete = parallel_for(
         streams.size(), stream_worker_count(), [] { return std::make_unique<StreamDecoder>(); },
         [&](std::unique_ptr<StreamDecoder>& decoder, std::size_t i) {
@@ -57,18 +57,24 @@ VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, b
 }  // namespace
 
 VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel) {
-  return transform_streams(document, cancel, true, false);
+  return transform_streams(document, streams_of(document), cancel, true, false);
 }
 
 VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel) {
-  return transform_streams(document, cancel, false, true);
+  return transform_streams(document, streams_of(document), cancel, false, true);
+}
+
+VoidResult apply_compression(PdfDocument& document, const std::vector<PdfStream*>& streams, Compression compression,
+                             const CancelToken& cancel) {
+  if (compression == Compression::Neutral) return {};
+  return transform_streams(document, streams, cancel, true, compression == Compression::Compress);
 }
 
 VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
                                 const CancelToken& cancel) {
   document.version = std::string(version_text(version));
   if (compression == Compression::Neutral) return {};
-  return transform_streams(document, cancel, true, compression == Compression::Compress);
+  return apply_compression(document, streams_of(document), compression, cancel);
 }
 
 void remove_outlines(PdfDocument& document) {
