@@ -113,6 +113,46 @@ bool decodable_filters(const PdfObject& filter, const PdfDocument* document) {
   return known(*resolved);
 }
 
+// The number of colour components of an image's colour space; 0 when it cannot be told.
+std::int64_t colour_components(const PdfObject* space, const PdfDocument* document) {
+  const PdfObject* resolved = space && document ? document->resolve(*space) : space;
+  if (!resolved) return 0;
+  if (const auto name = resolved->as_name()) {
+    if (*name == "DeviceGray" || *name == "G" || *name == "CalGray") return 1;
+    if (*name == "DeviceRGB" || *name == "RGB" || *name == "CalRGB") return 3;
+    if (*name == "DeviceCMYK" || *name == "CMYK") return 4;
+    return 0;
+  }
+  const PdfArray* array = resolved->as_array();
+  if (!array || array->empty()) return 0;
+  const auto family = array->front().as_name();
+  if (family == "Indexed" || family == "I") return 1;
+  if (family == "CalGray") return 1;
+  if (family == "CalRGB" || family == "Lab") return 3;
+  if (family == "ICCBased" && array->size() > 1) {
+    const PdfObject* profile = document ? document->resolve((*array)[1]) : &(*array)[1];
+    const PdfStream* stream = profile ? profile->as_stream() : nullptr;
+    return stream ? stream->dict.get_integer("N").value_or(0) : 0;
+  }
+  return 0;
+}
+
+// The decoded size of an image's samples, as its dictionary gives it; 0 when it does not. The
+// decoded bytes can then go into one buffer instead of one that keeps growing, which for a large
+// image means fewer copies of it.
+std::size_t expected_image_size(const PdfDictionary& dict, const PdfDocument* document) {
+  const auto width = dict.get_integer("Width"), height = dict.get_integer("Height");
+  if (!width || !height || *width <= 0 || *height <= 0 || *width > (1 << 20) || *height > (1 << 20)) return 0;
+  std::int64_t bits = 0;
+  if (const PdfObject* mask = dict.get("ImageMask"); mask && mask->as_bool() == true) {
+    bits = 1;
+  } else {
+    bits = dict.get_integer("BitsPerComponent").value_or(0) * colour_components(dict.get("ColorSpace"), document);
+  }
+  if (bits <= 0 || bits > 64) return 0;
+  return static_cast<std::size_t>((*width * bits + 7) / 8) * static_cast<std::size_t>(*height);
+}
+
 }  // namespace
 
 struct StreamDecoder::Impl {
@@ -146,8 +186,11 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
   if (!filter) return std::string(stream.data());
   try {
     std::string out;
+    if (const std::size_t expected = expected_image_size(stream.dict, document); expected <= limit) out.reserve(expected);
     BoundedSink sink(out, limit);
     if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
+    // A dictionary that promised far more than the data held keeps no idle buffer.
+    if (out.size() < out.capacity() / 2) out.shrink_to_fit();
     return out;
   } catch (const std::exception&) {
     // Too large (the bound), damaged, or out of memory: the stream stays as it is.

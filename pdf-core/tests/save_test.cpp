@@ -325,6 +325,45 @@ TEST(OutputOptions, DecompressionBombsStayEncoded) {
   EXPECT_EQ(decoder.decode(bomb, nullptr)->size(), zeros.size());
 }
 
+// The image dictionary's size only sizes the buffer: the bytes and the bound are the data's own,
+// whether the dictionary tells the truth or not.
+TEST(OutputOptions, ImagesDecodeToTheirDataWhateverTheirDictionarySays) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::string space;
+    std::size_t bytes;
+    std::size_t limit;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {"exact RGB", 100, 50, "DeviceRGB", 100 * 50 * 3, max_decoded_stream_size, true},
+      {"promises more", 4000, 4000, "DeviceRGB", 3000, max_decoded_stream_size, true},
+      {"promises less", 2, 2, "DeviceGray", 70000, max_decoded_stream_size, true},
+      {"promises little, holds a bomb", 1, 1, "DeviceGray", std::size_t{8} << 20, std::size_t{1} << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string samples(c.bytes, '\0');
+    for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = static_cast<char>(i);
+    PdfStream image;
+    image.set_data(*flate_compress(samples));
+    image.dict.set("Subtype", PdfObject::name("Image"));
+    image.dict.set("Width", PdfObject::integer(c.width));
+    image.dict.set("Height", PdfObject::integer(c.height));
+    image.dict.set("BitsPerComponent", PdfObject::integer(8));
+    image.dict.set("ColorSpace", PdfObject::name(c.space));
+    image.dict.set("Filter", PdfObject::name("FlateDecode"));
+    StreamDecoder decoder;
+    const auto decoded = decoder.decode(image, nullptr, c.limit);
+    ASSERT_EQ(decoded.has_value(), c.decodes);
+    if (decoded) {
+      EXPECT_EQ(*decoded, samples);
+      EXPECT_LT(decoded->capacity(), 2 * samples.size() + 64);
+    }
+  }
+}
+
 TEST(OutputOptions, PredictorsAndFilterChainsDecode) {
   // PNG "Up" predictor rows of 3 bytes: each row adds to the one above.
   const std::string predicted("\x02\x01\x02\x03\x02\x01\x01\x01", 8);
