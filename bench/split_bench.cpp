@@ -63,8 +63,12 @@ Measurement measure_ours(const Context& context, const std::function<bool()>& wo
 }
 
 // Split after every page, by us and the peers; pdfseparate only where it finishes in seconds.
-void split_block(const Context& context, const fs::path& input, bool with_pdfseparate) {
+// With Uncompress every tool writes the streams decoded: each chunk's images are decoded while
+// that chunk is written, so our peak follows the largest chunk, not the whole file.
+void split_block(const Context& context, const fs::path& input, pdf_core::Compression compression,
+                 bool with_pdfseparate) {
   const std::uint32_t pages = page_count(input);
+  const bool uncompress = compression == pdf_core::Compression::Uncompress;
   std::vector<Row> rows;
 
   // Every tool replaces its own files of the run before, so each run writes the whole set again.
@@ -79,16 +83,18 @@ void split_block(const Context& context, const fs::path& input, bool with_pdfsep
     options.prefix = "page_";
     options.split_after = pdf_core::SplitMode::every_page();
     options.overwrite = true;
+    options.compression = compression;
     options.cancel = pdf_core::new_cancel_token();
     return pdf_core::split_document(std::move(options)).ok();
   });
-  chunks_row("vintrelsheaf split_document", ours, ours_dir);
+  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split_document", ours, ours_dir);
 
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
-  chunks_row("qpdf --split-pages",
-             run_peer(context.repeats, {"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()}),
-             qpdf_dir);
-  if (tool_available("pdftk")) {
+  std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
+  if (uncompress) qpdf_argv.insert(qpdf_argv.begin() + 1, "--stream-data=uncompress");
+  chunks_row(uncompress ? "qpdf --split-pages (uncompress)" : "qpdf --split-pages",
+             run_peer(context.repeats, qpdf_argv), qpdf_dir);
+  if (!uncompress && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
     chunks_row("pdftk burst",
                run_peer(context.repeats, {"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
@@ -100,7 +106,14 @@ void split_block(const Context& context, const fs::path& input, bool with_pdfsep
                run_peer(context.repeats, {"pdfseparate", input.string(), (separate_dir / "page_%d.pdf").string()}),
                separate_dir);
   }
-  print_block("split " + std::to_string(pages) + " pages after every page", rows);
+  print_block("split " + std::to_string(pages) + (uncompress ? " image-heavy" : "") + " pages after every page" +
+                  (uncompress ? ", uncompressed" : ""),
+              rows);
+  if (uncompress) {
+    // The decoded outputs are large; they are not kept after the run.
+    fs::remove_all(ours_dir);
+    fs::remove_all(qpdf_dir);
+  }
 }
 
 // Pages of distinct large Flate images: copies of the two image documents under names of their
@@ -122,42 +135,10 @@ fs::path image_book(const Context& context, int copies) {
   return path;
 }
 
-// Split with Uncompress: each chunk's images are decoded while that chunk is written, so the peak
-// follows the largest chunk, not the whole file.
-void split_uncompressed_block(const Context& context, const fs::path& input) {
-  const std::uint32_t pages = page_count(input);
-  std::vector<Row> rows;
-  const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
-    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages) : "", m.ok ? directory_bytes(dir) : 0});
-  };
-  const fs::path ours_dir = fresh_dir(context, "split_uncompressed_ours");
-  const Measurement ours = measure_ours(context, [&] {
-    pdf_core::SplitOptions options;
-    options.input = input;
-    options.output_dir = ours_dir;
-    options.prefix = "page_";
-    options.split_after = pdf_core::SplitMode::every_page();
-    options.overwrite = true;
-    options.compression = pdf_core::Compression::Uncompress;
-    options.cancel = pdf_core::new_cancel_token();
-    return pdf_core::split_document(std::move(options)).ok();
-  });
-  chunks_row("vintrelsheaf split (Uncompress)", ours, ours_dir);
-  const fs::path qpdf_dir = fresh_dir(context, "split_uncompressed_qpdf");
-  chunks_row("qpdf --split-pages (uncompress)",
-             run_peer(context.repeats, {"qpdf", "--stream-data=uncompress", "--split-pages", input.string(),
-                                        (qpdf_dir / "page.pdf").string()}),
-             qpdf_dir);
-  print_block("split " + std::to_string(pages) + " image-heavy pages after every page, uncompressed", rows);
-  // The decoded outputs are large; they are not kept after the run.
-  fs::remove_all(ours_dir);
-  fs::remove_all(qpdf_dir);
-}
-
 void run_split(const Context& context) {
-  split_block(context, book(context), true);
-  split_block(context, joined_book(context, copies), false);
-  split_uncompressed_block(context, image_book(context, 6));
+  split_block(context, book(context), pdf_core::Compression::Compress, true);
+  split_block(context, joined_book(context, copies), pdf_core::Compression::Compress, false);
+  split_block(context, image_book(context, 6), pdf_core::Compression::Uncompress, false);
 }
 
 // Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.
