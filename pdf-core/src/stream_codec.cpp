@@ -155,9 +155,15 @@ std::size_t expected_image_size(const PdfDictionary& dict, const PdfDocument* do
 
 }  // namespace
 
+// One stream object serves every decode: each new one would stay in the qpdf instance, with a
+// copy of its bytes, for as long as the decoder lives.
 struct StreamDecoder::Impl {
-  Impl() : qpdf(make_quiet_qpdf()) { qpdf->emptyPDF(); }
+  Impl() : qpdf(make_quiet_qpdf()) {
+    qpdf->emptyPDF();
+    scratch = QPDFObjectHandle::newStream(qpdf.get());
+  }
   std::unique_ptr<QPDF> qpdf;
+  QPDFObjectHandle scratch;
 };
 
 StreamDecoder::StreamDecoder() : impl_(new Impl) {}
@@ -167,9 +173,18 @@ namespace {
 
 // Pipes a filtered stream's decoded bytes into `sink` through qpdf's filters; false when the
 // filters are not ones qpdf decodes here or the data is damaged. Throws what the sink throws.
-bool pipe_decoded(QPDF& qpdf, const PdfStream& stream, const PdfObject& filter, const PdfDocument* document,
-                  Pipeline& sink) {
-  QPDFObjectHandle handle = QPDFObjectHandle::newStream(&qpdf);
+bool pipe_decoded(QPDFObjectHandle& handle, const PdfStream& stream, const PdfObject& filter,
+                  const PdfDocument* document, Pipeline& sink) {
+  // The copy of the stored bytes goes as soon as the decode ends, however it ends.
+  struct Clear {
+    QPDFObjectHandle& handle;
+    ~Clear() {
+      try {
+        handle.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      } catch (...) {
+      }
+    }
+  } clear{handle};
   const PdfObject* parms = stream.dict.get("DecodeParms");
   handle.replaceStreamData(std::string(stream.data()), to_qpdf(filter, document),
                            parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
@@ -188,7 +203,7 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
     std::string out;
     if (const std::size_t expected = expected_image_size(stream.dict, document); expected <= limit) out.reserve(expected);
     BoundedSink sink(out, limit);
-    if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
+    if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
     // A dictionary that promised far more than the data held keeps no idle buffer.
     if (out.size() < out.capacity() / 2) out.shrink_to_fit();
     return out;
@@ -210,7 +225,7 @@ std::optional<StreamDecoder::Recompressed> StreamDecoder::decode_compressed(cons
       sink.finish();
     } else {
       if (!decodable_filters(*filter, document)) return std::nullopt;
-      if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
+      if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
     }
     result.decoded_size = sink.consumed();
     return result;
