@@ -9,6 +9,7 @@
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
+#include "chunk_commits.hpp"
 #include "split_streams.hpp"
 
 namespace pdf_core {
@@ -33,20 +34,31 @@ std::vector<std::uint32_t> chunk_pages(const PageChunk& chunk) {
 
 std::string chunk_context(std::size_t number) { return "Failed writing chunk " + std::to_string(number); }
 
-// One chunk built from the source, whose streams already carry the output options, and saved.
+// One chunk built from the source, whose streams already carry the output options, written and
+// handed on to be put in place.
 VoidResult write_chunk(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
                        const std::vector<std::uint32_t>& pages, const fs::path& path, std::size_t number,
-                       const SplitOptions& options) {
+                       const SplitOptions& options, ChunkCommits& commits) {
   auto chunk = build_from_pages(source, page_map, pages);
   if (!chunk) return chunk.error();
   if (options.discard_bookmarks) remove_outlines(*chunk);
   if (auto applied = apply_output_options(*chunk, Compression::Neutral, options.version, options.cancel); !applied) {
     return applied;
   }
-  if (auto saved = save_document(*chunk, path, options.cancel, options.progress); !saved) {
-    return wrap_failure(std::move(saved).error(), chunk_context(number), PassThrough::CancelOnly);
-  }
+  auto written = write_temporary(*chunk, path, options.cancel, options.progress);
+  if (!written) return wrap_failure(std::move(written).error(), chunk_context(number), PassThrough::CancelOnly);
+  commits.add(number, std::move(*written));
   return {};
+}
+
+// Waits for the chunks still being put in place: the first that failed, by chunk number, or the
+// failure of flushing the directory.
+VoidResult end_commits(ChunkCommits& commits) {
+  VoidResult flushed = commits.finish();
+  if (const auto& failure = commits.failure()) {
+    return wrap_failure(failure->second, chunk_context(failure->first), PassThrough::CancelOnly);
+  }
+  return flushed;
 }
 
 // The output path of every chunk, in chunk order. Fails at the first chunk whose file exists
@@ -155,21 +167,31 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
 
     std::vector<fs::path> outputs;
     outputs.reserve(chunks.size());
+    ChunkCommits commits(options.output_dir);
     for (std::size_t k = 1; k <= chunks.size(); ++k) {
-      if (is_cancelled(cancel)) return PdfCoreError::cancelled();
+      if (commits.failure()) return end_commits(commits).error();
+      if (is_cancelled(cancel)) {
+        // What was written whole still goes into place.
+        (void)end_commits(commits);
+        return PdfCoreError::cancelled();
+      }
       const fs::path& path = (*paths)[k - 1];
       send_status(progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " +
                                 chunk_file_name(options.prefix, k, chunks.size()));
       send_pages_progress(progress, k, chunks.size());
 
       // The chunk's streams get the output options now, not all of the file's before the first.
-      if (auto prepared = streams->prepare(k - 1, cancel); !prepared) return prepared.error();
-      if (auto written = write_chunk(source, page_map, chunk_page_lists[k - 1], path, k, options); !written) {
+      VoidResult written = streams->prepare(k - 1, cancel);
+      if (written) written = write_chunk(source, page_map, chunk_page_lists[k - 1], path, k, options, commits);
+      if (!written) {
+        // An earlier chunk that could not be put in place failed first.
+        if (auto ended = end_commits(commits); !ended) return ended.error();
         return written.error();
       }
       outputs.push_back(path);
       streams->release(k - 1);
     }
+    if (auto ended = end_commits(commits); !ended) return ended.error();
     return outputs;
   });
 }

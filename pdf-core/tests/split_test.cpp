@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "fixtures.hpp"
+#include "pdf_core/durable.hpp"
 #include "split_fixtures.hpp"
 
 namespace pdf_core {
@@ -211,6 +213,55 @@ TEST(Split, ExistingChunksAreReplacedOnlyWithOverwrite) {
   options.overwrite = true;
   ASSERT_TRUE(split_document(std::move(options)).ok());
   EXPECT_TRUE(fixtures::shows_pages(dir / "part_5.pdf", texts("Alpha", 5, 5)));
+}
+
+// Chunks that replace files reach the disk before their renames, several at once, and the folder
+// is flushed once, after the last rename. Chunks into an empty folder replace nothing and wait
+// for no flush.
+TEST(Split, ReplacedChunksAreFlushedBeforeTheyReplaceTheOldOnes) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 3, "Alpha");
+  struct Flush {
+    SyncTarget target;
+    std::string name;
+    bool old_then;  // File: its chunk still held the old bytes; Directory: every chunk was new
+  };
+  std::mutex lock;
+  std::vector<Flush> flushes;
+  const auto chunk = [&](int k) { return dir / ("part_" + std::to_string(k) + ".pdf"); };
+  set_sync_observer([&](SyncTarget target, const fs::path& path) {
+    std::lock_guard guard(lock);
+    if (target == SyncTarget::File) {
+      const std::string name = path.stem().stem().string();  // "part_2" of "part_2.x1y2z3w4.tmp"
+      flushes.push_back({target, name, fixtures::read_file(dir / (name + ".pdf")) == "old"});
+    } else {
+      bool all_new = true;
+      for (int k = 1; k <= 3; ++k) all_new = all_new && fixtures::read_file(chunk(k)).starts_with("%PDF");
+      flushes.push_back({target, path.string(), all_new});
+    }
+  });
+  SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+  options.overwrite = true;
+  ASSERT_TRUE(split_document(options).ok());
+  EXPECT_TRUE(flushes.empty());
+
+  for (int k = 1; k <= 3; ++k) fixtures::write_file(chunk(k), "old");
+  ASSERT_TRUE(split_document(options).ok());
+  set_sync_observer({});
+  ASSERT_EQ(flushes.size(), 4u);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(flushes[i].target, SyncTarget::File);
+    EXPECT_TRUE(flushes[i].old_then) << flushes[i].name;
+    names.push_back(flushes[i].name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"part_1", "part_2", "part_3"}));
+  EXPECT_EQ(flushes[3].target, SyncTarget::Directory);
+  EXPECT_EQ(flushes[3].name, dir.path().string());
+  EXPECT_TRUE(flushes[3].old_then);
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(fixtures::shows_pages(chunk(k), texts("Alpha", k, k)));
+  EXPECT_FALSE(has_temporary_file(dir));
 }
 
 // Overwrite on, no prefix, the input's own folder: chunk 1 is named like the input and would
