@@ -63,25 +63,27 @@ std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list
 
 // --- Tasks. Each takes the panel's message constructor and yields one message made by it.
 
-namespace file_loader_detail {
-inline std::vector<pdf_core::FileInfo> rows_or_none(pdf_core::Outcome<std::vector<pdf_core::FileInfo>> answer) {
-  if (auto* rows = std::get_if<0>(&answer)) return std::move(*rows);
-  return {};
-}
-}  // namespace file_loader_detail
-
 // The task of a load: its one message is `files_loaded(rows)`.
 template <class FilesLoaded>
 using FilesLoadedTask = toolkit::Task<std::invoke_result_t<FilesLoaded&, std::vector<pdf_core::FileInfo>>>;
+
+namespace file_loader_detail {
+// `files_loaded` with the rows `job` answers, or with none when it did not complete.
+template <class Job, class FilesLoaded>
+FilesLoadedTask<FilesLoaded> rows_task(Job job, FilesLoaded files_loaded) {
+  return blocking_task(std::move(job), [files_loaded = std::move(files_loaded)](auto answer) mutable {
+    auto* rows = std::get_if<0>(&answer);
+    return files_loaded(rows ? std::move(*rows) : std::vector<pdf_core::FileInfo>{});
+  });
+}
+}  // namespace file_loader_detail
 
 // One `files_loaded(rows)` message with the rows of `load_input_files`; no rows when the job did
 // not complete. Panels with their own row type convert inside `files_loaded`.
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_files_task(std::vector<std::filesystem::path> paths, FilesLoaded files_loaded) {
-  return blocking_task([paths = std::move(paths)] { return load_input_files(paths); },
-                       [files_loaded = std::move(files_loaded)](auto answer) mutable {
-                         return files_loaded(file_loader_detail::rows_or_none(std::move(answer)));
-                       });
+  return file_loader_detail::rows_task([paths = std::move(paths)] { return load_input_files(paths); },
+                                      std::move(files_loaded));
 }
 
 // Nothing for an empty list (a cancelled dialog); otherwise sets `loading` and returns
@@ -98,10 +100,8 @@ FilesLoadedTask<FilesLoaded> load_picked_files(bool& loading, std::vector<std::f
 // blocking pool as well, so a list on a slow disk never stalls the window.
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_list_file_task(std::filesystem::path list_path, FilesLoaded files_loaded) {
-  return blocking_task([list_path = std::move(list_path)] { return load_list_file(list_path); },
-                       [files_loaded = std::move(files_loaded)](auto answer) mutable {
-                         return files_loaded(file_loader_detail::rows_or_none(std::move(answer)));
-                       });
+  return file_loader_detail::rows_task([list_path = std::move(list_path)] { return load_list_file(list_path); },
+                                      std::move(files_loaded));
 }
 
 // Nothing without a path (a cancelled dialog); otherwise sets `loading` and returns
