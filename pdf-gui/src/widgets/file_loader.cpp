@@ -1,5 +1,6 @@
 #include "widgets/file_loader.hpp"
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -7,10 +8,21 @@
 #include "pdf_core/reader.hpp"
 #include "toolkit/system.hpp"
 #include "widgets/list_file.hpp"
+#include "widgets/memory_budget.hpp"
 #include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {
 namespace {
+
+// Inspection reads whole files; parallel ones hold at most this much at once (beyond a single file
+// that is larger by itself), so a drop of huge scans costs no more memory than one of them.
+constexpr std::uint64_t inspection_budget_bytes = std::uint64_t{256} << 20;
+
+std::uint64_t size_on_disk(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
 
 // One write per line, so that the lines of loads running at once never interleave.
 void write_error_line(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
@@ -19,7 +31,9 @@ void write_error_line(const std::string& line) { std::fwrite(line.data(), 1, lin
 
 std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
   std::vector<std::optional<pdf_core::Result<pdf_core::FileInfo>>> inspected(paths.size());
+  MemoryBudget budget(inspection_budget_bytes);
   for_each_index_in_parallel(paths.size(), toolkit::available_parallelism(), [&](std::size_t i) {
+    const BudgetShare share(budget, size_on_disk(paths[i]));
     inspected[i].emplace(pdf_core::inspect_document(paths[i], std::nullopt));
   });
   std::vector<pdf_core::FileInfo> rows;
