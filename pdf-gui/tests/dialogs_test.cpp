@@ -90,44 +90,65 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
   const std::string select_folder = "Select output directory";
   const std::string clear_title = "Clear all settings";
   const FileFilter list_filter{"Text or CSV", {"txt", "csv"}};
-  auto add_files = [](Tab panel) { return [panel] { return pick_pdf_files_task<Msg>(panel, files("FilesPicked")); }; };
+  const std::optional<FileFilter> no_filter;
+  auto add_files = [](Tab panel) {
+    return [panel] { return pick_pdf_files_task<Msg>(panel, files("FilesPicked")); };
+  };
   auto add_from_list = [] { return pick_list_file_task<Msg>(file("ListFilePicked")); };
   auto browse_destination = [](Tab panel) {
     return [panel] { return save_pdf_as_task<Msg>(panel, file("DestinationPicked")); };
   };
   auto browse_output_dir = [] { return pick_output_directory_task<Msg>(file("OutputDirPicked")); };
   auto clear_settings = [](Tab panel) {
-    return [panel] { return confirm_clear_settings_task<Msg>(panel, confirmed("ClearSettingsConfirmed")); };
+    return [panel] {
+      return confirm_clear_settings_task<Msg>(panel, confirmed("ClearSettingsConfirmed"));
+    };
   };
   auto body = [](const char* key) { return tr(key); };
   const std::vector<Use> uses = {
       {"Merge AddFiles", add_files(Tab::Merge), Kind::OpenFiles, select_files, pdf, ""},
       {"Merge AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Merge BrowseDestination", browse_destination(Tab::Merge), Kind::SaveFile, "Save merged PDF as", pdf, ""},
-      {"Merge ClearSettings", clear_settings(Tab::Merge), Kind::YesNo, clear_title, {}, body("merge.clear_body")},
+      {"Merge BrowseDestination", browse_destination(Tab::Merge), Kind::SaveFile,
+       "Save merged PDF as", pdf, ""},
+      {"Merge ClearSettings", clear_settings(Tab::Merge), Kind::YesNo, clear_title, no_filter,
+       body("merge.clear_body")},
       {"Mix AddFiles", add_files(Tab::Mix), Kind::OpenFiles, select_files, pdf, ""},
       {"Mix AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Mix BrowseDestination", browse_destination(Tab::Mix), Kind::SaveFile, "Save mixed PDF as", pdf, ""},
-      {"Mix ClearSettings", clear_settings(Tab::Mix), Kind::YesNo, clear_title, {}, body("mix.clear_body")},
+      {"Mix BrowseDestination", browse_destination(Tab::Mix), Kind::SaveFile, "Save mixed PDF as",
+       pdf, ""},
+      {"Mix ClearSettings", clear_settings(Tab::Mix), Kind::YesNo, clear_title, no_filter,
+       body("mix.clear_body")},
       {"Rotate AddFiles", add_files(Tab::Rotate), Kind::OpenFiles, select_files, pdf, ""},
       {"Rotate AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Rotate BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, {}, ""},
-      {"Rotate ClearSettings", clear_settings(Tab::Rotate), Kind::YesNo, clear_title, {}, body("rotate.clear_body")},
+      {"Rotate BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
+      {"Rotate ClearSettings", clear_settings(Tab::Rotate), Kind::YesNo, clear_title, no_filter,
+       body("rotate.clear_body")},
       {"Extract AddFiles", add_files(Tab::Extract), Kind::OpenFiles, select_files, pdf, ""},
       {"Extract AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Extract BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, {}, ""},
-      {"Extract ClearSettings", clear_settings(Tab::Extract), Kind::YesNo, clear_title, {}, body("extract.clear_body")},
-      {"Optimize AddFiles", add_files(Tab::Optimize), Kind::OpenFiles, select_files, FileFilter{"PDF Files", {"pdf"}}, ""},
+      {"Extract BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter,
+       ""},
+      {"Extract ClearSettings", clear_settings(Tab::Extract), Kind::YesNo, clear_title, no_filter,
+       body("extract.clear_body")},
+      {"Optimize AddFiles", add_files(Tab::Optimize), Kind::OpenFiles, select_files,
+       FileFilter{"PDF Files", {"pdf"}}, ""},
       {"Optimize AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Optimize BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, {}, ""},
-      {"Optimize ClearSettings", clear_settings(Tab::Optimize), Kind::YesNo, clear_title, {}, body("optimize.clear_body")},
-      {"Split BrowseInput", [] { return pick_pdf_file_task<Msg>(file("InputPicked")); }, Kind::OpenFile, select_file, pdf, ""},
-      {"Split BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, {}, ""},
-      {"Split ClearSettings", clear_settings(Tab::Split), Kind::YesNo, clear_title, {}, body("split.clear_body")},
-      {"Insert BrowseBase", [] { return pick_pdf_file_task<Msg>(file("BasePicked")); }, Kind::OpenFile, select_file, pdf, ""},
-      {"Insert BrowseInsert", [] { return pick_pdf_file_task<Msg>(file("InsertPicked")); }, Kind::OpenFile, select_file, pdf, ""},
-      {"Insert BrowseDestination", browse_destination(Tab::Insert), Kind::SaveFile, "Save PDF as", pdf, ""},
-      {"Insert ClearSettings", clear_settings(Tab::Insert), Kind::YesNo, clear_title, {}, body("insert.clear_body")},
+      {"Optimize BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter,
+       ""},
+      {"Optimize ClearSettings", clear_settings(Tab::Optimize), Kind::YesNo, clear_title, no_filter,
+       body("optimize.clear_body")},
+      {"Split BrowseInput", [] { return pick_pdf_file_task<Msg>(file("InputPicked")); },
+       Kind::OpenFile, select_file, pdf, ""},
+      {"Split BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
+      {"Split ClearSettings", clear_settings(Tab::Split), Kind::YesNo, clear_title, no_filter,
+       body("split.clear_body")},
+      {"Insert BrowseBase", [] { return pick_pdf_file_task<Msg>(file("BasePicked")); },
+       Kind::OpenFile, select_file, pdf, ""},
+      {"Insert BrowseInsert", [] { return pick_pdf_file_task<Msg>(file("InsertPicked")); },
+       Kind::OpenFile, select_file, pdf, ""},
+      {"Insert BrowseDestination", browse_destination(Tab::Insert), Kind::SaveFile, "Save PDF as",
+       pdf, ""},
+      {"Insert ClearSettings", clear_settings(Tab::Insert), Kind::YesNo, clear_title, no_filter,
+       body("insert.clear_body")},
   };
   for (const Use& use : uses) {
     SCOPED_TRACE(use.name);
@@ -142,13 +163,18 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
       EXPECT_EQ(request.title, use.title);
       EXPECT_EQ(request.filter, use.filter);
       EXPECT_EQ(request.description, use.description);
+      if (use.kind == Kind::YesNo) EXPECT_EQ(use.description.rfind("Reset all ", 0), 0u);
 
       // Paths come back as the dialog gave them: in its order, with no extension added.
-      const PickedPaths chosen = use.kind == Kind::OpenFiles ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}
-                                                             : PickedPaths{"/picked/name without extension"};
-      if (cancel) dialogs.cancel();
-      else if (use.kind == Kind::YesNo) dialogs.answer_yes();
-      else dialogs.choose(chosen);
+      const PickedPaths chosen = use.kind == Kind::OpenFiles
+                                     ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}
+                                     : PickedPaths{"/picked/name without extension"};
+      if (cancel)
+        dialogs.cancel();
+      else if (use.kind == Kind::YesNo)
+        dialogs.answer_yes();
+      else
+        dialogs.choose(chosen);
       const std::vector<Msg> got = inbox.wait_for(1);
       ASSERT_EQ(got.size(), 1u);
       const Msg& m = got[0];
@@ -177,8 +203,10 @@ TEST_F(DialogsTest, AQuestionThatCannotBeShownIsNo) {
   const std::vector<Msg> got = inbox.wait_for(2);
   ASSERT_EQ(got.size(), 2u);
   for (const Msg& m : got) {
-    if (m.name == "ClearSettingsConfirmed") EXPECT_EQ(m.yes, std::optional<bool>(false));
-    else EXPECT_TRUE(m.paths.empty());
+    if (m.name == "ClearSettingsConfirmed")
+      EXPECT_EQ(m.yes, std::optional<bool>(false));
+    else
+      EXPECT_TRUE(m.paths.empty());
   }
 }
 

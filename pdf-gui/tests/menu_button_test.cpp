@@ -83,7 +83,7 @@ TEST_F(MenuButtonTest, TellsTheLabelFromTheArrowStrip) {
     Zone zone;
   };
   const std::vector<Case> cases = {
-      {{9.9f, 20}, Zone::Outside}, {{10, 10}, Zone::Label},  {{87.9f, 20}, Zone::Label},
+      {{9.9f, 20}, Zone::Outside}, {{10, 10}, Zone::Label},        {{87.9f, 20}, Zone::Label},
       {{88, 20}, Zone::Arrow},     {{109.9f, 39.9f}, Zone::Arrow}, {{110, 20}, Zone::Outside},
       {{50, 40}, Zone::Outside},   {{50, 9}, Zone::Outside},
   };
@@ -186,14 +186,41 @@ TEST_F(MenuButtonTest, DrawsItsFaceForEachStatus) {
     const Rectangle add = add_bounds(screen);
     const float w = add.width, h = add.height;
     const std::vector<Case> cases = {
-        {"idle", false, {-10, -10}, &ThemePalette::surface, &ThemePalette::border_color, nullptr, {}},
-        {"label hovered", false, {5, 5}, &ThemePalette::hover_surface, &ThemePalette::border_color,
-         &ThemePalette::hover_surface, {1, 1, w - 23, h - 2}},
-        {"arrow hovered", false, {w - 3, 5}, &ThemePalette::surface, &ThemePalette::border_color,
-         &ThemePalette::pressed_surface, {w - 22, 1, 21, h - 2}},
-        {"open, cursor away", true, {-10, -10}, &ThemePalette::surface, &ThemePalette::accent, nullptr, {}},
-        {"open, cursor on the arrow", true, {w - 3, 5}, &ThemePalette::surface, &ThemePalette::accent,
-         &ThemePalette::pressed_surface, {w - 22, 1, 21, h - 2}},
+        {"idle",
+         false,
+         {-10, -10},
+         &ThemePalette::surface,
+         &ThemePalette::border_color,
+         nullptr,
+         {}},
+        {"label hovered",
+         false,
+         {5, 5},
+         &ThemePalette::hover_surface,
+         &ThemePalette::border_color,
+         &ThemePalette::hover_surface,
+         {1, 1, w - 23, h - 2}},
+        {"arrow hovered",
+         false,
+         {w - 3, 5},
+         &ThemePalette::surface,
+         &ThemePalette::border_color,
+         &ThemePalette::pressed_surface,
+         {w - 22, 1, 21, h - 2}},
+        {"open, cursor away",
+         true,
+         {-10, -10},
+         &ThemePalette::surface,
+         &ThemePalette::accent,
+         nullptr,
+         {}},
+        {"open, cursor on the arrow",
+         true,
+         {w - 3, 5},
+         &ThemePalette::surface,
+         &ThemePalette::accent,
+         &ThemePalette::pressed_surface,
+         {w - 22, 1, 21, h - 2}},
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name + (dark ? " (dark)" : " (light)"));
@@ -241,7 +268,7 @@ TEST_F(MenuButtonTest, AsksForARedrawOnlyWhenItsLookChanges) {
   screen.move_to({add.x + 8, add.y + 6});
   EXPECT_FALSE(screen.last().redraw_requested);  // still over the label
   screen.move_to({add.right() - 4, add.y + 6});
-  EXPECT_TRUE(screen.last().redraw_requested);   // over the arrow now
+  EXPECT_TRUE(screen.last().redraw_requested);  // over the arrow now
   screen.draw();
   screen.move_to({add.right() - 3, add.y + 7});
   EXPECT_FALSE(screen.last().redraw_requested);
@@ -257,7 +284,8 @@ TEST_F(MenuButtonTest, ShowsThePointingHandOverItAndAnywhereWhileOpen) {
             MouseInteraction::Pointer);
   EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})), MouseInteraction::None);
   screen.click({add.right() - 5, add.y + 10});
-  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})), MouseInteraction::Pointer);
+  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})),
+            MouseInteraction::Pointer);
 }
 
 TEST_F(MenuButtonTest, TranslatesItsLabelsWhenTheViewIsBuilt) {
@@ -285,10 +313,11 @@ TEST_F(MenuButtonTest, Pictures) {
     const std::string theme = dark ? "dark" : "light";
     Screen<Msg> screen({320, 110}, 2);
     auto view = [] {
-      return Element<Msg>(container<Msg>(row<Msg>(add_menu_button<Msg>(Msg::Add, Msg::FromList),
-                                                  clear_menu_button<Msg>(Msg::Clear, Msg::ClearSettings))
-                                             .spacing(8))
-                              .padding(16));
+      return Element<Msg>(
+          container<Msg>(row<Msg>(add_menu_button<Msg>(Msg::Add, Msg::FromList),
+                                  clear_menu_button<Msg>(Msg::Clear, Msg::ClearSettings))
+                             .spacing(8))
+              .padding(16));
     };
     screen.view(view());
     const Rectangle add = add_bounds(screen);

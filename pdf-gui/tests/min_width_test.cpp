@@ -38,30 +38,31 @@ TEST(MinWidth, GivesItsContentExactlyTheWidthWhateverTheParentOffers) {
     std::optional<float> height;
     Limits parent;
     std::function<Element<Msg>()> content;
-    Size widget;          // the widget's size; a height of -1 means "the content's"
-    Length height_rule;   // the widget's own height rule
+    Size widget;         // the widget's size
+    Length height_rule;  // the widget's own height rule
   };
   const Limits roomy({0, 0}, {600, 400});
+  auto label = [] { return Element<Msg>(text("English").size(13)); };
+  auto filling = [] { return Element<Msg>(container<Msg>(text("x").size(13)).width(Fill)); };
+  auto fixed = [](float w, float h) {
+    return [w, h] { return Element<Msg>(Space(Fixed(w), Fixed(h))); };
+  };
+  auto badge = [] { return Element<Msg>(button<Msg>(text("?").size(11)).padding(0)); };
+  auto two_lines = [] { return Element<Msg>(text("Output compression").size(13)); };
+  // clang-format off
   const std::vector<Case> cases = {
-      {"parent narrower than the width", 180, std::nullopt, Limits({0, 0}, {100, 400}),
-       [] { return Element<Msg>(text("English").size(13)); }, {180, line_13}, Shrink},
-      {"parent wider than the width", 180, std::nullopt, roomy,
-       [] { return Element<Msg>(text("English").size(13)); }, {180, line_13}, Shrink},
-      {"parent demanding more than the width", 180, std::nullopt, Limits({300, 0}, {600, 400}),
-       [] { return Element<Msg>(text("English").size(13)); }, {180, line_13}, Shrink},
-      {"content that fills", 180, std::nullopt, roomy,
-       [] { return Element<Msg>(container<Msg>(text("x").size(13)).width(Fill)); }, {180, line_13}, Shrink},
-      {"content of a fixed other width", 180, std::nullopt, roomy,
-       [] { return Element<Msg>(Space(Fixed(100), Fixed(10))); }, {180, 10}, Fixed(10)},
+      {"parent narrower than the width", 180, std::nullopt, Limits({0, 0}, {100, 400}), label, {180, line_13}, Shrink},
+      {"parent wider than the width", 180, std::nullopt, roomy, label, {180, line_13}, Shrink},
+      {"parent demanding more than the width", 180, std::nullopt, Limits({300, 0}, {600, 400}), label, {180, line_13}, Shrink},
+      {"content that fills", 180, std::nullopt, roomy, filling, {180, line_13}, Shrink},
+      {"content of a fixed other width", 180, std::nullopt, roomy, fixed(100, 10), {180, 10}, Fixed(10)},
       {"content of a filling height, no height set", 180, std::nullopt, Limits({0, 0}, {600, 50}),
        [] { return Element<Msg>(Space(Fill, Fill)); }, {180, 50}, Fill},
-      {"a fixed height, taller than the parent allows", 18, 18.f, Limits({0, 0}, {600, 10}),
-       [] { return Element<Msg>(button<Msg>(text("?").size(11)).padding(0)); }, {18, 18}, Fixed(18)},
-      {"a fixed height, lower than the content", 18, 18.f, roomy,
-       [] { return Element<Msg>(Space(Fixed(40), Fixed(40))); }, {18, 18}, Fixed(18)},
-      {"two lines of text make the widget two lines high", 60, std::nullopt, roomy,
-       [] { return Element<Msg>(text("Output compression").size(13)); }, {60, 2 * line_13}, Shrink},
+      {"a fixed height, taller than the parent allows", 18, 18.f, Limits({0, 0}, {600, 10}), badge, {18, 18}, Fixed(18)},
+      {"a fixed height, lower than the content", 18, 18.f, roomy, fixed(40, 40), {18, 18}, Fixed(18)},
+      {"two lines of text make the widget two lines high", 60, std::nullopt, roomy, two_lines, {60, 2 * line_13}, Shrink},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Element<Msg> element = min_width_of<Msg>(c.width, c.height, c.content());
@@ -84,16 +85,18 @@ TEST(MinWidth, PassesEventsAndOverlaysToItsContent) {
   auto view = [] {
     return Element<Msg>(column<Msg>(
         min_width_of<Msg>(180, std::nullopt, button<Msg>(text("Go").size(13)).on_press(1)),
-        min_width_of<Msg>(180, std::nullopt,
-                          pick_list<Msg, std::string>({"One", "Two"}, std::nullopt,
-                                                      [](const std::string& s) { return s == "Two" ? 3 : 2; })
-                              .text_size(13))));
+        min_width_of<Msg>(
+            180, std::nullopt,
+            pick_list<Msg, std::string>({"One", "Two"}, std::nullopt, [](const std::string& s) {
+              return s == "Two" ? 3 : 2;
+            }).text_size(13))));
   };
   screen.view(view());
   const Node& root = screen.ui().layout();
   const Rectangle go = root.children[0].bounds();
   const Rectangle list = root.children[1].bounds();
-  EXPECT_EQ(screen.click({go.x + 170, go.y + 5}), std::vector<Msg>{1});  // past the word, inside 180 px
+  EXPECT_EQ(screen.click({go.x + 170, go.y + 5}),
+            std::vector<Msg>{1});  // past the word, inside 180 px
 
   EXPECT_TRUE(screen.click({list.x + 170, list.y + 5}).empty());  // opens the list
   screen.view(view());

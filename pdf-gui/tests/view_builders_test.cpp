@@ -103,7 +103,8 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        [toggle] { return option_checkbox_row<Msg>(true, "Overwrite", toggle, "Replace files"); },
        {0, 18},
        {{{0, 2, 14, 14}, &ThemePalette::accent, &ThemePalette::accent, 1, 2}},
-       {{"Overwrite", 13, false, &ThemePalette::body_text, 22}, {"?", 11, false, &ThemePalette::strong_border, -1}},
+       {{"Overwrite", 13, false, &ThemePalette::body_text, 22},
+        {"?", 11, false, &ThemePalette::strong_border, -1}},
        {}},
       {"section header, expanded",
        [] { return section_header<Msg>("Bookmarks", true); },
@@ -125,8 +126,9 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        {{right, {14, 16, 20, 20}}}},
       {"collapsible section, expanded",
        [] {
-         return collapsible_section<Msg>("Output", true, Msg{"section"},
-                                         container<Msg>(Space(Fixed(100), Fixed(50))).style(card_style));
+         return collapsible_section<Msg>(
+             "Output", true, Msg{"section"},
+             container<Msg>(Space(Fixed(100), Fixed(50))).style(card_style));
        },
        {0, 12 + 28 + 10 + 50 + 12},
        {{{0, 0, 600, 112}, &ThemePalette::muted_surface, &ThemePalette::border_color, 1, 6},
@@ -141,7 +143,8 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        {}},
       {"indented row",
        [] {
-         return indented_row<Msg>(container<Msg>(Space(Fixed(100), Fixed(20))).style(bordered_box_style));
+         return indented_row<Msg>(
+             container<Msg>(Space(Fixed(100), Fixed(20))).style(bordered_box_style));
        },
        {116, 20},
        {{{16, 0, 100, 20}, &ThemePalette::surface, &ThemePalette::border_color, 1, 4}},
@@ -156,7 +159,8 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
       Screen<Msg> screen({600, 300});
       screen.view(c.build());
       const Node& node = screen.ui().layout();
-      if (c.size.width >= 0) EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
+      if (c.size.width >= 0)
+        EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
       EXPECT_NEAR(node.size.height, c.size.height, 0.01);
       const DrawLog log = record(screen);
       for (const Box& b : c.boxes) {
@@ -263,8 +267,12 @@ TEST_F(ViewBuildersTest, OptionRowKeepsTheBadgeBesideTheLabelAndSendsTheNewFlag)
   for (bool checked : {false, true}) {
     SCOPED_TRACE(checked);
     Screen<Msg> screen({900, 100});
-    screen.view(option_checkbox_row<Msg>(checked, "Overwrite existing files",
-                                         [](bool on) { return Msg{"overwrite", on}; }, "Help"));
+    screen.view(option_checkbox_row<Msg>(
+        checked, "Overwrite existing files",
+        [](bool on) {
+          return Msg{"overwrite", on};
+        },
+        "Help"));
     const Node& row = screen.ui().layout();
     EXPECT_FLOAT_EQ(row.size.width, 900);
     const Node& box = row.children[0];
@@ -289,23 +297,25 @@ TEST_F(ViewBuildersTest, SectionHeaderSendsItsToggleAcrossTheWholeWidth) {
 TEST_F(ViewBuildersTest, Pictures) {
   auto page = [](bool expanded) {
     auto toggle = [](bool on) { return Msg{"toggled", on}; };
-    Element<Msg> rows = expanded
-                            ? Element<Msg>(column<Msg>(
-                                  option_checkbox_row<Msg>(true, "Overwrite existing files", toggle,
-                                                           "Replaces an output file of the same name "
-                                                           "instead of stopping with an error."),
-                                  option_checkbox_row<Msg>(false, "Discard bookmarks", toggle,
-                                                           "Leaves the bookmarks out of the output."))
-                                                 .spacing(8)
-                                                 .width(Fill))
-                            : Element<Msg>(Space(Fill, 0));
-    return Element<Msg>(column<Msg>(collapsible_section<Msg>("Output options", expanded, Msg{"section"},
-                                                             std::move(rows)),
-                                    collapsible_section<Msg>("Bookmarks", false, Msg{"other"}, Space(Fill, 0)),
-                                    section_header<Msg>("Show advanced options", false))
-                            .spacing(12)
-                            .padding(16)
-                            .width(Fill));
+    Element<Msg> rows =
+        expanded
+            ? Element<Msg>(
+                  column<Msg>(option_checkbox_row<Msg>(true, "Overwrite existing files", toggle,
+                                                       "Replaces an output file of the same name "
+                                                       "instead of stopping with an error."),
+                              option_checkbox_row<Msg>(false, "Discard bookmarks", toggle,
+                                                       "Leaves the bookmarks out of the output."))
+                      .spacing(8)
+                      .width(Fill))
+            : Element<Msg>(Space(Fill, 0));
+    return Element<Msg>(
+        column<Msg>(
+            collapsible_section<Msg>("Output options", expanded, Msg{"section"}, std::move(rows)),
+            collapsible_section<Msg>("Bookmarks", false, Msg{"other"}, Space(Fill, 0)),
+            section_header<Msg>("Show advanced options", false))
+            .spacing(12)
+            .padding(16)
+            .width(Fill));
   };
   for (std::uint8_t dark : {0, 1}) {
     dark_theme.store(dark);

@@ -9,7 +9,7 @@
 namespace vintrelsheaf {
 
 struct EmbeddedAsset {
-  std::string_view name;              // the file name, "chevron_down.svg"
+  std::string_view name;                // the file name, "chevron_down.svg"
   std::span<const std::uint8_t> bytes;  // the file's bytes
 };
 

@@ -36,9 +36,12 @@ std::string_view pdf_files_filter_key(Tab panel) {
 
 std::string_view save_title_key(Tab panel) {
   switch (panel) {
-    case Tab::Merge: return "dialog.save_merged";
-    case Tab::Mix: return "dialog.save_mixed";
-    default: return "dialog.save_pdf_as";
+    case Tab::Merge:
+      return "dialog.save_merged";
+    case Tab::Mix:
+      return "dialog.save_mixed";
+    default:
+      return "dialog.save_pdf_as";
   }
 }
 
@@ -52,13 +55,15 @@ std::string_view clear_body_key(Tab panel) {
 
 Future<PickedPaths> pick_pdf_files(Tab panel) {
   return when_started<PickedPaths>([panel] {
-    return dialog::open_files(file_dialog("dialog.select_pdf_files", pdf_files_filter_key(panel), {"pdf"}));
+    return dialog::open_files(
+        file_dialog("dialog.select_pdf_files", pdf_files_filter_key(panel), {"pdf"}));
   });
 }
 
 Future<PickedPath> pick_list_file() {
   return when_started<PickedPath>([] {
-    return dialog::open_file(file_dialog("dialog.select_list_file", "dialog.filter_text_csv", {"txt", "csv"}));
+    return dialog::open_file(
+        file_dialog("dialog.select_list_file", "dialog.filter_text_csv", {"txt", "csv"}));
   });
 }
 
@@ -75,7 +80,8 @@ Future<PickedPath> save_pdf_as(Tab panel) {
 }
 
 Future<PickedPath> pick_output_directory() {
-  return when_started<PickedPath>([] { return dialog::pick_folder(tr("dialog.select_output_directory")); });
+  return when_started<PickedPath>(
+      [] { return dialog::pick_folder(tr("dialog.select_output_directory")); });
 }
 
 Future<bool> confirm_clear_settings(Tab panel) {

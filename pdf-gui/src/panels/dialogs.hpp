@@ -3,9 +3,9 @@
 // before a page's settings are cleared. Each is a one-shot task that opens one native dialog, waits
 // for it off the GUI thread and yields exactly one message of its page, also when the dialog is
 // cancelled or cannot be shown (an empty list, no path, or false). Titles and filter names are
-// translated when the dialog opens, in the language of that moment. The dialogs get no start folder,
-// no proposed file name and no parent window, and a chosen path arrives exactly as the dialog
-// returned it.
+// translated when the dialog opens, in the language of that moment. The dialogs get no start
+// folder, no proposed file name and no parent window, and a chosen path arrives exactly as the
+// dialog returned it.
 //
 // Each task takes the page's message maker; the futures under them serve a page that needs the
 // plain answer.

@@ -15,10 +15,10 @@ namespace {
 // Width per byte of the label's UTF-8 form and the room around it: the arrow strip and 12 px.
 constexpr float width_per_byte = 7.2f;
 constexpr float label_margin = 12;
-constexpr float label_inset = 6;      // the label's left edge from the button's
-constexpr float arrow_centre = 11;    // the arrow's centre from the button's right edge
-constexpr float list_margin = 16;     // beside the widest option label
-constexpr float face_radius = 4;      // the secondary button's corners
+constexpr float label_inset = 6;    // the label's left edge from the button's
+constexpr float arrow_centre = 11;  // the arrow's centre from the button's right edge
+constexpr float list_margin = 16;   // beside the widest option label
+constexpr float face_radius = 4;    // the secondary button's corners
 
 toolkit::Paragraph label_line(std::string_view text) {
   return toolkit::single_line(text, menu_button::text_size, toolkit::LineHeight{}, toolkit::Font{});
@@ -36,13 +36,15 @@ void draw_zone(toolkit::Renderer& renderer, Zone zone, const toolkit::ButtonStyl
   if (zone == Zone::Label) {
     const toolkit::Rectangle area{bounds.x + b, bounds.y + b,
                                   std::max(bounds.width - strip - b, 0.f), height};
-    renderer.fill_quad({area, {toolkit::Color::transparent(), 0, toolkit::Radius(r, 0, 0, r)}, {}, look.snap},
-                       p.hover_surface);
+    renderer.fill_quad(
+        {area, {toolkit::Color::transparent(), 0, toolkit::Radius(r, 0, 0, r)}, {}, look.snap},
+        p.hover_surface);
   } else if (zone == Zone::Arrow) {
     const toolkit::Rectangle area{bounds.right() - strip, bounds.y + b, std::max(strip - b, 0.f),
                                   height};
-    renderer.fill_quad({area, {toolkit::Color::transparent(), 0, toolkit::Radius(0, r, r, 0)}, {}, look.snap},
-                       p.pressed_surface);
+    renderer.fill_quad(
+        {area, {toolkit::Color::transparent(), 0, toolkit::Radius(0, r, r, 0)}, {}, look.snap},
+        p.pressed_surface);
   }
 }
 
@@ -64,7 +66,8 @@ Status current_status(bool open, toolkit::Cursor cursor, const toolkit::Rectangl
 }
 
 toolkit::Node layout(std::string_view label, const toolkit::Limits& limits) {
-  const float natural = static_cast<float>(label.size()) * width_per_byte + arrow_strip_width + label_margin;
+  const float natural =
+      static_cast<float>(label.size()) * width_per_byte + arrow_strip_width + label_margin;
   const float width = std::max(std::min(natural, limits.max().width), limits.min().width);
   const float height = std::max(std::min(limits.max().height, button_height), limits.min().height);
   return toolkit::Node(toolkit::Size{width, height});
@@ -74,8 +77,8 @@ void draw(toolkit::Renderer& renderer, std::string_view label, Status status,
           const toolkit::Rectangle& bounds, const toolkit::Rectangle& viewport) {
   const ThemePalette& p = current_palette();
   const bool label_hovered = status.kind == Status::Kind::Hovered && status.zone == Zone::Label;
-  const toolkit::ButtonStyle look =
-      secondary_button_style(label_hovered ? toolkit::ButtonStatus::Hovered : toolkit::ButtonStatus::Active);
+  const toolkit::ButtonStyle look = secondary_button_style(
+      label_hovered ? toolkit::ButtonStatus::Hovered : toolkit::ButtonStatus::Active);
 
   toolkit::Border border = look.border;
   if (status.kind == Status::Kind::Open) border.color = p.accent;

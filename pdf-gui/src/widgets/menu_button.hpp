@@ -105,7 +105,8 @@ class MenuButton final : public toolkit::Widget<Message> {
               const toolkit::Rectangle&) override {
     auto& state = tree.state.get<menu_button::State>();
     const toolkit::Rectangle bounds = layout.bounds();
-    if (toolkit::is_press(event)) press(state, menu_button_hit_test(toolkit::event_cursor(event, cursor), bounds), shell);
+    if (toolkit::is_press(event))
+      press(state, menu_button_hit_test(toolkit::event_cursor(event, cursor), bounds), shell);
     const menu_button::Status now = menu_button::current_status(state.open, cursor, bounds);
     if (toolkit::event_as<toolkit::window::RedrawRequested>(event)) {
       state.last_status = now;

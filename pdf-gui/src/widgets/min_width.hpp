@@ -53,7 +53,8 @@ class MinWidth final : public toolkit::SingleChild<Message> {
     content_.widget().draw(tree.children[0], renderer, theme, style,
                            min_width::content_layout(layout), cursor, viewport);
   }
-  void operate(toolkit::Tree& tree, toolkit::Layout layout, toolkit::Operation& operation) override {
+  void operate(toolkit::Tree& tree, toolkit::Layout layout,
+               toolkit::Operation& operation) override {
     content_.widget().operate(tree.children[0], min_width::content_layout(layout), operation);
   }
   void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout,

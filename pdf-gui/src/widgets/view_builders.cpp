@@ -6,12 +6,14 @@ namespace vintrelsheaf {
 
 // One handle each for the life of the program, so the renderer's caches keep their rasters.
 const toolkit::SvgHandle& chevron_down_svg() {
-  static const toolkit::SvgHandle handle = toolkit::SvgHandle::from_memory(embedded_asset("chevron_down.svg"));
+  static const toolkit::SvgHandle handle =
+      toolkit::SvgHandle::from_memory(embedded_asset("chevron_down.svg"));
   return handle;
 }
 
 const toolkit::SvgHandle& chevron_right_svg() {
-  static const toolkit::SvgHandle handle = toolkit::SvgHandle::from_memory(embedded_asset("chevron_right.svg"));
+  static const toolkit::SvgHandle handle =
+      toolkit::SvgHandle::from_memory(embedded_asset("chevron_right.svg"));
   return handle;
 }
 

@@ -15,10 +15,10 @@
 namespace vintrelsheaf {
 
 namespace view_builders {
-inline constexpr float badge_size = 18;        // the "?" face, square
-inline constexpr float tip_width = 240;        // help texts wrap inside it
-inline constexpr float chevron_size = 20;      // the icon, square
-inline constexpr float indent = 16;            // the Settings page's indented blocks
+inline constexpr float badge_size = 18;    // the "?" face, square
+inline constexpr float tip_width = 240;    // help texts wrap inside it
+inline constexpr float chevron_size = 20;  // the icon, square
+inline constexpr float indent = 16;        // the Settings page's indented blocks
 }  // namespace view_builders
 
 // The chevrons of section headers, built into the program: pointing down (expanded) and right
@@ -35,10 +35,8 @@ toolkit::Svg chevron_icon(bool expanded, toolkit::Color tint);
 template <class Message>
 toolkit::Element<Message> help_badge(std::string help) {
   using namespace toolkit;
-  auto face = button<Message>(container<Message>(text("?").size(11).center())
-                                  .width(Fill)
-                                  .height(Fill)
-                                  .center())
+  auto face = button<Message>(
+                  container<Message>(text("?").size(11).center()).width(Fill).height(Fill).center())
                   .width(view_builders::badge_size)
                   .height(view_builders::badge_size)
                   .padding(0)
@@ -93,8 +91,9 @@ template <class Message>
 toolkit::Element<Message> section_header(std::string title, bool expanded) {
   using namespace toolkit;
   const Color colour = current_palette().body_text;
-  return row<Message>(container<Message>(chevron_icon(expanded, colour)).width(24).height(20).center(),
-                      text(std::move(title)).size(14).font(Font::bold()).color(colour))
+  return row<Message>(
+             container<Message>(chevron_icon(expanded, colour)).width(24).height(20).center(),
+             text(std::move(title)).size(14).font(Font::bold()).color(colour))
       .spacing(6)
       .align_y(Alignment::Center);
 }
@@ -121,7 +120,8 @@ toolkit::Element<Message> collapsible_section(std::string title, bool expanded, 
 
 // A Settings control followed by its help badge, as wide as its content.
 template <class Message>
-toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control, std::string help) {
+toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control,
+                                               std::string help) {
   return toolkit::row<Message>(std::move(control), settings_help_badge<Message>(std::move(help)))
       .spacing(8)
       .width(toolkit::Shrink)
@@ -131,7 +131,8 @@ toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control
 // `element` behind a 16-px empty space, as wide as its content.
 template <class Message>
 toolkit::Element<Message> indented_row(toolkit::Element<Message> element) {
-  return toolkit::row<Message>(toolkit::Space(view_builders::indent, toolkit::Shrink), std::move(element))
+  return toolkit::row<Message>(toolkit::Space(view_builders::indent, toolkit::Shrink),
+                               std::move(element))
       .width(toolkit::Shrink)
       .align_y(toolkit::Alignment::Center);
 }
