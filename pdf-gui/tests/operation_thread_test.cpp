@@ -17,7 +17,30 @@ struct ThreadFacts {
   bool other_thread = false;
 };
 
+// Makes new threads default to a small stack while it lives, as some systems do.
+class SmallDefaultStack {
+ public:
+  SmallDefaultStack() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t small;
+    pthread_attr_init(&small);
+    pthread_attr_setstacksize(&small, 256 * 1024);
+    pthread_setattr_default_np(&small);
+    pthread_attr_destroy(&small);
+  }
+  ~SmallDefaultStack() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+  SmallDefaultStack(const SmallDefaultStack&) = delete;
+  SmallDefaultStack& operator=(const SmallDefaultStack&) = delete;
+
+ private:
+  pthread_attr_t saved_{};
+};
+
 TEST(OperationThread, RunsTheBodyOnADetachedThreadWithTheOperationStack) {
+  const SmallDefaultStack small_default;
   std::promise<ThreadFacts> facts;
   const pthread_t caller = pthread_self();
   const auto refusal = start_operation_thread([&facts, caller] {
@@ -34,7 +57,8 @@ TEST(OperationThread, RunsTheBodyOnADetachedThreadWithTheOperationStack) {
   ASSERT_FALSE(refusal) << *refusal;
   const ThreadFacts seen = facts.get_future().get();
   EXPECT_TRUE(seen.other_thread);
-  EXPECT_EQ(seen.stack_size, operation_stack_size);
+  // The system may hand out a larger stack it kept from an ended thread, never a smaller one.
+  EXPECT_GE(seen.stack_size, operation_stack_size);
   EXPECT_EQ(seen.detach_state, PTHREAD_CREATE_DETACHED);
 }
 

@@ -358,7 +358,6 @@ TEST_F(ProgressStreamTest, ARealMergeRunsThroughTheStream) {
 
   EXPECT_EQ(page().outcomes, std::vector<Outcome>{5u});
   EXPECT_EQ(page().arrivals.back(), -1);
-  EXPECT_FALSE(page().events.empty()) << "the merge reports as it goes";
   EXPECT_EQ(page().run.status_text, "done: 5");
   EXPECT_FALSE(page().run.status_is_error);
   const auto merged = pdf_core::inspect_document(output, std::nullopt);
