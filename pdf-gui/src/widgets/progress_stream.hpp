@@ -115,6 +115,53 @@ toolkit::Task<Message> stream_task(Body body) {
 
 }  // namespace stream_detail
 
+// The body of a run's stream, on the blocking pool: opens the run's two channels, starts the job
+// on its operation thread and hands what comes back to the page until the run ends.
+template <class T, class Message, class ProgressMessage, class FinishedMessage>
+void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progress_message,
+                            FinishedMessage& finished_message, OperationThreadStarter start,
+                            const toolkit::StreamSender<Message>& out) {
+  const auto finish = [&](pdf_core::Outcome<T> outcome) {
+    if (!link.cancel.is_set()) out.send(finished_message(std::move(outcome)));
+  };
+  auto [progress_sender, progress] = stream_detail::watched_channel<pdf_core::ProgressEvent>(
+      pdf_core::progress_channel_capacity, link.waker);
+  auto [outcome_sender, outcomes] = stream_detail::watched_channel<pdf_core::Outcome<T>>(
+      pdf_core::outcome_channel_capacity, link.waker);
+
+  auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
+                      outcome_sender = std::move(outcome_sender), flag = link.run_flag]() mutable {
+    try {
+      job(std::move(progress_sender), pdf_core::OutcomeSender<T>(outcome_sender), std::move(flag));
+    } catch (...) {
+      // The job unwound before sending its outcome: its failure is the outcome, so that the page
+      // leaves the run and shows why.
+      outcome_sender.send(failed_outcome<T>(pdf_core::error_from_current_exception().message()));
+    }
+  };
+  if (auto refusal = stream_detail::launch(std::move(thread_body), std::move(link.run_flag), start)) {
+    finish(failed_outcome<T>(std::move(*refusal)));
+    return;
+  }
+
+  stream_detail::pump(link, [&] {
+    auto outcome = outcomes.try_recv();
+    if (auto* value = std::get_if<pdf_core::Outcome<T>>(&outcome)) {
+      finish(std::move(*value));
+      return stream_detail::Pass::Stop;
+    }
+    if (std::get<pdf_core::TryRecvError>(outcome) == pdf_core::TryRecvError::Disconnected) {
+      finish(failed_outcome<T>(stream_detail::unnamed_failure_text()));
+      return stream_detail::Pass::Stop;
+    }
+    auto event = progress.try_recv();
+    auto* value = std::get_if<pdf_core::ProgressEvent>(&event);
+    if (!value) return stream_detail::Pass::Idle;
+    return out.send(progress_message(std::move(*value))) ? stream_detail::Pass::Again
+                                                         : stream_detail::Pass::Stop;
+  });
+}
+
 // The run task of a page: call after start_run, with the job and the page's two message makers
 // (a ProgressEvent into its Progress message, an outcome into its Finished message). Its messages
 // reach the page whichever page is shown.
@@ -126,51 +173,12 @@ auto progress_stream_task(const RunState& run, RunJob<T> job, ProgressMessage pr
   using Message = std::invoke_result_t<FinishedMessage&, pdf_core::Outcome<T>>;
   static_assert(std::is_same_v<std::invoke_result_t<ProgressMessage&, pdf_core::ProgressEvent>, Message>,
                 "both makers give the page's message type");
-
-  auto body = [link = link_to(run), job = std::move(job), progress_message = std::move(progress_message),
-               finished_message = std::move(finished_message),
-               start](toolkit::StreamSender<Message> out) mutable {
-    const auto finish = [&](pdf_core::Outcome<T> outcome) {
-      if (!link.cancel.is_set()) out.send(finished_message(std::move(outcome)));
-    };
-    auto [progress_sender, progress] = stream_detail::watched_channel<pdf_core::ProgressEvent>(
-        pdf_core::progress_channel_capacity, link.waker);
-    auto [outcome_sender, outcomes] = stream_detail::watched_channel<pdf_core::Outcome<T>>(
-        pdf_core::outcome_channel_capacity, link.waker);
-
-    auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
-                        outcome_sender = std::move(outcome_sender), flag = link.run_flag]() mutable {
-      try {
-        job(std::move(progress_sender), pdf_core::OutcomeSender<T>(outcome_sender), std::move(flag));
-      } catch (...) {
-        // The job unwound before sending its outcome: its failure is the outcome, so that the
-        // page leaves the run and shows why.
-        outcome_sender.send(failed_outcome<T>(pdf_core::error_from_current_exception().message()));
-      }
-    };
-    if (auto refusal = stream_detail::launch(std::move(thread_body), std::move(link.run_flag), start)) {
-      finish(failed_outcome<T>(std::move(*refusal)));
-      return;
-    }
-
-    stream_detail::pump(link, [&] {
-      auto outcome = outcomes.try_recv();
-      if (auto* value = std::get_if<pdf_core::Outcome<T>>(&outcome)) {
-        finish(std::move(*value));
-        return stream_detail::Pass::Stop;
-      }
-      if (std::get<pdf_core::TryRecvError>(outcome) == pdf_core::TryRecvError::Disconnected) {
-        finish(failed_outcome<T>(stream_detail::unnamed_failure_text()));
-        return stream_detail::Pass::Stop;
-      }
-      auto event = progress.try_recv();
-      auto* value = std::get_if<pdf_core::ProgressEvent>(&event);
-      if (!value) return stream_detail::Pass::Idle;
-      return out.send(progress_message(std::move(*value))) ? stream_detail::Pass::Again
-                                                           : stream_detail::Pass::Stop;
-    });
-  };
-  return stream_detail::stream_task<Message>(std::move(body));
+  return stream_detail::stream_task<Message>(
+      [link = link_to(run), job = std::move(job), progress_message = std::move(progress_message),
+       finished_message = std::move(finished_message), start](toolkit::StreamSender<Message> out) mutable {
+        progress_stream_worker<T>(std::move(link), std::move(job), progress_message, finished_message,
+                                  start, out);
+      });
 }
 
 }  // namespace vintrelsheaf
