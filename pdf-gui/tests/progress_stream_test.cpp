@@ -12,12 +12,18 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
+#include "pdf_core/extract.hpp"
+#include "pdf_core/insert.hpp"
 #include "pdf_core/merge.hpp"
+#include "pdf_core/mix.hpp"
+#include "pdf_core/rotate.hpp"
+#include "pdf_core/split.hpp"
 #include "pdf_core/reader.hpp"
 #include "support/run_harness.hpp"
 #include "widgets/progress.hpp"
@@ -340,6 +346,16 @@ TEST_F(ProgressStreamTest, AWaitingRunCostsNoProcessorTime) {
   // Other processes' load cannot add to this process's time, so the margin is safe.
   EXPECT_LT(used, 0.25 * std::chrono::duration<double>(asleep).count()) << used << " s of CPU";
 }
+
+// Every page's job is one of the core's job bodies with its options.
+static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_mix, pdf_core::MixOptions{})), RunJob<std::uint32_t>>);
+static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_split, pdf_core::SplitOptions{})), RunJob<std::uint64_t>>);
+static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_insert, pdf_core::InsertOptions{})),
+                             RunJob<pdf_core::InsertSummary>>);
+static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_rotate_batch, pdf_core::RotateOptions{})),
+                             RunJob<pdf_core::BatchSummary>>);
+static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_extract_batch, pdf_core::ExtractOptions{})),
+                             RunJob<std::uint64_t>>);
 
 TEST_F(ProgressStreamTest, ARealMergeRunsThroughTheStream) {
   fixtures::TempDir dir;
