@@ -40,7 +40,8 @@ struct RowReload {
   bool operator==(const RowReload&) const = default;
 };
 
-// --- Jobs; each runs on a blocking-pool thread and never throws.
+// --- Jobs, run on blocking-pool threads. Failures are answers, not exceptions; only a failed
+// allocation throws, which `run_blocking` turns into its cancellation text.
 
 // The rows of the files that could be inspected, in the order of `paths`; an encrypted file comes
 // back Locked. Files are inspected on several threads at once. Each failure writes its
