@@ -1,0 +1,339 @@
+#include "widgets/list_view/view.hpp"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "app/box_styles.hpp"
+#include "app/choice_styles.hpp"
+#include "app/input_styles.hpp"
+#include "app/theme_palette.hpp"
+#include "main/translations.hpp"
+#include "toolkit/toolkit.hpp"
+#include "widgets/list_view/cell_label.hpp"
+#include "widgets/list_view/column_resize.hpp"
+#include "widgets/list_view/table_line.hpp"
+#include "widgets/lock_cell.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+using pdf_core::FileInfo;
+using pdf_core::LockState;
+using pdf_core::MixInput;
+using toolkit::Alignment;
+using toolkit::Element;
+using toolkit::Fill;
+using toolkit::Padding;
+namespace m = list_message;
+
+using Msg = ListMessage;
+
+// The table reckons 7.2 px per character of 13-px text.
+constexpr float pixels_per_character = 7.2f;
+constexpr float line_height = 29;
+constexpr float cell_padding = 8;
+constexpr float divider_thickness = 2;
+
+// The horizontal geometry of one pass: the table width and the filler's width.
+struct Fit {
+  float width;
+  float filler;
+};
+
+Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
+  const float width = std::isnan(available) ? min_width : std::max(available, min_width);
+  float sum = 0;
+  for (const ListColumn& column : columns) sum += shown_width(column);
+  const float separators = static_cast<float>(columns.size() + 2);
+  return {width, std::max(width - sum - separators, min_column_width)};
+}
+
+// A cell of a body line: `content` in a box exactly `width` x 29, clipped, centred vertically.
+Element<Msg> body_cell(Element<Msg> content, float width, Padding padding, bool centre_x = false) {
+  auto cell = toolkit::container<Msg>(std::move(content))
+                  .width(width)
+                  .height(line_height)
+                  .padding(padding)
+                  .center_y()
+                  .clip(true);
+  if (centre_x) return std::move(cell).center_x();
+  return cell;
+}
+
+Element<Msg> header_cell(const ListColumn& column, std::size_t position, const std::optional<std::size_t>& sort_column,
+                         bool descending) {
+  const float width = shown_width(column);
+  std::string label = column.title;
+  if (sort_column == position) label += tr(descending ? "table.sort_desc" : "table.sort_asc");
+  Element<Msg> title =
+      truncate_cell_text(std::move(label), toolkit::Font::bold(), width - 2 * cell_padding - divider_thickness);
+  if (column.sortable) title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position});
+  auto cell = toolkit::container<Msg>(std::move(title))
+                  .width(Fill)
+                  .height(line_height)
+                  .padding(Padding(0, cell_padding))
+                  .center_y()
+                  .clip(true)
+                  .style(table_header_style);
+  auto handle = ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
+  return toolkit::container<Msg>(std::move(handle)).width(width);
+}
+
+Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
+                         bool descending, float width, float filler) {
+  std::vector<Element<Msg>> cells;
+  cells.reserve(columns.size() + 1);
+  for (std::size_t c = 0; c < columns.size(); ++c) cells.push_back(header_cell(columns[c], c, sort_column, descending));
+  cells.push_back(header_filler_cell(filler));
+  return table_row(std::move(cells), width);
+}
+
+// The prompt of row `row` when it is open there.
+std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt, std::size_t row) {
+  if (!prompt || prompt->row != row) return std::nullopt;
+  return password_row<Msg>(std::string(prompt->text), prompt->error, m::SubmitPassword{},
+                           [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
+}
+
+Element<Msg> lock_column_cell(LockState lock, std::size_t row, const std::optional<PromptView>& prompt, float width) {
+  std::optional<Msg> press;
+  if (lock == LockState::Locked) press = Msg{m::OpenPasswordPrompt{row}};
+  std::optional<Element<Msg>> padlock = lock_cell<Msg>(lock, std::move(press), prompt_popup(prompt, row));
+  Element<Msg> content = padlock ? std::move(*padlock) : Element<Msg>(toolkit::horizontal_space());
+  return body_cell(std::move(content), width, Padding(0), true);
+}
+
+Element<Msg> cell_input(std::string placeholder, std::string value, std::function<Msg(std::string)> on_input) {
+  return toolkit::text_input<Msg>(std::move(placeholder), std::move(value))
+      .size(table_text_size)
+      .padding(0)
+      .style(cell_text_input_style)
+      .on_input(std::move(on_input));
+}
+
+// The cells of one body line, the filler included.
+template <class R>
+std::vector<Element<Msg>> row_cells(const ListState<R>& list, std::size_t i, const TableConfig<R>& kinds, float filler) {
+  const R& row = list.rows[i];
+  const FileInfo& file = row_file(row);
+  std::vector<Element<Msg>> cells;
+  cells.reserve(list.columns.size() + 1);
+  for (std::size_t j = 0; j < list.columns.size(); ++j) {
+    const ListColumn& column = list.columns[j];
+    const float width = shown_width(column);
+    if (j == kinds.lock_column) {
+      cells.push_back(lock_column_cell(file.lock, i, kinds.prompt, width));
+    } else if (j == kinds.edit_column) {
+      cells.push_back(body_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), width, Padding(0, 4)));
+    } else if (j == kinds.check_column) {
+      cells.push_back(body_cell(toolkit::checkbox<Msg>("", check_value(row))
+                                    .size(14)
+                                    .style(checkbox_style)
+                                    .on_toggle(row_toggled_message(i)),
+                                width, Padding(0), true));
+    } else if (j == kinds.page_range_column) {
+      cells.push_back(body_cell(cell_input(kinds.placeholder, file.page_ranges, cell_edited_message(i, j)), width,
+                                Padding(0, cell_padding)));
+    } else {
+      cells.push_back(body_cell_text(cell_text(row, i, column.field), width));
+    }
+  }
+  cells.push_back(body_filler_cell(filler));
+  return cells;
+}
+
+// The look of body line i: selected wins over the stripe of every second line.
+toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))() {
+  if (selected == i) return selected_row_style;
+  if (striped && i % 2 == 1) return striped_row_style;
+  return plain_container_style;
+}
+
+template <class R>
+Element<Msg> body_lines(const ListState<R>& list, const TableConfig<R>& kinds, float width, float filler) {
+  std::vector<Element<Msg>> lines;
+  lines.reserve(list.rows.size());
+  for (std::size_t i = 0; i < list.rows.size(); ++i) {
+    lines.emplace_back(TableLine<Msg>(row_cells(list, i, kinds, filler), width)
+                           .height(line_height)
+                           .style(line_look(list.selected, i, list.striped))
+                           .on_press(m::SelectRow{i}));
+  }
+  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width))
+      .width(Fill)
+      .height(Fill);
+}
+
+toolkit::RuleStyle table_rule_line() { return {current_palette().border_color, {}, true}; }
+
+}  // namespace
+
+std::size_t character_count(std::string_view text) {
+  std::size_t count = 0;
+  for (const char byte : text)
+    if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
+  return count;
+}
+
+std::string truncated_text(std::string_view text, float width) {
+  const float fitting = std::floor(width / pixels_per_character);
+  std::size_t m = 0;
+  if (fitting >= static_cast<float>(std::numeric_limits<std::size_t>::max())) m = std::numeric_limits<std::size_t>::max();
+  else if (fitting > 0) m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
+  const std::size_t count = character_count(text);
+  if (count <= std::max<std::size_t>(m, 1)) return std::string(text);
+  if (m <= 1) return "\u2026";
+  // The first m - 1 characters end where character m - 1 (0-based) starts.
+  std::size_t seen = 0;
+  std::size_t end = 0;
+  for (; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
+    if (seen == m - 1) break;
+    ++seen;
+  }
+  return std::string(text.substr(0, end)) + "\u2026";
+}
+
+Element<Msg> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width) {
+  return CellLabel(truncated_text(text, width), font.value_or(toolkit::Font{}), current_palette().body_text)
+      .width(Fill);
+}
+
+Element<Msg> body_cell_text(std::string text, float column_width) {
+  const float inner = column_width - 2 * cell_padding;
+  return CellLabel(truncated_text(text, inner), toolkit::Font{}, current_palette().body_text)
+      .width(column_width)
+      .height(line_height)
+      .padding(Padding(0, cell_padding));
+}
+
+Element<Msg> empty_table_text(std::string text) {
+  auto paragraph = toolkit::text(std::move(text))
+                       .size(table_text_size)
+                       .line_height(toolkit::LineHeight::relative(table_line_height))
+                       .font(toolkit::Font::bold())
+                       .color(current_palette().muted_text)
+                       .align_x(Alignment::Center)
+                       .wrapping(toolkit::Wrapping::Word);
+  auto centred = toolkit::container<Msg>(std::move(paragraph)).width(Fill).padding(Padding(0, 24)).center_x();
+  return toolkit::container<Msg>(std::move(centred)).width(Fill).height(Fill).center();
+}
+
+Element<Msg> header_filler_cell(float width) {
+  return toolkit::container<Msg>(toolkit::space()).width(width).height(line_height).style(table_header_style);
+}
+
+Element<Msg> body_filler_cell(float width) { return toolkit::Space(toolkit::Fixed(width), toolkit::Fixed(line_height)); }
+
+Element<Msg> table_bottom_line() {
+  return toolkit::container<Msg>(toolkit::Space(Fill, toolkit::Fixed(1))).width(Fill).style(table_rule_style);
+}
+
+Element<Msg> table_row(std::vector<Element<Msg>> cells, float width) {
+  return TableLine<Msg>(std::move(cells), width);
+}
+
+std::function<Msg(std::string)> cell_edited_message(std::size_t row, std::size_t column) {
+  return [row, column](std::string text) { return Msg{m::CellEdited{std::move(text), row, column}}; };
+}
+
+std::function<Msg(std::string)> row_text_edited_message(std::size_t row) {
+  return [row](std::string text) { return Msg{m::RowTextEdited{std::move(text), row}}; };
+}
+
+std::function<Msg(bool)> row_toggled_message(std::size_t row) {
+  return [row](bool) { return Msg{m::RowToggled{row}}; };
+}
+
+std::function<Msg(float)> column_drag_message(std::size_t column) {
+  return [column](float delta) { return Msg{m::ColumnDrag{column, delta}}; };
+}
+
+float estimate_text_width(std::string_view text, float size) {
+  return (size * static_cast<float>(character_count(text))) * 0.62f;
+}
+
+template <class R>
+TableConfig<R> table_config(const ListState<R>& list, std::optional<PromptView> prompt) {
+  TableConfig<R> config;
+  for (std::size_t c = 0; c < list.columns.size(); ++c) {
+    switch (list.columns[c].field) {
+      case ColumnField::PageRanges: config.page_range_column = c; break;
+      case ColumnField::Lock: config.lock_column = c; break;
+      case ColumnField::Pace: config.edit_column = c; break;
+      case ColumnField::Reverse: config.check_column = c; break;
+      default: break;
+    }
+  }
+  config.placeholder = tr("table.page_range_placeholder");
+  config.empty_text = tr("common.empty_table");
+  config.list = &list;
+  config.prompt = prompt;
+  config.min_width = columns_width(list.columns);
+  return config;
+}
+
+template <class R>
+Element<Msg> sortable_header(const ListState<R>& list, float width, float filler) {
+  return header_line(list.columns, list.sort_column, list.descending, width, filler);
+}
+
+template <class R>
+Element<Msg> table_body(const ListState<R>& list, std::optional<std::size_t> page_range_column,
+                        const std::string& placeholder, std::optional<std::size_t> lock_column,
+                        std::optional<std::size_t> edit_column, std::optional<std::size_t> check_column,
+                        const std::optional<PromptView>& prompt, float width, float filler) {
+  TableConfig<R> kinds;
+  kinds.page_range_column = page_range_column;
+  kinds.lock_column = lock_column;
+  kinds.edit_column = edit_column;
+  kinds.check_column = check_column;
+  kinds.placeholder = placeholder;
+  kinds.prompt = prompt;
+  return body_lines(list, kinds, width, filler);
+}
+
+template <class R>
+Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
+  const ListState<R>& list = *config.list;
+  const Fit fit = fit_columns(list.columns, config.min_width, available.width);
+  Element<Msg> body = list.rows.empty() && config.empty_text
+                          ? empty_table_text(*config.empty_text)
+                          : body_lines(list, config, fit.width, fit.filler);
+  auto sheet = toolkit::column<Msg>(
+                   toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler)).width(fit.width).height(line_height),
+                   toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
+                   .width(fit.width)
+                   .height(Fill);
+  auto sideways = toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal).width(Fill).height(Fill);
+  return toolkit::container<Msg>(toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
+                                                      std::move(sideways), table_bottom_line())
+                                     .width(Fill)
+                                     .height(Fill))
+      .width(Fill)
+      .height(Fill)
+      .style(outlined_container_style);
+}
+
+template <class R>
+Element<Msg> file_table(TableConfig<R> config) {
+  return toolkit::responsive<Msg>(
+      [config = std::move(config)](toolkit::Size available) { return list_table(config, available); });
+}
+
+#define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                                          \
+  template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>);                    \
+  template Element<Msg> list_table<R>(const TableConfig<R>&, toolkit::Size);                                   \
+  template Element<Msg> file_table<R>(TableConfig<R>);                                                         \
+  template Element<Msg> sortable_header<R>(const ListState<R>&, float, float);                                 \
+  template Element<Msg> table_body<R>(const ListState<R>&, std::optional<std::size_t>, const std::string&,     \
+                                      std::optional<std::size_t>, std::optional<std::size_t>,                  \
+                                      std::optional<std::size_t>, const std::optional<PromptView>&, float, float);
+
+VINTRELSHEAF_LIST_VIEW_FOR(FileInfo)
+VINTRELSHEAF_LIST_VIEW_FOR(MixInput)
+VINTRELSHEAF_LIST_VIEW_FOR(OptimizeRow)
+#undef VINTRELSHEAF_LIST_VIEW_FOR
+
+}  // namespace vintrelsheaf
