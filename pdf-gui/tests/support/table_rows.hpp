@@ -34,6 +34,25 @@ inline ListState<pdf_core::FileInfo> merge_list(std::vector<pdf_core::FileInfo> 
   return list;
 }
 
+// Where a Merge table at its default widths draws its parts, for a frame whose top-left corner is
+// at (left, top): 1-px separators, 48-px floors for the index and lock columns, 29-px lines.
+struct MergeGeometry {
+  float left = 0;
+  float top = 0;
+
+  // The left edge of column c's cell.
+  float column_x(int c) const {
+    static constexpr float shown[] = {48, 48, 192, 72, 56, 160, 125, 128};
+    float x = left + 1;
+    for (int i = 0; i < c; ++i) x += shown[i] + 1;
+    return x;
+  }
+  float header_y() const { return top + 1; }
+  float body_y() const { return header_y() + 29 + 1; }
+  // The vertical middle of body line `row`.
+  float line_y(int row) const { return body_y() + 29 * static_cast<float>(row) + 14.5f; }
+};
+
 // The file names of the rows, in display order.
 template <class R>
 std::vector<std::string> names(const ListState<R>& list) {
