@@ -49,18 +49,6 @@ Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float a
   return {width, std::max(width - sum - separators, min_column_width)};
 }
 
-// A cell of a body line: `content` in a box exactly `width` x 29, clipped, centred vertically.
-Element<Msg> body_cell(Element<Msg> content, float width, Padding padding, bool centre_x = false) {
-  auto cell = toolkit::container<Msg>(std::move(content))
-                  .width(width)
-                  .height(line_height)
-                  .padding(padding)
-                  .center_y()
-                  .clip(true);
-  if (centre_x) return std::move(cell).center_x();
-  return cell;
-}
-
 Element<Msg> header_cell(const ListColumn& column, std::size_t position, const std::optional<std::size_t>& sort_column,
                          bool descending) {
   const float width = shown_width(column);
@@ -82,11 +70,12 @@ Element<Msg> header_cell(const ListColumn& column, std::size_t position, const s
 
 Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
                          bool descending, float width, float filler) {
-  std::vector<Element<Msg>> cells;
-  cells.reserve(columns.size() + 1);
-  for (std::size_t c = 0; c < columns.size(); ++c) cells.push_back(header_cell(columns[c], c, sort_column, descending));
-  cells.push_back(header_filler_cell(filler));
-  return table_row(std::move(cells), width);
+  TableLine<Msg> line(width);
+  line.set_height(line_height);
+  for (std::size_t c = 0; c < columns.size(); ++c)
+    line.add_cell(header_cell(columns[c], c, sort_column, descending), shown_width(columns[c]));
+  line.add_cell(header_filler_cell(filler), filler);
+  return line;
 }
 
 // The prompt of row `row` when it is open there.
@@ -96,12 +85,13 @@ std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt
                            [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
 }
 
-Element<Msg> lock_column_cell(LockState lock, std::size_t row, const std::optional<PromptView>& prompt, float width) {
+void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const std::optional<PromptView>& prompt,
+                   float width) {
   std::optional<Msg> press;
   if (lock == LockState::Locked) press = Msg{m::OpenPasswordPrompt{row}};
   std::optional<Element<Msg>> padlock = lock_cell<Msg>(lock, std::move(press), prompt_popup(prompt, row));
-  Element<Msg> content = padlock ? std::move(*padlock) : Element<Msg>(toolkit::horizontal_space());
-  return body_cell(std::move(content), width, Padding(0), true);
+  if (padlock) line.add_cell(std::move(*padlock), width, Padding(0), true);
+  else line.add_text({}, width);
 }
 
 Element<Msg> cell_input(std::string placeholder, std::string value, std::function<Msg(std::string)> on_input) {
@@ -112,37 +102,6 @@ Element<Msg> cell_input(std::string placeholder, std::string value, std::functio
       .on_input(std::move(on_input));
 }
 
-// The cells of one body line, the filler included.
-template <class R>
-std::vector<Element<Msg>> row_cells(const ListState<R>& list, std::size_t i, const TableConfig<R>& kinds, float filler) {
-  const R& row = list.rows[i];
-  const FileInfo& file = row_file(row);
-  std::vector<Element<Msg>> cells;
-  cells.reserve(list.columns.size() + 1);
-  for (std::size_t j = 0; j < list.columns.size(); ++j) {
-    const ListColumn& column = list.columns[j];
-    const float width = shown_width(column);
-    if (j == kinds.lock_column) {
-      cells.push_back(lock_column_cell(file.lock, i, kinds.prompt, width));
-    } else if (j == kinds.edit_column) {
-      cells.push_back(body_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), width, Padding(0, 4)));
-    } else if (j == kinds.check_column) {
-      cells.push_back(body_cell(toolkit::checkbox<Msg>("", check_value(row))
-                                    .size(14)
-                                    .style(checkbox_style)
-                                    .on_toggle(row_toggled_message(i)),
-                                width, Padding(0), true));
-    } else if (j == kinds.page_range_column) {
-      cells.push_back(body_cell(cell_input(kinds.placeholder, file.page_ranges, cell_edited_message(i, j)), width,
-                                Padding(0, cell_padding)));
-    } else {
-      cells.push_back(body_cell_text(cell_text(row, i, column.field), width));
-    }
-  }
-  cells.push_back(body_filler_cell(filler));
-  return cells;
-}
-
 // The look of body line i: selected wins over the stripe of every second line.
 toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))() {
   if (selected == i) return selected_row_style;
@@ -150,19 +109,47 @@ toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, 
   return plain_container_style;
 }
 
+// Body line i, its cells by kind, then the filler.
+template <class R>
+Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& kinds, float width,
+                       float filler, toolkit::Color text_color) {
+  const R& row = list.rows[i];
+  const FileInfo& file = row_file(row);
+  TableLine<Msg> line(width);
+  line.set_height(line_height);
+  line.set_style(line_look(list.selected, i, list.striped));
+  line.set_text_color(text_color);
+  line.set_on_press(m::SelectRow{i});
+  for (std::size_t j = 0; j < list.columns.size(); ++j) {
+    const ListColumn& column = list.columns[j];
+    const float w = shown_width(column);
+    if (j == kinds.lock_column) {
+      add_lock_cell(line, file.lock, i, kinds.prompt, w);
+    } else if (j == kinds.edit_column) {
+      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), w, Padding(0, 4));
+    } else if (j == kinds.check_column) {
+      line.add_cell(toolkit::checkbox<Msg>("", check_value(row)).size(14).style(checkbox_style).on_toggle(
+                        row_toggled_message(i)),
+                    w, Padding(0), true);
+    } else if (j == kinds.page_range_column) {
+      line.add_cell(cell_input(kinds.placeholder, file.page_ranges, cell_edited_message(i, j)), w,
+                    Padding(0, cell_padding));
+    } else {
+      line.add_text(truncated_text(cell_text(row, i, column.field), w - 2 * cell_padding), w);
+    }
+  }
+  line.add_text({}, filler);
+  return line;
+}
+
 template <class R>
 Element<Msg> body_lines(const ListState<R>& list, const TableConfig<R>& kinds, float width, float filler) {
+  const toolkit::Color text_color = current_palette().body_text;
   std::vector<Element<Msg>> lines;
   lines.reserve(list.rows.size());
-  for (std::size_t i = 0; i < list.rows.size(); ++i) {
-    lines.emplace_back(TableLine<Msg>(row_cells(list, i, kinds, filler), width)
-                           .height(line_height)
-                           .style(line_look(list.selected, i, list.striped))
-                           .on_press(m::SelectRow{i}));
-  }
-  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width))
-      .width(Fill)
-      .height(Fill);
+  for (std::size_t i = 0; i < list.rows.size(); ++i)
+    lines.push_back(body_line(list, i, kinds, width, filler, text_color));
+  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width)).width(Fill).height(Fill);
 }
 
 toolkit::RuleStyle table_rule_line() { return {current_palette().border_color, {}, true}; }
@@ -176,13 +163,12 @@ std::size_t character_count(std::string_view text) {
   return count;
 }
 
-std::string truncated_text(std::string_view text, float width) {
+std::string truncated_text(std::string text, float width) {
   const float fitting = std::floor(width / pixels_per_character);
   std::size_t m = 0;
   if (fitting >= static_cast<float>(std::numeric_limits<std::size_t>::max())) m = std::numeric_limits<std::size_t>::max();
   else if (fitting > 0) m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
-  const std::size_t count = character_count(text);
-  if (count <= std::max<std::size_t>(m, 1)) return std::string(text);
+  if (character_count(text) <= std::max<std::size_t>(m, 1)) return text;
   if (m <= 1) return "\u2026";
   // The first m - 1 characters end where character m - 1 (0-based) starts.
   std::size_t seen = 0;
@@ -192,20 +178,13 @@ std::string truncated_text(std::string_view text, float width) {
     if (seen == m - 1) break;
     ++seen;
   }
-  return std::string(text.substr(0, end)) + "\u2026";
+  text.resize(end);
+  text += "\u2026";
+  return text;
 }
 
 Element<Msg> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width) {
-  return CellLabel(truncated_text(text, width), font.value_or(toolkit::Font{}), current_palette().body_text)
-      .width(Fill);
-}
-
-Element<Msg> body_cell_text(std::string text, float column_width) {
-  const float inner = column_width - 2 * cell_padding;
-  return CellLabel(truncated_text(text, inner), toolkit::Font{}, current_palette().body_text)
-      .width(column_width)
-      .height(line_height)
-      .padding(Padding(0, cell_padding));
+  return CellLabel(truncated_text(std::move(text), width), font.value_or(toolkit::Font{}), current_palette().body_text);
 }
 
 Element<Msg> empty_table_text(std::string text) {
@@ -224,14 +203,8 @@ Element<Msg> header_filler_cell(float width) {
   return toolkit::container<Msg>(toolkit::space()).width(width).height(line_height).style(table_header_style);
 }
 
-Element<Msg> body_filler_cell(float width) { return toolkit::Space(toolkit::Fixed(width), toolkit::Fixed(line_height)); }
-
 Element<Msg> table_bottom_line() {
   return toolkit::container<Msg>(toolkit::Space(Fill, toolkit::Fixed(1))).width(Fill).style(table_rule_style);
-}
-
-Element<Msg> table_row(std::vector<Element<Msg>> cells, float width) {
-  return TableLine<Msg>(std::move(cells), width);
 }
 
 std::function<Msg(std::string)> cell_edited_message(std::size_t row, std::size_t column) {

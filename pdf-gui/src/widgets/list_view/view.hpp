@@ -62,22 +62,17 @@ toolkit::Element<ListMessage> table_body(const ListState<R>& list, std::optional
                                          std::optional<std::size_t> check_column,
                                          const std::optional<PromptView>& prompt, float width, float filler);
 
-// One table line: the cells with a 1-px separator before, between and after them.
-toolkit::Element<ListMessage> table_row(std::vector<toolkit::Element<ListMessage>> cells, float width);
-
 // The text cut to fit `width` at 7.2 px per character: whole when it fits, else its first
-// characters and "…" (U+2026), or "…" alone when not two characters fit.
-std::string truncated_text(std::string_view text, float width);
-// A line of 13-px text in the body-text colour, cut to `width`, centred vertically in a cell's
-// width; the default font when none is given.
+// characters and "…" (U+2026), or "…" alone when not two characters fit. A body cell of width w
+// fits w - 16 px of text, a header title w - 18.
+std::string truncated_text(std::string text, float width);
+// A line of 13-px text in the body-text colour, cut to `width`, as wide as its room; the default
+// font when none is given.
 toolkit::Element<ListMessage> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width);
-// A body text cell of a column `column_width` wide: 8 px padding either side.
-toolkit::Element<ListMessage> body_cell_text(std::string text, float column_width);
 // The bold, muted, word-wrapped text centred in an empty body.
 toolkit::Element<ListMessage> empty_table_text(std::string text);
-// The last cell of a header or body line, `width` wide.
+// The last cell of the header line, `width` wide.
 toolkit::Element<ListMessage> header_filler_cell(float width);
-toolkit::Element<ListMessage> body_filler_cell(float width);
 // The 1-px line that closes the table at the bottom.
 toolkit::Element<ListMessage> table_bottom_line();
 
