@@ -104,25 +104,37 @@ TEST(ListState, EachSortableColumnSortsByItsKeyInBothDirections) {
     const Names& descending;
   };
   const Case cases[] = {
-      {FileTable::Mix, 2, by_name, by_name_desc},          {FileTable::Mix, 3, by_size, by_size_desc},
-      {FileTable::Mix, 4, by_pages, by_pages_desc},        {FileTable::Mix, 6, by_selected, by_selected_desc},
-      {FileTable::Mix, 9, by_modified, by_modified_desc},  {FileTable::Merge, 2, by_name, by_name_desc},
-      {FileTable::Merge, 3, by_size, by_size_desc},        {FileTable::Merge, 4, by_pages, by_pages_desc},
-      {FileTable::Merge, 6, by_selected, by_selected_desc}, {FileTable::Merge, 7, by_modified, by_modified_desc},
-      {FileTable::Rotate, 2, by_name, by_name_desc},       {FileTable::Rotate, 3, by_size, by_size_desc},
-      {FileTable::Rotate, 4, by_pages, by_pages_desc},     {FileTable::Rotate, 6, by_modified, by_modified_desc},
-      {FileTable::Extract, 2, by_name, by_name_desc},      {FileTable::Extract, 3, by_size, by_size_desc},
-      {FileTable::Extract, 4, by_pages, by_pages_desc},    {FileTable::Extract, 5, by_modified, by_modified_desc},
-      {FileTable::Optimize, 2, by_name, by_name_desc},     {FileTable::Optimize, 3, by_size, by_size_desc},
+      {FileTable::Mix, 2, by_name, by_name_desc},
+      {FileTable::Mix, 3, by_size, by_size_desc},
+      {FileTable::Mix, 4, by_pages, by_pages_desc},
+      {FileTable::Mix, 6, by_selected, by_selected_desc},
+      {FileTable::Mix, 9, by_modified, by_modified_desc},
+      {FileTable::Merge, 2, by_name, by_name_desc},
+      {FileTable::Merge, 3, by_size, by_size_desc},
+      {FileTable::Merge, 4, by_pages, by_pages_desc},
+      {FileTable::Merge, 6, by_selected, by_selected_desc},
+      {FileTable::Merge, 7, by_modified, by_modified_desc},
+      {FileTable::Rotate, 2, by_name, by_name_desc},
+      {FileTable::Rotate, 3, by_size, by_size_desc},
+      {FileTable::Rotate, 4, by_pages, by_pages_desc},
+      {FileTable::Rotate, 6, by_modified, by_modified_desc},
+      {FileTable::Extract, 2, by_name, by_name_desc},
+      {FileTable::Extract, 3, by_size, by_size_desc},
+      {FileTable::Extract, 4, by_pages, by_pages_desc},
+      {FileTable::Extract, 5, by_modified, by_modified_desc},
+      {FileTable::Optimize, 2, by_name, by_name_desc},
+      {FileTable::Optimize, 3, by_size, by_size_desc},
       {FileTable::Optimize, 4, by_optimized, by_optimized_desc},
       {FileTable::Optimize, 5, by_reduction, by_reduction_desc},
-      {FileTable::Optimize, 6, by_pages, by_pages_desc},   {FileTable::Optimize, 7, by_modified, by_modified_desc},
+      {FileTable::Optimize, 6, by_pages, by_pages_desc},
+      {FileTable::Optimize, 7, by_modified, by_modified_desc},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "table " << int(c.table) << ", column " << c.column);
     EXPECT_EQ(order_after(c.table, c.column, 1), c.ascending);
     EXPECT_EQ(order_after(c.table, c.column, 2), c.descending);
-    EXPECT_EQ(order_after(c.table, c.column, 3), c.ascending) << "a third click sorts ascending again";
+    EXPECT_EQ(order_after(c.table, c.column, 3), c.ascending)
+        << "a third click sorts ascending again";
   }
 }
 
@@ -132,9 +144,9 @@ TEST(ListState, ColumnsThatDoNotSortIgnoreHeaderClicks) {
     std::size_t column;
   };
   // The index, lock, page-range, pace and reverse columns, and positions beyond the columns.
-  const Case cases[] = {{FileTable::Merge, 0}, {FileTable::Merge, 1}, {FileTable::Merge, 5}, {FileTable::Mix, 7},
-                        {FileTable::Mix, 8},   {FileTable::Rotate, 5}, {FileTable::Extract, 6},
-                        {FileTable::Optimize, 8}};
+  const Case cases[] = {{FileTable::Merge, 0},   {FileTable::Merge, 1},   {FileTable::Merge, 5},
+                        {FileTable::Mix, 7},     {FileTable::Mix, 8},     {FileTable::Rotate, 5},
+                        {FileTable::Extract, 6}, {FileTable::Optimize, 8}};
   for (const Case& c : cases) {
     ListState<FileInfo> list = sample_list<FileInfo>(c.table);
     header_clicked(list, 2);
@@ -166,12 +178,12 @@ TEST(ListState, RemovingTheSelectedRowMovesTheSelection) {
     std::optional<std::size_t> selected_after;
   };
   const Case cases[] = {
-      {1, 0, {}, std::nullopt},                          // the only row: no selection is left
-      {3, 2, {"r0", "r1"}, 1},                           // the last row: the new last row
-      {3, 0, {"r1", "r2"}, 0},                           // the first row: the row that took its place
-      {3, 1, {"r0", "r2"}, 1},                           // a middle row: the same
+      {1, 0, {}, std::nullopt},  // the only row: no selection is left
+      {3, 2, {"r0", "r1"}, 1},   // the last row: the new last row
+      {3, 0, {"r1", "r2"}, 0},   // the first row: the row that took its place
+      {3, 1, {"r0", "r2"}, 1},   // a middle row: the same
       {3, std::nullopt, {"r0", "r1", "r2"}, std::nullopt},  // nothing selected: nothing removed
-      {3, 5, {"r0", "r1", "r2"}, 5},                     // a stale selection: nothing removed
+      {3, 5, {"r0", "r1", "r2"}, 5},                        // a stale selection: nothing removed
   };
   for (const Case& c : cases) {
     ListState<FileInfo> list = merge_list();
@@ -193,9 +205,12 @@ TEST(ListState, MovingSwapsWithTheNeighbourButNotPastTheEnds) {
     std::optional<std::size_t> selected_after;
   };
   const Case cases[] = {
-      {true, 0, {"r0", "r1", "r2"}, 0},  {true, 2, {"r0", "r2", "r1"}, 1},
-      {true, 1, {"r1", "r0", "r2"}, 0},  {false, 2, {"r0", "r1", "r2"}, 2},
-      {false, 0, {"r1", "r0", "r2"}, 1}, {false, 1, {"r0", "r2", "r1"}, 2},
+      {true, 0, {"r0", "r1", "r2"}, 0},
+      {true, 2, {"r0", "r2", "r1"}, 1},
+      {true, 1, {"r1", "r0", "r2"}, 0},
+      {false, 2, {"r0", "r1", "r2"}, 2},
+      {false, 0, {"r1", "r0", "r2"}, 1},
+      {false, 1, {"r0", "r2", "r1"}, 2},
       {true, std::nullopt, {"r0", "r1", "r2"}, std::nullopt},
       {false, std::nullopt, {"r0", "r1", "r2"}, std::nullopt},
       {true, 7, {"r0", "r1", "r2"}, 7},
@@ -205,9 +220,12 @@ TEST(ListState, MovingSwapsWithTheNeighbourButNotPastTheEnds) {
     list.selected = c.selected;
     list.sort_column = 2;
     list.descending = true;
-    if (c.up) move_selected_up(list);
-    else move_selected_down(list);
-    EXPECT_EQ(names(list), c.order) << (c.up ? "up from " : "down from ") << c.selected.value_or(99);
+    if (c.up)
+      move_selected_up(list);
+    else
+      move_selected_down(list);
+    EXPECT_EQ(names(list), c.order)
+        << (c.up ? "up from " : "down from ") << c.selected.value_or(99);
     EXPECT_EQ(list.selected, c.selected_after);
     EXPECT_EQ(list.sort_column, 2u) << "the header keeps its arrow";
     EXPECT_TRUE(list.descending);
@@ -234,10 +252,10 @@ TEST(ListState, ADragIsAbsoluteAndItsEndCommitsAtLeastTheFloor) {
     float committed;
   };
   const Case cases[] = {
-      {{40, 30}, 222, 222},        // each offset replaces the last one
-      {{-100, -300}, 48, 48},      // far to the left: the floor, not a negative width
-      {{}, 192, 192},              // a release without a move changes nothing
-      {{-144}, 48, 48},            // exactly the floor
+      {{40, 30}, 222, 222},    // each offset replaces the last one
+      {{-100, -300}, 48, 48},  // far to the left: the floor, not a negative width
+      {{}, 192, 192},          // a release without a move changes nothing
+      {{-144}, 48, 48},        // exactly the floor
   };
   for (const Case& c : cases) {
     ListState<FileInfo> list = merge_list();
@@ -286,8 +304,10 @@ TEST(ListState, PageRangeEditsGoToThePageRangeColumnOnly) {
     list.rows = {file_row("ten.pdf", 1, 10)};
     for (const std::string& t : c.texts) edit_page_range(list, t, 0, c.column);
     edit_page_range(list, "1", 3, c.column);  // a row beyond the table
-    EXPECT_EQ(list.rows[0].page_ranges, c.ranges) << "table " << int(c.table) << ", column " << c.column;
-    EXPECT_EQ(list.rows[0].selected_pages, c.selected) << "table " << int(c.table) << ", column " << c.column;
+    EXPECT_EQ(list.rows[0].page_ranges, c.ranges)
+        << "table " << int(c.table) << ", column " << c.column;
+    EXPECT_EQ(list.rows[0].selected_pages, c.selected)
+        << "table " << int(c.table) << ", column " << c.column;
   }
 }
 
@@ -305,9 +325,10 @@ TEST(ListState, ListMessagesOfTheTableApplyAndTheOthersAreLeftToThePanel) {
   EXPECT_TRUE(apply_list_message(list, m::RemoveSelected{}));
   EXPECT_EQ(names(list), (Names{"a"}));
   const ListState<FileInfo> before = list;
-  for (const ListMessage& other : {ListMessage{m::OpenPasswordPrompt{0}}, ListMessage{m::PasswordInput{"x"}},
-                                   ListMessage{m::SubmitPassword{}}, ListMessage{m::RowToggled{0}},
-                                   ListMessage{m::RowTextEdited{"2", 0}}}) {
+  for (const ListMessage& other :
+       {ListMessage{m::OpenPasswordPrompt{0}}, ListMessage{m::PasswordInput{"x"}},
+        ListMessage{m::SubmitPassword{}}, ListMessage{m::RowToggled{0}},
+        ListMessage{m::RowTextEdited{"2", 0}}}) {
     EXPECT_FALSE(apply_list_message(list, other));
   }
   EXPECT_EQ(list, before);
@@ -326,7 +347,9 @@ TEST(ListState, RowsAreFoundAndReplacedByTheirFile) {
   EXPECT_FALSE(find_row(list, "/pdfs/gone.pdf"));
 
   FileInfo reloaded = file_row("c.pdf", 1, 3, 0, LockState::Unlocked);
-  const auto keep_pace = [&](const MixInput& old) { return MixInput{reloaded, old.pace, old.reverse}; };
+  const auto keep_pace = [&](const MixInput& old) {
+    return MixInput{reloaded, old.pace, old.reverse};
+  };
   EXPECT_EQ(replace_rows_by_path(list, "/pdfs/c.pdf", keep_pace), 2u) << "the file stands twice";
   EXPECT_EQ(list.rows[2].file.lock, LockState::Unlocked);
   EXPECT_EQ(list.rows[3].file.lock, LockState::Unlocked);
@@ -344,13 +367,29 @@ TEST(TablePrompt, ClosesWhenItsFileLeavesItsPosition) {
   const Case cases[] = {
       {"a sort that moves it", [](ListState<FileInfo>& l) { header_clicked(l, 2); }, false},
       {"a sort that keeps it", [](ListState<FileInfo>& l) { header_clicked(l, 3); }, true},
-      {"a move", [](ListState<FileInfo>& l) { l.selected = 1; move_selected_up(l); }, false},
-      {"removing another row after it", [](ListState<FileInfo>& l) { l.selected = 2; remove_selected_row(l); }, true},
-      {"removing its row", [](ListState<FileInfo>& l) { l.selected = 1; remove_selected_row(l); }, false},
+      {"a move",
+       [](ListState<FileInfo>& l) {
+         l.selected = 1;
+         move_selected_up(l);
+       },
+       false},
+      {"removing another row after it",
+       [](ListState<FileInfo>& l) {
+         l.selected = 2;
+         remove_selected_row(l);
+       },
+       true},
+      {"removing its row",
+       [](ListState<FileInfo>& l) {
+         l.selected = 1;
+         remove_selected_row(l);
+       },
+       false},
       {"clearing", [](ListState<FileInfo>& l) { clear_rows(l); }, false},
   };
   for (const Case& c : cases) {
-    ListState<FileInfo> list = merge_list({file_row("m.pdf", 1), file_row("z.pdf", 2), file_row("a.pdf", 3)});
+    ListState<FileInfo> list =
+        merge_list({file_row("m.pdf", 1), file_row("z.pdf", 2), file_row("a.pdf", 3)});
     TablePrompt prompt;
     open_prompt(prompt, list, 1);
     prompt.text = "secret";
@@ -391,7 +430,8 @@ TEST(TablePrompt, ASortBetweenSubmitAndReloadLeavesEveryRowOnItsOwnFile) {
   EXPECT_EQ(replace_rows_by_path(list, started_for, [&](const FileInfo&) { return reread; }), 1u);
   if (prompt_targets(prompt, started_for)) close_prompt(prompt);
 
-  EXPECT_EQ(names(list), (Names{"a.pdf", "m.pdf", "z.pdf"})) << "no file shows twice, none is dropped";
+  EXPECT_EQ(names(list), (Names{"a.pdf", "m.pdf", "z.pdf"}))
+      << "no file shows twice, none is dropped";
   EXPECT_EQ(list.rows[0].lock, LockState::Unencrypted);
   EXPECT_EQ(list.rows[1].lock, LockState::Locked) << "m.pdf still needs its own password";
   EXPECT_EQ(list.rows[1].pages, 3u);

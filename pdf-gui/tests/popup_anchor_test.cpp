@@ -44,7 +44,11 @@ TEST(PopupAnchor, PlacesThePopupBelowRightAndKeepsItInTheWindow) {
 
 // A field of 100 x 20 at the popup's top-left.
 toolkit::Element<Msg> field_popup() {
-  return toolkit::text_input<Msg>("", "").on_input([](std::string s) { return "typed " + s; }).width(100).size(10).padding(5);
+  return toolkit::text_input<Msg>("", "")
+      .on_input([](std::string s) { return "typed " + s; })
+      .width(100)
+      .size(10)
+      .padding(5);
 }
 
 // A 16 x 16 anchor that says "anchor" when pressed, with a tooltip, 100 px down a scrolled list
@@ -56,10 +60,13 @@ toolkit::Element<Msg> page(bool with_popup) {
       toolkit::button<Msg>(toolkit::Space(16, 16)).padding(0).on_press("anchor"),
       toolkit::text("tip"), toolkit::tip::Position::Top);
   auto row = [](float height) {
-    return toolkit::mouse_area<Msg>(toolkit::container<Msg>(toolkit::space()).width(300).height(height)).on_press("below");
+    return toolkit::mouse_area<Msg>(
+               toolkit::container<Msg>(toolkit::space()).width(300).height(height))
+        .on_press("below");
   };
   return toolkit::scrollable<Msg>(
-             toolkit::column<Msg>(row(100), PopupAnchor<Msg>(std::move(anchor), std::move(popup)), row(500)))
+             toolkit::column<Msg>(row(100), PopupAnchor<Msg>(std::move(anchor), std::move(popup)),
+                                  row(500)))
       .width(300)
       .height(200);
 }
@@ -108,7 +115,8 @@ TEST(PopupAnchor, TheAnchorsOwnTooltipNeverShows) {
     // "tip" would be drawn above the anchor in the window's text colour.
     int ink = 0;
     for (std::uint32_t y = 70; y < 100; ++y)
-      for (std::uint32_t x = 0; x < 40; ++x) ink += testing::near(hovered.at(x, y), current_palette().body_text, 0.3f);
+      for (std::uint32_t x = 0; x < 40; ++x)
+        ink += testing::near(hovered.at(x, y), current_palette().body_text, 0.3f);
     EXPECT_EQ(ink, 0) << (with_popup ? "with" : "without") << " a popup";
   }
 }

@@ -31,12 +31,19 @@ constexpr ColumnSpec modified_column{"table.modified", ColumnField::Modified, tr
 std::vector<ColumnSpec> column_specs(FileTable table) {
   switch (table) {
     case FileTable::Mix:
-      return {index_column,    lock_column, name_column, size_column, pages_column, ranges_column,
-              selected_column, {"table.pace", ColumnField::Pace, false},
-              {"table.reverse", ColumnField::Reverse, false}, modified_column};
+      return {index_column,
+              lock_column,
+              name_column,
+              size_column,
+              pages_column,
+              ranges_column,
+              selected_column,
+              {"table.pace", ColumnField::Pace, false},
+              {"table.reverse", ColumnField::Reverse, false},
+              modified_column};
     case FileTable::Merge:
-      return {index_column,  lock_column,     name_column,    size_column,
-              pages_column,  ranges_column,   selected_column, modified_column};
+      return {index_column, lock_column,   name_column,     size_column,
+              pages_column, ranges_column, selected_column, modified_column};
     case FileTable::Rotate:
       return {index_column, lock_column,   name_column,    size_column,
               pages_column, ranges_column, modified_column};
@@ -104,9 +111,8 @@ void sort_rows(ListState<R>& list) {
   if (!list.sort_column || !is_column(list, *list.sort_column) || list.rows.size() < 2) return;
   const ColumnField field = list.columns[*list.sort_column].field;
   const bool descending = list.descending;
-  std::stable_sort(list.rows.begin(), list.rows.end(), [&](const R& a, const R& b) {
-    return row_is_less(a, b, field, descending);
-  });
+  std::stable_sort(list.rows.begin(), list.rows.end(),
+                   [&](const R& a, const R& b) { return row_is_less(a, b, field, descending); });
 }
 
 template <class R>
@@ -115,8 +121,10 @@ void remove_selected_row(ListState<R>& list) {
   const std::size_t i = *list.selected;
   const std::size_t n = list.rows.size();
   list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(i));
-  if (n == 1) list.selected.reset();
-  else list.selected = std::min(i, n - 2);
+  if (n == 1)
+    list.selected.reset();
+  else
+    list.selected = std::min(i, n - 2);
 }
 
 template <class R>
@@ -184,13 +192,20 @@ void edit_page_range(ListState<R>& list, std::string text, std::size_t row, std:
 template <class R>
 bool apply_list_message(ListState<R>& list, const ListMessage& message) {
   namespace m = list_message;
-  if (auto* e = std::get_if<m::SelectRow>(&message)) select_row(list, e->row);
-  else if (auto* e = std::get_if<m::CellEdited>(&message)) edit_page_range(list, e->text, e->row, e->column);
-  else if (auto* e = std::get_if<m::ColumnDrag>(&message)) column_drag(list, e->column, e->delta);
-  else if (std::holds_alternative<m::ColumnDragEnd>(message)) column_drag_end(list);
-  else if (auto* e = std::get_if<m::HeaderClicked>(&message)) header_clicked(list, e->column);
-  else if (std::holds_alternative<m::RemoveSelected>(message)) remove_selected_row(list);
-  else return false;
+  if (auto* e = std::get_if<m::SelectRow>(&message))
+    select_row(list, e->row);
+  else if (auto* e = std::get_if<m::CellEdited>(&message))
+    edit_page_range(list, e->text, e->row, e->column);
+  else if (auto* e = std::get_if<m::ColumnDrag>(&message))
+    column_drag(list, e->column, e->delta);
+  else if (std::holds_alternative<m::ColumnDragEnd>(message))
+    column_drag_end(list);
+  else if (auto* e = std::get_if<m::HeaderClicked>(&message))
+    header_clicked(list, e->column);
+  else if (std::holds_alternative<m::RemoveSelected>(message))
+    remove_selected_row(list);
+  else
+    return false;
   return true;
 }
 
@@ -202,20 +217,21 @@ std::optional<std::size_t> find_row(const ListState<R>& list, const std::filesys
 }
 
 // The three row types of the file tables.
-#define VINTRELSHEAF_LIST_STATE_FOR(R)                                                           \
-  template bool row_is_less<R>(const R&, const R&, ColumnField, bool);                          \
-  template void sort_rows<R>(ListState<R>&);                                                     \
-  template void remove_selected_row<R>(ListState<R>&);                                           \
-  template void move_selected_up<R>(ListState<R>&);                                              \
-  template void move_selected_down<R>(ListState<R>&);                                            \
-  template void clear_rows<R>(ListState<R>&);                                                    \
-  template void select_row<R>(ListState<R>&, std::size_t);                                       \
-  template void header_clicked<R>(ListState<R>&, std::size_t);                                   \
-  template void column_drag<R>(ListState<R>&, std::size_t, float);                               \
-  template void column_drag_end<R>(ListState<R>&);                                               \
-  template void edit_page_range<R>(ListState<R>&, std::string, std::size_t, std::size_t);        \
-  template bool apply_list_message<R>(ListState<R>&, const ListMessage&);                        \
-  template std::optional<std::size_t> find_row<R>(const ListState<R>&, const std::filesystem::path&);
+#define VINTRELSHEAF_LIST_STATE_FOR(R)                                                    \
+  template bool row_is_less<R>(const R&, const R&, ColumnField, bool);                    \
+  template void sort_rows<R>(ListState<R>&);                                              \
+  template void remove_selected_row<R>(ListState<R>&);                                    \
+  template void move_selected_up<R>(ListState<R>&);                                       \
+  template void move_selected_down<R>(ListState<R>&);                                     \
+  template void clear_rows<R>(ListState<R>&);                                             \
+  template void select_row<R>(ListState<R>&, std::size_t);                                \
+  template void header_clicked<R>(ListState<R>&, std::size_t);                            \
+  template void column_drag<R>(ListState<R>&, std::size_t, float);                        \
+  template void column_drag_end<R>(ListState<R>&);                                        \
+  template void edit_page_range<R>(ListState<R>&, std::string, std::size_t, std::size_t); \
+  template bool apply_list_message<R>(ListState<R>&, const ListMessage&);                 \
+  template std::optional<std::size_t> find_row<R>(const ListState<R>&,                    \
+                                                  const std::filesystem::path&);
 
 VINTRELSHEAF_LIST_STATE_FOR(FileInfo)
 VINTRELSHEAF_LIST_STATE_FOR(MixInput)

@@ -110,8 +110,8 @@ using ListMessage =
     std::variant<list_message::SelectRow, list_message::CellEdited, list_message::RowTextEdited,
                  list_message::RowToggled, list_message::OpenPasswordPrompt,
                  list_message::PasswordInput, list_message::SubmitPassword,
-                 list_message::ColumnDrag, list_message::ColumnDragEnd,
-                 list_message::HeaderClicked, list_message::RemoveSelected>;
+                 list_message::ColumnDrag, list_message::ColumnDragEnd, list_message::HeaderClicked,
+                 list_message::RemoveSelected>;
 
 // True when `a` sorts strictly before `b` by the field's key in the given direction. Equal keys
 // stay equal in both directions, so a stable sort keeps their order either way.

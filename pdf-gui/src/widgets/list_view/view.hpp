@@ -54,13 +54,9 @@ toolkit::Element<ListMessage> file_table(TableConfig<R> config);
 template <class R>
 toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width, float filler);
 
-// The body: one line per row, in a vertically scrolling area.
+// The body: one line per row of the configured table, in a vertically scrolling area.
 template <class R>
-toolkit::Element<ListMessage> table_body(const ListState<R>& list, std::optional<std::size_t> page_range_column,
-                                         const std::string& placeholder, std::optional<std::size_t> lock_column,
-                                         std::optional<std::size_t> edit_column,
-                                         std::optional<std::size_t> check_column,
-                                         const std::optional<PromptView>& prompt, float width, float filler);
+toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width, float filler);
 
 // The text cut to fit `width` at 7.2 px per character: whole when it fits, else its first
 // characters and "…" (U+2026), or "…" alone when not two characters fit. A body cell of width w
@@ -68,7 +64,8 @@ toolkit::Element<ListMessage> table_body(const ListState<R>& list, std::optional
 std::string truncated_text(std::string text, float width);
 // A line of 13-px text in the body-text colour, cut to `width`, as wide as its room; the default
 // font when none is given.
-toolkit::Element<ListMessage> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width);
+toolkit::Element<ListMessage> truncate_cell_text(std::string text,
+                                                 std::optional<toolkit::Font> font, float width);
 // The bold, muted, word-wrapped text centred in an empty body.
 toolkit::Element<ListMessage> empty_table_text(std::string text);
 // The last cell of the header line, `width` wide.
