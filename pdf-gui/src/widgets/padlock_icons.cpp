@@ -1,6 +1,6 @@
 #include "widgets/padlock_icons.hpp"
 
-#include "widgets/embedded_assets.hpp"
+#include "main/embedded_assets.hpp"
 
 namespace vintrelsheaf {
 

@@ -2,6 +2,7 @@
 
 #include "app/format.hpp"
 #include "main/translations.hpp"
+#include "widgets/progress.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -23,7 +24,7 @@ RowFacts facts(const MixInput& row) {
   return {row.file, std::nullopt, std::nullopt, row.pace, row.reverse};
 }
 RowFacts facts(const OptimizeRow& row) {
-  return {row.file, row.optimized_size, reduction_percent(row), std::nullopt};
+  return {row.info, row.optimized_size, reduction_percent(row), std::nullopt};
 }
 
 std::string text_of(const RowFacts& row, std::size_t position, ColumnField field) {
@@ -65,14 +66,6 @@ std::partial_ordering order_of(const RowFacts& a, const RowFacts& b, ColumnField
 }
 
 }  // namespace
-
-std::optional<double> reduction_percent(const OptimizeRow& row) {
-  if (!row.optimized_size) return std::nullopt;
-  const std::uint64_t size = row.file.size;
-  if (size == 0) return 0.0;
-  const std::uint64_t saved = size > *row.optimized_size ? size - *row.optimized_size : 0;
-  return static_cast<double>(saved) / static_cast<double>(size) * 100.0;
-}
 
 bool has_sort_key(ColumnField field) {
   switch (field) {

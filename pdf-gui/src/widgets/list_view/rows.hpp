@@ -15,15 +15,12 @@
 namespace vintrelsheaf {
 
 // An Optimize row: the size of the optimized output once the run has written it, and the input.
+// Its reduction is `reduction_percent(row)` (widgets/progress.hpp).
 struct OptimizeRow {
   std::optional<std::uint64_t> optimized_size;
-  pdf_core::FileInfo file;
+  pdf_core::FileInfo info;
   bool operator==(const OptimizeRow&) const = default;
 };
-
-// How much smaller the optimized output is, in percent: none before the row has an optimized
-// size, 0 for an empty input, never below 0 (an output larger than its input reduced nothing).
-std::optional<double> reduction_percent(const OptimizeRow& row);
 
 // What a column shows of each row. The fields that have a sort key (name, sizes, page counts,
 // modification time, reduction) are the ones a sortable column sorts by.
@@ -50,8 +47,8 @@ inline const pdf_core::FileInfo& row_file(const pdf_core::FileInfo& row) { retur
 inline pdf_core::FileInfo& row_file(pdf_core::FileInfo& row) { return row; }
 inline const pdf_core::FileInfo& row_file(const pdf_core::MixInput& row) { return row.file; }
 inline pdf_core::FileInfo& row_file(pdf_core::MixInput& row) { return row.file; }
-inline const pdf_core::FileInfo& row_file(const OptimizeRow& row) { return row.file; }
-inline pdf_core::FileInfo& row_file(OptimizeRow& row) { return row.file; }
+inline const pdf_core::FileInfo& row_file(const OptimizeRow& row) { return row.info; }
+inline pdf_core::FileInfo& row_file(OptimizeRow& row) { return row.info; }
 
 // The text of the row's edit cell (the Mix pace in decimal) and the value of its check cell (the
 // Mix reverse flag); rows of the other tables have neither.
