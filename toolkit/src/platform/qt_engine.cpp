@@ -142,6 +142,9 @@ QtEngine::Cached& QtEngine::cached(const Paragraph& p, bool for_drawing) const {
 
 std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
     auto layout = std::make_unique<QTextLayout>(to_qt(p.content), font(p.font, p.size));
+    // Keep the shaped glyphs: without this Qt drops them at endLayout and shapes the text again
+    // every time the kept layout is drawn.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(wrap_mode(p.wrapping));
     option.setUseDesignMetrics(true);
