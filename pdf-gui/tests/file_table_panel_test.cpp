@@ -181,8 +181,11 @@ class FileTableLoads : public ::testing::Test {
     testing::PageLoop<MergePanel, MergeMessage> loop(merge_update);
     loop.panel() = std::move(panel_);
     loop.dispatch(pm::Run{});
-    EXPECT_TRUE(loop.run_until([](const MergePanel& p) { return !p.run.running && !operation_busy(p.run); }));
-    loop.process();
+    // The operation's end sends no message: the loop is polled until it is seen.
+    EXPECT_TRUE(testing::eventually([&] {
+      loop.process();
+      return !loop.panel().run.running && !operation_busy(loop.panel().run);
+    }));
     panel_ = std::move(loop.panel());
   }
 
