@@ -13,6 +13,7 @@
 #include "main/translations.hpp"
 #include "panels/panel_view.hpp"
 #include "panels/single_input/input.hpp"
+#include "panels/single_input/messages.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/lock_cell.hpp"
 #include "widgets/menu_button.hpp"
@@ -27,6 +28,15 @@ struct PromptPopup {
   Message submit;
   std::function<Message(std::string)> on_edit;
 };
+
+// The prompt of `file` while it is open for it: its text and refusal, Enter and Unlock sending
+// SubmitPassword and every edit PasswordEdited.
+template <class Message, class File>
+std::optional<PromptPopup<Message>> prompt_popup(const InputPrompt<File>& prompt, File file) {
+  if (!prompt.targets(file)) return std::nullopt;
+  return PromptPopup<Message>{prompt.text, prompt.error, Message{input_message::SubmitPassword{}},
+                              [](std::string text) { return Message{input_message::PasswordEdited{std::move(text)}}; }};
+}
 
 // The input's field, borderless inside a framed box, sending `on_edit(whole text)` on every edit.
 // A Locked or Unlocked input has its padlock after the field: pressing a Locked one sends

@@ -26,14 +26,9 @@ using Msg = SplitMessage;
 constexpr float kind_label_width = 300;
 
 Element<Msg> input(const SplitPanel& panel) {
-  std::optional<PromptPopup<Msg>> prompt;
-  if (panel.prompt.is_open()) {
-    prompt = PromptPopup<Msg>{panel.prompt.text, panel.prompt.error, Msg{im::SubmitPassword{}},
-                              [](std::string text) { return Msg{im::PasswordEdited{std::move(text)}}; }};
-  }
   auto field = input_field<Msg>(
       tr("split.input_placeholder"), panel.input, [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; },
-      Msg{sm::OpenPasswordPrompt{}}, std::move(prompt), panel.drop_hover);
+      Msg{sm::OpenPasswordPrompt{}}, prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
   return input_box<Msg>(Msg{sm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
                         summary_line<Msg>(panel.input.summary));
 }
