@@ -42,8 +42,8 @@ Task edited(InsertPanel& panel, InsertFile file, std::string text) {
 void reset(InsertPanel& panel) {
   InsertPanel fresh = insert_defaults();
   apply_insert_output_settings(fresh, load_output_settings());
-  keep_load_request(panel.base, fresh.base);
-  keep_load_request(panel.insert, fresh.insert);
+  overtake_loads(panel.base, fresh.base);
+  overtake_loads(panel.insert, fresh.insert);
   if (counts_as_running(panel.run)) fresh.run = std::move(panel.run);
   panel = std::move(fresh);
 }

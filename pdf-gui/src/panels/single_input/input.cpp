@@ -87,6 +87,6 @@ LoadApplied apply_input_load(SingleInput& input, pdf_core::PasswordMap& password
   return {LoadEffect::Loaded, {}};
 }
 
-void keep_load_request(const SingleInput& old, SingleInput& fresh) { fresh.load_request = old.load_request; }
+void overtake_loads(const SingleInput& old, SingleInput& fresh) { fresh.load_request = old.load_request + 1; }
 
 }  // namespace vintrelsheaf

@@ -106,7 +106,7 @@ LoadApplied input_loaded(SingleInput& input, InputPrompt<File>& prompt, File fil
 }
 
 // The reset of a page: a load started before it must not fill the input of the page after it,
-// so the fresh input goes on counting from the old one's number.
-void keep_load_request(const SingleInput& old, SingleInput& fresh);
+// so the fresh input counts on from the old one's number, past every load started so far.
+void overtake_loads(const SingleInput& old, SingleInput& fresh);
 
 }  // namespace vintrelsheaf

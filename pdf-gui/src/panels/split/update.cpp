@@ -65,7 +65,7 @@ void every_n_edited(SplitPanel& panel, std::string text) {
 void reset(SplitPanel& panel) {
   SplitPanel fresh = split_defaults();
   apply_output_settings(fresh, load_output_settings());
-  keep_load_request(panel.input, fresh.input);
+  overtake_loads(panel.input, fresh.input);
   if (counts_as_running(panel.run)) {
     fresh.run = std::move(panel.run);
     fresh.run_output_dir = std::move(panel.run_output_dir);
