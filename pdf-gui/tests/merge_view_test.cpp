@@ -280,6 +280,26 @@ TEST_P(MergePictures, EveryStateOfThePage) {
   }
 }
 
+// The smallest window leaves the page about 720 by 500 px: the rows keep their controls, the
+// table scrolls sideways inside its block instead of squeezing its columns.
+TEST_P(MergePictures, AtTheSmallestWindow) {
+  for (bool bottom : {false, true}) {
+    MergePanel panel = three_rows();
+    panel.list.selected = 0;
+    panel.show_advanced = true;
+    panel.destination = "/home/ana/Documents/a rather long folder name/merged output.pdf";
+    panel.run.status_text = merge_done_text(panel, 54);
+    panel.run.progress_value = 1;
+    testing::Screen<MergeMessage> screen({720, 500});
+    screen.view(merge_view(panel));
+    if (bottom) {
+      screen.move_to({300, 450});
+      screen.wheel(40);
+    }
+    screen.picture(std::string("merge_smallest_") + (bottom ? "bottom" : "top") + suffix());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, MergePictures,
                          ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
                                             ::testing::Values(Language::English, Language::Spanish)));
