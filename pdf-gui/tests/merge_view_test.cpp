@@ -11,6 +11,7 @@
 
 #include "app/theme_palette.hpp"
 #include "main/translations.hpp"
+#include "panels/file_table_panel/view.hpp"
 #include "panels/merge/update.hpp"
 #include "support/draw_log.hpp"
 #include "support/screen.hpp"
@@ -159,6 +160,7 @@ TEST_F(MergePage, TheTotalLineCountsTheSelectedPages) {
   EXPECT_EQ(total->size, 13);
   EXPECT_TRUE(testing::near(total->color, current_palette().muted_text));
   EXPECT_TRUE(show(merge_columns()).text("Total pages: 0"));
+  EXPECT_EQ(ft::page_total(panel.list), 61u) << "the pages without their ranges: 48 + 3 + 10";
 }
 
 // The block of the table is 280 px high below the 12-px margin and the toolbar; while files are
