@@ -83,12 +83,26 @@ toolkit::Element<typename M::Message> table_block(const typename M::Panel& panel
   return table_block<M>(panel, total, [](ListMessage event) { return typename M::Message{Table{std::move(event)}}; });
 }
 
-// The sum of the pages the rows' page ranges select.
+namespace detail {
+template <class Row, class Pages>
+std::uint32_t sum_pages(const ListState<Row>& list, Pages pages) {
+  std::uint64_t total = 0;
+  for (const Row& row : list.rows) total += pages(row_file(row));
+  return total > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(total);
+}
+}  // namespace detail
+
+// The sum of the pages the rows' page ranges select (the total line of Merge and Mix).
 template <class Row>
 std::uint32_t selected_page_total(const ListState<Row>& list) {
-  std::uint64_t total = 0;
-  for (const Row& row : list.rows) total += row_file(row).selected_pages;
-  return total > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(total);
+  return detail::sum_pages(list, [](const pdf_core::FileInfo& file) { return file.selected_pages; });
+}
+
+// The sum of the rows' page counts (the total line of the pages without page ranges of their
+// own to count).
+template <class Row>
+std::uint32_t page_total(const ListState<Row>& list) {
+  return detail::sum_pages(list, [](const pdf_core::FileInfo& file) { return file.pages; });
 }
 
 }  // namespace vintrelsheaf::file_table_panel
