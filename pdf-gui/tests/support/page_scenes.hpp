@@ -1,0 +1,69 @@
+// What the tool-page pictures share: the size of the page area they are drawn in, the theme and
+// language each picture is made in, the run states a page shows, and finding a drawn text.
+#pragma once
+
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "app/theme_palette.hpp"
+#include "main/translations.hpp"
+#include "support/draw_log.hpp"
+#include "widgets/run_state.hpp"
+
+namespace vintrelsheaf::testing {
+
+// As wide as the page area of the window at its default size, tall enough to show a whole page.
+inline const toolkit::Size page_area{940, 900};
+
+// A picture suite over both themes and both languages.
+class PagePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>> {
+ protected:
+  void SetUp() override {
+    set_theme(std::get<0>(GetParam()));
+    set_locale(std::get<1>(GetParam()));
+  }
+  void TearDown() override {
+    set_theme(Theme::Light);
+    set_locale(Language::English);
+  }
+  std::string suffix() const {
+    const auto [theme, language] = GetParam();
+    return std::string(theme == Theme::Dark ? "_dark" : "_light") + (language == Language::Spanish ? "_es" : "_en");
+  }
+};
+
+inline auto themes_and_languages() {
+  return ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
+                            ::testing::Values(Language::English, Language::Spanish));
+}
+
+// A run under way with its progress line and the bar at 40 %.
+inline void show_running(RunState& run, std::string line) {
+  start_run(run);
+  run.status_text = std::move(line);
+  run.progress_value = 0.4f;
+}
+
+// A run that ended with `line` as its result (an error when `is_error`), its operation over.
+inline void show_ended(RunState& run, std::string line, bool is_error) {
+  start_run(run);
+  pdf_core::RunFlag job_end = run.run_flag;
+  pdf_core::clear_run_flag(std::move(job_end));
+  if (is_error) {
+    end_run_with_error(run, std::move(line));
+  } else {
+    end_run_with_result(run, std::move(line));
+  }
+}
+
+// The middle of the first drawn text with this content; the test fails when there is none.
+inline toolkit::Point centre_of(const DrawLog& log, const std::string& content) {
+  const DrawnText* text = log.text(content);
+  EXPECT_NE(text, nullptr) << "no text \"" << content << "\" is drawn";
+  if (!text) return {};
+  return {text->position.x + 4, text->position.y + text->size * 0.6f};
+}
+
+}  // namespace vintrelsheaf::testing
