@@ -8,12 +8,12 @@
 #include "main/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/pdf_path.hpp"
+#include "panels/single_input/common_update.hpp"
 #include "panels/single_input/count_text.hpp"
 #include "panels/single_input/loads.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 #include "widgets/progress_stream.hpp"
 
 namespace vintrelsheaf {
@@ -97,6 +97,7 @@ void finished(InsertPanel& panel, pdf_core::Outcome<InsertSummary> outcome) {
 
 template <class T>
 Task handle(InsertPanel& panel, T& message) {
+  if (apply_common_message(panel, message)) return {};
   if constexpr (std::is_same_v<T, ins::BrowseBase>) {
     return pick_pdf_file_task<InsertMessage>([](PickedPath path) { return InsertMessage{ins::BasePicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, ins::BasePicked>) {
@@ -107,8 +108,6 @@ Task handle(InsertPanel& panel, T& message) {
     // The first drop fills the base field, every later one the insert field.
     const InsertFile file = is_non_blank(panel.base.path) ? InsertFile::Insert : InsertFile::Base;
     return insert_load_file(panel, file, std::move(message.path));
-  } else if constexpr (std::is_same_v<T, im::FileHovered>) {
-    panel.drop_hover = message.hovered;
   } else if constexpr (std::is_same_v<T, ins::BaseEdited>) {
     return edited(panel, InsertFile::Base, std::move(message.text));
   } else if constexpr (std::is_same_v<T, im::ClearInput>) {
@@ -138,33 +137,18 @@ Task handle(InsertPanel& panel, T& message) {
         Tab::Insert, [](PickedPath path) { return InsertMessage{pm::DestinationPicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, pm::DestinationPicked>) {
     if (message.path) panel.destination = path_text(*message.path);
-  } else if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
-    panel.overwrite = message.overwrite;
   } else if constexpr (std::is_same_v<T, ins::ToggleInsertSettings>) {
     panel.show_insert_settings = !panel.show_insert_settings;
   } else if constexpr (std::is_same_v<T, pm::ToggleDestinationSection>) {
     panel.show_destination = !panel.show_destination;
-  } else if constexpr (std::is_same_v<T, pm::ToggleAdvanced>) {
-    panel.show_advanced = !panel.show_advanced;
-  } else if constexpr (std::is_same_v<T, pm::OutputOptionSelected>) {
-    pm::apply_output_option(panel.compression, panel.pdf_version, message);
   } else if constexpr (std::is_same_v<T, pm::Run>) {
     return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
   } else if constexpr (std::is_same_v<T, pm::Finished<InsertSummary>>) {
     finished(panel, std::move(message.outcome));
   } else if constexpr (std::is_same_v<T, ins::OpenPasswordPrompt>) {
     panel.prompt.open(message.file);
-  } else if constexpr (std::is_same_v<T, im::PasswordEdited>) {
-    panel.prompt.text = std::move(message.text);
-    panel.prompt.error.reset();
   } else if constexpr (std::is_same_v<T, im::SubmitPassword>) {
     return submit_password(panel);
-  } else if constexpr (std::is_same_v<T, im::ClosePasswordPrompt>) {
-    panel.prompt.close();
   } else if constexpr (std::is_same_v<T, ins::FileLoaded>) {
     return file_loaded(panel, message.file, std::move(message.load));
   }

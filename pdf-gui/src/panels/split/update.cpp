@@ -8,13 +8,13 @@
 #include "main/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/pdf_path.hpp"
+#include "panels/single_input/common_update.hpp"
 #include "panels/single_input/count_text.hpp"
 #include "panels/single_input/loads.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "widgets/file_loader.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 #include "widgets/progress_stream.hpp"
 
 namespace vintrelsheaf {
@@ -138,6 +138,7 @@ void finished(SplitPanel& panel, pdf_core::Outcome<std::uint64_t> outcome) {
 
 template <class T>
 Task handle(SplitPanel& panel, T& message) {
+  if (apply_common_message(panel, message)) return {};
   if constexpr (std::is_same_v<T, sm::BrowseInput>) {
     return pick_pdf_file_task<SplitMessage>([](PickedPath path) { return SplitMessage{sm::InputPicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, sm::InputPicked>) {
@@ -145,8 +146,6 @@ Task handle(SplitPanel& panel, T& message) {
   } else if constexpr (std::is_same_v<T, im::FileDropped>) {
     panel.drop_hover = false;
     if (is_pdf_path(message.path)) return split_load_input(panel, std::move(message.path));
-  } else if constexpr (std::is_same_v<T, im::FileHovered>) {
-    panel.drop_hover = message.hovered;
   } else if constexpr (std::is_same_v<T, sm::InputEdited>) {
     panel.prompt.close();
     return edit_input(panel.input, std::move(message.text), panel.passwords, loaded_message());
@@ -174,8 +173,6 @@ Task handle(SplitPanel& panel, T& message) {
         [](PickedPath path) { return SplitMessage{sm::OutputDirPicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, sm::OutputDirPicked>) {
     if (message.path) panel.output_dir = path_text(*message.path);
-  } else if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
-    panel.overwrite = message.overwrite;
   } else if constexpr (std::is_same_v<T, sm::PrefixEdited>) {
     panel.prefix = std::move(message.text);
   } else if constexpr (std::is_same_v<T, sm::DiscardBookmarksToggled>) {
@@ -186,27 +183,14 @@ Task handle(SplitPanel& panel, T& message) {
     panel.show_output_settings = !panel.show_output_settings;
   } else if constexpr (std::is_same_v<T, sm::ToggleFileNameSettings>) {
     panel.show_file_name_settings = !panel.show_file_name_settings;
-  } else if constexpr (std::is_same_v<T, pm::ToggleAdvanced>) {
-    panel.show_advanced = !panel.show_advanced;
-  } else if constexpr (std::is_same_v<T, pm::OutputOptionSelected>) {
-    pm::apply_output_option(panel.compression, panel.pdf_version, message);
   } else if constexpr (std::is_same_v<T, pm::Run>) {
     return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
   } else if constexpr (std::is_same_v<T, pm::Finished<std::uint64_t>>) {
     finished(panel, std::move(message.outcome));
   } else if constexpr (std::is_same_v<T, sm::OpenPasswordPrompt>) {
     panel.prompt.open(SplitFile::Input);
-  } else if constexpr (std::is_same_v<T, im::PasswordEdited>) {
-    panel.prompt.text = std::move(message.text);
-    panel.prompt.error.reset();
   } else if constexpr (std::is_same_v<T, im::SubmitPassword>) {
     return submit_password(panel);
-  } else if constexpr (std::is_same_v<T, im::ClosePasswordPrompt>) {
-    panel.prompt.close();
   } else if constexpr (std::is_same_v<T, sm::DocumentLoaded>) {
     document_loaded(panel, std::move(message.load));
   }
