@@ -122,7 +122,8 @@ TEST_P(InsertPictures, TheStatusLineTakesTheLookOfTheRunsState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, InsertPictures, testing::themes_and_languages());
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, InsertPictures, testing::themes_and_languages(),
+                         testing::theme_and_language_name);
 
 class InsertControls : public ::testing::Test {
  protected:

@@ -122,7 +122,8 @@ TEST_P(SplitPictures, TheStatusLineTakesTheLookOfTheRunsState) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SplitPictures, testing::themes_and_languages());
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SplitPictures, testing::themes_and_languages(),
+                         testing::theme_and_language_name);
 
 class SplitControls : public ::testing::Test {
  protected:

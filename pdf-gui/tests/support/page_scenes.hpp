@@ -34,6 +34,12 @@ class PagePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>
   }
 };
 
+// "light_en" ... "dark_es": the name of a picture suite's instance.
+inline std::string theme_and_language_name(const ::testing::TestParamInfo<std::tuple<Theme, Language>>& info) {
+  const auto [theme, language] = info.param;
+  return std::string(theme == Theme::Dark ? "dark" : "light") + (language == Language::Spanish ? "_es" : "_en");
+}
+
 inline auto themes_and_languages() {
   return ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
                             ::testing::Values(Language::English, Language::Spanish));
