@@ -2,7 +2,6 @@
 // streams), and load what was saved. A file that loads must save to one that loads with the same
 // pages, in proportion to its size.
 
-#include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,21 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pdf_core;
-
-const fs::path& output_path() {
-  static const fs::path path = [] {
-    const fs::path base =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "vintrelsheaf-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot make an output directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(output_path().parent_path(), ignored);
-    });
-    return fs::path(pattern) / "out.pdf";
-  }();
-  return path;
-}
 
 std::string read_back(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -80,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!document) return 0;
   const auto pages = document->page_count();
 
-  const auto& path = output_path();
+  const auto path = fuzz::scratch_directory() / "out.pdf";
   if (save_document(*document, path, CancelToken{}, ProgressSender{}).ok()) {
     check_saved(input, read_back(path), pages);
   }

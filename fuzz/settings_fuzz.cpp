@@ -3,9 +3,6 @@
 //
 // The input is a settings file; its last line doubles as a prefix the user types.
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,22 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vintrelsheaf;
-
-// One directory for the whole run, on a memory file system where there is one: every write
-// syncs the file to disk.
-const fs::path& settings_directory() {
-  static const fs::path directory = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::string pattern = (base / "vintrelsheaf-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) fuzz::finding("cannot make a settings directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(settings_directory(), ignored);
-    });
-    return fs::path(pattern);
-  }();
-  return directory;
-}
 
 void check_document(std::string_view text) {
   const auto document = IniDocument::parse(text);
@@ -66,13 +47,13 @@ void check_set_value(std::string_view text, std::string_view value) {
 }
 
 void write_settings_file(std::string_view text) {
-  std::ofstream out(settings_directory() / settings_file_name, std::ios::binary | std::ios::trunc);
+  std::ofstream out(fuzz::scratch_directory() / settings_file_name, std::ios::binary | std::ios::trunc);
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void check_settings_file(std::string_view text, std::string_view prefix) {
-  override_settings_directory(settings_directory());
-  const auto path = settings_directory() / settings_file_name;
+  override_settings_directory(fuzz::scratch_directory());
+  const auto path = fuzz::scratch_directory() / settings_file_name;
 
   write_settings_file(text);
   const AppSettings before = load_app_settings();

@@ -12,7 +12,7 @@ namespace {
 
 using namespace vintrelsheaf;
 
-std::string quoted(std::string_view text) {
+std::string in_quotes(std::string_view text) {
   std::string out = "\"";
   for (const char c : text) {
     if (c == '\n') out += "\\n";
@@ -50,7 +50,7 @@ void check_translation_file(std::string_view text) {
     if (entry.key.empty() || !keys.insert(entry.key).second) {
       fuzz::finding("an entry has an empty or repeated key");
     }
-    rewritten += entry.key + " = " + quoted(entry.text) + "\n";
+    rewritten += entry.key + " = " + in_quotes(entry.text) + "\n";
   }
   const auto reread = parse_translation_file(rewritten);
   if (!reread.bad_lines.empty() || reread.entries != file.entries) {

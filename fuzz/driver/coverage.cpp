@@ -3,16 +3,23 @@
 
 #include "coverage.hpp"
 
+#include <sys/mman.h>
+
 #include <array>
-#include <bit>
 #include <cstring>
+#include <new>
 
 namespace fuzz {
 namespace {
 
 std::array<std::uint8_t, coverage_map_size> hits;
-std::array<std::uint8_t, coverage_map_size> seen;  // hit-count classes reached, one bit each
-std::size_t feature_count = 0;
+
+struct Seen {
+  std::array<std::uint8_t, coverage_map_size> classes;  // hit-count classes reached, one bit each
+  std::size_t features = 0;
+};
+Seen own_seen;
+Seen* seen = &own_seen;
 thread_local std::uintptr_t previous_block = 0;
 
 // Recent comparison constants; a small ring, since only their variety matters.
@@ -53,17 +60,24 @@ std::size_t merge_new_coverage() {
     for (std::size_t i = w * 8; i < w * 8 + 8; ++i) {
       if (hits[i] == 0) continue;
       const std::uint8_t cls = count_class(hits[i]);
-      if ((seen[i] & cls) == 0) {
-        seen[i] |= cls;
+      if ((seen->classes[i] & cls) == 0) {
+        seen->classes[i] |= cls;
         ++found;
       }
     }
   }
-  feature_count += found;
+  seen->features += found;
   return found;
 }
 
-std::size_t coverage_features() { return feature_count; }
+std::size_t coverage_features() { return seen->features; }
+
+void share_seen_coverage() {
+  void* memory =
+      ::mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;  // each child then starts from nothing, which still works
+  seen = new (memory) Seen(*seen);
+}
 
 std::vector<std::string> take_compared_constants() {
   std::vector<std::string> out;

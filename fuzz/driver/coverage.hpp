@@ -18,6 +18,9 @@ void reset_coverage();
 std::size_t merge_new_coverage();
 // Features seen so far.
 std::size_t coverage_features();
+// Moves what has been seen into memory that child processes forked later share with this one, so
+// that each child goes on from what the ones before it reached.
+void share_seen_coverage();
 
 // Constants the code compared against since the last call, as byte strings in the forms an
 // input may hold them (raw little-endian and decimal text); drained by each call.

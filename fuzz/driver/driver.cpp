@@ -208,13 +208,35 @@ std::vector<std::string> read_inputs(const std::vector<std::string>& paths) {
   return inputs;
 }
 
-// The line that names what went wrong: a sanitizer's summary or a target's finding.
-std::string report_line(const std::string& output) {
-  for (const char* marker : {"fuzz finding: ", "SUMMARY: "}) {
-    const auto at = output.find(marker);
-    if (at != std::string::npos) return output.substr(at, output.find('\n', at) - at);
+// The first frame of a sanitizer's stack that lies in the project's own code, without its
+// address: "in pdf_core::write_document ../pdf-core/src/writer.cpp:193".
+std::string first_own_frame(const std::string& output) {
+  for (std::size_t at = output.find("    #"); at != std::string::npos;
+       at = output.find("    #", at + 1)) {
+    const auto line = output.substr(at, output.find('\n', at) - at);
+    if (line.find("/fuzz/") != std::string::npos) break;  // past the code under test
+    if (line.find("pdf-core/") == std::string::npos && line.find("pdf-gui/") == std::string::npos) {
+      continue;
+    }
+    const auto in = line.find(" in ");
+    if (in != std::string::npos) return line.substr(in + 1);
   }
   return {};
+}
+
+// What went wrong, in one line that is the same for every input with the same fault: a target's
+// finding, or a sanitizer's summary with the first frame of our code.
+std::string report_line(const std::string& output) {
+  const auto finding_at = output.find("fuzz finding: ");
+  if (finding_at != std::string::npos) {
+    return output.substr(finding_at, output.find('\n', finding_at) - finding_at);
+  }
+  const auto summary_at = output.find("SUMMARY: ");
+  if (summary_at == std::string::npos) return {};
+  std::string line = output.substr(summary_at, output.find('\n', summary_at) - summary_at);
+  const auto frame = first_own_frame(output);
+  if (!frame.empty() && line.find(frame) == std::string::npos) line += " / " + frame;
+  return line;
 }
 
 // Runs `input` in a child process; the report line when it died, nothing when it ran clean.
@@ -320,6 +342,21 @@ Options parse_options(int argc, char** argv) {
 
 }  // namespace
 
+const fs::path& scratch_directory() {
+  static const fs::path directory = [] {
+    const fs::path base =
+        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "vintrelsheaf-fuzz-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) finding("cannot make a scratch directory");
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(scratch_directory(), ignored);
+    });
+    return fs::path(pattern);
+  }();
+  return directory;
+}
+
 void finding(const char* what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what);
   save_artifact("crash");
@@ -350,6 +387,10 @@ int fuzz_main(Options& options) {
   std::uint64_t runs = 0;
 
   std::vector<std::string> kept;
+  if (shared_counts && shared_counts->seeds_done.load()) {
+    // A later child of a supervisor: the shared coverage already holds what these inputs reach.
+    kept = std::move(corpus);
+  }
   for (const auto& input : corpus) {
     reset_coverage();
     run_one(input);
@@ -423,6 +464,7 @@ int supervise(Options& options) {
                         MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return 2;
   shared_counts = new (memory) SharedCounts;
+  share_seen_coverage();
   struct Finding {
     std::size_t count = 0;
     std::string first_input;
@@ -435,7 +477,7 @@ int supervise(Options& options) {
     const double left = options.max_total_time - spent;
     if (options.max_total_time > 0 && left < 1) break;
     if (options.runs && shared_counts->runs.load() >= options.runs) break;
-    shared_counts->seeds_done.store(false);
+    const bool seeded = shared_counts->seeds_done.load();
 
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return 2;
@@ -453,7 +495,7 @@ int supervise(Options& options) {
     }
     ::close(pipe_ends[1]);
     FILE* output = ::fdopen(pipe_ends[0], "r");
-    std::string report, input;
+    std::string input, reports;  // the lines after the last status line
     char* line = nullptr;
     std::size_t capacity = 0;
     while (::getline(&line, &capacity, output) > 0) {
@@ -461,8 +503,10 @@ int supervise(Options& options) {
       const std::string text(line);
       const auto path_at = text.find("input written to ");
       if (path_at != std::string::npos) input = text.substr(path_at + 17, text.size() - path_at - 18);
-      if (report.empty()) report = report_line(text);
+      if (text.starts_with("#")) reports.clear();
+      else reports += text;
     }
+    const std::string report = report_line(reports);
     std::free(line);
     std::fclose(output);
     int status = 0;
@@ -471,7 +515,7 @@ int supervise(Options& options) {
     auto& finding = findings[report.empty() ? std::string("a crash without a report") : report];
     if (finding.count++ == 0) finding.first_input = input;
     // A corpus input that dies on its own would end every new child at once.
-    early_deaths = shared_counts->seeds_done.load() ? 0 : early_deaths + 1;
+    early_deaths = seeded || shared_counts->seeds_done.load() ? 0 : early_deaths + 1;
     if (early_deaths >= 2) {
       std::fprintf(stderr, "fuzz: the corpus itself dies; remove the input named above\n");
       break;
@@ -493,6 +537,8 @@ int supervise(Options& options) {
 
 int main(int argc, char** argv) {
   auto options = fuzz::parse_options(argc, argv);
+  // Made here, so that the child processes share it and this process removes it at the end.
+  fuzz::scratch_directory();
   if (options.keep_going && options.minimize.empty() &&
       (options.max_total_time > 0 || options.runs > 0)) {
     return fuzz::supervise(options);

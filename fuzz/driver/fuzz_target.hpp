@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
@@ -13,5 +14,9 @@ namespace fuzz {
 // the process the way a crash does, so the input is kept and can be minimised. `what` names the
 // property without input-specific numbers: the minimiser keeps only inputs with the same text.
 [[noreturn]] void finding(const char* what);
+
+// A directory of this process's own for the files a target writes, on a memory file system where
+// there is one (the code under test syncs what it writes); removed when the process exits.
+const std::filesystem::path& scratch_directory();
 
 }  // namespace fuzz
