@@ -76,8 +76,17 @@ class Screen {
     return all;
   }
 
+  // Tells the widgets a frame is about to be drawn, as the window does before each one, so that
+  // widgets which draw the look they recorded then show the current one.
+  // What `last()` holds stays the result of the last event a test sent.
+  void prepare_frame() {
+    const toolkit::Event redraw = toolkit::window::Event{toolkit::window::RedrawRequested{}};
+    ui_.update(std::span<const toolkit::Event>(&redraw, 1), cursor_, clipboard_);
+  }
+
   // One frame on the page background of the current theme.
   toolkit::Pixels draw() {
+    prepare_frame();
     const ThemePalette& palette = current_palette();
     const toolkit::Theme& theme = is_dark_theme() ? toolkit::Theme::dark() : toolkit::Theme::light();
     return headless_platform().render(ui_.window(), ui_.scale_factor(), palette.page_background,
