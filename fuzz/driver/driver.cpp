@@ -383,6 +383,8 @@ int fuzz_main(Options& options) {
 
   std::vector<std::string> corpus = read_inputs(options.paths);
   const bool reproduce = options.runs == 0 && options.max_total_time == 0;
+  // A reproducer is a file already; a crash on it needs no copy.
+  if (reproduce) current.write_artifacts = false;
   const auto start = Clock::now();
   std::uint64_t runs = 0;
 
