@@ -235,7 +235,8 @@ std::string report_line(const std::string& output) {
   if (summary_at == std::string::npos) return {};
   std::string line = output.substr(summary_at, output.find('\n', summary_at) - summary_at);
   const auto frame = first_own_frame(output);
-  if (!frame.empty() && line.find(frame) == std::string::npos) line += " / " + frame;
+  const auto location = frame.substr(frame.rfind(' ') + 1);  // file:line[:column]
+  if (!frame.empty() && line.find(location) == std::string::npos) line += " / " + frame;
   return line;
 }
 
