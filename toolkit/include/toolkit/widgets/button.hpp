@@ -21,20 +21,23 @@ class Button final : public SingleChild<Message> {
     using Base::content_;
 
 public:
-    explicit Button(Element<Message> content) : Base(std::move(content)) {}
+    explicit Button(Element<Message> content)
+        : Base(std::move(content)), sizing_(ContentSizing::around(content_.widget().size())) {}
 
     Button on_press(Message m) && { on_press_ = std::move(m); return std::move(*this); }
     Button on_press_maybe(std::optional<Message> m) && { on_press_ = std::move(m); return std::move(*this); }
-    Button width(Length w) && { width_ = w; return std::move(*this); }
-    Button height(Length h) && { height_ = h; return std::move(*this); }
+    // Unset, a side is Shrink unless the content fills it (then as the content); see ContentSizing.
+    Button width(Length w) && { sizing_.set_width(w); return std::move(*this); }
+    Button height(Length h) && { sizing_.set_height(h); return std::move(*this); }
     Button padding(Padding p) && { padding_ = p; return std::move(*this); }
     Button clip(bool c) && { clip_ = c; return std::move(*this); }
     template <class F>
     Button style(F f) && { style_ = make_style<ButtonStyle, ButtonStatus>(std::move(f)); return std::move(*this); }
 
-    Sizing size() const override { return {width_, height_}; }
+    Sizing size() const override { return sizing_.sizing(); }
     Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
-        return layout::padded(limits, width_, height_, padding_, Alignment::Start, Alignment::Start,
+        return layout::padded(limits, sizing_.width(), sizing_.height(), padding_, Alignment::Start,
+                              Alignment::Start,
                               [&](const Limits& l) { return content_.widget().layout(tree.children[0], metrics, l); });
     }
     void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle&, Layout layout,
@@ -98,8 +101,7 @@ public:
 
 private:
     std::optional<Message> on_press_;
-    Length width_ = Shrink;
-    Length height_ = Shrink;
+    ContentSizing sizing_;
     Padding padding_{5, 10};
     bool clip_ = false;
     StyleFn<ButtonStyle, ButtonStatus> style_ = default_style::button;
