@@ -12,7 +12,7 @@ namespace toolkit {
 
 struct ButtonState {
     bool is_pressed = false;
-    bool is_hovered = false;  // at the last cursor event, so that a change asks for a redraw
+    bool is_hovered = false;  // at the last event, so that a change asks for a redraw
 };
 
 template <class Message>
@@ -60,9 +60,10 @@ public:
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
         Base::update(tree, event, layout, cursor, shell, viewport);
-        if (shell.is_event_captured()) return;
         auto& state = tree.state.get<ButtonState>();
         const Rectangle bounds = layout.bounds();
+        if (hover_changed(state.is_hovered, cursor, bounds) && on_press_) shell.request_redraw();
+        if (shell.is_event_captured()) return;
         const Cursor at = event_cursor(event, cursor);
         if (is_press(event)) {
             if (on_press_ && at.is_over(bounds)) {
@@ -79,10 +80,6 @@ public:
                     shell.capture_event();
                 }
             }
-        } else if (event_as<mouse::CursorMoved>(event) || event_as<mouse::CursorLeft>(event)) {
-            const bool hovered = cursor.is_over(bounds);
-            if (hovered != state.is_hovered && on_press_) shell.request_redraw();
-            state.is_hovered = hovered;
         }
     }
     MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
