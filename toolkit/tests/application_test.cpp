@@ -67,6 +67,23 @@ TEST(Application, AppliesQueuedMessagesInOrderAndRebuildsTheViewOncePerBatch) {
     EXPECT_EQ(views, 3);
 }
 
+// The boot task's messages arrive before a window exists to install its waker; they wake the
+// loop as soon as it does, rather than waiting for the window's first input event.
+TEST(Application, BootMessagesWakeAWakerInstalledAfterBoot) {
+    auto app = Application<Log, int>(
+        [] { return std::pair(Log{}, Task<int>::perform(ready(5), [](int v) { return v; })); },
+        [](Log& log, int m) { log.applied.push_back(m); }, blank_view<Log>);
+    Headless<Log, int> h(std::move(app));
+    int wakes = 0;
+    h.program().set_waker([&wakes] { ++wakes; });
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(h.process());
+    EXPECT_EQ(h.state().applied, std::vector<int>{5});
+    h.program().queue(6);
+    h.program().queue(7);
+    EXPECT_EQ(wakes, 2) << "once more for the next batch";
+}
+
 TEST(Application, WidgetMessagesOfOneEventBatchShareOneRebuild) {
     int views = 0;
     auto app = Application<Log, int>([] { return Log{}; }, [](Log& l, int m) { l.applied.push_back(m); },
