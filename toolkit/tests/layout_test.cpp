@@ -103,6 +103,14 @@ TEST(Layout, FillInsideUnsetContainers) {
          {120, 10}, {{0, 0, 120, 10}}},
     };
     expect_layouts(cases);
+
+    // A filling row of Fixed and Fill boxes in a column of nothing else: the Fixed box keeps
+    // its 220 px (it was squeezed to the column's nothing).
+    Harness<Msg> h({400, 300});
+    h.view(column<Msg>(row<Msg>(box(220, 10), box(Fill, 10)).width(Fill)));
+    ASSERT_EQ(h.ui.layout().children.size(), 1u);
+    EXPECT_EQ(h.ui.layout().size, (Size{400, 10}));
+    EXPECT_EQ(child_bounds(h.ui.layout().children[0]), (std::vector<Rectangle>{{0, 0, 220, 10}, {220, 0, 180, 10}}));
 }
 
 TEST(Layout, ContainerPlacesItsChildInsidePadding) {
