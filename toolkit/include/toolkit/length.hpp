@@ -60,25 +60,24 @@ public:
     // Around one child: an unset side takes the child's length where it fills (its portion too).
     static constexpr ContentSizing around(Sizing content) {
         ContentSizing s;
-        if (content.width.is_fill()) s.content_.width = content.width;
-        if (content.height.is_fill()) s.content_.height = content.height;
+        if (content.width.is_fill()) s.sizing_.width = content.width;
+        if (content.height.is_fill()) s.sizing_.height = content.height;
         return s;
     }
     // One more child of a list: an unset side fills once any child fills it.
     constexpr void include(Sizing child) {
-        if (child.width.is_fill()) content_.width = Length::fill();
-        if (child.height.is_fill()) content_.height = Length::fill();
+        if (!width_set_ && child.width.is_fill()) sizing_.width = Length::fill();
+        if (!height_set_ && child.height.is_fill()) sizing_.height = Length::fill();
     }
-    constexpr void set_width(Length w) { set_.width = w, width_set_ = true; }
-    constexpr void set_height(Length h) { set_.height = h, height_set_ = true; }
+    constexpr void set_width(Length w) { sizing_.width = w, width_set_ = true; }
+    constexpr void set_height(Length h) { sizing_.height = h, height_set_ = true; }
 
-    constexpr Length width() const { return width_set_ ? set_.width : content_.width; }
-    constexpr Length height() const { return height_set_ ? set_.height : content_.height; }
-    constexpr Sizing sizing() const { return {width(), height()}; }
+    constexpr Length width() const { return sizing_.width; }
+    constexpr Length height() const { return sizing_.height; }
+    constexpr const Sizing& sizing() const { return sizing_; }
 
 private:
-    Sizing content_{};
-    Sizing set_{};
+    Sizing sizing_{};
     bool width_set_ = false;
     bool height_set_ = false;
 };
