@@ -135,6 +135,7 @@ TEST(Events, HoverEnterAndLeaveAskForARedraw) {
          },
          true},
         {"button", [] { return Element<Msg>(button<Msg>(box(40, 20)).on_press("b")); }, true},
+        {"scrollable", [] { return Element<Msg>(scrollable<Msg>(box(100, 250)).width(100).height(100)); }, true},
         {"disabled text input", [] { return Element<Msg>(text_input<Msg>("Name", "")); }, false},
         {"disabled checkbox", [] { return Element<Msg>(checkbox<Msg>("Keep", false)); }, false},
     };
