@@ -71,6 +71,7 @@ TEST_P(InsertPictures, EmptyPageShowsBothPlaceholdersAndTheDefaultInterval) {
   }
   EXPECT_NE(log.text("1"), nullptr) << "the interval starts at 1";
   EXPECT_EQ(log.text(tr("output_options.compression")), nullptr) << "the advanced options are hidden";
+  testing::expect_section_frame(log, 3);
 }
 
 TEST_P(InsertPictures, EachFileHasItsOwnMutedSummary) {

@@ -75,6 +75,7 @@ TEST_P(SplitPictures, EmptyPageShowsItsPlaceholdersAndADisabledRun) {
   EXPECT_NE(log.text(tr("common.file_names_settings")), nullptr);
   EXPECT_EQ(log.text(tr("split.discard_bookmarks")), nullptr) << "the advanced options are hidden";
   EXPECT_EQ(log.text(tr("common.cancel")), nullptr);
+  testing::expect_section_frame(log, 4);
 }
 
 TEST_P(SplitPictures, TheSummaryIsMuted) {

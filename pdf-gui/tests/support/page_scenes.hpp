@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,27 @@ inline toolkit::Point centre_of(const DrawLog& log, const std::string& content) 
   EXPECT_NE(text, nullptr) << "no text \"" << content << "\" is drawn";
   if (!text) return {};
   return {text->position.x + 4, text->position.y + text->size * 0.6f};
+}
+
+// The boxes a page draws straight inside its 12-px padding in the section colour (its input box and
+// its collapsible sections), top to bottom.
+inline std::vector<DrawnQuad> section_boxes(const DrawLog& log) {
+  std::vector<DrawnQuad> boxes;
+  for (const DrawnQuad& quad : log.quads)
+    if (quad.bounds.x == 12 && near(quad.background, current_palette().muted_surface)) boxes.push_back(quad);
+  return boxes;
+}
+
+// The sections stand 12 px in from the page's edges and 12 px apart, each 1 px framed.
+inline void expect_section_frame(const DrawLog& log, std::size_t count) {
+  const std::vector<DrawnQuad> boxes = section_boxes(log);
+  ASSERT_EQ(boxes.size(), count);
+  EXPECT_EQ(boxes.front().bounds.y, 12);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    EXPECT_EQ(boxes[i].border.width, 1) << i;
+    EXPECT_TRUE(near(boxes[i].border.color, current_palette().border_color)) << i;
+    if (i > 0) EXPECT_EQ(boxes[i].bounds.y - (boxes[i - 1].bounds.y + boxes[i - 1].bounds.height), 12) << i;
+  }
 }
 
 }  // namespace vintrelsheaf::testing
