@@ -123,6 +123,32 @@ TEST_P(InsertPictures, TheStatusLineTakesTheLookOfTheRunsState) {
   }
 }
 
+// Files without summaries and a page without a status line leave no gap of their own: the base
+// box keeps its 12-px padding under the field, the repeat rows follow the insert file's field 10 px
+// under it, and the run row is 12 px under the last section or under the status line.
+TEST_P(InsertPictures, AbsentSummariesOrStatusLineLeaveNoGap) {
+  struct Case {
+    std::string scene;
+    std::string status;
+  };
+  for (const Case& c : {Case{"empty", ""}, Case{"error", "page range 5 is outside the document (2 pages)"}}) {
+    SCOPED_TRACE(c.scene);
+    const DrawLog log = draw(c.scene);
+    const std::vector<testing::DrawnQuad> sections = testing::section_boxes(log);
+    ASSERT_EQ(sections.size(), 3u);
+    if (c.scene == "empty") {
+      const testing::DrawnQuad base = testing::box_around(log, tr("insert.base_placeholder"), true);
+      EXPECT_EQ(sections[0].bounds.bottom() - base.bounds.bottom(), 12);
+      const testing::DrawnQuad insert = testing::box_around(log, tr("insert.insert_placeholder"), true);
+      const testing::DrawnQuad pages = testing::box_around(log, tr("insert.repeat_pages_placeholder"), true);
+      EXPECT_NEAR(pages.bounds.y - insert.bounds.bottom(), 10, 1);
+    }
+    const float above_run = c.status.empty() ? sections.back().bounds.bottom()
+                                             : testing::box_around(log, c.status).bounds.bottom();
+    testing::expect_run_row_gap(log, above_run);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, InsertPictures, testing::themes_and_languages(),
                          testing::theme_and_language_name);
 

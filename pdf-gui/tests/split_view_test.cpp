@@ -123,6 +123,31 @@ TEST_P(SplitPictures, TheStatusLineTakesTheLookOfTheRunsState) {
   }
 }
 
+// An input without a summary and a page without a status line leave no gap of their own: the
+// input box keeps its 12-px padding under the field, and the run row is 12 px under the last
+// section or, when there is one, under the status line.
+TEST_P(SplitPictures, AnAbsentSummaryOrStatusLineLeavesNoGap) {
+  struct Case {
+    std::string scene;
+    std::string field_text;
+    bool has_summary;
+    std::string status;
+  };
+  for (const Case& c : {Case{"empty", tr("split.input_placeholder"), false, ""},
+                        Case{"loaded", input_path, true, ""},
+                        Case{"error", input_path, true, "invalid page range: x"}}) {
+    SCOPED_TRACE(c.scene);
+    const DrawLog log = draw(c.scene);
+    const std::vector<testing::DrawnQuad> sections = testing::section_boxes(log);
+    ASSERT_EQ(sections.size(), 4u);
+    const testing::DrawnQuad field = testing::box_around(log, c.field_text, true);
+    if (!c.has_summary) EXPECT_EQ(sections[0].bounds.bottom() - field.bounds.bottom(), 12);
+    const float above_run = c.status.empty() ? sections.back().bounds.bottom()
+                                             : testing::box_around(log, c.status).bounds.bottom();
+    testing::expect_run_row_gap(log, above_run);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SplitPictures, testing::themes_and_languages(),
                          testing::theme_and_language_name);
 

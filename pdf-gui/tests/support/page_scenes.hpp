@@ -2,6 +2,7 @@
 // language each picture is made in, the run states a page shows, and finding a drawn text.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,6 +93,25 @@ inline void expect_section_frame(const DrawLog& log, std::size_t count) {
     EXPECT_TRUE(near(boxes[i].border.color, current_palette().border_color)) << i;
     if (i > 0) EXPECT_EQ(boxes[i].bounds.y - (boxes[i - 1].bounds.y + boxes[i - 1].bounds.height), 12) << i;
   }
+}
+
+// The smallest box drawn around the middle of a text (the field or button that holds it); the
+// test fails when none is.
+inline DrawnQuad box_around(const DrawLog& log, const std::string& content, bool framed = false) {
+  const toolkit::Point middle = centre_of(log, content);
+  const DrawnQuad* best = nullptr;
+  for (const DrawnQuad& quad : log.quads) {
+    if (!quad.bounds.contains(middle) || (framed && quad.border.width != 1)) continue;
+    if (!best || quad.bounds.width * quad.bounds.height < best->bounds.width * best->bounds.height) best = &quad;
+  }
+  EXPECT_NE(best, nullptr) << "no box around \"" << content << "\"";
+  return best ? *best : DrawnQuad{};
+}
+
+// The run button stands 12 px under what is last above it: the last section, or the status line.
+inline void expect_run_row_gap(const DrawLog& log, float above_bottom) {
+  const DrawnQuad run = box_around(log, tr("common.run"));
+  EXPECT_EQ(run.bounds.y - above_bottom, 12);
 }
 
 }  // namespace vintrelsheaf::testing

@@ -48,7 +48,7 @@ Element<Msg> insert_text_option_row(std::string label, const std::string& value,
 Element<Msg> base_box(const InsertPanel& panel) {
   return input_box<Msg>(Msg{ins::BrowseBase{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}},
                         file_field<ins::BaseEdited>(panel, InsertFile::Base, tr("insert.base_placeholder")),
-                        summary_line<Msg>(panel.base.summary));
+                        panel.base.summary);
 }
 
 Element<Msg> insert_settings(const InsertPanel& panel) {
@@ -64,15 +64,15 @@ Element<Msg> insert_settings(const InsertPanel& panel) {
             .spacing(8)
             .width(Fill)
             .align_y(Alignment::Center);
-    content = column<Msg>(std::move(insert_row), summary_line<Msg>(panel.insert.summary),
-                          insert_text_option_row<ins::RepeatPagesEdited>(
-                              tr("insert.repeat_pages"), panel.repeat_pages, tr("insert.repeat_pages_placeholder"),
-                              tr("insert.repeat_pages_help")),
-                          insert_text_option_row<ins::RepeatIntervalEdited>(
-                              tr("insert.repeat_every_n"), panel.repeat_interval, tr("split.number_of_pages"),
-                              tr("insert.repeat_every_n_help")))
-                  .spacing(10)
-                  .width(Fill);
+    auto lines = column<Msg>(std::move(insert_row)).spacing(10).width(Fill);
+    add_summary_line(lines, panel.insert.summary);
+    lines.add(insert_text_option_row<ins::RepeatPagesEdited>(tr("insert.repeat_pages"), panel.repeat_pages,
+                                                             tr("insert.repeat_pages_placeholder"),
+                                                             tr("insert.repeat_pages_help")));
+    lines.add(insert_text_option_row<ins::RepeatIntervalEdited>(tr("insert.repeat_every_n"), panel.repeat_interval,
+                                                                tr("split.number_of_pages"),
+                                                                tr("insert.repeat_every_n_help")));
+    content = std::move(lines);
   }
   return collapsible_section<Msg>(tr("insert.settings"), panel.show_insert_settings, Msg{ins::ToggleInsertSettings{}},
                                   std::move(content));
@@ -108,7 +108,8 @@ Element<Msg> insert_view(const InsertPanel& panel) {
   sections.push_back(base_box(panel));
   sections.push_back(insert_settings(panel));
   sections.push_back(destination(panel));
-  sections.push_back(status_banner<Msg>(panel.run));
+  // Without a status line the run row keeps the sections' gap above it.
+  if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, insert_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));
 }

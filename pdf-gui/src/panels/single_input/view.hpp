@@ -73,18 +73,19 @@ toolkit::Element<Message> input_field(std::string placeholder, const SingleInput
   return container<Message>(std::move(box)).width(Fill).style(drop_target_style);
 }
 
-// The input's summary line in the muted colour; nothing while it has none.
+// The input's summary line in the muted colour, added under what `lines` holds while there is
+// one: an input without a summary takes no line, so the gaps around it stay those of the column.
 template <class Message>
-toolkit::Element<Message> summary_line(const std::string& summary) {
-  if (summary.empty()) return nothing_shown<Message>();
-  return toolkit::text(summary).size(panel_view::text_size).color(current_palette().muted_text);
+void add_summary_line(toolkit::Column<Message>& lines, const std::string& summary) {
+  if (summary.empty()) return;
+  lines.add(toolkit::text(summary).size(panel_view::text_size).color(current_palette().muted_text));
 }
 
 // The box of a page's first input: "common.select_pdf" (sends `browse`) and the Clear button
 // (`clear_input`, its option `clear_settings`) over the field and its summary line.
 template <class Message>
 toolkit::Element<Message> input_box(Message browse, Message clear_input, Message clear_settings,
-                                    toolkit::Element<Message> field, toolkit::Element<Message> summary) {
+                                    toolkit::Element<Message> field, const std::string& summary) {
   using namespace toolkit;
   auto toolbar = row<Message>(toolbar_button<Message>(tr("common.select_pdf"), std::move(browse)),
                               clear_menu_button<Message>(std::move(clear_input), std::move(clear_settings)),
@@ -92,12 +93,9 @@ toolkit::Element<Message> input_box(Message browse, Message clear_input, Message
                      .spacing(8)
                      .width(Fill)
                      .align_y(Alignment::Center);
-  return container<Message>(column<Message>(std::move(toolbar), std::move(field), std::move(summary))
-                                .spacing(8)
-                                .padding(12)
-                                .width(Fill))
-      .width(Fill)
-      .style(section_style);
+  auto lines = column<Message>(std::move(toolbar), std::move(field)).spacing(8).padding(12).width(Fill);
+  add_summary_line(lines, summary);
+  return container<Message>(std::move(lines)).width(Fill).style(section_style);
 }
 
 }  // namespace vintrelsheaf

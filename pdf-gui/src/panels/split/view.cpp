@@ -30,7 +30,7 @@ Element<Msg> input(const SplitPanel& panel) {
       tr("split.input_placeholder"), panel.input, [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; },
       Msg{sm::OpenPasswordPrompt{}}, prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
   return input_box<Msg>(Msg{sm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
-                        summary_line<Msg>(panel.input.summary));
+                        panel.input.summary);
 }
 
 Radio<Msg> split_mode_radio(std::string label, SplitKind value, SplitKind selected) {
@@ -140,7 +140,8 @@ Element<Msg> split_view(const SplitPanel& panel) {
   sections.push_back(split_settings(panel));
   sections.push_back(output_settings(panel));
   sections.push_back(file_names(panel));
-  sections.push_back(status_banner<Msg>(panel.run));
+  // Without a status line the run row keeps the sections' gap above it.
+  if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, split_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));
 }
