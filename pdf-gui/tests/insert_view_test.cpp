@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "panels/insert/update.hpp"
@@ -146,6 +147,40 @@ TEST_P(InsertPictures, AbsentSummariesOrStatusLineLeaveNoGap) {
     const float above_run = c.status.empty() ? sections.back().bounds.bottom()
                                              : testing::box_around(log, c.status).bounds.bottom();
     testing::expect_run_row_gap(log, above_run);
+  }
+}
+
+TEST_P(InsertPictures, WhileFilesAreDraggedOverTheWindowBothFieldsAreFramedAsDropTargets) {
+  InsertPanel panel = scene("empty");
+  panel.drop_hover = true;
+  Screen screen(testing::page_area);
+  screen.view(insert_view(panel));
+  const toolkit::Pixels pixels = screen.picture("insert_drop_hover" + suffix());
+  const DrawLog log = testing::record(screen);
+  for (const char* key : {"insert.base_placeholder", "insert.insert_placeholder"}) {
+    SCOPED_TRACE(key);
+    testing::expect_drop_frame(pixels, testing::box_around(log, tr(key), true));
+  }
+}
+
+// The smallest window leaves the page about 720 by 500 px: every row keeps its label, field and
+// badge inside the page, the prompt included, and the page scrolls to its run row.
+TEST_P(InsertPictures, AtTheSmallestWindow) {
+  for (bool bottom : {false, true}) {
+    InsertPanel panel = scene("locked");
+    panel.show_advanced = true;
+    panel.drop_hover = true;
+    panel.run.status_text = insert_done_text({.count = 2, .pages = 142, .points = 11});
+    Screen screen({720, 500});
+    screen.view(insert_view(panel));
+    if (bottom) {
+      screen.move_to({300, 450});
+      screen.wheel(40);
+    }
+    screen.picture(std::string("insert_smallest_") + (bottom ? "bottom" : "top") + suffix());
+    const DrawLog log = testing::record(screen);
+    for (const testing::DrawnText& text : log.texts)  // field texts scroll inside their fields
+      if (std::isfinite(text.bounds.width)) EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "panels/split/update.hpp"
@@ -145,6 +146,41 @@ TEST_P(SplitPictures, AnAbsentSummaryOrStatusLineLeavesNoGap) {
     const float above_run = c.status.empty() ? sections.back().bounds.bottom()
                                              : testing::box_around(log, c.status).bounds.bottom();
     testing::expect_run_row_gap(log, above_run);
+  }
+}
+
+TEST_P(SplitPictures, WhileFilesAreDraggedOverTheWindowTheInputIsFramedAsTheDropTarget) {
+  SplitPanel panel = scene("loaded");
+  panel.drop_hover = true;
+  Screen screen(testing::page_area);
+  screen.view(split_view(panel));
+  const toolkit::Pixels pixels = screen.picture("split_drop_hover" + suffix());
+  testing::expect_drop_frame(pixels, testing::box_around(testing::record(screen), input_path, true));
+}
+
+// The smallest window leaves the page about 720 by 500 px: every row keeps its label, field and
+// badge inside the page, the prompt included, and the page scrolls to its run row.
+TEST_P(SplitPictures, AtTheSmallestWindow) {
+  for (bool bottom : {false, true}) {
+    SplitPanel panel = scene("locked");
+    panel.show_advanced = true;
+    panel.drop_hover = true;
+    panel.output_dir = "/home/ana/Documents/a rather long folder name/for the parts";
+    panel.run.status_text = tr("split.done", {{"count", 12}, {"output_dir", panel.output_dir}});
+    Screen screen({720, 500});
+    screen.view(split_view(panel));
+    if (bottom) {
+      screen.move_to({300, 450});
+      screen.wheel(40);
+    }
+    screen.picture(std::string("split_smallest_") + (bottom ? "bottom" : "top") + suffix());
+    const DrawLog log = testing::record(screen);
+    for (const testing::DrawnText& text : log.texts)  // field texts scroll inside their fields
+      if (std::isfinite(text.bounds.width)) EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
+    if (!bottom) {
+      const testing::DrawnQuad numbers = testing::box_around(log, tr("split.split_page_numbers_placeholder"), true);
+      EXPECT_GT(numbers.bounds.width, 200) << "the page-numbers field keeps room to type in";
+    }
   }
 }
 

@@ -101,11 +101,19 @@ inline DrawnQuad box_around(const DrawLog& log, const std::string& content, bool
   const toolkit::Point middle = centre_of(log, content);
   const DrawnQuad* best = nullptr;
   for (const DrawnQuad& quad : log.quads) {
-    if (!quad.bounds.contains(middle) || (framed && quad.border.width != 1)) continue;
+    if (!quad.bounds.contains(middle) || (framed && quad.border.width <= 0)) continue;
     if (!best || quad.bounds.width * quad.bounds.height < best->bounds.width * best->bounds.height) best = &quad;
   }
   EXPECT_NE(best, nullptr) << "no box around \"" << content << "\"";
   return best ? *best : DrawnQuad{};
+}
+
+// While files are dragged over the window a field's box is framed in the accent colour, 2 px wide,
+// and nothing drawn inside it hides the frame.
+inline void expect_drop_frame(const toolkit::Pixels& pixels, const DrawnQuad& box) {
+  EXPECT_EQ(box.border.width, 2);
+  EXPECT_TRUE(pixel_is(pixels, box.bounds.x + 1, box.bounds.center().y, current_palette().accent));
+  EXPECT_TRUE(pixel_is(pixels, box.bounds.right() - 1, box.bounds.center().y, current_palette().accent));
 }
 
 // The run button stands 12 px under what is last above it: the last section, or the status line.

@@ -38,6 +38,15 @@ std::optional<PromptPopup<Message>> prompt_popup(const InputPrompt<File>& prompt
                               [](std::string text) { return Message{input_message::PasswordEdited{std::move(text)}}; }};
 }
 
+// The framed box of a field while files are dragged over the window: its fill inside the drop
+// target's accent frame. A wrapper of the box in the drop-target look would draw its frame first,
+// under the box's fill, out of sight.
+inline toolkit::ContainerStyle dropping_field_style() {
+  toolkit::ContainerStyle look = bordered_box_style();
+  look.border = drop_target_style().border;
+  return look;
+}
+
 // The input's field, borderless inside a framed box, sending `on_edit(whole text)` on every edit.
 // A Locked or Unlocked input has its padlock after the field: pressing a Locked one sends
 // `open_prompt`, and `prompt`, when given, floats beside it. While files are dragged over the
@@ -68,9 +77,10 @@ toolkit::Element<Message> input_field(std::string placeholder, const SingleInput
                   .width(Fill)
                   .align_y(Alignment::Center);
   }
-  auto box = container<Message>(std::move(content)).padding(2).width(Fill).style(bordered_box_style);
-  if (!drop_hover) return box;
-  return container<Message>(std::move(box)).width(Fill).style(drop_target_style);
+  return container<Message>(std::move(content))
+      .padding(2)
+      .width(Fill)
+      .style(drop_hover ? dropping_field_style : bordered_box_style);
 }
 
 // The input's summary line in the muted colour, added under what `lines` holds while there is
