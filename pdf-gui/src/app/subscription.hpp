@@ -1,0 +1,38 @@
+#pragma once
+// The outside events the window listens to, by the state: close requests always; on a tool page,
+// dropped and hovering files, Ctrl+O (add files), Ctrl+R (run, or cancel while the tool runs) and
+// Delete (remove the selected table row); while the page's password prompt is open only Escape,
+// which closes it. The About and Settings pages take no shortcut.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "app/app_state.hpp"
+#include "app/messages.hpp"
+#include "toolkit/event.hpp"
+#include "toolkit/subscription.hpp"
+
+namespace vintrelsheaf {
+
+toolkit::Subscription<Message> app_subscription(const App& app);
+
+// The filters, each a plain function of one event and the values copied from the state.
+std::optional<Message> close_request_filter();
+template <Tab tool>
+std::optional<Message> file_event_filter(const toolkit::window::Event& event);
+std::optional<Message> shortcut_filter(const toolkit::keyboard::KeyPressed& press, Tab current,
+                                       bool running);
+std::optional<Message> delete_key_filter(const toolkit::keyboard::KeyPressed& press, Tab tool,
+                                         bool row_selected);
+std::optional<Message> escape_filter(const toolkit::Event& event, toolkit::EventStatus status);
+
+// Whether a file-name extension (the text after the last ".", without it) is "pdf" in any ASCII
+// letter case.
+bool is_pdf_extension(std::string_view extension);
+
+// False for a path without an extension, else whether its extension is a PDF one. The tool pages
+// keep only such paths among dropped and chosen files.
+bool is_pdf_path(const std::filesystem::path& path);
+
+}  // namespace vintrelsheaf
