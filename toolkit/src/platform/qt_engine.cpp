@@ -174,7 +174,16 @@ Size QtEngine::measure(const Paragraph& p) const {
     } else {
         const bool single = p.content.find('\n') == std::string_view::npos;
         float advance = -1;
-        if (single) advance = float(QFontMetricsF(font(p.font, p.size)).horizontalAdvance(to_qt(p.content)));
+        if (single) {
+            // The width of the line as the layout that draws it sets it (design metrics): the
+            // font's hinted advance can be narrower, and the line would wrap in its own box.
+            Paragraph line = p;
+            line.align_x = Alignment::Start;
+            line.wrapping = Wrapping::None;
+            line.bounds = {INFINITE, INFINITE};
+            const auto laid_out = build_layout(line);
+            advance = laid_out->lineCount() > 0 ? float(laid_out->lineAt(0).naturalTextWidth()) : 0.f;
+        }
         if (single && (p.wrapping == Wrapping::None || advance <= p.bounds.width)) {
             result = {advance, line_height};
         } else {
