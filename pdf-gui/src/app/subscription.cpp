@@ -35,21 +35,36 @@ bool prompt_open(const App& app) {
 template <Tab tool>
 Subscription<Message> tool_listeners(const App& app) {
   namespace sub = toolkit::subscription;
-  std::vector<Subscription<Message>> parts;
-  parts.push_back(sub::on_file_event<Message>(&file_event_filter<tool>));
-  if (prompt_open<tool>(app)) {
-    parts.push_back(sub::on_event<Message>(&escape_filter));
-    return Subscription<Message>::batch(std::move(parts));
-  }
   const PanelState<tool>& state = panel<tool>(app);
-  parts.push_back(sub::on_key_press<Message>(&shortcut_filter, tool, state.run.running));
-  if constexpr (has_file_table(tool)) {
+  const PageListeners wanted = page_listeners(tool, prompt_open<tool>(app));
+  std::vector<Subscription<Message>> parts;
+  if (wanted.file_events) parts.push_back(sub::on_file_event<Message>(&file_event_filter<tool>));
+  if (wanted.escape) parts.push_back(sub::on_event<Message>(&escape_filter));
+  if (wanted.shortcuts)
+    parts.push_back(sub::on_key_press<Message>(&shortcut_filter, tool, state.run.running));
+  if (wanted.delete_key)
     parts.push_back(
         sub::on_key_press<Message>(&delete_key_filter, tool, ToolPanel<tool>::row_selected(state)));
-  }
   return Subscription<Message>::batch(std::move(parts));
 }
 }  // namespace
+
+PageListeners page_listeners(Tab current, bool prompt_open) {
+  if (!is_tool(current)) return {.shortcuts = true};
+  if (prompt_open) return {.file_events = true, .escape = true};
+  return {.file_events = true, .shortcuts = true, .delete_key = has_file_table(current)};
+}
+
+std::optional<Shortcut> shortcut_of(const keyboard::KeyPressed& press) {
+  if (!press.modifiers.control) return std::nullopt;
+  if (is_letter(press, 'o')) return Shortcut::AddFiles;
+  if (is_letter(press, 'r')) return Shortcut::RunOrCancel;
+  return std::nullopt;
+}
+
+bool is_delete_press(const keyboard::KeyPressed& press) {
+  return !press.modifiers.control && !press.modifiers.alt && press.key.is(keyboard::Named::Delete);
+}
 
 std::optional<Message> close_request_filter() { return Message{message::ExitRequested{}}; }
 
@@ -73,15 +88,13 @@ template std::optional<Message> file_event_filter<Tab::Insert>(const window::Eve
 template std::optional<Message> file_event_filter<Tab::Optimize>(const window::Event&);
 
 std::optional<Message> shortcut_filter(const keyboard::KeyPressed& press, Tab current, bool running) {
-  if (!press.modifiers.control) return std::nullopt;
-  const bool open = is_letter(press, 'o');
-  const bool run = is_letter(press, 'r');
-  if (!open && !run) return std::nullopt;
+  const std::optional<Shortcut> shortcut = shortcut_of(press);
+  if (!shortcut) return std::nullopt;
   return with_tool<std::optional<Message>>(
       current,
       [&](auto tool) {
         using Binding = ToolPanel<decltype(tool)::value>;
-        if (open) return wrapped<decltype(tool)::value>(Binding::add_files());
+        if (*shortcut == Shortcut::AddFiles) return wrapped<decltype(tool)::value>(Binding::add_files());
         return wrapped<decltype(tool)::value>(running ? Binding::cancel_message()
                                                       : Binding::run_message());
       },
@@ -90,8 +103,7 @@ std::optional<Message> shortcut_filter(const keyboard::KeyPressed& press, Tab cu
 
 std::optional<Message> delete_key_filter(const keyboard::KeyPressed& press, Tab tool,
                                          bool row_selected) {
-  if (press.modifiers.control || press.modifiers.alt) return std::nullopt;
-  if (!press.key.is(keyboard::Named::Delete) || !row_selected) return std::nullopt;
+  if (!is_delete_press(press) || !row_selected) return std::nullopt;
   return with_tool<std::optional<Message>>(
       tool,
       [](auto t) { return wrapped<decltype(t)::value>(ToolPanel<decltype(t)::value>::remove_selected()); },

@@ -4,6 +4,7 @@
 // Delete (remove the selected table row); while the page's password prompt is open only Escape,
 // which closes it. The About and Settings pages take no shortcut.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -16,6 +17,26 @@
 namespace vintrelsheaf {
 
 toolkit::Subscription<Message> app_subscription(const App& app);
+
+// Which listeners a page gets: a tool page its file events, and then either Escape alone (while its
+// password prompt is open) or the shortcuts and, over a file table, Delete; About and Settings the
+// shortcuts, which yield nothing there.
+struct PageListeners {
+  bool file_events = false;
+  bool escape = false;
+  bool shortcuts = false;
+  bool delete_key = false;
+  bool operator==(const PageListeners&) const = default;
+};
+PageListeners page_listeners(Tab current, bool prompt_open);
+
+// The two shortcuts a key press can be: Ctrl with the letter O or R, in either case and with any
+// other modifier. The logical key decides, since Ctrl makes the typed text a control character.
+enum class Shortcut : std::uint8_t { AddFiles, RunOrCancel };
+std::optional<Shortcut> shortcut_of(const toolkit::keyboard::KeyPressed& press);
+
+// Delete without Ctrl or Alt (Shift and the logo key allowed).
+bool is_delete_press(const toolkit::keyboard::KeyPressed& press);
 
 // The filters, each a plain function of one event and the values copied from the state.
 std::optional<Message> close_request_filter();
