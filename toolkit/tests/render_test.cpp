@@ -189,6 +189,32 @@ TEST(Text, BundledFontShapesAndFallsBack) {
     EXPECT_GE(wrapped.height, 3 * 16 * 1.3f);
 }
 
+// The topmost row with ink in the columns [x0, x1) of the picture, or -1.
+int top_ink_row(const Pixels& p, std::uint32_t x0, std::uint32_t x1) {
+    for (std::uint32_t y = 0; y < p.height; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x)
+            if (near(p.at(x, y), INK, 0.4f)) return int(y);
+    return -1;
+}
+
+TEST(Text, AFallbackGlyphDoesNotMoveTheLineItSitsOn) {
+    // "N ▲" takes the arrow from the symbols font, whose ascent is larger than the text font's:
+    // the "N" must still sit where it sits without the arrow.
+    for (const char* with_symbol : {"N \u25B2", "N \u2026"}) {
+        const Pixels p = platform().render({60, 30}, 2, WHITE, [&](Renderer& r) {
+            for (auto [content, x] : {std::pair{"N", 0.f}, std::pair{with_symbol, 30.f}}) {
+                Paragraph line = single_line(content, 13, LineHeight::relative(1.3f), Font::bold());
+                line.bounds = {INFINITE, 30};
+                line.align_y = Alignment::Center;
+                r.fill_text(line, {x, 0}, INK, {0, 0, 60, 30});
+            }
+        });
+        const int plain = top_ink_row(p, 0, 16);
+        ASSERT_GE(plain, 0);
+        EXPECT_EQ(top_ink_row(p, 60, 76), plain) << with_symbol;
+    }
+}
+
 TEST(Text, CaretPositionsFollowTheGlyphs) {
     const Metrics& m = platform().metrics();
     Paragraph line;
