@@ -54,8 +54,6 @@ TEST_F(SidebarTest, TheWidthFollowsTheWidestLabelInEachLanguage) {
   EXPECT_NEAR(sidebar_width_w(short_labels, false, m), 90.3f, tolerance);
   const std::vector<SidebarItem> wide_heading{item::Heading{std::string(20, 'H'), {}, 11}};
   EXPECT_NEAR(sidebar_width_w(wide_heading, false, m), 20 * 11 * 0.62f + 16, tolerance);
-  EXPECT_NEAR(sidebar_text_estimate("Configuración", 13), 13 * 13 * 0.62f, tolerance);
-  EXPECT_EQ(sidebar_text_estimate("", 13), 0.f);
 }
 
 TEST_F(SidebarTest, GroupHeightsCountTheSpacingAndTheHeadingsLine) {

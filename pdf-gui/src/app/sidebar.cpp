@@ -10,6 +10,7 @@
 #include "app/styles.hpp"
 #include "main/embedded_assets.hpp"
 #include "main/translations.hpp"
+#include "widgets/list_view/view.hpp"
 
 namespace vintrelsheaf {
 
@@ -177,13 +178,6 @@ Element<Message> top_bar(bool collapsed, const SidebarMetrics& metrics, float si
 }
 }  // namespace
 
-float sidebar_text_estimate(const std::string& text, float size) {
-  std::size_t characters = 0;
-  for (unsigned char c : text)
-    if ((c & 0xC0) != 0x80) ++characters;
-  return static_cast<float>(characters) * size * 0.62f;
-}
-
 std::vector<SidebarItem> sidebar_items(Tab current) {
   const auto tool = [&](Tab tab, const char* key, const char* icon) {
     return SidebarItem(entry(Message{message::TabSelected{tab}}, key, icon, current == tab));
@@ -209,7 +203,7 @@ std::vector<SidebarItem> sidebar_items(Tab current) {
 }
 
 float sidebar_entry_width(const SidebarMetrics& metrics, const std::string& label) {
-  return sidebar_text_estimate(label, metrics.label_text_size) + metrics.icon_size +
+  return estimate_text_width(label, metrics.label_text_size) + metrics.icon_size +
          metrics.icon_label_gap + 2 * metrics.entry_horizontal_padding + 2;
 }
 
@@ -220,7 +214,7 @@ float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed,
   for (const SidebarItem& i : items) {
     if (const auto* e = std::get_if<item::Entry>(&i)) w = std::max(w, sidebar_entry_width(metrics, e->label));
     if (const auto* h = std::get_if<item::Heading>(&i))
-      w = std::max(w, sidebar_text_estimate(h->label, h->text_size) + 2 * heading_padding_x);
+      w = std::max(w, estimate_text_width(h->label, h->text_size) + 2 * heading_padding_x);
   }
   return w;
 }

@@ -77,7 +77,4 @@ std::vector<toolkit::Element<Message>> nav_elements(const std::vector<SidebarIte
 // The whole sidebar, W + 20 wide, filling the window's height.
 toolkit::Element<Message> sidebar_view(const App& app);
 
-// The estimate the sidebar's width rests on: characters x size x 0.62.
-float sidebar_text_estimate(const std::string& text, float size);
-
 }  // namespace vintrelsheaf
