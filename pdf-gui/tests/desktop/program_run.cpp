@@ -40,8 +40,9 @@ std::uint32_t rgb_at(const toolkit::Pixels& pixels, toolkit::Point p) {
 }
 
 ProgramRun::ProgramRun(const XServer& server, const fs::path& program, const fs::path& root,
-                       const std::string& name, const std::optional<std::string>& settings_ini)
-    : display_(server.display()), folder_(root / name) {
+                       const std::string& name, const std::optional<std::string>& settings_ini,
+                       WindowLook look)
+    : display_(server.display()), folder_(root / name), look_(std::move(look)) {
   std::error_code error;
   fs::remove_all(folder_, error);
   fs::create_directories(folder_);
@@ -66,7 +67,7 @@ bool ProgramRun::start(std::chrono::milliseconds limit) {
     failure_ = "cannot connect to " + display_.name();
     return false;
   }
-  const std::vector<WindowId> before = display_.windows_titled(window_title);
+  const std::vector<WindowId> before = display_.windows_titled(look_.title);
   process_ = Process::start({executable_.string()},
                             {{"DISPLAY", display_.name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder_,
                             folder_ / "program.log");
@@ -74,20 +75,21 @@ bool ProgramRun::start(std::chrono::milliseconds limit) {
     failure_ = "the program did not start";
     return false;
   }
-  const auto found = display_.wait_for_window(window_title, limit, before);
+  const auto found = display_.wait_for_window(look_.title, limit, before);
   if (!found) {
     failure_ = "no window appeared; the program said: " + log();
     return false;
   }
   window_ = *found;
-  // The first frame is painted once the sidebar's background shows at the window's left edge,
-  // light or dark.
   const bool painted = wait_until(
       [&] {
-        const auto pixel = display_.capture(window_, 3, 300, 1, 1);
+        const auto pixel = display_.capture(window_, static_cast<int>(look_.probe.x),
+                                            static_cast<int>(look_.probe.y), 1, 1);
         if (!pixel) return false;
-        const std::uint32_t edge = rgb_at(*pixel, {0, 0});
-        return close_to(edge, 0xF3F3F3, 2) || close_to(edge, 0x252526, 2);
+        const std::uint32_t seen = rgb_at(*pixel, {0, 0});
+        for (std::uint32_t colour : look_.painted)
+          if (close_to(seen, colour, 2)) return true;
+        return false;
       },
       limit);
   if (!painted) {

@@ -19,19 +19,28 @@ namespace desktop {
 
 inline constexpr const char* window_title = "Vintrelsheaf";
 
+// How a program's window is known: its title, and a pixel that shows one of the given colours
+// (0xRRGGBB) once its first frame is painted.
+struct WindowLook {
+  std::string title = window_title;
+  toolkit::Point probe{3, 300};                                  // the sidebar's left edge
+  std::vector<std::uint32_t> painted{0xF3F3F3, 0x252526};      // its light and dark background
+};
+
 class ProgramRun {
  public:
   // Prepares `root`/`name` (emptied first) with a link to (or a copy of) `program`, and writes
   // `settings_ini` beside it when given.
   ProgramRun(const XServer& server, const std::filesystem::path& program,
              const std::filesystem::path& root, const std::string& name,
-             const std::optional<std::string>& settings_ini = std::nullopt);
+             const std::optional<std::string>& settings_ini = std::nullopt, WindowLook look = {});
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
-  // Starts the program and waits for its window and its first painted frame (the sidebar's
-  // background at the window's left edge). False, with the reason in `failure()`, otherwise.
+  // Starts the program and waits for its window and its first painted frame (by default the
+  // sidebar's background at the window's left edge). False, with the reason in `failure()`,
+  // otherwise.
   bool start(std::chrono::milliseconds limit = std::chrono::seconds(60));
   const std::string& failure() const { return failure_; }
 
@@ -80,6 +89,7 @@ class ProgramRun {
   std::filesystem::path folder_;
   std::filesystem::path executable_;
   Process process_;
+  WindowLook look_;
   WindowId window_ = 0;
   std::string failure_;
 };

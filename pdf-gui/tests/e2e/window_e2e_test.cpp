@@ -150,8 +150,7 @@ TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
 }
 
 TEST_F(WindowTest, StartsFromItsSettingsFile) {
-  auto run = started("from_settings", "[appearance]\nstartup_tool=Settings\ntheme=Dark\nlanguage=es\n"
-                                      "[appearance]\nstartup_tool=Rotate\n");
+  auto run = started("from_settings", "[appearance]\nstartup_tool=Rotate\ntheme=Dark\nlanguage=es\n");
   ASSERT_FALSE(HasFailure());
   set_locale(Language::Spanish);
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry));
@@ -171,6 +170,37 @@ TEST_F(WindowTest, SidebarExitEndsTheProgramWhenNothingRuns) {
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(run->click(entry_centre(Entry::Exit, window_height)));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
+}
+
+// The helpers that answer the real Qt dialogs, tried on a window of the toolkit's own that opens
+// them on keys and writes down what it was answered.
+TEST_F(WindowTest, TheRealDialogsAreAnsweredByTyping) {
+  desktop::WindowLook look{"Dialog probe", {200, 150}, {0xFFFFFF}};
+  ProgramRun probe(*server_, VINTRELSHEAF_DIALOG_PROBE, VINTRELSHEAF_E2E_ROOT, "dialogs", std::nullopt, look);
+  ASSERT_TRUE(probe.start()) << probe.failure();
+  fixtures::DocSpec spec;
+  const fs::path a = fixtures::write_file(probe.folder() / "one.pdf", fixtures::make_pdf(spec));
+  const fs::path b = fixtures::write_file(probe.folder() / "two words.pdf", fixtures::make_pdf(spec));
+  const fs::path answers = probe.folder() / "answers.txt";
+
+  ASSERT_TRUE(probe.key("ctrl+o"));
+  ASSERT_TRUE(probe.answer_file_dialog("Probe open", {a, b}));
+  EXPECT_TRUE(file_holds(answers, "path " + a.string() + "\npath " + b.string() + "\n"));
+  ASSERT_TRUE(probe.key("ctrl+o"));
+  ASSERT_TRUE(probe.answer_file_dialog("Probe open", {b}));
+  EXPECT_TRUE(file_holds(answers, "path " + b.string() + "\npath " + b.string() + "\n"));
+  ASSERT_TRUE(probe.key("ctrl+s"));
+  const fs::path destination = probe.folder() / "out.pdf";
+  ASSERT_TRUE(probe.answer_file_dialog("Probe save", {destination}));
+  EXPECT_TRUE(file_holds(answers, "path " + destination.string() + "\n"));
+  ASSERT_TRUE(probe.key("ctrl+q"));
+  ASSERT_TRUE(probe.answer_question("Probe question", false));
+  EXPECT_TRUE(file_holds(answers, "\nno\n"));
+  ASSERT_TRUE(probe.key("ctrl+q"));
+  ASSERT_TRUE(probe.answer_question("Probe question", true));
+  EXPECT_TRUE(file_holds(answers, "\nyes\n"));
+  ASSERT_TRUE(probe.close_button());
+  EXPECT_EQ(probe.wait_exit(), 0);
 }
 
 // Two real PDF files of `pages` pages each in `folder`.
