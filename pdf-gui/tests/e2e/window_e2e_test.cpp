@@ -214,28 +214,41 @@ std::pair<fs::path, fs::path> two_inputs(const fs::path& folder, int pages) {
   return {a, b};
 }
 
-// Ctrl+O on the Merge page answered by typing the two files' names into the real file dialog.
-void add_two_files(ProgramRun& run, const fs::path& a, const fs::path& b) {
-  ASSERT_TRUE(run.click(entry_centre(Entry::Merge, window_height)));
-  ASSERT_TRUE(run.wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
-  ASSERT_TRUE(run.key("ctrl+o"));
+// The Merge page with two inputs of `pages` pages each, added through Ctrl+O and the real file
+// dialog, and a run started with Ctrl+R; gives the destination file.
+fs::path start_merge_run(ProgramRun& run, int pages) {
+  const auto [a, b] = two_inputs(run.folder(), pages);
+  const fs::path destination = run.folder() / "merged.pdf";
+  EXPECT_TRUE(run.click(entry_centre(Entry::Merge, window_height)));
+  EXPECT_TRUE(run.wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
+  EXPECT_TRUE(run.key("ctrl+o"));
   set_locale(Language::English);
-  ASSERT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), {a, b}));
+  EXPECT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), {a, b}));
+  // The Merge page's own steps choose `destination` here (its save dialog answered with
+  // run.answer_file_dialog(tr("dialog.save_merged"), {destination})).
+  ADD_FAILURE() << "the Merge page's steps to choose the destination are still to be written";
+  EXPECT_TRUE(run.key("ctrl+r"));
+  return destination;
+}
+
+// Whatever a save left beside `destination`: its temporary siblings.
+std::vector<fs::path> temporary_files(const fs::path& destination) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(destination.parent_path()))
+    if (entry.path().extension() == ".tmp") found.push_back(entry.path());
+  return found;
 }
 
 TEST_F(WindowTest, MergesTwoFilesFromTheWindow) {
   if (!merge_page_built) GTEST_SKIP() << "the Merge page is not built yet";
   auto run = started("merge");
   ASSERT_FALSE(HasFailure());
-  const auto [a, b] = two_inputs(run->folder(), 3);
-  const fs::path destination = run->folder() / "merged.pdf";
-  add_two_files(*run, a, b);
-  // The Merge page's own steps choose `destination` here, then Ctrl+R runs.
-  FAIL() << "the Merge page's steps to choose the destination are still to be written";
-  ASSERT_TRUE(run->key("ctrl+r"));
+  const fs::path destination = start_merge_run(*run, 3);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(desktop::wait_for_file(destination));
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
   EXPECT_EQ(fixtures::page_texts(destination).size(), 6u);
+  EXPECT_TRUE(temporary_files(destination).empty());
 }
 
 TEST_F(WindowTest, CloseButtonAsksWhileARunGoes) {
@@ -243,11 +256,8 @@ TEST_F(WindowTest, CloseButtonAsksWhileARunGoes) {
   auto run = started("close_while_running");
   ASSERT_FALSE(HasFailure());
   // Inputs large enough that the run is still going when the close button is pressed.
-  const auto [a, b] = two_inputs(run->folder(), 4000);
-  const fs::path destination = run->folder() / "merged.pdf";
-  add_two_files(*run, a, b);
-  FAIL() << "the Merge page's steps to choose the destination are still to be written";
-  ASSERT_TRUE(run->key("ctrl+r"));
+  const fs::path destination = start_merge_run(*run, 4000);
+  ASSERT_FALSE(HasFailure());
   set_locale(Language::English);
   ASSERT_TRUE(run->close_button());
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), false));
@@ -255,7 +265,7 @@ TEST_F(WindowTest, CloseButtonAsksWhileARunGoes) {
   ASSERT_TRUE(run->close_button());
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), true));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
-  EXPECT_FALSE(fs::exists(destination.string() + ".tmp")) << "the cancelled save removes its temporary file";
+  EXPECT_TRUE(temporary_files(destination).empty()) << "the cancelled save removes its temporary file";
 }
 
 }  // namespace
