@@ -172,6 +172,29 @@ TEST_F(WindowTest, SidebarExitEndsTheProgramWhenNothingRuns) {
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
 }
 
+// Without a display the toolkit cannot start: the program says why after "Error: " and ends with
+// status 1, whether no display is named or the one named cannot be reached.
+TEST(ProgramStart, WithoutADisplayEndsWithAnErrorAndStatusOne) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> env;
+  };
+  const std::vector<Case> cases = {
+      {"unreachable", {{"DISPLAY", ":4321"}, {"QT_QPA_PLATFORM", "xcb"}, {"WAYLAND_DISPLAY", ""}}},
+      {"none", {{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = fs::path(VINTRELSHEAF_E2E_ROOT) / ("no_display_" + c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    desktop::Process program = desktop::Process::start({VINTRELSHEAF_PROGRAM}, c.env, folder, folder / "log");
+    ASSERT_TRUE(program.started());
+    EXPECT_EQ(program.wait_exit(std::chrono::seconds(30)), 1);
+    EXPECT_NE(read_text(folder / "log").find("Error: "), std::string::npos) << read_text(folder / "log");
+  }
+}
+
 // The helpers that answer the real Qt dialogs, tried on a window of the toolkit's own that opens
 // them on keys and writes down what it was answered.
 TEST_F(WindowTest, TheRealDialogsAreAnsweredByTyping) {
