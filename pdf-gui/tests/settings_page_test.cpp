@@ -49,6 +49,36 @@ TEST_F(SettingsPageTest, ChoosingSpanishRelabelsEveryList) {
   screen.picture("settings_page_dark_es");
 }
 
+// No control or help badge runs out of the page, from the minimum window to the default one, in
+// either language: the columns stand one under the other when the page is too narrow for both,
+// and the longest label wraps rather than push its badge out.
+TEST_F(SettingsPageTest, NothingRunsOutOfThePage) {
+  const AppSettings settings = booted().settings;
+  for (Language language : {Language::English, Language::Spanish}) {
+    set_locale(language);
+    for (float width : {725.f, 765.f, 868.f, 926.f, 966.f}) {
+      SCOPED_TRACE(std::to_string(width) + (language == Language::Spanish ? " es" : " en"));
+      testing::Screen<SettingsMessage> screen({width, 700});
+      screen.view(settings_view(settings));
+      const testing::DrawLog log = testing::record(screen);
+      int badges = 0;
+      for (const auto& t : log.texts) {
+        if (t.content != "?") continue;
+        ++badges;
+        EXPECT_LE(t.position.x + t.bounds.width, width - 20);
+      }
+      EXPECT_EQ(badges, 10);
+      const testing::DrawnText* output = log.text(tr("settings.output"));
+      const testing::DrawnText* advanced = log.text(tr("settings.advanced"));
+      ASSERT_TRUE(output && advanced);
+      if (width < settings_columns_width()) EXPECT_GT(output->position.y, advanced->position.y);
+      else EXPECT_EQ(output->position.y, log.text(tr("settings.appearance"))->position.y);
+      if (width == 926.f && language == Language::Spanish) screen.picture("settings_page_926_es");
+      if (width == 725.f && language == Language::Spanish) screen.picture("settings_page_725_es");
+    }
+  }
+}
+
 // Every control sends its change at once, through a real click or keystroke on the page.
 TEST_F(SettingsPageTest, EveryControlSendsItsChange) {
   AppSettings settings = booted().settings;

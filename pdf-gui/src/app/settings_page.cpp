@@ -1,5 +1,6 @@
 #include "app/settings_page.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -109,7 +110,8 @@ Element<Msg> advanced_section(const AppSettings& s) {
   return section("settings.advanced", std::move(rows));
 }
 
-Element<Msg> output_section(const AppSettings& s) {
+// `width`: the room the output column has for its rows.
+Element<Msg> output_section(const AppSettings& s, float width) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   std::vector<Element<Msg>> rows;
@@ -128,10 +130,12 @@ Element<Msg> output_section(const AppSettings& s) {
       compression_label));
   rows.push_back(radio_button(tr("settings.output_dir_manual"), OutputDirectoryMode::Manual,
                               s.output_directory));
+  // The longest label of the page: it wraps rather than push its help badge out of the column.
+  const float radio_room = width - view_builders::indent - row_spacing - view_builders::badge_size;
   rows.push_back(settings_control_row<Msg>(
-      radio_button(tr("settings.output_dir_document"), OutputDirectoryMode::DocumentDirectory,
-                   s.output_directory)
-          .text_wrapping(Wrapping::None),
+      container<Msg>(radio_button(tr("settings.output_dir_document"),
+                                  OutputDirectoryMode::DocumentDirectory, s.output_directory))
+          .max_width(std::max(radio_room, 0.f)),
       tr("settings.output_dir_document_help")));
   rows.push_back(settings_checkbox_row(
       s.overwrite, tr("settings.overwrite"), [](bool on) { return Msg{sm::OverwriteToggled{on}}; },
@@ -162,27 +166,36 @@ Element<Msg> settings_section_title(std::string title) {
 
 Element<Msg> settings_card(Element<Msg> content, Length width) {
   const bool fills = width.is_fill();
-  // A column that takes what the window leaves also scrolls sideways when that is too little, so
-  // that no control ends up out of reach.
-  auto area = scrollable<Msg>(std::move(content),
-                              fills ? scroll::Direction::Both : scroll::Direction::Vertical)
-                  .height(Fill)
-                  .width(fills ? Length(Fill) : Length(Shrink));
-  return container<Msg>(std::move(area))
-      .width(width)
-      .height(Fill)
-      .padding(holder_padding);
+  auto area = scrollable<Msg>(std::move(content)).height(Fill).width(fills ? Length(Fill) : Length(Shrink));
+  return container<Msg>(std::move(area)).width(width).height(Fill).padding(holder_padding);
+}
+
+namespace {
+constexpr float row_end = row_spacing + control_width + row_spacing + view_builders::badge_size;
+// The left holder: its rows are all of fixed widths.
+constexpr float left_holder_width = 2 * holder_padding + view_builders::indent + narrow_label + row_end;
+}  // namespace
+
+float settings_columns_width() {
+  const float right = 2 * holder_padding + view_builders::indent + wide_label + row_end;
+  return left_holder_width + holder_gap + right;
 }
 
 Element<Msg> settings_view(const AppSettings& settings) {
-  auto left = column<Msg>(appearance_section(settings), advanced_section(settings)).spacing(column_spacing);
-  return container<Msg>(row<Msg>(settings_card(std::move(left), Shrink), Space(holder_gap, Shrink),
-                                 settings_card(output_section(settings), FillPortion(1)))
-                            .width(Fill)
-                            .height(Fill))
-      .width(Fill)
-      .height(Fill)
-      .style(page_background_style);
+  auto page = Responsive<Msg>([settings](Size available) -> Element<Msg> {
+    auto left = column<Msg>(appearance_section(settings), advanced_section(settings)).spacing(column_spacing);
+    if (available.width >= settings_columns_width()) {
+      const float room = available.width - left_holder_width - holder_gap - 2 * holder_padding;
+      return row<Msg>(settings_card(std::move(left), Shrink), Space(holder_gap, Shrink),
+                      settings_card(output_section(settings, room), FillPortion(1)))
+          .width(Fill)
+          .height(Fill);
+    }
+    // Too narrow for the two columns: one under the other, scrolling together.
+    left.add(output_section(settings, available.width - 2 * holder_padding));
+    return scrollable<Msg>(container<Msg>(std::move(left)).padding(holder_padding)).width(Fill).height(Fill);
+  });
+  return container<Msg>(std::move(page)).width(Fill).height(Fill).style(page_background_style);
 }
 
 }  // namespace vintrelsheaf

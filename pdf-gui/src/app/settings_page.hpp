@@ -16,6 +16,10 @@ toolkit::Element<SettingsMessage> settings_view(const AppSettings& settings);
 // A section's title: bold, size 14, in the text colour.
 toolkit::Element<SettingsMessage> settings_section_title(std::string title);
 
+// The two columns side by side while the page is at least as wide as their rows with their
+// holders and the gap between them (868 px); on a narrower page, one under the other.
+float settings_columns_width();
+
 // A column's holder: `width` wide, filling the height, 20 px of padding, scrolling on its own.
 toolkit::Element<SettingsMessage> settings_card(toolkit::Element<SettingsMessage> column,
                                                 toolkit::Length width);
