@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings_values.hpp"
+#include "pdf_core/durable.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -275,6 +276,31 @@ TEST_F(SettingsFileTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_EQ(directory_entries(), std::vector<std::string>{"settings.ini"});
   EXPECT_EQ(load_app_settings(), AppSettings{});
+}
+
+// The written file reaches the disk before it replaces the old one, and its new name after, so
+// a power loss cannot leave an empty settings file.
+TEST_F(SettingsFileTest, WriteFlushesTheFileThenItsDirectory) {
+  write_file("[custom]\nk=v\n");
+  struct Flush {
+    pdf_core::SyncTarget target;
+    fs::path path;
+    std::string file_then;
+  };
+  std::vector<Flush> flushes;
+  pdf_core::set_sync_observer([&](pdf_core::SyncTarget target, const fs::path& path) {
+    flushes.push_back({target, path, read_file()});
+  });
+  const SaveOutcome outcome = save_setting("appearance", "theme", "Dark");
+  pdf_core::set_sync_observer({});
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
+  ASSERT_EQ(flushes.size(), 2u);
+  EXPECT_EQ(flushes[0].target, pdf_core::SyncTarget::File);
+  EXPECT_EQ(flushes[0].path.parent_path(), directory_);
+  EXPECT_EQ(flushes[0].file_then, "[custom]\nk=v\n");
+  EXPECT_EQ(flushes[1].target, pdf_core::SyncTarget::Directory);
+  EXPECT_EQ(flushes[1].path, directory_);
+  EXPECT_EQ(flushes[1].file_then, "[custom]\nk=v\n[appearance]\ntheme=Dark\n");
 }
 
 TEST_F(SettingsFileTest, WriteKeepsPermissionsAndFollowsALink) {

@@ -215,6 +215,29 @@ TEST(Text, AFallbackGlyphDoesNotMoveTheLineItSitsOn) {
     }
 }
 
+// A text that shrinks to its content is drawn in exactly the width it measured: it must not wrap
+// there, or its last word drops onto a line below the room it was given.
+TEST(Text, ATextDrawnInItsOwnMeasuredWidthKeepsToOneLine) {
+    const Metrics& m = platform().metrics();
+    for (const char* content : {"Add page number footer", "Total pages: 54", "Total de páginas: 0",
+                                "Add a blank page if page number is odd", "Overwrite existing files",
+                                "Sobrescribir los archivos existentes", "Show advanced options",
+                                "Añadir un pie con el número de página", "Destination file"}) {
+        for (float size : {12.f, 13.f, 14.f}) {
+            Paragraph p;
+            p.content = content;
+            p.size = size;
+            const Size measured = m.measure(p);
+            p.bounds = {measured.width, 3 * measured.height};
+            const Pixels pixels = platform().render({400, 3 * measured.height}, 1, WHITE, [&](Renderer& r) {
+                r.fill_text(p, {0, 0}, INK, {0, 0, 400, 3 * measured.height});
+            });
+            const int below = count(pixels, {0, measured.height + 1, 400, 2 * measured.height - 1}, INK, 0.5f);
+            EXPECT_EQ(below, 0) << content << " at " << size;
+        }
+    }
+}
+
 TEST(Text, CaretPositionsFollowTheGlyphs) {
     const Metrics& m = platform().metrics();
     Paragraph line;

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -171,6 +172,19 @@ std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
     return layout;
 }
 
+namespace {
+// The width a line of laid-out text takes: its advance, plus the ink of a last glyph that reaches
+// past its advance (a negative right bearing), which Qt's line layout counts as well. Measuring
+// the advance alone would lay such a text out too narrow, and it would wrap in its own room.
+float single_line_width(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    float width = float(metrics.horizontalAdvance(text));
+    if (!text.isEmpty() && !text.back().isSurrogate())
+        width += std::max(0.f, -float(metrics.rightBearing(text.back())));
+    return width;
+}
+}  // namespace
+
 Size QtEngine::measure(const Paragraph& p) const {
     Cached& c = cached(p, false);
     if (c.measured) return *c.measured;
@@ -181,16 +195,7 @@ Size QtEngine::measure(const Paragraph& p) const {
     } else {
         const bool single = p.content.find('\n') == std::string_view::npos;
         float advance = -1;
-        if (single) {
-            // The width of the line as the layout that draws it sets it (design metrics): the
-            // font's hinted advance can be narrower, and the line would wrap in its own box.
-            Paragraph line = p;
-            line.align_x = Alignment::Start;
-            line.wrapping = Wrapping::None;
-            line.bounds = {INFINITE, INFINITE};
-            const auto laid_out = build_layout(line);
-            advance = laid_out->lineCount() > 0 ? float(laid_out->lineAt(0).naturalTextWidth()) : 0.f;
-        }
+        if (single) advance = single_line_width(font(p.font, p.size), to_qt(p.content));
         if (single && (p.wrapping == Wrapping::None || advance <= p.bounds.width)) {
             result = {advance, line_height};
         } else {
