@@ -116,21 +116,5 @@ TEST_F(SubscriptionTest, FiltersYieldTheWindowsMessages) {
   EXPECT_FALSE(delete_key_filter(press(Key::named(Named::Delete), {}), Tab::Merge, false));
 }
 
-TEST(PdfPaths, OnlyAPdfExtensionInAnyLetterCase) {
-  struct Case {
-    std::string path;
-    bool pdf;
-  };
-  const std::vector<Case> cases = {
-      {"/a/b.pdf", true},    {"/a/b.PDF", true},   {"b.Pdf", true},       {"/a/b.pdfx", false},
-      {"/a/b.pd", false},    {"/a/b.", false},     {"/a/b", false},       {"/a/.pdf", false},
-      {"/a/notes.txt", false}, {"/a.pdf/b", false}, {"/a/b.tar.pdf", true},
-  };
-  for (const Case& c : cases) EXPECT_EQ(is_pdf_path(c.path), c.pdf) << c.path;
-  EXPECT_TRUE(is_pdf_extension("pDf"));
-  EXPECT_FALSE(is_pdf_extension(""));
-  EXPECT_FALSE(is_pdf_extension("pdfa"));
-}
-
 }  // namespace
 }  // namespace vintrelsheaf

@@ -126,16 +126,4 @@ toolkit::Subscription<Message> app_subscription(const App& app) {
   return Subscription<Message>::batch(std::move(parts));
 }
 
-bool is_pdf_extension(std::string_view extension) {
-  if (extension.size() != 3) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-  return lower(extension[0]) == 'p' && lower(extension[1]) == 'd' && lower(extension[2]) == 'f';
-}
-
-bool is_pdf_path(const std::filesystem::path& path) {
-  const std::string extension = path.extension().string();
-  if (extension.size() < 2) return false;  // none, or a lone "."
-  return is_pdf_extension(std::string_view(extension).substr(1));
-}
-
 }  // namespace vintrelsheaf

@@ -2,7 +2,8 @@
 // The outside events the window listens to, by the state: close requests always; on a tool page,
 // dropped and hovering files, Ctrl+O (add files), Ctrl+R (run, or cancel while the tool runs) and
 // Delete (remove the selected table row); while the page's password prompt is open only Escape,
-// which closes it. The About and Settings pages take no shortcut.
+// which closes it. The About and Settings pages take no shortcut. Dropped paths reach the page as
+// they are; the page keeps the PDF ones (panels/pdf_path.hpp).
 
 #include <cstdint>
 #include <filesystem>
@@ -47,13 +48,5 @@ std::optional<Message> shortcut_filter(const toolkit::keyboard::KeyPressed& pres
 std::optional<Message> delete_key_filter(const toolkit::keyboard::KeyPressed& press, Tab tool,
                                          bool row_selected);
 std::optional<Message> escape_filter(const toolkit::Event& event, toolkit::EventStatus status);
-
-// Whether a file-name extension (the text after the last ".", without it) is "pdf" in any ASCII
-// letter case.
-bool is_pdf_extension(std::string_view extension);
-
-// False for a path without an extension, else whether its extension is a PDF one. The tool pages
-// keep only such paths among dropped and chosen files.
-bool is_pdf_path(const std::filesystem::path& path);
 
 }  // namespace vintrelsheaf

@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "app/placeholder_panel.hpp"
+#include "panels/merge/merge_tool.hpp"
 #include "app/types.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
@@ -44,7 +45,7 @@ namespace vintrelsheaf {
 template <Tab tool>
 struct ToolPanel;
 
-template <> struct ToolPanel<Tab::Merge> : PlaceholderTool<Tab::Merge> {};
+template <> struct ToolPanel<Tab::Merge> : MergeTool {};
 template <> struct ToolPanel<Tab::Split> : PlaceholderTool<Tab::Split> {};
 template <> struct ToolPanel<Tab::Mix> : PlaceholderTool<Tab::Mix> {};
 template <> struct ToolPanel<Tab::Rotate> : PlaceholderTool<Tab::Rotate> {};

@@ -1,7 +1,8 @@
 // The built program on a virtual X server, used as a person would: its window opens and paints,
 // clicks on the sidebar reach every page, the Settings page's theme and language apply at once,
-// and the close button and the sidebar's Exit entry end it. Pictures of every page, light and
-// dark, in English and in Spanish, are kept in the test-artefacts folder.
+// the close button and the sidebar's Exit entry end it (asking first while a run goes), and two
+// files merge through the real file dialog and the keyboard shortcuts. Pictures of every page,
+// light and dark, in English and in Spanish, are kept in the test-artefacts folder.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <type_traits>
 
-#include "app/tool_panels.hpp"
 #include "desktop/program_run.hpp"
 #include "desktop/x_display.hpp"
 #include "e2e/window_map.hpp"
@@ -43,8 +44,6 @@ std::string read_text(const fs::path& path) {
   return text.str();
 }
 
-// The merge page exists once its binding is no longer the placeholder's.
-constexpr bool merge_page_built = !std::is_base_of_v<PlaceholderTool<Tab::Merge>, ToolPanel<Tab::Merge>>;
 
 class WindowTest : public ::testing::Test {
  protected:
@@ -237,6 +236,11 @@ std::pair<fs::path, fs::path> two_inputs(const fs::path& folder, int pages) {
   return {a, b};
 }
 
+// Places on the Merge page at the default window size in English, the page scrolled to its top.
+constexpr Point merge_second_row{700, 138};
+constexpr Point merge_destination_field{500, 685};
+constexpr Point merge_page_blank{600, 325};
+
 // The Merge page with two inputs of `pages` pages each, added through Ctrl+O and the real file
 // dialog, and a run started with Ctrl+R; gives the destination file.
 fs::path start_merge_run(ProgramRun& run, int pages) {
@@ -247,9 +251,14 @@ fs::path start_merge_run(ProgramRun& run, int pages) {
   EXPECT_TRUE(run.key("ctrl+o"));
   set_locale(Language::English);
   EXPECT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), {a, b}));
-  // The Merge page's own steps choose `destination` here (its save dialog answered with
-  // run.answer_file_dialog(tr("dialog.save_merged"), {destination})).
-  ADD_FAILURE() << "the Merge page's steps to choose the destination are still to be written";
+  // The table shows the files once they are loaded: the second row's stripe.
+  EXPECT_TRUE(run.wait_for_pixel(merge_second_row, 0xFAFAFA, 2));
+  run.frame("window_merge_two_files");
+  // The destination typed into its field at the bottom of the page, then the field let go (a
+  // click beside the table), so that Ctrl+R reaches the window rather than the field.
+  EXPECT_TRUE(run.click(merge_destination_field));
+  EXPECT_TRUE(run.type(destination.string()));
+  EXPECT_TRUE(run.click(merge_page_blank));
   EXPECT_TRUE(run.key("ctrl+r"));
   return destination;
 }
@@ -263,7 +272,6 @@ std::vector<fs::path> temporary_files(const fs::path& destination) {
 }
 
 TEST_F(WindowTest, MergesTwoFilesFromTheWindow) {
-  if (!merge_page_built) GTEST_SKIP() << "the Merge page is not built yet";
   auto run = started("merge");
   ASSERT_FALSE(HasFailure());
   const fs::path destination = start_merge_run(*run, 3);
@@ -272,14 +280,16 @@ TEST_F(WindowTest, MergesTwoFilesFromTheWindow) {
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
   EXPECT_EQ(fixtures::page_texts(destination).size(), 6u);
   EXPECT_TRUE(temporary_files(destination).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run->frame("window_merge_done");
 }
 
 TEST_F(WindowTest, CloseButtonAsksWhileARunGoes) {
-  if (!merge_page_built) GTEST_SKIP() << "no tool page can run yet: this needs the Merge page";
   auto run = started("close_while_running");
   ASSERT_FALSE(HasFailure());
-  // Inputs large enough that the run is still going when the close button is pressed.
-  const fs::path destination = start_merge_run(*run, 4000);
+  // Inputs large enough that the run is still going when the close button is pressed, a moment
+  // after Ctrl+R: it takes seconds.
+  const fs::path destination = start_merge_run(*run, 20000);
   ASSERT_FALSE(HasFailure());
   set_locale(Language::English);
   ASSERT_TRUE(run->close_button());
@@ -289,6 +299,7 @@ TEST_F(WindowTest, CloseButtonAsksWhileARunGoes) {
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), true));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
   EXPECT_TRUE(temporary_files(destination).empty()) << "the cancelled save removes its temporary file";
+  EXPECT_FALSE(fs::exists(destination));
 }
 
 }  // namespace
