@@ -82,6 +82,42 @@ TEST(PageListenerSets, FollowThePageAndItsPasswordPrompt) {
     EXPECT_EQ(page_listeners(c.page, c.prompt_open), c.listeners) << tool_name(c.page) << c.prompt_open;
 }
 
+// The window's events become the Merge page's own messages.
+TEST_F(SubscriptionTest, EventsOnTheMergePageBecomeItsMessages) {
+  const auto merge_holds = [](const std::optional<Message>& m, auto alternative) {
+    if (!m || !std::holds_alternative<message::Merge>(*m)) return false;
+    return std::holds_alternative<decltype(alternative)>(std::get<message::Merge>(*m).message);
+  };
+  const Modifiers ctrl{.control = true};
+  EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("o"), ctrl), Tab::Merge, false),
+                          file_table_panel::AddFiles{}));
+  EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("r"), ctrl), Tab::Merge, false),
+                          panel_message::Run{}));
+  EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("R"), ctrl), Tab::Merge, true),
+                          panel_message::Cancel{}));
+  const auto removal = delete_key_filter(press(Key::named(Named::Delete), {}), Tab::Merge, true);
+  ASSERT_TRUE(merge_holds(removal, file_table_panel::Table{}));
+  const auto& table = std::get<file_table_panel::Table>(std::get<message::Merge>(*removal).message);
+  EXPECT_TRUE(std::holds_alternative<list_message::RemoveSelected>(table.event));
+
+  namespace window = toolkit::window;
+  const auto hovered = [](const std::optional<Message>& m) {
+    return std::get<file_table_panel::FileHovered>(std::get<message::Merge>(*m).message).hovered;
+  };
+  const auto over = file_event_filter<Tab::Merge>(window::FileHovered{"/a.pdf"});
+  ASSERT_TRUE(merge_holds(over, file_table_panel::FileHovered{}));
+  EXPECT_TRUE(hovered(over));
+  const auto left = file_event_filter<Tab::Merge>(window::FilesHoveredLeft{});
+  ASSERT_TRUE(merge_holds(left, file_table_panel::FileHovered{}));
+  EXPECT_FALSE(hovered(left));
+  // Each dropped file is its own message, whatever its extension: the page keeps the PDF ones.
+  const auto dropped = file_event_filter<Tab::Merge>(window::FileDropped{"/in/notes.txt"});
+  ASSERT_TRUE(merge_holds(dropped, file_table_panel::FileDropped{}));
+  EXPECT_EQ(std::get<file_table_panel::FileDropped>(std::get<message::Merge>(*dropped).message).path,
+            std::filesystem::path("/in/notes.txt"));
+  EXPECT_FALSE(file_event_filter<Tab::Merge>(window::Focused{}));
+}
+
 TEST_F(SubscriptionTest, ListenersAreReplacedWhenTheirCopiedValuesChange) {
   App app = booted();
   toolkit::Listeners<Message> running;
