@@ -22,7 +22,7 @@
 namespace vintrelsheaf::testing {
 
 inline AboutPanel test_about_panel() {
-  return AboutPanel{toolkit::ImageHandle::from_rgba(1, 1, std::vector<std::uint8_t>(4, 0))};
+  return AboutPanel{*toolkit::ImageHandle::from_rgba(1, 1, std::vector<std::uint8_t>(4, 0))};
 }
 
 class ShellTest : public ::testing::Test {
