@@ -1,5 +1,5 @@
 // Scrollable: shows a window onto content that may be taller (vertical), wider (horizontal) or
-// both. The wheel scrolls it (a vertical wheel scrolls a horizontal-only one sideways) and the
+// both. The wheel scrolls it (sideways while shift is held, or by a sideways wheel) and the
 // scrollers can be dragged, or the rail pressed to jump. Scrollables nest: the innermost one
 // under the cursor scrolls first, and passes the wheel on when it is already at its end.
 // The offset lives in the widget's state and survives view rebuilds.
