@@ -120,6 +120,51 @@ TEST_F(SettingsPageTest, EveryControlSendsItsChange) {
   EXPECT_NE(prefix->prefix.find('x'), std::string::npos);
 }
 
+// A prefix the settings file would not read back as typed stays in the field, and the page says
+// under it why it is not saved; a prefix that is saved shows no such line. The line stays inside
+// the page in either language.
+TEST_F(SettingsPageTest, ARefusedPrefixIsNamedUnderItsField) {
+  struct Case {
+    std::string prefix;
+    const char* message_key;  // nullptr: saved as typed
+  };
+  const std::vector<Case> cases{
+      {"Vintrelsheaf_", nullptr},
+      {"a b_", nullptr},
+      {"Report_ ", "settings.default_prefix_refused_blanks"},
+      {" x", "settings.default_prefix_refused_blanks"},
+      {"a;b", "settings.default_prefix_refused_characters"},
+      {"#1", "settings.default_prefix_refused_characters"},
+  };
+  const std::vector<std::string> refusal_keys{"settings.default_prefix_refused_blanks",
+                                              "settings.default_prefix_refused_characters"};
+  for (Language language : {Language::English, Language::Spanish}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("'" + c.prefix + (language == Language::Spanish ? "' es" : "' en"));
+      AppSettings settings = booted().settings;
+      set_locale(language);
+      settings.default_prefix = c.prefix;
+      testing::Screen<SettingsMessage> screen(page_size);
+      screen.view(settings_view(settings));
+      const testing::DrawLog log = testing::record(screen);
+      const testing::DrawnText* field = log.text(c.prefix);
+      ASSERT_TRUE(field) << "the field keeps what was typed";
+      for (const std::string& key : refusal_keys) {
+        const testing::DrawnText* line = log.text(tr(key.c_str()));
+        if (!c.message_key || key != c.message_key) {
+          EXPECT_FALSE(line) << key;
+          continue;
+        }
+        ASSERT_TRUE(line) << key;
+        EXPECT_GT(line->position.y, field->position.y);
+        EXPECT_LE(line->position.x + line->bounds.width, page_size.width - 20);
+        if (c.prefix == "a;b") screen.picture(language == Language::Spanish ? "settings_prefix_refused_es"
+                                                                           : "settings_prefix_refused_en");
+      }
+    }
+  }
+}
+
 TEST_F(SettingsPageTest, AboutRowsLineTheirValuesUp) {
   for (Language language : {Language::English, Language::Spanish}) {
     set_locale(language);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/labels.hpp"
+#include "app/prefix_refusal.hpp"
 #include "app/styles.hpp"
 #include "main/translations.hpp"
 #include "widgets/min_width.hpp"
@@ -156,6 +157,18 @@ Element<Msg> output_section(const AppSettings& s, float width) {
           .spacing(row_spacing)
           .align_y(Alignment::Center),
       tr("settings.default_prefix_help")));
+  // A prefix the settings file would read back changed is kept on the page but not saved: say so
+  // under the field, so the user knows the next start brings the saved one back.
+  if (auto refusal = prefix_refusal_message(s.default_prefix)) {
+    const float field_left = wide_label + row_spacing;
+    const float room = width - view_builders::indent - field_left;
+    rows.push_back(row<Msg>(Space(field_left, Shrink),
+                            text(std::move(*refusal))
+                                .size(12)
+                                .color(current_palette().error_color)
+                                .width(std::max(room, control_width)))
+                       .width(Shrink));
+  }
   return section("settings.output", std::move(rows));
 }
 }  // namespace
