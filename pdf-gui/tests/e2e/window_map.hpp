@@ -1,11 +1,23 @@
 #pragma once
 // Where things are in the program's window, worked out from the sidebar's own metrics and the
 // Settings page's fixed sizes, so that clicks land where a person would click.
+//
+// Adding a page's flow: write pdf-gui/tests/e2e/<page>_e2e_test.cpp (the build picks it up) with
+// `using <Page>WindowTest = WindowTest;` from window_test.hpp and TEST_F(<Page>WindowTest, ...).
+// `started("<name>")` runs the program in build/e2e-runs/<name> (pass a settings.ini text to
+// start from it); `open_page(*run, Entry::<Page>)` shows the page; `pdf_inputs` writes input
+// files into `run->folder()`; ProgramRun's `key("ctrl+o")`, `answer_file_dialog(title, paths)`,
+// `click`, `type` and `key("ctrl+r")` drive it; `desktop::wait_for_file` waits for an output, and
+// fixtures::qpdf_check / page_texts check it. Wait on pixels (`wait_for_pixel`,
+// `wait_for_change`) or files, never on time. Put the page's own places (its fields and rows at
+// the default 1100 x 700 size, in English) beside its test as named constants, or here when
+// they follow from the sidebar's or a shared widget's sizes. `frame("window_<page>_<look>")`
+// keeps a picture in build/test-artefacts. The tests run one at a time, each on its own X server,
+// so keep each flow to a few seconds.
 
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,14 +85,15 @@ inline toolkit::Point toggle_centre(Language language, bool collapsed = false) {
 inline std::vector<std::pair<float, float>> border_runs(const toolkit::Pixels& pixels, float x,
                                                         std::uint32_t border) {
   std::vector<std::pair<float, float>> runs;
-  std::optional<float> start;
+  constexpr float none = -1;  // not inside a run
+  float start = none;
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
     const std::uint32_t c = desktop::rgb_at(pixels, {x, static_cast<float>(y)});
     const bool on = c == border;
-    if (on && !start) start = static_cast<float>(y);
-    if (!on && start) {
-      if (static_cast<float>(y) - *start >= 16) runs.emplace_back(*start, static_cast<float>(y));
-      start.reset();
+    if (on && start == none) start = static_cast<float>(y);
+    if (!on && start != none) {
+      if (static_cast<float>(y) - start >= 16) runs.emplace_back(start, static_cast<float>(y));
+      start = none;
     }
   }
   return runs;
