@@ -109,5 +109,46 @@ TEST_F(SettingsFileWriterTest, ABurstOfEditsEndsWithTheFileHoldingTheLastValues)
   EXPECT_EQ(document->get("custom", "kept"), "yes");
 }
 
+// A prefix the file would read back changed is refused when written; when it comes in while a
+// saved one still waits, the waiting one is still written, as writing each in turn would do.
+// The other output values always end as last set.
+TEST_F(SettingsFileWriterTest, ARefusedPrefixQueuedBehindASavedOneKeepsTheSavedOne) {
+  struct Case {
+    std::vector<std::string> typed;
+    std::string saved;
+  };
+  const std::vector<Case> cases{
+      {{"Rep", "Rep "}, "Rep"},
+      {{"Rep ", "Rep"}, "Rep"},
+      {{"A", "A;", "A;b"}, "A"},
+      {{" x"}, "Old_"},
+      {{"Rep", "Rep ", "Rep x"}, "Rep x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.back());
+    write_settings("[output]\ndefault_prefix=Old_\n");
+    SlowDisk disk;
+    SettingsWriter writer([&](const SettingsEdits& e) {
+      disk.write(e);
+      write_settings_edits(e);
+    });
+    writer.save_setting("appearance", "theme", "Dark");
+    disk.wait_for_passes(1);  // what follows queues behind a busy disk
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+      OutputSettings output;
+      output.default_prefix = c.typed[i];
+      output.overwrite = i + 1 == c.typed.size();
+      writer.save_output_settings(output);
+    }
+    disk.open();
+    writer.flush();
+    ASSERT_EQ(disk.passes().size(), 2u);
+    const auto document = read_ini_file(settings_file());
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->get("output", "default_prefix"), c.saved);
+    EXPECT_EQ(document->get("output", "overwrite"), "true");
+  }
+}
+
 }  // namespace
 }  // namespace vintrelsheaf

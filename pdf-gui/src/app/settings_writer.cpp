@@ -4,6 +4,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/ini.hpp"
 #include "app/settings.hpp"
 
 namespace vintrelsheaf {
@@ -49,6 +50,11 @@ void SettingsWriter::save_setting(std::string section, std::string key, std::str
 
 void SettingsWriter::save_output_settings(OutputSettings output) {
   std::lock_guard lock(mutex_);
+  // A refused prefix leaves the file's prefix as it was, so the one still waiting must not be
+  // dropped for it: one pass then writes what the two writes in a row would have.
+  if (pending_.output && value_fault(output.default_prefix) &&
+      !value_fault(pending_.output->default_prefix))
+    output.default_prefix = std::move(pending_.output->default_prefix);
   pending_.output = std::move(output);
   queued();
 }
