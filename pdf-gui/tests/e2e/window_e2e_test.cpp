@@ -86,6 +86,50 @@ TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
   run->frame("window_minimum_size_light_es");
 }
 
+// Whether some pixel of the rectangle from `top_left`, `width` by `height`, is plainly red, as the
+// error colour's text is where its strokes are drawn.
+bool shows_red(const toolkit::Pixels& pixels, toolkit::Point top_left, float width, float height) {
+  for (float y = top_left.y; y < top_left.y + height; ++y) {
+    for (float x = top_left.x; x < top_left.x + width; ++x) {
+      const std::uint32_t c = desktop::rgb_at(pixels, {x, y});
+      const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+      if (r > g + 60 && r > b + 60) return true;
+    }
+  }
+  return false;
+}
+
+// Each keystroke in the prefix field is saved in the background; a character the settings file
+// cannot hold is refused, the reason shows under the field, and the file keeps the last prefix
+// that was saved, also once the program has ended.
+TEST_F(WindowTest, APrefixTheFileCannotHoldIsRefusedAndTheLastSavedOneKept) {
+  auto run = started("prefix_refused", "[output]\ndefault_prefix=Old_\n");
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(open_page(*run, Entry::Settings));
+  const float x = settings_output_list_x(sidebar_width(Language::English));
+  const auto page = run->frame();
+  ASSERT_TRUE(page);
+  const auto fields = field_runs(*page, x, light_border);
+  ASSERT_EQ(fields.size(), 3u) << "the two lists of the output column and the prefix field";
+  const auto [top, bottom] = fields[2];
+  ASSERT_FALSE(shows_red(*page, {x, bottom + 2}, 300, 40));
+  ASSERT_TRUE(run->click({x + 170, (top + bottom) / 2}));  // past the text: the cursor at its end
+  ASSERT_TRUE(run->type("x"));
+  EXPECT_TRUE(file_holds(run->settings_file(), "default_prefix=Old_x\n"));
+  const auto saved = run->frame();
+  ASSERT_TRUE(saved);
+  ASSERT_TRUE(run->type(";"));
+  ASSERT_TRUE(run->wait_for_change(*saved));
+  const auto refused = run->frame("window_settings_prefix_refused_light_en");
+  ASSERT_TRUE(refused);
+  EXPECT_TRUE(shows_red(*refused, {x, bottom + 2}, 300, 40)) << "the reason under the field";
+  ASSERT_TRUE(run->close_button());
+  EXPECT_EQ(run->wait_exit(), 0) << run->log();
+  const std::string file = read_text(run->settings_file());
+  EXPECT_NE(file.find("default_prefix=Old_x\n"), std::string::npos) << file;
+  EXPECT_EQ(file.find(';'), std::string::npos) << file;
+}
+
 TEST_F(WindowTest, StartsFromItsSettingsFile) {
   auto run = started("from_settings", "[appearance]\nstartup_tool=Rotate\ntheme=Dark\nlanguage=es\n");
   ASSERT_FALSE(HasFailure());

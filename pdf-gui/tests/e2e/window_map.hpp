@@ -112,9 +112,12 @@ inline std::vector<std::pair<float, float>> field_runs(const toolkit::Pixels& pi
 
 // The Settings page's left column of pick lists: their left edge, for a sidebar `sidebar` wide.
 inline float settings_left_list_x(float sidebar) { return sidebar + 20 + 16 + 108 + 8; }
-// The output column's pick lists and the prefix field, for a page `page_width` wide.
-inline float settings_output_list_x(float sidebar, float left_column_width) {
-  return sidebar + 20 + left_column_width + 20 + 20 + 16 + 200 + 8;
+// The output column's pick lists and the prefix field, while the page holds both columns side by
+// side: behind the left column's holder (its padding, indent, label, list and badge), the gap, the
+// right holder's padding, the indent, the label and the spacing.
+inline float settings_output_list_x(float sidebar) {
+  const float left_holder = 20 + 16 + 108 + 8 + 180 + 8 + 18 + 20;
+  return sidebar + left_holder + 20 + 20 + 16 + 200 + 8;
 }
 
 // The centre of option `index` in the menu that a pick list (bottom edge `field_bottom`, left
