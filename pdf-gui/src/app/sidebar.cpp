@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "app/styles.hpp"
-#include "main/embedded_assets.hpp"
 #include "main/translations.hpp"
+#include "widgets/embedded_svg.hpp"
 #include "widgets/list_view/view.hpp"
 
 namespace vintrelsheaf {
@@ -29,25 +29,6 @@ constexpr float toggle_padding_y = 2;
 constexpr float toggle_padding_x = 8;
 // The word that sets the least expanded width, in every language.
 constexpr std::string_view width_floor_label = "Merge";
-
-const SvgHandle& asset_svg(std::string_view name) {
-  struct Loaded {
-    std::string_view name;
-    SvgHandle handle;
-  };
-  static const std::vector<Loaded> all = [] {
-    std::vector<Loaded> loaded;
-    for (std::string_view n :
-         {"sidebar_extract.svg", "sidebar_split.svg", "sidebar_mix.svg", "sidebar_rotate.svg",
-          "sidebar_merge.svg", "sidebar_insert.svg", "sidebar_optimize.svg", "sidebar_about.svg",
-          "sidebar_settings.svg", "sidebar_exit.svg", "chevron_left.svg", "chevron_right.svg"})
-      loaded.push_back({n, SvgHandle::from_memory(embedded_asset(n))});
-    return loaded;
-  }();
-  for (const Loaded& l : all)
-    if (l.name == name) return l.handle;
-  return all.front().handle;
-}
 
 // Upper case for the heading. The headings are the program's own texts, in English and Spanish, so
 // ASCII and the Latin-1 letters (with ß becoming SS and ÿ becoming Ÿ) cover them.
@@ -80,7 +61,7 @@ std::string upper_case(std::string_view text) {
 }
 
 item::Entry entry(Message message, const char* key, const char* icon, bool selected) {
-  return item::Entry{std::move(message), tr(key), asset_svg(icon), selected};
+  return item::Entry{std::move(message), tr(key), embedded_svg(icon), selected};
 }
 
 float heading_height(float text_size) {
@@ -162,7 +143,7 @@ struct ResponsiveBody {
 };
 
 Element<Message> top_bar(bool collapsed, const SidebarMetrics& metrics, float sidebar_width) {
-  auto chevron = svg(asset_svg(collapsed ? "chevron_right.svg" : "chevron_left.svg"))
+  auto chevron = svg(embedded_svg(collapsed ? "chevron_right.svg" : "chevron_left.svg"))
                      .width(metrics.chevron_size)
                      .height(metrics.chevron_size)
                      .color(metrics.text_color);
