@@ -78,36 +78,13 @@ Element<Msg> insert_settings(const InsertPanel& panel) {
                                   std::move(content));
 }
 
-Element<Msg> destination(const InsertPanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_destination) {
-    content = column<Msg>(path_field_row<Msg>(
-                              tr("common.select_destination"), panel.destination,
-                              [](std::string text) { return Msg{pm::DestinationEdited{std::move(text)}}; },
-                              Msg{pm::BrowseDestination{}}),
-                          option_checkbox_row<Msg>(
-                              panel.overwrite, tr("common.overwrite_exists"),
-                              [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; },
-                              tr("common.overwrite_destination_help")),
-                          advanced_box<Msg>(panel.show_advanced, Msg{pm::ToggleAdvanced{}},
-                                            output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                                                                    [](pm::OutputOptionSelected choice) {
-                                                                      return Msg{choice};
-                                                                    })))
-                  .spacing(10)
-                  .width(Fill);
-  }
-  return collapsible_section<Msg>(tr("common.destination_file"), panel.show_destination,
-                                  Msg{pm::ToggleDestinationSection{}}, std::move(content));
-}
-
 }  // namespace
 
 Element<Msg> insert_view(const InsertPanel& panel) {
   std::vector<Element<Msg>> sections;
   sections.push_back(base_box(panel));
   sections.push_back(insert_settings(panel));
-  sections.push_back(destination(panel));
+  sections.push_back(destination_section<Msg>(panel));
   // Without a status line the run row keeps the sections' gap above it.
   if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, insert_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
