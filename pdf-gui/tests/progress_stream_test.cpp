@@ -55,6 +55,7 @@ struct Page {
   std::vector<Outcome> outcomes;
   std::vector<int> arrivals;
   std::size_t arrivals_at_cancel = 0;
+  std::vector<bool> busy_at_finished;  // operation_busy when each Finished was applied
 };
 
 // Makes the job of a run from the run's cancel token, as a page puts the token into its options.
@@ -105,6 +106,14 @@ class ProgressStreamTest : public ::testing::Test {
   }
 
   void cancel() { loop_.dispatch(Cancel{}); }
+  // Applies what arrives for `time`.
+  void process_for(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+      loop_.process();
+      std::this_thread::sleep_for(1ms);
+    }
+  }
 
   std::atomic<int> applied_events{0};
   std::atomic<int> built_after_cancel{0};
@@ -136,6 +145,7 @@ class ProgressStreamTest : public ::testing::Test {
       return {};
     }
     auto& finished = std::get<Finished>(message);
+    page.busy_at_finished.push_back(operation_busy(page.run));
     page.arrivals.push_back(-1);
     page.outcomes.push_back(finished.outcome);
     if (auto* error = std::get_if<std::string>(&finished.outcome)) {
@@ -230,24 +240,23 @@ TEST_F(ProgressStreamTest, CancelStopsTheStreamAndTheFlagClearsWhenTheJobNotices
   EXPECT_EQ(page().run.status_text, "done: 1");
 }
 
-TEST_F(ProgressStreamTest, CancelReleasesAWaitingStreamAtOnceAndRunWaitsForTheOperation) {
+TEST_F(ProgressStreamTest, CancelLetsGoOfTheOperationAtOnceAndTheStreamEndsWhenTheOperationHas) {
   std::atomic<bool> release{false};
   std::atomic<int> runs{0}, delivered_late{0};
   const JobMaker held = fake_job([&](const ProgressSender& sender, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> {
     ++runs;
     sender.send(ev::Status{"waiting"});
     release.wait(false);
-    // More than the progress channel holds: with the stream gone, each send fails at once.
+    // The cancelled stream has let go of the progress channel: sends fail at once, so more than the
+    // channel holds never blocks the operation.
+    eventually([&] { return !sender.send(ev::Status{"probe"}); });
     for (int i = 0; i < 500; ++i) delivered_late += sender.send(ev::Status{"late"});
     return pdf_core::PdfCoreError::cancelled();
   });
   start(held);
   ASSERT_TRUE(run_until([](const Page& p) { return p.events.size() == 1; }));
-  // Time for the stream to fall asleep with nothing to do; it cannot end the test early.
-  std::this_thread::sleep_for(50ms);
   cancel();
-  // The stream ends while the operation still waits: the cancel woke it.
-  ASSERT_TRUE(stream_drained());
+  EXPECT_EQ(page().run.status_text, "Operation cancelled.") << "shown at once";
   EXPECT_TRUE(operation_busy(page().run));
   start(held);
   EXPECT_FALSE(page().run.running) << "Run is ignored until the cancelled operation has ended";
@@ -256,10 +265,34 @@ TEST_F(ProgressStreamTest, CancelReleasesAWaitingStreamAtOnceAndRunWaitsForTheOp
   release = true;
   release.notify_all();
   ASSERT_TRUE(operation_ended());
+  // The stream ends once the operation has, and its end rebuilds the page (Run shows enabled).
+  ASSERT_TRUE(stream_drained());
   EXPECT_EQ(runs.load(), 1);
   EXPECT_EQ(delivered_late.load(), 0);
-  EXPECT_EQ(page().arrivals.size(), 1u);
+  EXPECT_EQ(page().arrivals.size(), 1u) << "nothing of the cancelled run reached the page";
   EXPECT_EQ(page().run.status_text, "Operation cancelled.");
+}
+
+// The operation clears its flag after sending its outcome; a page that drew its Run button on
+// Finished with the flag still set kept it disabled until some later input.
+TEST_F(ProgressStreamTest, FinishedArrivesOnceTheOperationsFlagIsClear) {
+  std::atomic<bool> outcome_sent{false}, release{false};
+  start([&](pdf_core::CancelToken) -> RunJob<std::uint32_t> {
+    return [&](ProgressSender, pdf_core::OutcomeSender<std::uint32_t> outcome, pdf_core::RunFlag flag) {
+      outcome.send(Outcome(std::in_place_index<0>, 7u));
+      outcome_sent = true;
+      release.wait(false);  // the operation still lets go of what it holds
+      pdf_core::clear_run_flag(std::move(flag));
+    };
+  });
+  ASSERT_TRUE(eventually([&] { return outcome_sent.load(); }));
+  process_for(50ms);
+  EXPECT_TRUE(page().outcomes.empty()) << "no Finished while the flag is set";
+  release = true;
+  release.notify_all();
+  ASSERT_TRUE(finished());
+  EXPECT_EQ(page().busy_at_finished, std::vector<bool>{false});
+  EXPECT_EQ(page().run.status_text, "done: 7");
 }
 
 TEST_F(ProgressStreamTest, AJobThatFailsStillEndsTheRunWithItsErrorAndClearsTheFlag) {

@@ -140,6 +140,35 @@ TEST(Application, StreamDeliversEveryMessageThroughItsBoundedChannel) {
     EXPECT_LE(most_ahead, int(STREAM_CHANNEL_CAPACITY) + 1);
 }
 
+// What a view shows can change when a stream ends although it sent nothing (a page's Run stays
+// disabled until its operation's flag clears, after the run's last message): the end rebuilds.
+TEST(Application, AStreamThatEndsWithoutAMessageRebuildsTheViewOnce) {
+    std::atomic<bool> release{false};
+    int views = 0;
+    auto app = Application<Received, int>(
+        [&] {
+            auto body = [&](StreamSender<int>) { release.wait(false); };
+            return std::pair(Received{}, Task<int>::run(stream::channel<int>(STREAM_CHANNEL_CAPACITY, body), [](int i) { return i; }));
+        },
+        [](Received& r, int i) { r.items.push_back(i); },
+        [&views](const Received&) {
+            ++views;
+            return Element<int>(text("x"));
+        });
+    Headless<Received, int> h(std::move(app));
+    const int before = views;
+    EXPECT_FALSE(h.process());
+    EXPECT_EQ(views, before) << "nothing happened yet";
+    release = true;
+    release.notify_all();
+    ASSERT_TRUE(h.program().wait_until(std::chrono::steady_clock::now() + 5s)) << "the end wakes the loop";
+    EXPECT_FALSE(h.process()) << "no message was applied";
+    EXPECT_EQ(views, before + 1);
+    EXPECT_TRUE(h.state().items.empty());
+    EXPECT_FALSE(h.process());
+    EXPECT_EQ(views, before + 1);
+}
+
 TEST(Application, CancelledStreamStopsAndItsQueuedMessagesStillArrive) {
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     std::atomic<int> built{0};

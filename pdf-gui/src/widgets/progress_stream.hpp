@@ -87,6 +87,15 @@ std::pair<pdf_core::Sender<V>, pdf_core::Receiver<V>> watched_channel(
 std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body,
                                   pdf_core::RunFlag spare_flag, OperationThreadStarter start);
 
+// Returns once `flag` is clear, `give_up()` says so, or a minute has passed; it looks every 2 ms.
+void wait_for_flag_clear(const pdf_core::RunFlag& flag, toolkit::UniqueFunction<bool()> give_up);
+
+// The same, giving up once the page has let go of the stream (the program is ending).
+template <class Message>
+void wait_for_flag(const pdf_core::RunFlag& flag, const toolkit::StreamSender<Message>& out) {
+  wait_for_flag_clear(flag, [&out] { return out.is_closed(); });
+}
+
 // The core's text for a failure it cannot name: a job that ended without an outcome.
 std::string unnamed_failure_text();
 
@@ -139,19 +148,21 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
       outcome_sender.send(failed_outcome<T>(pdf_core::error_from_current_exception().message()));
     }
   };
+  const pdf_core::RunFlag watched_flag = link.run_flag;
   if (auto refusal = stream_detail::launch(std::move(thread_body), std::move(link.run_flag), start)) {
     finish(failed_outcome<T>(std::move(*refusal)));
     return;
   }
 
+  std::optional<pdf_core::Outcome<T>> ended;
   stream_detail::pump(link, [&] {
     auto outcome = outcomes.try_recv();
     if (auto* value = std::get_if<pdf_core::Outcome<T>>(&outcome)) {
-      finish(std::move(*value));
+      ended = std::move(*value);
       return stream_detail::Pass::Stop;
     }
     if (std::get<pdf_core::TryRecvError>(outcome) == pdf_core::TryRecvError::Disconnected) {
-      finish(failed_outcome<T>(stream_detail::unnamed_failure_text()));
+      ended = failed_outcome<T>(stream_detail::unnamed_failure_text());
       return stream_detail::Pass::Stop;
     }
     auto event = progress.try_recv();
@@ -160,6 +171,14 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
     return out.send(progress_message(std::move(*value))) ? stream_detail::Pass::Again
                                                          : stream_detail::Pass::Stop;
   });
+  // The operation clears its flag just after its outcome, and a cancelled one whenever it stops;
+  // the page keeps Run disabled while the flag is set. So the stream lets go of the operation's
+  // channels (its later sends fail at once), waits for the flag, and only then sends Finished;
+  // a cancelled run's stream ends without a message, and its end rebuilds the page's view.
+  progress.close();
+  outcomes.close();
+  stream_detail::wait_for_flag(watched_flag, out);
+  if (ended) finish(std::move(*ended));
 }
 
 // The run task of a page: call after start_run, with the job and the page's two message makers

@@ -81,6 +81,10 @@ public:
         struct Port final : StreamPort<Message> {
             Port(Sender<Message> s, std::shared_ptr<StreamSlot> sl, std::weak_ptr<Inbox> in)
                 : sender(std::move(s)), slot(std::move(sl)), inbox(std::move(in)) {}
+            // The body let go of the stream: one last ticket, holding no message, tells the loop.
+            ~Port() override {
+                if (auto in = inbox.lock()) in->push_ticket(slot);
+            }
             bool send(Message m) const override {
                 if (!sender.send(std::move(m))) return false;
                 if (auto in = inbox.lock()) in->push_ticket(slot);
@@ -204,15 +208,21 @@ public:
     bool process() override {
         if (exit_) return false;
         bool applied = false;
+        bool stream_ended = false;
         for (auto& entry : inbox_->take()) {
             std::optional<Message> message = open(entry);
-            if (!message) continue;
+            if (!message) {
+                stream_ended = true;
+                continue;
+            }
             Task<Message> task = app_.update(*state_, std::move(*message));
             std::move(task).start(outlet_);
             applied = true;
             if (exit_) return true;
         }
-        if (applied) refresh();
+        // A stream's end rebuilds the view as well: what the view shows can hang on work that
+        // ends after the stream's last message (a run's flag, cleared once its outcome is sent).
+        if (applied || stream_ended) refresh();
         return applied;
     }
 

@@ -34,24 +34,33 @@ void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worke
       pdf_core::progress_channel_capacity, link.waker);
   auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
                       flag = link.run_flag]() mutable { job(std::move(progress_sender), std::move(flag)); };
+  const pdf_core::RunFlag watched_flag = link.run_flag;
   if (stream_detail::launch(std::move(thread_body), std::move(link.run_flag), start)) {
     finish();
     return;
   }
 
+  bool ended = false;
   stream_detail::pump(link, [&] {
     auto event = progress.try_recv();
     if (auto* value = std::get_if<pdf_core::ProgressEvent>(&event)) {
-      const bool last = std::holds_alternative<pdf_core::event::Finished>(*value);
-      const bool delivered = out.send(worker_event(std::move(*value)));
-      return last || !delivered ? stream_detail::Pass::Stop : stream_detail::Pass::Again;
+      if (std::holds_alternative<pdf_core::event::Finished>(*value)) {
+        ended = true;
+        return stream_detail::Pass::Stop;
+      }
+      return out.send(worker_event(std::move(*value))) ? stream_detail::Pass::Again
+                                                        : stream_detail::Pass::Stop;
     }
     if (std::get<pdf_core::TryRecvError>(event) == pdf_core::TryRecvError::Empty) {
       return stream_detail::Pass::Idle;
     }
-    finish();  // every sender is gone without a Finished event
+    ended = true;  // every sender is gone without a Finished event
     return stream_detail::Pass::Stop;
   });
+  // As in the other runs' stream: Finished only once the batch's flag is clear.
+  progress.close();
+  stream_detail::wait_for_flag(watched_flag, out);
+  if (ended) finish();
 }
 
 // The Optimize page's run task: call after start_run; `worker_event` wraps an event in the page's
