@@ -1,8 +1,8 @@
 #pragma once
 // The output messages that the tool pages handle alike: the destination section of the pages that
-// write one file (Merge, Mix), and the output-folder and file-name sections of the pages that write
-// into a folder (Rotate and the other batch pages). Each answers only for the messages of its
-// section and leaves the page's own to the page.
+// write one file (Merge, Mix), the output-folder and file-name sections of the pages that write
+// into a folder (Rotate and the other batch pages), and the output options of both. A page lists
+// those it has in its message variant; the page's own messages are left to the page.
 
 #include <optional>
 #include <type_traits>
@@ -17,30 +17,14 @@
 
 namespace vintrelsheaf {
 
-namespace output_update_detail {
-template <class T, class... Ts>
-inline constexpr bool is_one_of = (std::is_same_v<T, Ts> || ...);
-
-// The overwrite checkbox and the output options behind the advanced toggle.
-template <class Panel, class T>
-void output_option(Panel& panel, T& message) {
-  namespace pm = panel_message;
-  if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
-    panel.overwrite = message.overwrite;
-  } else if constexpr (std::is_same_v<T, pm::ToggleAdvanced>) {
-    panel.show_advanced = !panel.show_advanced;
-  } else if constexpr (std::is_same_v<T, pm::OutputOptionSelected>) {
-    pm::apply_output_option(panel.compression, panel.pdf_version, message);
-  }
-}
-}  // namespace output_update_detail
-
-// The destination section's messages on a page with the fields `destination`, `overwrite`,
-// `show_destination`, `show_advanced`, `compression` and `pdf_version`: the text is kept as typed,
-// Browse opens the save dialog titled for `tab`, and a cancelled dialog keeps the text. Its task
-// (none for most), or nothing for any other message.
+// The output messages on a page that has them: the destination section's (the fields
+// `destination`, `show_destination`), the output-folder and file-name sections' (`output_dir`,
+// `prefix`, `show_output_settings`, `show_file_name_settings`) and the output options' (`overwrite`,
+// `show_advanced`, `compression`, `pdf_version`). Texts are kept as typed; Browse opens the save
+// dialog titled for `tab` or the folder dialog; a cancelled dialog keeps the text. Its task (none
+// for most), or nothing for any other message.
 template <class Panel, class Message>
-std::optional<toolkit::Task<Message>> destination_update(Panel& panel, Tab tab, Message& message) {
+std::optional<toolkit::Task<Message>> output_update(Panel& panel, Tab tab, Message& message) {
   namespace pm = panel_message;
   using Task = toolkit::Task<Message>;
   return std::visit(
@@ -54,30 +38,7 @@ std::optional<toolkit::Task<Message>> destination_update(Panel& panel, Tab tab, 
           if (alternative.path) panel.destination = path_text(*alternative.path);
         } else if constexpr (std::is_same_v<T, pm::ToggleDestinationSection>) {
           panel.show_destination = !panel.show_destination;
-        } else if constexpr (output_update_detail::is_one_of<T, pm::OverwriteToggled, pm::ToggleAdvanced,
-                                                             pm::OutputOptionSelected>) {
-          output_update_detail::output_option(panel, alternative);
-        } else {
-          return std::nullopt;
-        }
-        return Task{};
-      },
-      message);
-}
-
-// The output-folder and file-name sections' messages on a page with the fields `output_dir`,
-// `overwrite`, `show_output_settings`, `show_advanced`, `compression`, `pdf_version` and, where
-// its messages have them, `prefix` and `show_file_name_settings`: texts are kept as typed, Browse
-// opens the folder dialog, and a cancelled dialog keeps the text. Its task (none for most), or
-// nothing for any other message.
-template <class Panel, class Message>
-std::optional<toolkit::Task<Message>> output_folder_update(Panel& panel, Message& message) {
-  namespace pm = panel_message;
-  using Task = toolkit::Task<Message>;
-  return std::visit(
-      [&](auto& alternative) -> std::optional<Task> {
-        using T = std::decay_t<decltype(alternative)>;
-        if constexpr (std::is_same_v<T, pm::OutputDirEdited>) {
+        } else if constexpr (std::is_same_v<T, pm::OutputDirEdited>) {
           panel.output_dir = std::move(alternative.text);
         } else if constexpr (std::is_same_v<T, pm::BrowseOutputDir>) {
           return pick_output_directory_task<Message>([](PickedPath path) { return Message{pm::OutputDirPicked{std::move(path)}}; });
@@ -89,9 +50,12 @@ std::optional<toolkit::Task<Message>> output_folder_update(Panel& panel, Message
           panel.show_output_settings = !panel.show_output_settings;
         } else if constexpr (std::is_same_v<T, pm::ToggleFileNameSettings>) {
           panel.show_file_name_settings = !panel.show_file_name_settings;
-        } else if constexpr (output_update_detail::is_one_of<T, pm::OverwriteToggled, pm::ToggleAdvanced,
-                                                             pm::OutputOptionSelected>) {
-          output_update_detail::output_option(panel, alternative);
+        } else if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
+          panel.overwrite = alternative.overwrite;
+        } else if constexpr (std::is_same_v<T, pm::ToggleAdvanced>) {
+          panel.show_advanced = !panel.show_advanced;
+        } else if constexpr (std::is_same_v<T, pm::OutputOptionSelected>) {
+          pm::apply_output_option(panel.compression, panel.pdf_version, alternative);
         } else {
           return std::nullopt;
         }

@@ -155,6 +155,24 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .align_y(Alignment::Center);
 }
 
+// The rows of a destination or output-folder section: the path field with its Browse button, the
+// overwrite row and the advanced box around `advanced`.
+template <class Message, class OnEdit>
+toolkit::Element<Message> output_rows(std::string placeholder, const std::string& path, OnEdit on_edit, Message browse,
+                                      bool overwrite, std::string overwrite_help, bool show_advanced,
+                                      toolkit::Element<Message> advanced) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
+                         option_checkbox_row<Message>(
+                             overwrite, tr("common.overwrite_exists"),
+                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
+                             std::move(overwrite_help)),
+                         advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}}, std::move(advanced)))
+      .spacing(10)
+      .width(Fill);
+}
+
 // The destination section of the pages that write one file (Merge, Mix), under
 // "common.destination_file": the destination field with its Browse button, the overwrite row and
 // the output options behind the advanced toggle; only the header while it is collapsed.
@@ -162,26 +180,14 @@ template <class Message>
 toolkit::Element<Message> destination_section(const std::string& destination, bool overwrite, bool shown,
                                               bool show_advanced, pdf_core::Compression compression,
                                               pdf_core::PdfVersion version) {
-  using namespace toolkit;
   namespace pm = panel_message;
-  Element<Message> content = nothing_shown<Message>();
+  toolkit::Element<Message> content = nothing_shown<Message>();
   if (shown) {
-    content = column<Message>(
-                  path_field_row<Message>(
-                      tr("common.select_destination"), destination,
-                      [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; },
-                      Message{pm::BrowseDestination{}}),
-                  option_checkbox_row<Message>(
-                      overwrite, tr("common.overwrite_exists"),
-                      [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
-                      tr("common.overwrite_destination_help")),
-                  advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}},
-                                        output_option_rows<Message>(compression, version,
-                                                                    [](pm::OutputOptionSelected choice) {
-                                                                      return Message{choice};
-                                                                    })))
-                  .spacing(10)
-                  .width(Fill);
+    content = output_rows<Message>(
+        tr("common.select_destination"), destination,
+        [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; }, Message{pm::BrowseDestination{}},
+        overwrite, tr("common.overwrite_destination_help"), show_advanced,
+        output_option_rows<Message>(compression, version, [](pm::OutputOptionSelected choice) { return Message{choice}; }));
   }
   return collapsible_section<Message>(tr("common.destination_file"), shown, Message{pm::ToggleDestinationSection{}},
                                       std::move(content));
@@ -194,22 +200,13 @@ toolkit::Element<Message> destination_section(const std::string& destination, bo
 template <class Message>
 toolkit::Element<Message> output_folder_section(bool shown, const std::string& output_dir, bool overwrite,
                                                 bool show_advanced, toolkit::Element<Message> advanced) {
-  using namespace toolkit;
   namespace pm = panel_message;
-  Element<Message> content = nothing_shown<Message>();
+  toolkit::Element<Message> content = nothing_shown<Message>();
   if (shown) {
-    content = column<Message>(
-                  path_field_row<Message>(
-                      tr("common.output_directory"), output_dir,
-                      [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; },
-                      Message{pm::BrowseOutputDir{}}),
-                  option_checkbox_row<Message>(
-                      overwrite, tr("common.overwrite_exists"),
-                      [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
-                      tr("common.overwrite_output_help")),
-                  advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}}, std::move(advanced)))
-                  .spacing(10)
-                  .width(Fill);
+    content = output_rows<Message>(
+        tr("common.output_directory"), output_dir,
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
+        overwrite, tr("common.overwrite_output_help"), show_advanced, std::move(advanced));
   }
   return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
                                       std::move(content));

@@ -1,8 +1,10 @@
 #pragma once
 // Steps of a run that the tool pages take alike: refusing a Run with the reason on the page's error
-// line, the task of a run that was started, and ending a run with its outcome (the core's error
-// text, or the page's summary of what it wrote).
+// line, the task of a run that was started, ending a run with its outcome (the core's error text,
+// or the page's summary of what it wrote), and the run messages (Run, Cancel, Progress, Finished)
+// put together.
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "pdf_core/job.hpp"
 #include "pdf_core/progress.hpp"
 #include "toolkit/task.hpp"
+#include "widgets/progress.hpp"
 #include "widgets/progress_stream.hpp"
 #include "widgets/run_state.hpp"
 
@@ -56,6 +59,32 @@ void finish_run(RunState& run, pdf_core::Outcome<T> outcome, DoneText done_text)
   } else {
     end_run_with_result(run, std::move(summary));
   }
+}
+
+// The run messages of a page whose run ends with a T: Run returns `start()` (the page's checks and
+// its run task), Cancel cancels the run, Progress moves the line and the bar, Finished ends the run
+// as finish_run does with `done_text`. Nothing for any other message.
+template <class T, class Message, class Start, class DoneText>
+std::optional<toolkit::Task<Message>> run_update(RunState& run, Message& message, Start start, DoneText done_text) {
+  namespace pm = panel_message;
+  using Task = toolkit::Task<Message>;
+  return std::visit(
+      [&](auto& alternative) -> std::optional<Task> {
+        using M = std::decay_t<decltype(alternative)>;
+        if constexpr (std::is_same_v<M, pm::Run>) {
+          return start();
+        } else if constexpr (std::is_same_v<M, pm::Cancel>) {
+          cancel_run(run);
+        } else if constexpr (std::is_same_v<M, pm::Progress>) {
+          apply_progress(run, alternative.event);
+        } else if constexpr (std::is_same_v<M, pm::Finished<T>>) {
+          finish_run(run, std::move(alternative.outcome), done_text);
+        } else {
+          return std::nullopt;
+        }
+        return Task{};
+      },
+      message);
 }
 
 }  // namespace vintrelsheaf

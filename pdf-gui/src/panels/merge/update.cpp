@@ -9,13 +9,11 @@
 #include "panels/run_steps.hpp"
 #include "panels/typed_path.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 #include "widgets/progress_stream.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
-namespace pm = panel_message;
 namespace mm = merge_message;
 using Task = toolkit::Task<MergeMessage>;
 
@@ -25,8 +23,8 @@ Task run(MergePanel& panel) {
   return run_stream<MergeMessage>(panel.run, bind_job(&pdf_core::run_merge, merge_options(panel)));
 }
 
-// The page's own messages; the file-table group and the destination section have handled theirs
-// before.
+// The page's own messages; the file-table group, the output sections and the run have handled
+// theirs before.
 template <class T>
 Task own(MergePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, mm::AddBlankOddToggled>) {
@@ -43,15 +41,6 @@ Task own(MergePanel& panel, T& message) {
     panel.toc = message.value;
   } else if constexpr (std::is_same_v<T, mm::ToggleMergeSettings>) {
     panel.show_merge_settings = !panel.show_merge_settings;
-  } else if constexpr (std::is_same_v<T, pm::Run>) {
-    return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
-  } else if constexpr (std::is_same_v<T, pm::Finished<std::uint32_t>>) {
-    finish_run(panel.run, std::move(message.outcome),
-               [&](std::uint32_t pages) { return merge_done_text(panel, pages); });
   }
   return {};
 }
@@ -60,7 +49,9 @@ Task own(MergePanel& panel, T& message) {
 
 Task merge_update(MergePanel& panel, MergeMessage message) {
   if (auto task = file_table_panel::update<MergeTable>(panel, message)) return std::move(*task);
-  if (auto task = destination_update(panel, Tab::Merge, message)) return std::move(*task);
+  if (auto task = output_update(panel, Tab::Merge, message)) return std::move(*task);
+  const auto done = [&](std::uint32_t pages) { return merge_done_text(panel, pages); };
+  if (auto task = run_update<std::uint32_t>(panel.run, message, [&] { return run(panel); }, done)) return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 

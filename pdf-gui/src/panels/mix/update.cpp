@@ -10,12 +10,10 @@
 #include "panels/single_input/count_text.hpp"
 #include "panels/typed_path.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
-namespace pm = panel_message;
 namespace xm = mix_message;
 using Task = toolkit::Task<MixMessage>;
 
@@ -26,8 +24,8 @@ Task run(MixPanel& panel) {
   return run_stream<MixMessage>(panel.run, bind_job(&pdf_core::run_mix, mix_options(panel)));
 }
 
-// The page's own messages; the file-table group and the destination section have handled theirs
-// before.
+// The page's own messages; the file-table group, the output sections and the run have handled
+// theirs before.
 template <class T>
 Task own(MixPanel& panel, T& message) {
   if constexpr (std::is_same_v<T, xm::PaceEdited>) {
@@ -38,15 +36,6 @@ Task own(MixPanel& panel, T& message) {
       bool& reverse = panel.list.rows[message.row].reverse;
       reverse = !reverse;
     }
-  } else if constexpr (std::is_same_v<T, pm::Run>) {
-    return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
-  } else if constexpr (std::is_same_v<T, pm::Finished<std::uint32_t>>) {
-    finish_run(panel.run, std::move(message.outcome),
-               [&](std::uint32_t pages) { return mix_done_text(panel, pages); });
   }
   return {};
 }
@@ -55,7 +44,9 @@ Task own(MixPanel& panel, T& message) {
 
 Task mix_update(MixPanel& panel, MixMessage message) {
   if (auto task = file_table_panel::update<MixTable>(panel, message)) return std::move(*task);
-  if (auto task = destination_update(panel, Tab::Mix, message)) return std::move(*task);
+  if (auto task = output_update(panel, Tab::Mix, message)) return std::move(*task);
+  const auto done = [&](std::uint32_t pages) { return mix_done_text(panel, pages); };
+  if (auto task = run_update<std::uint32_t>(panel.run, message, [&] { return run(panel); }, done)) return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 

@@ -8,12 +8,10 @@
 #include "panels/output_update.hpp"
 #include "panels/typed_path.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
-namespace pm = panel_message;
 namespace rm = rotate_message;
 using Task = toolkit::Task<RotateMessage>;
 
@@ -25,8 +23,8 @@ Task run(RotatePanel& panel) {
   return run_stream<RotateMessage>(panel.run, bind_job(&pdf_core::run_rotate_batch, rotate_options(panel)));
 }
 
-// The page's own messages; the file-table group and the output sections have handled theirs
-// before.
+// The page's own messages; the file-table group, the output sections and the run have handled
+// theirs before.
 template <class T>
 Task own(RotatePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, rm::TargetSelected>) {
@@ -35,15 +33,6 @@ Task own(RotatePanel& panel, T& message) {
     panel.angle = message.angle;
   } else if constexpr (std::is_same_v<T, rm::ToggleRotateSettings>) {
     panel.show_rotate_settings = !panel.show_rotate_settings;
-  } else if constexpr (std::is_same_v<T, pm::Run>) {
-    return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
-  } else if constexpr (std::is_same_v<T, pm::Finished<pdf_core::BatchSummary>>) {
-    finish_run(panel.run, std::move(message.outcome),
-               [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); });
   }
   return {};
 }
@@ -52,7 +41,10 @@ Task own(RotatePanel& panel, T& message) {
 
 Task rotate_update(RotatePanel& panel, RotateMessage message) {
   if (auto task = file_table_panel::update<RotateTable>(panel, message)) return std::move(*task);
-  if (auto task = output_folder_update(panel, message)) return std::move(*task);
+  if (auto task = output_update(panel, Tab::Rotate, message)) return std::move(*task);
+  const auto done = [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); };
+  if (auto task = run_update<pdf_core::BatchSummary>(panel.run, message, [&] { return run(panel); }, done))
+    return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 
