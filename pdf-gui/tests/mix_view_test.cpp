@@ -171,6 +171,17 @@ TEST_F(MixPage, TheTotalLineCountsTheSelectedPages) {
   EXPECT_TRUE(show(mix_columns()).text(tr("common.empty_table")));
 }
 
+TEST_F(MixPage, TheEmptyTableTextStaysInSightWhenTheColumnsAreWiderThanTheWindow) {
+  testing::Screen<MixMessage> narrow{page_area};
+  narrow.view(mix_view(mix_columns()));
+  const DrawLog log = record(narrow);
+  const testing::DrawnText* text = log.text(tr("common.empty_table"));
+  ASSERT_TRUE(text);
+  EXPECT_GT(columns_width(mix_columns().list.columns), page_area.width);
+  const float middle = text->position.x + text->bounds.width / 2;
+  EXPECT_NEAR(middle, page_area.width / 2, 40) << "centred on what the window shows of the table";
+}
+
 // Pictures ------------------------------------------------------------------------------------
 
 struct Scene {
