@@ -198,7 +198,7 @@ std::vector<Scene> scenes() {
   all.push_back({"rows", rows});
   RotatePanel running = rows;
   start_run(running.run);
-  running.run.status_text = "Rotating /home/ana/Documents/landscape-slides.pdf";
+  running.run.status_text = "Rotating file 1 of 3: landscape-slides.pdf";
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   RotatePanel done = rows;
