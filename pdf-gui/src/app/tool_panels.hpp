@@ -35,6 +35,8 @@
 
 #include "app/placeholder_panel.hpp"
 #include "panels/merge/merge_tool.hpp"
+#include "panels/mix/mix_tool.hpp"
+#include "panels/rotate/rotate_tool.hpp"
 #include "app/types.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
@@ -47,8 +49,8 @@ struct ToolPanel;
 
 template <> struct ToolPanel<Tab::Merge> : MergeTool {};
 template <> struct ToolPanel<Tab::Split> : PlaceholderTool<Tab::Split> {};
-template <> struct ToolPanel<Tab::Mix> : PlaceholderTool<Tab::Mix> {};
-template <> struct ToolPanel<Tab::Rotate> : PlaceholderTool<Tab::Rotate> {};
+template <> struct ToolPanel<Tab::Mix> : MixTool {};
+template <> struct ToolPanel<Tab::Rotate> : RotateTool {};
 template <> struct ToolPanel<Tab::Extract> : PlaceholderTool<Tab::Extract> {};
 template <> struct ToolPanel<Tab::Insert> : PlaceholderTool<Tab::Insert> {};
 template <> struct ToolPanel<Tab::Optimize> : PlaceholderTool<Tab::Optimize> {};
