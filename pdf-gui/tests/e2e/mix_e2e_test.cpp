@@ -46,18 +46,10 @@ TEST_P(MixWindowTest, InterleavesTwoFilesByTheirPacesAndDirections) {
   use_look(look);
   const auto at = [page](float x, float y) { return Point{page + x, y}; };
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Mix), selected_entry)) << "started on the Mix page";
-  ASSERT_TRUE(run->resize(wide_window, static_cast<int>(window_height)));
-  ASSERT_TRUE(desktop::wait_until([&] {
-    const auto g = run->display().geometry(run->window());
-    return g && g->width == wide_window;
-  }));
-
+  ASSERT_TRUE(resized(*run, wide_window, static_cast<int>(window_height)));
   const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 3);
   const fs::path destination = run->folder() / "mixed.pdf";
-  ASSERT_TRUE(run->key("ctrl+o"));
-  ASSERT_TRUE(run->answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
-  ASSERT_TRUE(run->wait_for_pixel(at(size_column_blank_x, second_row_blank_y), rgb_of(current_palette().alternate_row), 2))
-      << "the second row shows once the files are loaded";
+  ASSERT_TRUE(added_through_dialog(*run, inputs, at(size_column_blank_x, second_row_blank_y)));
 
   // Two pages of the first file per turn, the second file from its last page to its first.
   ASSERT_TRUE(run->click(at(pace_cell_x, first_row_y)));

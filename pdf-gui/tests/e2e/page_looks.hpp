@@ -1,15 +1,19 @@
 #pragma once
 // The four looks a page's flow runs in (light and dark, English and Spanish), the settings file
-// that starts the program on a page in one of them, and the window's colours of that look.
+// that starts the program on a page in one of them, the window's colours of that look, and the
+// steps every file-table page's flow begins with.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/theme_palette.hpp"
 #include "app/types.hpp"
+#include "desktop/program_run.hpp"
 #include "main/translations.hpp"
 #include "toolkit/geometry.hpp"
 
@@ -44,6 +48,23 @@ inline void use_look(const PageLook& look) {
 inline std::uint32_t rgb_of(toolkit::Color c) {
   const auto byte = [](float v) { return static_cast<std::uint32_t>(std::lround(v * 255)); };
   return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
+// Resizes the window and waits until it has that size.
+inline bool resized(desktop::ProgramRun& run, int width, int height) {
+  return run.resize(width, height) && desktop::wait_until([&] {
+    const auto g = run.display().geometry(run.window());
+    return g && g->width == width && g->height == height;
+  });
+}
+
+// Adds `inputs` through Ctrl+O and the real file dialog (its title in this process's language);
+// true once the table shows their second row: its stripe at `second_row_blank`, a place in that
+// row clear of its texts.
+inline bool added_through_dialog(desktop::ProgramRun& run, const std::vector<std::filesystem::path>& inputs,
+                                 toolkit::Point second_row_blank) {
+  return run.key("ctrl+o") && run.answer_file_dialog(tr("dialog.select_pdf_files"), inputs) &&
+         run.wait_for_pixel(second_row_blank, rgb_of(current_palette().alternate_row), 2);
 }
 
 }  // namespace vintrelsheaf::e2e

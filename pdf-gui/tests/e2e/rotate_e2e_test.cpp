@@ -57,18 +57,10 @@ TEST_P(RotateWindowTest, TurnsTheOddPagesOfEachFileWithinItsRange) {
   use_look(look);
   const auto at = [page](float x, float y) { return Point{page + x, y}; };
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry)) << "started on the Rotate page";
-  ASSERT_TRUE(run->resize(1100, tall_window));
-  ASSERT_TRUE(desktop::wait_until([&] {
-    const auto g = run->display().geometry(run->window());
-    return g && g->height == tall_window;
-  }));
-
+  ASSERT_TRUE(resized(*run, 1100, tall_window));
   const fs::path folder = run->folder();
   const auto inputs = pdf_inputs(folder, {"first", "second"}, 3);
-  ASSERT_TRUE(run->key("ctrl+o"));
-  ASSERT_TRUE(run->answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
-  ASSERT_TRUE(run->wait_for_pixel(at(pages_column_blank_x, second_row_blank_y), rgb_of(current_palette().alternate_row), 2))
-      << "the second row shows once the files are loaded";
+  ASSERT_TRUE(added_through_dialog(*run, inputs, at(pages_column_blank_x, second_row_blank_y)));
 
   ASSERT_TRUE(run->click(at(page_ranges_cell_x, first_row_y)));
   ASSERT_TRUE(run->type("2-3"));
