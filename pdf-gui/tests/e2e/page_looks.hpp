@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ inline const PageLook page_looks[] = {{"light_en", Theme::Light, Language::Engli
                                       {"dark_en", Theme::Dark, Language::English},
                                       {"light_es", Theme::Light, Language::Spanish},
                                       {"dark_es", Theme::Dark, Language::Spanish}};
+
+// Shown as its name in the test list.
+inline void PrintTo(const PageLook& look, std::ostream* out) { *out << look.name; }
 
 inline std::string look_name(const ::testing::TestParamInfo<PageLook>& info) { return info.param.name; }
 
