@@ -1,5 +1,5 @@
-// The Mix page's own update: the pace and reverse cells, its destination and output options, the
-// Run checks in their order, the record handed to the core, the outcome lines, the reset during a
+// The Mix page's own update: the pace and reverse cells, its destination and output options (its
+// Run checks are in page_run_checks_test.cpp), the record handed to the core, the outcome lines, the reset during a
 // run, and real runs of generated files through the operation stream, one file added twice and
 // unlocked by its password, one run cancelled on its way.
 #include "panels/mix/update.hpp"
@@ -150,53 +150,6 @@ TEST(MixUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
     for (const MixMessage& message : c.messages) EXPECT_TRUE(mix_update(panel, message).is_none());
     c.check(panel);
     EXPECT_FALSE(panel.run.status_text);
-  }
-}
-
-TEST(MixUpdate, RunChecksThePasswordsFirstThenTheDestination) {
-  struct Case {
-    std::string name;
-    LockState lock;
-    bool password_stored;
-    std::string destination;
-    bool busy;
-    std::optional<std::string> status;  // the refusal, or none when a run starts
-  };
-  const std::vector<Case> cases = {
-      {"a locked row and a blank destination", LockState::Locked, false, "", false, "common.enter_passwords"},
-      {"a destination of blanks only", LockState::Unencrypted, false, " \t\u3000", false, "common.select_destination"},
-      {"a locked row whose password is stored", LockState::Locked, true, "/tmp/out.pdf", false, std::nullopt},
-      {"a destination with blanks around it", LockState::Unlocked, false, "  /tmp/out.pdf  ", false, std::nullopt},
-      {"the last run's operation still going", LockState::Locked, false, "", true, "before"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MixPanel panel = with_rows({mix_row("a.pdf", 4, c.lock)});
-    if (c.password_stored) store_password(panel.passwords, panel.list.rows[0].file.path, "pw");
-    panel.destination = c.destination;
-    if (c.busy) {
-      start_run(panel.run);
-      cancel_run(panel.run);
-      panel.run.status_text = "before";
-    }
-    toolkit::Task<MixMessage> task = mix_update(panel, pm::Run{});
-    if (!c.status) {
-      EXPECT_FALSE(task.is_none());
-      EXPECT_TRUE(panel.run.running);
-      EXPECT_TRUE(operation_busy(panel.run));
-      EXPECT_FALSE(panel.run.status_text);
-      cancel_run(panel.run);
-      continue;
-    }
-    EXPECT_TRUE(task.is_none());
-    EXPECT_FALSE(panel.run.running);
-    if (c.busy) {
-      EXPECT_EQ(panel.run.status_text, "before") << "ignored: not even the status changes";
-      EXPECT_FALSE(panel.run.status_is_error);
-    } else {
-      EXPECT_EQ(panel.run.status_text, tr(*c.status));
-      EXPECT_TRUE(panel.run.status_is_error);
-    }
   }
 }
 

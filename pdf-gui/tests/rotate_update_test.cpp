@@ -1,8 +1,9 @@
 // The Rotate page's own update: the rotation, output-folder and file-name messages, the output
-// folder that follows the first file added, the Run checks in their order, the record handed to the
-// core, the batch summary lines, the reset, the stale messages of a cancelled run, and real runs of
-// generated files through the operation stream: each angle and each page choice with per-row page
-// ranges, a batch in which one file fails, and one in which every file fails.
+// folder that follows the first file added (its Run checks are in page_run_checks_test.cpp), the
+// record handed to the core, the batch summary lines, the reset, the stale messages of a cancelled
+// run, and real runs of generated files through the operation stream: each angle and each page
+// choice with per-row page ranges, a batch in which one file fails, and one in which every file
+// fails.
 #include "panels/rotate/update.hpp"
 
 #include <gtest/gtest.h>
@@ -125,52 +126,6 @@ TEST(RotateUpdate, AddedFilesFillABlankOutputFolderThatFollowsTheDocuments) {
     EXPECT_EQ(panel.output_dir, c.expected);
     EXPECT_EQ(panel.list.rows.size(), c.loaded.size());
     EXPECT_FALSE(panel.loading);
-  }
-}
-
-TEST(RotateUpdate, RunChecksThePasswordsFirstThenTheOutputFolder) {
-  struct Case {
-    std::string name;
-    LockState lock;
-    bool password_stored;
-    std::string output_dir;
-    bool busy;
-    std::optional<std::string> status;  // the refusal, or none when a run starts
-  };
-  const std::vector<Case> cases = {
-      {"a locked row and a blank folder", LockState::Locked, false, "", false, "common.enter_passwords"},
-      {"a folder of blanks only", LockState::Unencrypted, false, " \t\u00a0", false, "rotate.select_output"},
-      {"a locked row whose password is stored", LockState::Locked, true, "/tmp/out", false, std::nullopt},
-      {"a folder with blanks around it", LockState::Unlocked, false, " /tmp/out ", false, std::nullopt},
-      {"the last run's operation still going", LockState::Locked, false, "", true, "before"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RotatePanel panel = with_rows({file_row("a.pdf", 1000, 4, 0, c.lock)});
-    if (c.password_stored) store_password(panel.passwords, panel.list.rows[0].path, "pw");
-    panel.output_dir = c.output_dir;
-    if (c.busy) {
-      start_run(panel.run);
-      cancel_run(panel.run);
-      panel.run.status_text = "before";
-    }
-    toolkit::Task<RotateMessage> task = rotate_update(panel, pm::Run{});
-    if (!c.status) {
-      EXPECT_FALSE(task.is_none());
-      EXPECT_TRUE(panel.run.running);
-      EXPECT_TRUE(operation_busy(panel.run));
-      EXPECT_FALSE(panel.run.status_text);
-      continue;
-    }
-    EXPECT_TRUE(task.is_none());
-    EXPECT_FALSE(panel.run.running);
-    if (c.busy) {
-      EXPECT_EQ(panel.run.status_text, "before") << "ignored: not even the status changes";
-      EXPECT_FALSE(panel.run.status_is_error);
-    } else {
-      EXPECT_EQ(panel.run.status_text, tr(*c.status));
-      EXPECT_TRUE(panel.run.status_is_error);
-    }
   }
 }
 
