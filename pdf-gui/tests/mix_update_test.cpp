@@ -13,7 +13,7 @@
 #include "app/settings.hpp"
 #include "fixtures.hpp"
 #include "main/translations.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_runs.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 
@@ -300,26 +300,10 @@ TEST(MixUpdate, TheResetTakesTheOutputDefaultsFromTheSettingsFileAndEverythingEl
 
 constexpr const char* password = "mix me";
 
-class MixRuns : public ::testing::Test {
+class MixRuns : public testing::PageRuns<MixPanel, MixMessage> {
  protected:
-  MixRuns() : loop_(mix_update) { loop_.panel() = mix_columns(); }
-  MixPanel& panel() { return loop_.panel(); }
-  bool run_until(const std::function<bool(const MixPanel&)>& done) { return loop_.run_until(done); }
-  void load(std::vector<fs::path> paths) {
-    loop_.dispatch(ft::FilesPicked{std::move(paths)});
-    ASSERT_TRUE(run_until([](const MixPanel& p) { return !p.loading; }));
-  }
-  // The run's messages applied until its operation has ended too.
-  bool ended() {
-    return testing::eventually([&] {
-      loop_.process();
-      return !panel().run.running && !operation_busy(panel().run);
-    });
-  }
+  MixRuns() : PageRuns(mix_update, mix_columns()) {}
   void table(ListMessage event) { loop_.dispatch(mix_table_message(std::move(event))); }
-
-  fixtures::TempDir dir_;
-  testing::PageLoop<MixPanel, MixMessage> loop_;
 };
 
 // Rows: the locked file A (4 pages) twice and B (3 pages). A's first row takes pages 1-3 two at a

@@ -16,7 +16,7 @@
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
 #include "main/translations.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_runs.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 
@@ -291,29 +291,16 @@ TEST(RotateUpdate, TheResetReadsThePrefixAndOutputDefaultsAgainAndResetsTheRest)
 
 constexpr const char* password = "turn me";
 
-class RotateRuns : public ::testing::Test {
+class RotateRuns : public testing::PageRuns<RotatePanel, RotateMessage> {
  protected:
-  RotateRuns() : loop_(rotate_update) { loop_.panel() = rotate_columns(); }
-  RotatePanel& panel() { return loop_.panel(); }
-  bool run_until(const std::function<bool(const RotatePanel&)>& done) { return loop_.run_until(done); }
-  void load(std::vector<fs::path> paths) {
-    loop_.dispatch(ft::FilesPicked{std::move(paths)});
-    ASSERT_TRUE(run_until([](const RotatePanel& p) { return !p.loading; }));
-  }
+  RotateRuns() : PageRuns(rotate_update, rotate_columns()) {}
   // Runs the page and applies its messages until its operation has ended too.
   void run() {
     loop_.dispatch(pm::Run{});
     ASSERT_TRUE(panel().run.running) << panel().run.status_text.value_or("");
-    ASSERT_TRUE(testing::eventually([&] {
-      loop_.process();
-      return !panel().run.running && !operation_busy(panel().run);
-    }));
-    loop_.process();
+    ASSERT_TRUE(ended());
   }
   void table(ListMessage event) { loop_.dispatch(ft::Table{std::move(event)}); }
-
-  fixtures::TempDir dir_;
-  testing::PageLoop<RotatePanel, RotateMessage> loop_;
 };
 
 // Two files: "plain" of four pages, each with its own /Rotate or none, and the locked "inherited"
