@@ -1,7 +1,8 @@
-// The Mix page as a user sees it: which controls answer in which state (clicked through the real
-// widgets), the pace and reverse cells reaching the page as its own messages, the collapsed
-// destination section, the total line, and pictures of the page empty, with rows, running, done
-// and failed, in both themes and both languages.
+// The Mix page as a user sees it: which toolbar buttons answer in which state (clicked through the
+// real widgets; its Run button is in page_run_checks_test.cpp), the pace and reverse cells reaching
+// the page as its own messages, the collapsed destination section, the empty table's text, the
+// total line, and pictures of the page empty, with rows, running, done and failed, in both themes
+// and both languages.
 #include "panels/mix/view.hpp"
 
 #include <gtest/gtest.h>
@@ -82,36 +83,6 @@ TEST_F(MixPage, RemoveAndTheMovesAnswerOnlyWhileTheirRowsExist) {
     EXPECT_EQ(click_text(panel, "Remove"), c.remove ? Sent{ft::RemoveSelected{}} : Sent{});
     EXPECT_EQ(click_text(panel, "Move up"), c.up ? Sent{ft::MoveUp{}} : Sent{});
     EXPECT_EQ(click_text(panel, "Move down"), c.down ? Sent{ft::MoveDown{}} : Sent{});
-  }
-}
-
-TEST_F(MixPage, RunAnswersWithADestinationNoRunningOperationAndNoLoadAndCancelAlways) {
-  struct Case {
-    std::string name;
-    bool rows = true;
-    std::string destination;
-    bool loading = false;
-    bool busy = false;
-    bool running = false;
-    std::string label = "Run";
-    std::vector<MixMessage> sent;
-  };
-  const std::vector<Case> cases = {
-      {"ready", true, "/tmp/out.pdf", false, false, false, "Run", {pm::Run{}}},
-      {"ready with an empty table", false, "/tmp/out.pdf", false, false, false, "Run", {pm::Run{}}},
-      {"a blank destination", true, " \t", false, false, false, "Run", {}},
-      {"files still loading", true, "/tmp/out.pdf", true, false, false, "Run", {}},
-      {"a cancelled run's operation still going", true, "/tmp/out.pdf", false, true, false, "Run", {}},
-      {"running", true, "", false, true, true, "Cancel", {pm::Cancel{}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MixPanel panel = c.rows ? three_rows() : mix_columns();
-    panel.destination = c.destination;
-    panel.loading = c.loading;
-    if (c.busy) start_run(panel.run);
-    panel.run.running = c.running;
-    EXPECT_EQ(click_text(panel, c.label), c.sent);
   }
 }
 

@@ -1,6 +1,7 @@
 // The checks a Run meets on the Mix and Rotate pages, in their order: nothing at all while the
 // latest run's operation is still going, then a locked row without its password, then a blank
-// destination or output folder; a field with blanks around it passes.
+// destination or output folder; a field with blanks around it passes. And the Run button, which
+// answers only where a Run could start (an empty table too) and turns into Cancel while running.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -9,7 +10,11 @@
 
 #include "main/translations.hpp"
 #include "panels/mix/update.hpp"
+#include "panels/mix/view.hpp"
 #include "panels/rotate/update.hpp"
+#include "panels/rotate/view.hpp"
+#include "support/draw_log.hpp"
+#include "support/screen.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 
@@ -22,6 +27,7 @@ using testing::file_row;
 
 struct MixPage {
   using Panel = MixPanel;
+  using Message = MixMessage;
   static constexpr const char* blank_key = "common.select_destination";
   static constexpr const char* valid = "/tmp/out.pdf";
   static Panel with_row(LockState lock) {
@@ -31,10 +37,13 @@ struct MixPage {
   }
   static std::string& required(Panel& panel) { return panel.destination; }
   static toolkit::Task<MixMessage> run(Panel& panel) { return mix_update(panel, pm::Run{}); }
+  static Panel empty() { return mix_columns(); }
+  static toolkit::Element<MixMessage> view(const Panel& panel) { return mix_view(panel); }
 };
 
 struct RotatePage {
   using Panel = RotatePanel;
+  using Message = RotateMessage;
   static constexpr const char* blank_key = "rotate.select_output";
   static constexpr const char* valid = "/tmp/out";
   static Panel with_row(LockState lock) {
@@ -44,6 +53,8 @@ struct RotatePage {
   }
   static std::string& required(Panel& panel) { return panel.output_dir; }
   static toolkit::Task<RotateMessage> run(Panel& panel) { return rotate_update(panel, pm::Run{}); }
+  static Panel empty() { return rotate_columns(); }
+  static toolkit::Element<RotateMessage> view(const Panel& panel) { return rotate_view(panel); }
 };
 
 template <class Page>
@@ -97,6 +108,45 @@ TYPED_TEST(PageRunChecks, ThePasswordsFirstThenTheRequiredFieldAndNothingWhileTh
       EXPECT_EQ(panel.run.status_text, tr(*c.status));
       EXPECT_TRUE(panel.run.status_is_error);
     }
+  }
+}
+
+TYPED_TEST(PageRunChecks, TheRunButtonAnswersWithTheFieldSetNoOperationGoingAndNoLoadAndCancelAlways) {
+  using Page = TypeParam;
+  using Message = typename Page::Message;
+  const std::string valid = Page::valid;
+  struct Case {
+    std::string name;
+    bool rows = true;
+    std::string required;
+    bool loading = false;
+    bool busy = false;
+    bool running = false;
+    std::string label = "Run";
+    std::vector<Message> sent;
+  };
+  const std::vector<Case> cases = {
+      {"ready", true, valid, false, false, false, "Run", {pm::Run{}}},
+      {"ready with an empty table", false, valid, false, false, false, "Run", {pm::Run{}}},
+      {"a blank field", true, " \t", false, false, false, "Run", {}},
+      {"files still loading", true, valid, true, false, false, "Run", {}},
+      {"a cancelled run's operation still going", true, valid, false, true, false, "Run", {}},
+      {"running", true, "", false, true, true, "Cancel", {pm::Cancel{}}},
+  };
+  // Tall enough to show the whole page, its run row among it.
+  testing::Screen<Message> screen{{1300, 1000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    typename Page::Panel panel = c.rows ? Page::with_row(LockState::Unencrypted) : Page::empty();
+    Page::required(panel) = c.required;
+    panel.loading = c.loading;
+    if (c.busy) start_run(panel.run);
+    panel.run.running = c.running;
+    screen.view(Page::view(panel));
+    const testing::DrawLog log = testing::record(screen);
+    const testing::DrawnText* label = log.text(c.label);
+    ASSERT_TRUE(label) << c.label;
+    EXPECT_EQ(screen.click({label->position.x + 3, label->position.y + label->size * 0.6f}), c.sent);
   }
 }
 

@@ -1,7 +1,7 @@
-// The Rotate page as a user sees it: the Run button per state, the rotation lists and what they
-// offer (clicked through the real pick lists), the collapsed sections, the total line, and
-// pictures of the page empty, with rows, running, done and failed, in both themes and both
-// languages.
+// The Rotate page as a user sees it (its Run button is in page_run_checks_test.cpp): the rotation
+// lists and what they offer (clicked through the real pick lists), the collapsed sections, the
+// total line, and pictures of the page empty, with rows, running, done and failed, in both themes
+// and both languages.
 #include "panels/rotate/view.hpp"
 
 #include <gtest/gtest.h>
@@ -69,36 +69,6 @@ class RotatePage : public ::testing::Test {
 
   testing::Screen<RotateMessage> screen_{tall_page};
 };
-
-TEST_F(RotatePage, RunAnswersWithAnOutputFolderNoRunningOperationAndNoLoadAndCancelAlways) {
-  struct Case {
-    std::string name;
-    bool rows = true;
-    std::string output_dir;
-    bool loading = false;
-    bool busy = false;
-    bool running = false;
-    std::string label = "Run";
-    std::vector<RotateMessage> sent;
-  };
-  const std::vector<Case> cases = {
-      {"ready", true, "/tmp/out", false, false, false, "Run", {pm::Run{}}},
-      {"ready with an empty table", false, "/tmp/out", false, false, false, "Run", {pm::Run{}}},
-      {"a blank folder", true, "  ", false, false, false, "Run", {}},
-      {"files still loading", true, "/tmp/out", true, false, false, "Run", {}},
-      {"a cancelled run's operation still going", true, "/tmp/out", false, true, false, "Run", {}},
-      {"running", true, "", false, true, true, "Cancel", {pm::Cancel{}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    RotatePanel panel = c.rows ? three_rows() : rotate_columns();
-    panel.output_dir = c.output_dir;
-    panel.loading = c.loading;
-    if (c.busy) start_run(panel.run);
-    panel.run.running = c.running;
-    EXPECT_EQ(click_text(panel, c.label), c.sent);
-  }
-}
 
 TEST_F(RotatePage, TheRotationListsOfferTheThreeWholeFileTargetsAndTheThreeAnglesAndSendTheChoice) {
   struct Case {
