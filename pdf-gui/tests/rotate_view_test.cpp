@@ -13,6 +13,7 @@
 #include "main/translations.hpp"
 #include "panels/rotate/update.hpp"
 #include "support/draw_log.hpp"
+#include "support/page_scenes.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"
 
@@ -185,21 +186,7 @@ std::vector<Scene> scenes() {
   return all;
 }
 
-class RotatePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>> {
- protected:
-  void SetUp() override {
-    set_theme(std::get<0>(GetParam()));
-    set_locale(std::get<1>(GetParam()));
-  }
-  void TearDown() override {
-    set_theme(Theme::Light);
-    set_locale(Language::English);
-  }
-  std::string suffix() const {
-    const auto [theme, language] = GetParam();
-    return std::string(theme == Theme::Dark ? "_dark" : "_light") + (language == Language::Spanish ? "_es" : "_en");
-  }
-};
+class RotatePictures : public testing::PagePictures {};
 
 TEST_P(RotatePictures, EveryStateOfThePage) {
   for (Scene& scene : scenes()) {
@@ -223,9 +210,8 @@ TEST_P(RotatePictures, EveryStateOfThePage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, RotatePictures,
-                         ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
-                                            ::testing::Values(Language::English, Language::Spanish)));
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, RotatePictures, testing::themes_and_languages(),
+                         testing::theme_and_language_name);
 
 }  // namespace
 }  // namespace vintrelsheaf

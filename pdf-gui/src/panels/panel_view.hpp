@@ -173,24 +173,25 @@ toolkit::Element<Message> output_rows(std::string placeholder, const std::string
       .width(Fill);
 }
 
-// The destination section of the pages that write one file (Merge, Mix), under
-// "common.destination_file": the destination field with its Browse button, the overwrite row and
-// the output options behind the advanced toggle; only the header while it is collapsed.
-template <class Message>
-toolkit::Element<Message> destination_section(const std::string& destination, bool overwrite, bool shown,
-                                              bool show_advanced, pdf_core::Compression compression,
-                                              pdf_core::PdfVersion version) {
+// The section of a page that writes one output file ("common.destination_file"): the destination
+// with its Browse button, the overwrite switch and the output options behind the advanced toggle;
+// only the header while it is collapsed. `panel` has `destination`, `overwrite`,
+// `show_destination`, `show_advanced`, `compression` and `pdf_version`; its messages take the
+// shared panel messages.
+template <class Message, class Panel>
+toolkit::Element<Message> destination_section(const Panel& panel) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (shown) {
+  if (panel.show_destination) {
     content = output_rows<Message>(
-        tr("common.select_destination"), destination,
+        tr("common.select_destination"), panel.destination,
         [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; }, Message{pm::BrowseDestination{}},
-        overwrite, tr("common.overwrite_destination_help"), show_advanced,
-        output_option_rows<Message>(compression, version, [](pm::OutputOptionSelected choice) { return Message{choice}; }));
+        panel.overwrite, tr("common.overwrite_destination_help"), panel.show_advanced,
+        output_option_rows<Message>(panel.compression, panel.pdf_version,
+                                    [](pm::OutputOptionSelected choice) { return Message{choice}; }));
   }
-  return collapsible_section<Message>(tr("common.destination_file"), shown, Message{pm::ToggleDestinationSection{}},
-                                      std::move(content));
+  return collapsible_section<Message>(tr("common.destination_file"), panel.show_destination,
+                                      Message{pm::ToggleDestinationSection{}}, std::move(content));
 }
 
 // The output-settings section of the pages that write into a folder, under

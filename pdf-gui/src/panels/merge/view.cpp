@@ -71,8 +71,7 @@ Element<Msg> merge_view(const MergePanel& panel) {
   sections.push_back(file_table_panel::toolbar<MergeTable>(panel));
   sections.push_back(file_table_panel::table_block<MergeTable>(panel, file_table_panel::selected_page_total(panel.list)));
   sections.push_back(merge_settings(panel));
-  sections.push_back(destination_section<Msg>(panel.destination, panel.overwrite, panel.show_destination,
-                                              panel.show_advanced, panel.compression, panel.pdf_version));
+  sections.push_back(destination_section<Msg>(panel));
   sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, merge_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));
