@@ -9,18 +9,27 @@
 namespace vintrelsheaf {
 namespace {
 
-// Whether a second job of `second` bytes got in while a first one held `first` bytes. The holder
-// waits a moment before it lets go, so that a second job let in wrongly has the time to show it.
-bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t first, std::uint64_t second) {
+// Whether a second job of `second` bytes got in while a first one held `first` bytes. A second
+// job that should fit is awaited before the first lets go, so a busy machine that starts its
+// thread late cannot make it look refused (a wrong refusal shows as a wait that never ends); one
+// that should wait is given a moment to get in wrongly before the first lets go.
+bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t first, std::uint64_t second,
+                                    bool should_fit) {
   MemoryBudget budget(budget_bytes);
   budget.acquire(first);
   std::atomic<bool> first_released{false};
   std::atomic<bool> got_in_early{false};
+  std::atomic<bool> got_in{false};
   std::thread other([&] {
     const BudgetShare share(budget, second);
     got_in_early = !first_released.load();
+    got_in = true;
+    got_in.notify_all();
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (should_fit)
+    got_in.wait(false);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   first_released = true;
   budget.release(first);
   other.join();
@@ -40,7 +49,7 @@ TEST(MemoryBudget, LetsJobsInWhileTheyFitAndAnOversizedOneOnlyAlone) {
       {100, 30, 150, false},  // and waits until it is alone
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(second_got_in_while_first_held(c.budget, c.first, c.second), c.in_at_once)
+    EXPECT_EQ(second_got_in_while_first_held(c.budget, c.first, c.second, c.in_at_once), c.in_at_once)
         << c.first << " then " << c.second << " of " << c.budget;
   }
   MemoryBudget budget(100);

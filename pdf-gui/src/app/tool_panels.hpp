@@ -36,6 +36,8 @@
 #include "app/placeholder_panel.hpp"
 #include "panels/insert/insert_tool.hpp"
 #include "panels/merge/merge_tool.hpp"
+#include "panels/mix/mix_tool.hpp"
+#include "panels/rotate/rotate_tool.hpp"
 #include "panels/split/split_tool.hpp"
 #include "app/types.hpp"
 #include "toolkit/task.hpp"
@@ -49,8 +51,8 @@ struct ToolPanel;
 
 template <> struct ToolPanel<Tab::Merge> : MergeTool {};
 template <> struct ToolPanel<Tab::Split> : SplitTool {};
-template <> struct ToolPanel<Tab::Mix> : PlaceholderTool<Tab::Mix> {};
-template <> struct ToolPanel<Tab::Rotate> : PlaceholderTool<Tab::Rotate> {};
+template <> struct ToolPanel<Tab::Mix> : MixTool {};
+template <> struct ToolPanel<Tab::Rotate> : RotateTool {};
 template <> struct ToolPanel<Tab::Extract> : PlaceholderTool<Tab::Extract> {};
 template <> struct ToolPanel<Tab::Insert> : InsertTool {};
 template <> struct ToolPanel<Tab::Optimize> : PlaceholderTool<Tab::Optimize> {};

@@ -1,8 +1,8 @@
 #pragma once
 // Messages that several tool pages share beside their own: the run and its stream (Run, Cancel,
-// Progress, Finished), the destination file of Merge and Mix, and the output options (overwrite,
-// compression and PDF version behind the advanced toggle). A page lists those it has in its own
-// message variant.
+// Progress, Finished), the destination file of Merge and Mix, the output folder and file-name
+// prefix of the pages that write into a folder, and the output options (overwrite, compression and
+// PDF version behind the advanced toggle). A page lists those it has in its own message variant.
 
 #include <cstdint>
 #include <filesystem>
@@ -51,6 +51,32 @@ struct DestinationPicked {
 };
 struct ToggleDestinationSection {
   bool operator==(const ToggleDestinationSection&) const = default;
+};
+
+// The output folder field's whole text after an edit.
+struct OutputDirEdited {
+  std::string text;
+  bool operator==(const OutputDirEdited&) const = default;
+};
+// The Browse button beside the output folder: the folder dialog.
+struct BrowseOutputDir {
+  bool operator==(const BrowseOutputDir&) const = default;
+};
+// The folder dialog's answer; none when it was cancelled.
+struct OutputDirPicked {
+  std::optional<std::filesystem::path> path;
+  bool operator==(const OutputDirPicked&) const = default;
+};
+// The file-name prefix field's whole text after an edit.
+struct PrefixEdited {
+  std::string text;
+  bool operator==(const PrefixEdited&) const = default;
+};
+struct ToggleOutputSettings {
+  bool operator==(const ToggleOutputSettings&) const = default;
+};
+struct ToggleFileNameSettings {
+  bool operator==(const ToggleFileNameSettings&) const = default;
 };
 
 struct OverwriteToggled {

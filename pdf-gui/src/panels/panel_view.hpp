@@ -1,7 +1,8 @@
 #pragma once
-// The view pieces the tool pages share: the page frame, the small toolbar button, the labelled
-// pick-list row, the output options behind the advanced toggle, a path field with its Browse
-// button, the status banner and the run row. Each is a pure function of what it is given; texts
+// The view pieces the tool pages share: the page frame, the small toolbar button, the pick lists
+// of the options, the output options behind the advanced toggle, a path field with its Browse
+// button, the destination section of the one-file pages, the output-folder and file-name sections
+// of the pages that write into a folder, the status banner and the run row. Each is a pure function of what it is given; texts
 // come in translated, and colours are read from the current palette as the view is built.
 
 #include <algorithm>
@@ -57,6 +58,19 @@ toolkit::Element<Message> toolbar_button(std::string label, std::optional<Messag
       .on_press_maybe(std::move(message));
 }
 
+// The pick list of an option: every value by its translated label, at size 13.
+template <class Message, class T, class OnSelect, class Label>
+toolkit::PickList<Message, T> option_pick_list(std::vector<T> values, T selected, OnSelect on_select,
+                                               Label to_label) {
+  using namespace toolkit;
+  return pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
+                            std::move(to_label))
+      .text_size(panel_view::text_size)
+      .padding(Padding(6, 8))
+      .style(pick_list_style)
+      .menu_style(menu_style);
+}
+
 // An option chosen from a list: the label right-aligned in a 220-px box, a 180-px pick list of
 // every value by its translated label, and the help badge.
 template <class Message, class T, class OnSelect, class Label>
@@ -69,13 +83,8 @@ toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T
                        .width(panel_view::option_label_width)
                        .align_x(Alignment::End)
                        .center_y();
-  auto list = pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
-                                 std::move(to_label))
-                  .text_size(panel_view::text_size)
-                  .padding(Padding(6, 8))
-                  .width(panel_view::option_list_width)
-                  .style(pick_list_style)
-                  .menu_style(menu_style);
+  auto list = option_pick_list<Message>(std::move(values), selected, std::move(on_select), std::move(to_label))
+                  .width(panel_view::option_list_width);
   return row<Message>(std::move(label_box), std::move(list), help_badge<Message>(std::move(help)))
       .spacing(8)
       .width(Fill)
@@ -146,35 +155,86 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .align_y(Alignment::Center);
 }
 
-// The section of a page that writes one output file ("common.destination_file"): the destination
-// with its Browse button, the overwrite switch and the output options behind the advanced toggle.
-// `panel` has `destination`, `overwrite`, `show_destination`, `show_advanced`, `compression` and
-// `pdf_version`; its messages take the shared panel messages.
-template <class Message, class Panel>
-toolkit::Element<Message> destination_section(const Panel& panel) {
+// The rows of a destination or output-folder section: the path field with its Browse button, the
+// overwrite row and the advanced box around `advanced`.
+template <class Message, class OnEdit>
+toolkit::Element<Message> output_rows(std::string placeholder, const std::string& path, OnEdit on_edit, Message browse,
+                                      bool overwrite, std::string overwrite_help, bool show_advanced,
+                                      toolkit::Element<Message> advanced) {
   using namespace toolkit;
   namespace pm = panel_message;
-  Element<Message> content = nothing_shown<Message>();
+  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
+                         option_checkbox_row<Message>(
+                             overwrite, tr("common.overwrite_exists"),
+                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
+                             std::move(overwrite_help)),
+                         advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}}, std::move(advanced)))
+      .spacing(10)
+      .width(Fill);
+}
+
+// The section of a page that writes one output file ("common.destination_file"): the destination
+// with its Browse button, the overwrite switch and the output options behind the advanced toggle;
+// only the header while it is collapsed. `panel` has `destination`, `overwrite`,
+// `show_destination`, `show_advanced`, `compression` and `pdf_version`; its messages take the
+// shared panel messages.
+template <class Message, class Panel>
+toolkit::Element<Message> destination_section(const Panel& panel) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
   if (panel.show_destination) {
-    content = column<Message>(
-                  path_field_row<Message>(
-                      tr("common.select_destination"), panel.destination,
-                      [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; },
-                      Message{pm::BrowseDestination{}}),
-                  option_checkbox_row<Message>(
-                      panel.overwrite, tr("common.overwrite_exists"),
-                      [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
-                      tr("common.overwrite_destination_help")),
-                  advanced_box<Message>(panel.show_advanced, Message{pm::ToggleAdvanced{}},
-                                        output_option_rows<Message>(panel.compression, panel.pdf_version,
-                                                                    [](pm::OutputOptionSelected choice) {
-                                                                      return Message{choice};
-                                                                    })))
-                  .spacing(10)
-                  .width(Fill);
+    content = output_rows<Message>(
+        tr("common.select_destination"), panel.destination,
+        [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; }, Message{pm::BrowseDestination{}},
+        panel.overwrite, tr("common.overwrite_destination_help"), panel.show_advanced,
+        output_option_rows<Message>(panel.compression, panel.pdf_version,
+                                    [](pm::OutputOptionSelected choice) { return Message{choice}; }));
   }
   return collapsible_section<Message>(tr("common.destination_file"), panel.show_destination,
                                       Message{pm::ToggleDestinationSection{}}, std::move(content));
+}
+
+// The output-settings section of the pages that write into a folder, under
+// "common.output_settings": the folder field with its Browse button, the overwrite row and the
+// advanced box around `advanced` (the output options, and what else the page puts there); only
+// the header while it is collapsed.
+template <class Message>
+toolkit::Element<Message> output_folder_section(bool shown, const std::string& output_dir, bool overwrite,
+                                                bool show_advanced, toolkit::Element<Message> advanced) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = output_rows<Message>(
+        tr("common.output_directory"), output_dir,
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
+        overwrite, tr("common.overwrite_output_help"), show_advanced, std::move(advanced));
+  }
+  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
+                                      std::move(content));
+}
+
+// The file-names section of the pages that write into a folder, under
+// "common.file_names_settings": the prefix field between its label and its help badge `help`.
+template <class Message>
+toolkit::Element<Message> file_name_section(bool shown, const std::string& prefix, std::string help) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = row<Message>(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
+                           text_input<Message>(tr("common.default_prefix_placeholder"), prefix)
+                               .size(panel_view::text_size)
+                               .padding(Padding(6, 8))
+                               .width(Fill)
+                               .style(text_input_style)
+                               .on_input([](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }),
+                           help_badge<Message>(std::move(help)))
+                  .spacing(8)
+                  .width(Fill)
+                  .align_y(Alignment::Center);
+  }
+  return collapsible_section<Message>(tr("common.file_names_settings"), shown, Message{pm::ToggleFileNameSettings{}},
+                                      std::move(content));
 }
 
 // The status line of the page's run state, only while it has one: the information look while the

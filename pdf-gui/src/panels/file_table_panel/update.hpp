@@ -26,6 +26,9 @@
 //                         loaded file (Rotate, Extract, Optimize fill their output folder)
 //   optional: static void after_rows_changed(Panel&);   called after the selection or the rows
 //                         changed (select, remove, clear, reload, load; Optimize's file summary)
+//   optional: static void keep_running(Panel& fresh, Panel& before);   called by the reset while a
+//                         run is still going, once its RunState moved into the fresh state: what
+//                         else the page keeps of that run (the destination its done line names)
 //
 // Later answers find their row by the file's canonical path: a reload replaces the rows of its
 // file wherever they stand now, and the password prompt closes when its file leaves its row.
@@ -36,6 +39,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -48,6 +52,7 @@
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/file_table_panel/rows.hpp"
 #include "panels/pdf_path.hpp"
+#include "panels/run_steps.hpp"
 #include "pdf_core/paths.hpp"
 #include "toolkit/task.hpp"
 #include "widgets/file_loader.hpp"
@@ -113,13 +118,36 @@ ListState<typename M::Row> default_list() {
 
 // The reset after the user confirmed it: the page's default state with the output defaults read
 // again from the settings file. A run still going keeps its running state (flag, token, status),
-// so Run stays refused and the exit question still sees it until its operation has ended.
+// so Run stays refused and the exit question still sees it until its operation has ended, and
+// whatever the page's `keep_running` keeps for the line that run ends with.
 template <Member M>
 void reset(typename M::Panel& panel) {
-  RunState run = std::move(panel.run);
-  panel = M::defaults();
-  M::apply_output_defaults(panel, load_output_settings());
-  if (counts_as_running(run)) panel.run = std::move(run);
+  typename M::Panel fresh = M::defaults();
+  M::apply_output_defaults(fresh, load_output_settings());
+  if (counts_as_running(panel.run)) {
+    fresh.run = std::move(panel.run);
+    if constexpr (requires { M::keep_running(fresh, panel); }) M::keep_running(fresh, panel);
+  }
+  panel = std::move(fresh);
+}
+
+// The checks before a run that every file-table page makes, in this order: none passes while the
+// latest run's operation is still going, and nothing changes then, not even the status line; a
+// locked row whose password is not stored gives "common.enter_passwords"; a blank `required` text
+// (the destination or the output folder) gives `blank_key`. True when the run may start.
+template <Member M>
+bool run_allowed(typename M::Panel& panel, std::string_view required, const char* blank_key) {
+  if (operation_busy(panel.run)) return false;
+  const auto file = [](const typename M::Row& row) -> const pdf_core::FileInfo& { return row_file(row); };
+  if (any_locked_without_password(panel.list.rows, panel.passwords, file)) {
+    refuse_run(panel.run, "common.enter_passwords");
+    return false;
+  }
+  if (!is_non_blank(required)) {
+    refuse_run(panel.run, blank_key);
+    return false;
+  }
+  return true;
 }
 
 namespace detail {

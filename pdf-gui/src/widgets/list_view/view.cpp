@@ -1,5 +1,6 @@
 #include "widgets/list_view/view.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -188,7 +189,7 @@ Element<Msg> truncate_cell_text(std::string text, std::optional<toolkit::Font> f
                    current_palette().body_text);
 }
 
-Element<Msg> empty_table_text(std::string text) {
+Element<Msg> empty_table_text(std::string text, float width) {
   auto paragraph = toolkit::text(std::move(text))
                        .size(table_text_size)
                        .line_height(toolkit::LineHeight::relative(table_line_height))
@@ -198,7 +199,7 @@ Element<Msg> empty_table_text(std::string text) {
                        .wrapping(toolkit::Wrapping::Word);
   auto centred =
       toolkit::container<Msg>(std::move(paragraph)).width(Fill).padding(Padding(0, 24)).center_x();
-  return toolkit::container<Msg>(std::move(centred)).width(Fill).height(Fill).center();
+  return toolkit::container<Msg>(std::move(centred)).width(width).height(Fill).center();
 }
 
 Element<Msg> header_filler_cell(float width) {
@@ -279,7 +280,7 @@ Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
   const ListState<R>& list = *config.list;
   const Fit fit = fit_columns(list.columns, config.min_width, available.width);
   Element<Msg> body = list.rows.empty() && config.empty_text
-                          ? empty_table_text(*config.empty_text)
+                          ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
                           : table_body(config, fit.width, fit.filler);
   auto sheet =
       toolkit::column<Msg>(toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler))

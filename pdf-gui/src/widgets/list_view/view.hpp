@@ -66,8 +66,9 @@ std::string truncated_text(std::string text, float width);
 // font when none is given.
 toolkit::Element<ListMessage> truncate_cell_text(std::string text,
                                                  std::optional<toolkit::Font> font, float width);
-// The bold, muted, word-wrapped text centred in an empty body.
-toolkit::Element<ListMessage> empty_table_text(std::string text);
+// The bold, muted, word-wrapped text centred in an empty body, across `width`: the part of the
+// table in view, so that on a table wider than its window the text stays in sight.
+toolkit::Element<ListMessage> empty_table_text(std::string text, float width);
 // The last cell of the header line, `width` wide.
 toolkit::Element<ListMessage> header_filler_cell(float width);
 // The 1-px line that closes the table at the bottom.

@@ -1,0 +1,27 @@
+#include "panels/rotate/state.hpp"
+
+#include "panels/file_table_panel/update.hpp"
+#include "widgets/file_loader.hpp"
+
+namespace vintrelsheaf {
+
+RotatePanel rotate_columns() {
+  RotatePanel panel;
+  panel.list = file_table_panel::default_list<RotateTable>();
+  return panel;
+}
+
+void apply_output_settings(RotatePanel& panel, const OutputSettings& output) {
+  panel.compression = output.compression;
+  panel.pdf_version = output.pdf_version;
+  panel.overwrite = output.overwrite;
+  panel.prefix = output.default_prefix;
+  panel.output_dir_mode = output.output_directory;
+}
+
+void RotateTable::after_files_loaded(RotatePanel& panel, const std::filesystem::path& first_loaded) {
+  output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir,
+                           first_loaded);
+}
+
+}  // namespace vintrelsheaf

@@ -1,0 +1,107 @@
+#pragma once
+// The Rotate page: its state, its messages and its default state. Rotate turns the chosen pages of
+// every file in its table by one angle and writes one rotated copy of each into an output folder,
+// named by the prefix and the input's name; each row's own page ranges further limit its pages.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <variant>
+
+#include "app/types.hpp"
+#include "panels/file_table_panel/messages.hpp"
+#include "panels/panel_messages.hpp"
+#include "pdf_core/batch.hpp"
+#include "pdf_core/file_info.hpp"
+#include "pdf_core/options.hpp"
+#include "pdf_core/paths.hpp"
+#include "widgets/list_view/prompt.hpp"
+#include "widgets/list_view/state.hpp"
+#include "widgets/run_state.hpp"
+
+namespace vintrelsheaf {
+
+struct RotatePanel {
+  ListState<pdf_core::FileInfo> list;  // the inputs, each with its own page ranges
+  TablePrompt prompt;                  // the password prompt of a locked row
+  pdf_core::PasswordMap passwords;     // accepted on this page, by canonical path
+  std::string output_dir;              // as typed or picked
+  std::string prefix{default_prefix_text};
+  pdf_core::RotationTarget target = pdf_core::RotationTarget::all_pages();
+  pdf_core::RotationAngle angle = pdf_core::RotationAngle::Cw90;
+  pdf_core::Compression compression = pdf_core::Compression::Compress;
+  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
+  OutputDirectoryMode output_dir_mode = OutputDirectoryMode::DocumentDirectory;
+  bool overwrite = false;
+  bool show_rotate_settings = true;
+  bool show_output_settings = true;
+  bool show_file_name_settings = true;
+  bool show_advanced = false;
+  RunState run;
+  // What the latest run was given, for the line it ends with: the folder it writes into and the
+  // number of files it rotates.
+  std::string run_output_dir;
+  std::size_t run_files = 0;
+  bool drag_hover = false;  // files are dragged over the window
+  bool loading = false;     // added files are being read
+};
+
+// The Rotate page's own messages.
+namespace rotate_message {
+struct TargetSelected {
+  pdf_core::RotationTarget target;
+  bool operator==(const TargetSelected&) const = default;
+};
+struct AngleSelected {
+  pdf_core::RotationAngle angle = pdf_core::RotationAngle::Cw90;
+  bool operator==(const AngleSelected&) const = default;
+};
+struct ToggleRotateSettings {
+  bool operator==(const ToggleRotateSettings&) const = default;
+};
+}  // namespace rotate_message
+
+using RotateMessage = std::variant<
+    file_table_panel::Table, file_table_panel::AddFiles, file_table_panel::AddFromList, file_table_panel::FilesPicked,
+    file_table_panel::FilesLoaded<pdf_core::FileInfo>, file_table_panel::FileDropped, file_table_panel::FileHovered,
+    file_table_panel::ListFilePicked, file_table_panel::RowReloaded, file_table_panel::RemoveSelected,
+    file_table_panel::ClearFiles, file_table_panel::ClearSettings, file_table_panel::ClearSettingsConfirmed,
+    rotate_message::TargetSelected, rotate_message::AngleSelected, panel_message::OutputDirEdited,
+    panel_message::BrowseOutputDir, panel_message::OutputDirPicked, panel_message::OverwriteToggled,
+    panel_message::PrefixEdited, rotate_message::ToggleRotateSettings, panel_message::ToggleOutputSettings,
+    panel_message::ToggleFileNameSettings, panel_message::ToggleAdvanced, panel_message::OutputOptionSelected,
+    panel_message::Run, panel_message::Cancel, panel_message::Progress, panel_message::Finished<pdf_core::BatchSummary>,
+    file_table_panel::ClosePasswordPrompt>;
+
+// The default Rotate page: no rows, the seven Rotate columns with their titles translated now, all
+// pages turned 90 degrees clockwise, prefix "Vintrelsheaf_", the output folder following the first
+// file added, every section open but the advanced options, and no run.
+RotatePanel rotate_columns();
+
+// Copies the output defaults Rotate uses: compression, PDF version, overwrite, the prefix and the
+// output-folder mode. The output folder itself is left as it is.
+void apply_output_settings(RotatePanel& panel, const OutputSettings& output);
+
+// The Rotate page as a member of the file-table group (panels/file_table_panel/update.hpp).
+struct RotateTable {
+  using Panel = RotatePanel;
+  using Message = RotateMessage;
+  using Row = pdf_core::FileInfo;
+  static constexpr Tab tab = Tab::Rotate;
+  static constexpr FileTable table = FileTable::Rotate;
+  static constexpr std::array<float, 7> column_widths{36, 32, 192, 72, 56, 160, 128};
+  static constexpr bool moves_rows = false;
+  static RotatePanel defaults() { return rotate_columns(); }
+  static void apply_output_defaults(RotatePanel& panel, const OutputSettings& output) {
+    apply_output_settings(panel, output);
+  }
+  // A blank output folder that follows the documents takes the folder of the first file added.
+  static void after_files_loaded(RotatePanel& panel, const std::filesystem::path& first_loaded);
+  // A run still going when the settings are cleared ends with the line of what it was given.
+  static void keep_running(RotatePanel& fresh, RotatePanel& before) {
+    fresh.run_output_dir = std::move(before.run_output_dir);
+    fresh.run_files = before.run_files;
+  }
+};
+
+}  // namespace vintrelsheaf
