@@ -1,7 +1,8 @@
 #pragma once
 // Messages that several tool pages share beside their own: the run and its stream (Run, Cancel,
-// Progress, Finished), the destination file of Merge and Mix, and the output options (overwrite,
-// compression and PDF version behind the advanced toggle). A page lists those it has in its own
+// Progress, Finished), the destination file of Merge and Mix, the output folder and file-name
+// prefix of the pages that write several files, and the output options (overwrite, compression
+// and PDF version behind the advanced toggle, bookmarks). A page lists those it has in its own
 // message variant.
 
 #include <cstdint>
@@ -51,6 +52,36 @@ struct DestinationPicked {
 };
 struct ToggleDestinationSection {
   bool operator==(const ToggleDestinationSection&) const = default;
+};
+
+// The output folder of the pages that write several files (Rotate, Extract, Optimize): the
+// field's whole text after an edit, the Browse button beside it and the folder dialog's answer
+// (none when it was cancelled).
+struct OutputDirEdited {
+  std::string text;
+  bool operator==(const OutputDirEdited&) const = default;
+};
+struct BrowseOutputDir {
+  bool operator==(const BrowseOutputDir&) const = default;
+};
+struct OutputDirPicked {
+  std::optional<std::filesystem::path> path;
+  bool operator==(const OutputDirPicked&) const = default;
+};
+struct ToggleOutputSettings {
+  bool operator==(const ToggleOutputSettings&) const = default;
+};
+// The file-name prefix of those outputs, as typed.
+struct PrefixEdited {
+  std::string text;
+  bool operator==(const PrefixEdited&) const = default;
+};
+struct ToggleFileNameSettings {
+  bool operator==(const ToggleFileNameSettings&) const = default;
+};
+struct DiscardBookmarksToggled {
+  bool discard = false;
+  bool operator==(const DiscardBookmarksToggled&) const = default;
 };
 
 struct OverwriteToggled {

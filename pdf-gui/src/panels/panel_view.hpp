@@ -1,7 +1,7 @@
 #pragma once
 // The view pieces the tool pages share: the page frame, the small toolbar button, the labelled
 // pick-list row, the output options behind the advanced toggle, a path field with its Browse
-// button, the status banner and the run row. Each is a pure function of what it is given; texts
+// button, the output folder and file-name prefix rows, the status banner and the run row. Each is a pure function of what it is given; texts
 // come in translated, and colours are read from the current palette as the view is built.
 
 #include <algorithm>
@@ -144,6 +144,47 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .spacing(8)
       .width(Fill)
       .align_y(Alignment::Center);
+}
+
+// The output folder of the pages that write several files: its field and Browse button, then the
+// overwrite option. Every edit sends `on_edit(whole text)`, the option `on_overwrite(checked)`.
+template <class Message, class OnEdit, class OnOverwrite>
+toolkit::Element<Message> output_folder_rows(std::string output_dir, OnEdit on_edit, Message browse,
+                                             bool overwrite, OnOverwrite on_overwrite) {
+  return toolkit::column<Message>(
+             path_field_row<Message>(tr("common.output_directory"), std::move(output_dir), std::move(on_edit),
+                                     std::move(browse)),
+             option_checkbox_row<Message>(overwrite, tr("common.overwrite_exists"), std::move(on_overwrite),
+                                          tr("common.overwrite_output_help")))
+      .spacing(10)
+      .width(toolkit::Fill);
+}
+
+// A text option on one line: its label, the field (sending `on_edit(whole text)` on every edit)
+// and its help badge: Extract's page ranges, the file-name prefix of the pages that write several
+// files.
+template <class Message, class OnEdit>
+toolkit::Element<Message> labelled_field_row(std::string label, std::string placeholder, std::string value,
+                                             OnEdit on_edit, std::string help) {
+  using namespace toolkit;
+  return row<Message>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text),
+                      text_input<Message>(std::move(placeholder), std::move(value))
+                          .size(panel_view::text_size)
+                          .padding(Padding(6, 8))
+                          .width(Fill)
+                          .style(text_input_style)
+                          .on_input(std::move(on_edit)),
+                      help_badge<Message>(std::move(help)))
+      .spacing(8)
+      .width(Fill)
+      .align_y(Alignment::Center);
+}
+
+// The file-name prefix row with the page's help text.
+template <class Message, class OnEdit>
+toolkit::Element<Message> prefix_row(std::string prefix, OnEdit on_edit, std::string help) {
+  return labelled_field_row<Message>(tr("common.prefix_label"), tr("common.default_prefix_placeholder"),
+                                     std::move(prefix), std::move(on_edit), std::move(help));
 }
 
 // The status line of the page's run state, only while it has one: the information look while the

@@ -26,6 +26,11 @@
 //                         loaded file (Rotate, Extract, Optimize fill their output folder)
 //   optional: static void after_rows_changed(Panel&);   called after the selection or the rows
 //                         changed (select, remove, clear, reload, load; Optimize's file summary)
+//   optional: static void keep_run(Panel& old, Panel& fresh);   at a reset during a run, moves
+//                         what the page keeps of that run beyond its RunState (Optimize: the
+//                         files of its jobs and their results), so the run still ends right
+//   optional: static constexpr std::string_view total_pages_key;   the total line under the
+//                         table ("table.total_pages" when absent)
 //
 // Later answers find their row by the file's canonical path: a reload replaces the rows of its
 // file wherever they stand now, and the password prompt closes when its file leaves its row.
@@ -112,14 +117,18 @@ ListState<typename M::Row> default_list() {
 }
 
 // The reset after the user confirmed it: the page's default state with the output defaults read
-// again from the settings file. A run still going keeps its running state (flag, token, status),
-// so Run stays refused and the exit question still sees it until its operation has ended.
+// again from the settings file. A run still going keeps its running state (flag, token, status)
+// and what the page keeps of it, so Run stays refused and the exit question still sees it until
+// its operation has ended, and its last messages still end it as they would have.
 template <Member M>
 void reset(typename M::Panel& panel) {
-  RunState run = std::move(panel.run);
-  panel = M::defaults();
-  M::apply_output_defaults(panel, load_output_settings());
-  if (counts_as_running(run)) panel.run = std::move(run);
+  typename M::Panel fresh = M::defaults();
+  M::apply_output_defaults(fresh, load_output_settings());
+  if (counts_as_running(panel.run)) {
+    fresh.run = std::move(panel.run);
+    if constexpr (requires { M::keep_run(panel, fresh); }) M::keep_run(panel, fresh);
+  }
+  panel = std::move(fresh);
 }
 
 namespace detail {

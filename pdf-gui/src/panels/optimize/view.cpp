@@ -1,0 +1,143 @@
+#include "panels/optimize/view.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/labels.hpp"
+#include "app/styles.hpp"
+#include "main/translations.hpp"
+#include "panels/file_table_panel/view.hpp"
+#include "panels/optimize/summary.hpp"
+#include "panels/optimize/update.hpp"
+#include "panels/panel_view.hpp"
+#include "widgets/view_builders.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+using namespace toolkit;
+namespace om = optimize_message;
+namespace pm = panel_message;
+using pdf_core::ImageQuality;
+using Msg = OptimizeMessage;
+
+template <class Toggled>
+Element<Msg> switch_box(bool checked, const char* label_key) {
+  return option_checkbox<Msg>(checked, tr(label_key), [](bool value) { return Msg{Toggled{value}}; });
+}
+
+// A section of switches, one under the other.
+Element<Msg> section(const char* title_key, bool shown, Msg toggle, std::vector<Element<Msg>> lines, float spacing) {
+  Element<Msg> content = nothing_shown<Msg>();
+  if (shown) content = column<Msg>(std::move(lines)).spacing(spacing).width(Fill);
+  return collapsible_section<Msg>(tr(title_key), shown, std::move(toggle), std::move(content));
+}
+
+Element<Msg> lossless_section(const OptimizePanel& panel) {
+  std::vector<Element<Msg>> lines;
+  lines.push_back(switch_box<om::RemoveMetadataToggled>(panel.remove_metadata, "optimize.remove_metadata"));
+  lines.push_back(switch_box<om::RemoveUnusedToggled>(panel.remove_unused, "optimize.remove_unused"));
+  lines.push_back(switch_box<om::CompressStreamsToggled>(panel.compress_streams, "optimize.compress_streams"));
+  lines.push_back(switch_box<om::RebuildStructureToggled>(panel.rebuild_structure, "optimize.rebuild_structure"));
+  return section("optimize.lossless_section", panel.show_lossless_section, Msg{om::ToggleLosslessSection{}},
+                 std::move(lines), 8);
+}
+
+// The greyed look of the quality while images are left as they are.
+ContainerStyle quality_off_style() {
+  const float grey = (is_dark_theme() ? 154.0f : 136.0f) / 255.0f;
+  ContainerStyle style;
+  style.background = Color{grey, grey, grey, 0.4f};
+  return style;
+}
+
+// The image quality: its pick list while images are optimized, else its label greyed out.
+Element<Msg> quality_box(const OptimizePanel& panel) {
+  const ThemePalette& palette = current_palette();
+  const bool on = panel.optimize_images;
+  Element<Msg> control = text(image_quality_label(panel.image_quality)).size(panel_view::text_size).color(palette.muted_text);
+  if (on) {
+    control = pick_list<Msg>(std::vector<ImageQuality>{ImageQuality::Best, ImageQuality::High, ImageQuality::Balanced,
+                                                       ImageQuality::Small, ImageQuality::Maximum},
+                             std::optional<ImageQuality>(panel.image_quality),
+                             [](ImageQuality quality) { return Msg{om::ImageQualitySelected{quality}}; },
+                             image_quality_label)
+                  .text_size(panel_view::text_size)
+                  .padding(Padding(6, 8))
+                  .style(pick_list_style)
+                  .menu_style(menu_style);
+  }
+  auto line = row<Msg>(text(tr("optimize.image_quality"))
+                           .size(panel_view::text_size)
+                           .color(on ? palette.body_text : palette.muted_text),
+                       std::move(control), horizontal_space())
+                  .spacing(8)
+                  .width(Fill)
+                  .align_y(Alignment::Center);
+  auto box = container<Msg>(std::move(line)).width(Fill);
+  if (on) return box;
+  return std::move(box).style(quality_off_style);
+}
+
+Element<Msg> image_section(const OptimizePanel& panel) {
+  std::vector<Element<Msg>> lines;
+  lines.push_back(switch_box<om::OptimizeImagesToggled>(panel.optimize_images, "optimize.optimize_images"));
+  lines.push_back(quality_box(panel));
+  return section("optimize.image_section", panel.show_image_section, Msg{om::ToggleImageSection{}}, std::move(lines),
+                 10);
+}
+
+Element<Msg> content_removal_section(const OptimizePanel& panel) {
+  std::vector<Element<Msg>> lines;
+  lines.push_back(switch_box<om::RemoveAnnotationsToggled>(panel.remove_annotations, "optimize.remove_annotations"));
+  lines.push_back(switch_box<om::RemoveFormsToggled>(panel.remove_forms, "optimize.remove_forms"));
+  lines.push_back(switch_box<om::RemoveAttachmentsToggled>(panel.remove_attachments, "optimize.remove_attachments"));
+  return section("optimize.content_removal", panel.show_content_removal_section,
+                 Msg{om::ToggleContentRemovalSection{}}, std::move(lines), 8);
+}
+
+Element<Msg> output_settings(const OptimizePanel& panel) {
+  Element<Msg> content = nothing_shown<Msg>();
+  if (panel.show_output_settings) {
+    content = output_folder_rows<Msg>(
+        panel.output_dir, [](std::string text) { return Msg{pm::OutputDirEdited{std::move(text)}}; },
+        Msg{pm::BrowseOutputDir{}}, panel.overwrite, [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; });
+  }
+  return collapsible_section<Msg>(tr("common.output_settings"), panel.show_output_settings,
+                                  Msg{pm::ToggleOutputSettings{}}, std::move(content));
+}
+
+// The files of the last run that failed, each with the core's reason, under the line that tells
+// of them; nothing while a run goes on, after a cancel, or when the line itself gives the reason
+// of the only file.
+Element<Msg> failures(const OptimizePanel& panel) {
+  const std::vector<const OptimizeFileOutcome*> failed = failed_outcomes(panel.file_outcomes);
+  const bool line_says_it = failed.size() == 1 && panel.file_outcomes.size() == 1;
+  if (failed.empty() || line_says_it || panel.run.running || ignores_run_messages(panel.run))
+    return nothing_shown<Msg>();
+  auto lines = column<Msg>().spacing(4).width(Fill);
+  const Color colour = current_palette().error_color;
+  for (const OptimizeFileOutcome* outcome : failed)
+    lines.add(text(outcome->name + ": " + *outcome->error).size(panel_view::text_size).color(colour).width(Fill));
+  return container<Msg>(std::move(lines)).width(Fill).padding(Padding(0, 10));
+}
+
+}  // namespace
+
+Element<Msg> optimize_view(const OptimizePanel& panel) {
+  std::vector<Element<Msg>> sections;
+  sections.push_back(file_table_panel::toolbar<OptimizeTable>(panel));
+  sections.push_back(file_table_panel::table_block<OptimizeTable>(panel, file_table_panel::page_total(panel.list)));
+  sections.push_back(lossless_section(panel));
+  sections.push_back(image_section(panel));
+  sections.push_back(content_removal_section(panel));
+  sections.push_back(output_settings(panel));
+  sections.push_back(status_banner<Msg>(panel.run));
+  sections.push_back(failures(panel));
+  sections.push_back(run_row<Msg>(panel.run, optimize_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  return tool_page<Msg>(std::move(sections));
+}
+
+}  // namespace vintrelsheaf
