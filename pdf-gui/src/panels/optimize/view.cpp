@@ -45,11 +45,16 @@ Element<Msg> lossless_section(const OptimizePanel& panel) {
                  std::move(lines), 8);
 }
 
+// The quality box keeps the height of its pick list in both states, so that the switch above it
+// does not make the page jump.
+constexpr float quality_box_height = 32;
+
 // The greyed look of the quality while images are left as they are.
 ContainerStyle quality_off_style() {
   const float grey = (is_dark_theme() ? 154.0f : 136.0f) / 255.0f;
   ContainerStyle style;
   style.background = Color{grey, grey, grey, 0.4f};
+  style.border.radius = Radius(4);
   return style;
 }
 
@@ -76,7 +81,7 @@ Element<Msg> quality_box(const OptimizePanel& panel) {
                   .spacing(8)
                   .width(Fill)
                   .align_y(Alignment::Center);
-  auto box = container<Msg>(std::move(line)).width(Fill);
+  auto box = container<Msg>(std::move(line)).width(Fill).height(quality_box_height).padding(Padding(0, 8)).center_y();
   if (on) return box;
   return std::move(box).style(quality_off_style);
 }
@@ -110,13 +115,12 @@ Element<Msg> output_settings(const OptimizePanel& panel) {
 }
 
 // The files of the last run that failed, each with the core's reason, under the line that tells
-// of them; nothing while a run goes on, after a cancel, or when the line itself gives the reason
-// of the only file.
-Element<Msg> failures(const OptimizePanel& panel) {
+// of them; none while a run goes on, after a cancel, or when the line itself gives the reason of
+// the only file.
+std::optional<Element<Msg>> failures(const OptimizePanel& panel) {
   const std::vector<const OptimizeFileOutcome*> failed = failed_outcomes(panel.file_outcomes);
   const bool line_says_it = failed.size() == 1 && panel.file_outcomes.size() == 1;
-  if (failed.empty() || line_says_it || panel.run.running || ignores_run_messages(panel.run))
-    return nothing_shown<Msg>();
+  if (failed.empty() || line_says_it || panel.run.running || ignores_run_messages(panel.run)) return std::nullopt;
   auto lines = column<Msg>().spacing(4).width(Fill);
   const Color colour = current_palette().error_color;
   for (const OptimizeFileOutcome* outcome : failed)
@@ -135,7 +139,7 @@ Element<Msg> optimize_view(const OptimizePanel& panel) {
   sections.push_back(content_removal_section(panel));
   sections.push_back(output_settings(panel));
   sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(failures(panel));
+  if (auto list = failures(panel)) sections.push_back(std::move(*list));
   sections.push_back(run_row<Msg>(panel.run, optimize_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));
 }
