@@ -313,6 +313,17 @@ TEST_F(ExtractSettingsFile, TheResetRestoresTheDefaultsWithTheOutputDefaultsOfTh
   EXPECT_EQ(panel.pdf_version, pdf_core::PdfVersion::V1_4);
 }
 
+// The reset empties the table, but the run still going names the files it was started on.
+TEST_F(ExtractSettingsFile, ARunThatGoesOnThroughAResetStillEndsWithItsOwnCount) {
+  ExtractPanel panel = ready({file_row("a.pdf"), file_row("b.pdf")});
+  ASSERT_FALSE(extract_update(panel, pm::Run{}).is_none());
+  EXPECT_TRUE(extract_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
+  EXPECT_TRUE(panel.list.rows.empty());
+  EXPECT_TRUE(panel.run.running) << "the run goes on";
+  EXPECT_TRUE(extract_update(panel, pm::Finished<std::uint64_t>{std::uint64_t{2}}).is_none());
+  EXPECT_EQ(panel.run.status_text, "Done — extracted pages from 2 files, 2 output files written");
+}
+
 // The shell's binding: what its keys and drops send on this page.
 TEST(ExtractTool, TheShellsMessagesAndReadings) {
   EXPECT_EQ(ExtractTool::add_files(), ExtractMessage{ft::AddFiles{}});

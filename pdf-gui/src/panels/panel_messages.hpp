@@ -1,9 +1,8 @@
 #pragma once
 // Messages that several tool pages share beside their own: the run and its stream (Run, Cancel,
 // Progress, Finished), the destination file of Merge and Mix, the output folder and file-name
-// prefix of the pages that write several files, and the output options (overwrite, compression
-// and PDF version behind the advanced toggle, bookmarks). A page lists those it has in its own
-// message variant.
+// prefix of the pages that write into a folder, and the output options (overwrite, compression and
+// PDF version behind the advanced toggle). A page lists those it has in its own message variant.
 
 #include <cstdint>
 #include <filesystem>
@@ -54,34 +53,30 @@ struct ToggleDestinationSection {
   bool operator==(const ToggleDestinationSection&) const = default;
 };
 
-// The output folder of the pages that write several files (Rotate, Extract, Optimize): the
-// field's whole text after an edit, the Browse button beside it and the folder dialog's answer
-// (none when it was cancelled).
+// The output folder field's whole text after an edit.
 struct OutputDirEdited {
   std::string text;
   bool operator==(const OutputDirEdited&) const = default;
 };
+// The Browse button beside the output folder: the folder dialog.
 struct BrowseOutputDir {
   bool operator==(const BrowseOutputDir&) const = default;
 };
+// The folder dialog's answer; none when it was cancelled.
 struct OutputDirPicked {
   std::optional<std::filesystem::path> path;
   bool operator==(const OutputDirPicked&) const = default;
 };
-struct ToggleOutputSettings {
-  bool operator==(const ToggleOutputSettings&) const = default;
-};
-// The file-name prefix of those outputs, as typed.
+// The file-name prefix field's whole text after an edit.
 struct PrefixEdited {
   std::string text;
   bool operator==(const PrefixEdited&) const = default;
 };
+struct ToggleOutputSettings {
+  bool operator==(const ToggleOutputSettings&) const = default;
+};
 struct ToggleFileNameSettings {
   bool operator==(const ToggleFileNameSettings&) const = default;
-};
-struct DiscardBookmarksToggled {
-  bool discard = false;
-  bool operator==(const DiscardBookmarksToggled&) const = default;
 };
 
 struct OverwriteToggled {
@@ -97,6 +92,12 @@ struct OutputOptionSelected {
   std::uint8_t list = 0;
   std::uint8_t index = 0;
   bool operator==(const OutputOptionSelected&) const = default;
+};
+
+// The option that removes the bookmarks from every output (Extract, behind the advanced toggle).
+struct DiscardBookmarksToggled {
+  bool discard = false;
+  bool operator==(const DiscardBookmarksToggled&) const = default;
 };
 
 // Applies an output-option choice. An index past the end of its list (no pick list sends one)

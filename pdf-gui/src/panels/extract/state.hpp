@@ -95,6 +95,10 @@ struct ExtractTable {
   }
   // An empty output folder that follows the documents takes the folder of the first file added.
   static void after_files_loaded(ExtractPanel& panel, const std::filesystem::path& first_loaded);
+  // A run that goes on through a reset still names the files it extracts from.
+  static void keep_running(ExtractPanel& fresh, const ExtractPanel& before) {
+    fresh.run_file_count = before.run_file_count;
+  }
 };
 
 }  // namespace vintrelsheaf

@@ -4,13 +4,12 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/dialogs.hpp"
 #include "panels/file_table_panel/update.hpp"
+#include "panels/output_update.hpp"
+#include "panels/run_steps.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
-#include "widgets/progress_stream.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -58,69 +57,34 @@ Task run(ExtractPanel& panel) {
   }
   start_run(panel.run);
   panel.run_file_count = panel.list.rows.size();
-  return progress_stream_task(
-      panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)),
-      [](pdf_core::ProgressEvent event) { return ExtractMessage{pm::Progress{std::move(event)}}; },
-      [](pdf_core::Outcome<std::uint64_t> outcome) {
-        return ExtractMessage{pm::Finished<std::uint64_t>{std::move(outcome)}};
-      });
+  return run_stream<ExtractMessage>(panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)));
 }
 
-void finished(ExtractPanel& panel, pdf_core::Outcome<std::uint64_t> outcome) {
-  if (auto* error = std::get_if<std::string>(&outcome)) {
-    end_run_with_error(panel.run, std::move(*error));
-  } else {
-    end_run_with_result(panel.run, extract_done_text(panel, std::get<std::uint64_t>(outcome)));
-  }
-}
-
-// The page's own messages; the file-table group has handled its own before.
+// The page's own messages; the file-table group, the output sections and the run have handled
+// theirs before.
 template <class T>
-Task own(ExtractPanel& panel, T& message) {
+void own(ExtractPanel& panel, T& message) {
   if constexpr (std::is_same_v<T, em::PagesEdited>) {
     panel.pages = std::move(message.text);
   } else if constexpr (std::is_same_v<T, em::SeparateFilesToggled>) {
     panel.separate_files = message.separate;
-  } else if constexpr (std::is_same_v<T, pm::OutputDirEdited>) {
-    panel.output_dir = std::move(message.text);
-  } else if constexpr (std::is_same_v<T, pm::BrowseOutputDir>) {
-    return pick_output_directory_task<ExtractMessage>(
-        [](PickedPath path) { return ExtractMessage{pm::OutputDirPicked{std::move(path)}}; });
-  } else if constexpr (std::is_same_v<T, pm::OutputDirPicked>) {
-    if (message.path) panel.output_dir = path_text(*message.path);
-  } else if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
-    panel.overwrite = message.overwrite;
-  } else if constexpr (std::is_same_v<T, pm::PrefixEdited>) {
-    panel.prefix = std::move(message.text);
   } else if constexpr (std::is_same_v<T, pm::DiscardBookmarksToggled>) {
     panel.discard_bookmarks = message.discard;
   } else if constexpr (std::is_same_v<T, em::ToggleExtractSettings>) {
     panel.show_extract_settings = !panel.show_extract_settings;
-  } else if constexpr (std::is_same_v<T, pm::ToggleOutputSettings>) {
-    panel.show_output_settings = !panel.show_output_settings;
-  } else if constexpr (std::is_same_v<T, pm::ToggleFileNameSettings>) {
-    panel.show_file_name_settings = !panel.show_file_name_settings;
-  } else if constexpr (std::is_same_v<T, pm::ToggleAdvanced>) {
-    panel.show_advanced = !panel.show_advanced;
-  } else if constexpr (std::is_same_v<T, pm::OutputOptionSelected>) {
-    pm::apply_output_option(panel.compression, panel.pdf_version, message);
-  } else if constexpr (std::is_same_v<T, pm::Run>) {
-    return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
-  } else if constexpr (std::is_same_v<T, pm::Progress>) {
-    apply_progress(panel.run, message.event);
-  } else if constexpr (std::is_same_v<T, pm::Finished<std::uint64_t>>) {
-    finished(panel, std::move(message.outcome));
   }
-  return {};
 }
 
 }  // namespace
 
 Task extract_update(ExtractPanel& panel, ExtractMessage message) {
   if (auto task = file_table_panel::update<ExtractTable>(panel, message)) return std::move(*task);
-  return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
+  if (auto task = output_update(panel, Tab::Extract, message)) return std::move(*task);
+  const auto done_text = [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); };
+  if (auto task = run_update<std::uint64_t>(panel.run, message, [&] { return run(panel); }, done_text))
+    return std::move(*task);
+  std::visit([&](auto& own_message) { own(panel, own_message); }, message);
+  return {};
 }
 
 std::optional<std::string> extract_refusal(const ExtractPanel& panel) {

@@ -26,9 +26,9 @@
 //                         loaded file (Rotate, Extract, Optimize fill their output folder)
 //   optional: static void after_rows_changed(Panel&);   called after the selection or the rows
 //                         changed (select, remove, clear, reload, load; Optimize's file summary)
-//   optional: static void keep_run(Panel& old, Panel& fresh);   at a reset during a run, moves
-//                         what the page keeps of that run beyond its RunState (Optimize: the
-//                         files of its jobs and their results), so the run still ends right
+//   optional: static void keep_running(Panel& fresh, Panel& before);   called by the reset while a
+//                         run is still going, once its RunState moved into the fresh state: what
+//                         else the page keeps of that run (the destination its done line names)
 //   optional: static constexpr std::string_view total_pages_key;   the total line under the
 //                         table ("table.total_pages" when absent)
 //
@@ -117,16 +117,16 @@ ListState<typename M::Row> default_list() {
 }
 
 // The reset after the user confirmed it: the page's default state with the output defaults read
-// again from the settings file. A run still going keeps its running state (flag, token, status)
-// and what the page keeps of it, so Run stays refused and the exit question still sees it until
-// its operation has ended, and its last messages still end it as they would have.
+// again from the settings file. A run still going keeps its running state (flag, token, status),
+// so Run stays refused and the exit question still sees it until its operation has ended, and
+// whatever the page's `keep_running` keeps for the line that run ends with.
 template <Member M>
 void reset(typename M::Panel& panel) {
   typename M::Panel fresh = M::defaults();
   M::apply_output_defaults(fresh, load_output_settings());
   if (counts_as_running(panel.run)) {
     fresh.run = std::move(panel.run);
-    if constexpr (requires { M::keep_run(panel, fresh); }) M::keep_run(panel, fresh);
+    if constexpr (requires { M::keep_running(fresh, panel); }) M::keep_running(fresh, panel);
   }
   panel = std::move(fresh);
 }

@@ -36,9 +36,9 @@ void OptimizeTable::after_rows_changed(OptimizePanel& panel) {
   if (row < panel.list.rows.size()) output_dir_from(panel, panel.list.rows[row].info.path);
 }
 
-void OptimizeTable::keep_run(OptimizePanel& old, OptimizePanel& fresh) {
-  fresh.job_files = std::move(old.job_files);
-  fresh.file_outcomes = std::move(old.file_outcomes);
+void OptimizeTable::keep_running(OptimizePanel& fresh, OptimizePanel& before) {
+  fresh.job_files = std::move(before.job_files);
+  fresh.file_outcomes = std::move(before.file_outcomes);
 }
 
 }  // namespace vintrelsheaf

@@ -171,7 +171,7 @@ struct OptimizeTable {
   // first) file.
   static void after_rows_changed(OptimizePanel& panel);
   // A run that goes on through a reset still places its results and ends with its summary.
-  static void keep_run(OptimizePanel& old, OptimizePanel& fresh);
+  static void keep_running(OptimizePanel& fresh, OptimizePanel& before);
 };
 
 }  // namespace vintrelsheaf

@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/dialogs.hpp"
 #include "panels/file_table_panel/update.hpp"
 #include "panels/optimize/optimize_stream.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"
+#include "panels/output_update.hpp"
 #include "panels/typed_path.hpp"
 #include "widgets/passwords.hpp"
 #include "widgets/progress.hpp"
@@ -100,7 +100,8 @@ void worker_event(OptimizePanel& panel, const pdf_core::ProgressEvent& event) {
                                                      panel.file_outcomes.size(), event);
 }
 
-// The page's own messages; the file-table group has handled its own before.
+// The page's own messages; the file-table group and the output section have handled theirs
+// before.
 template <class T>
 Task own(OptimizePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, om::RemoveMetadataToggled>) {
@@ -121,23 +122,12 @@ Task own(OptimizePanel& panel, T& message) {
     panel.remove_forms = message.checked;
   } else if constexpr (std::is_same_v<T, om::RemoveAttachmentsToggled>) {
     panel.remove_attachments = message.checked;
-  } else if constexpr (std::is_same_v<T, pm::OutputDirEdited>) {
-    panel.output_dir = std::move(message.text);
-  } else if constexpr (std::is_same_v<T, pm::BrowseOutputDir>) {
-    return pick_output_directory_task<OptimizeMessage>(
-        [](PickedPath path) { return OptimizeMessage{pm::OutputDirPicked{std::move(path)}}; });
-  } else if constexpr (std::is_same_v<T, pm::OutputDirPicked>) {
-    if (message.path) panel.output_dir = path_text(*message.path);
-  } else if constexpr (std::is_same_v<T, pm::OverwriteToggled>) {
-    panel.overwrite = message.overwrite;
   } else if constexpr (std::is_same_v<T, om::ToggleLosslessSection>) {
     panel.show_lossless_section = !panel.show_lossless_section;
   } else if constexpr (std::is_same_v<T, om::ToggleImageSection>) {
     panel.show_image_section = !panel.show_image_section;
   } else if constexpr (std::is_same_v<T, om::ToggleContentRemovalSection>) {
     panel.show_content_removal_section = !panel.show_content_removal_section;
-  } else if constexpr (std::is_same_v<T, pm::ToggleOutputSettings>) {
-    panel.show_output_settings = !panel.show_output_settings;
   } else if constexpr (std::is_same_v<T, pm::Run>) {
     return run(panel);
   } else if constexpr (std::is_same_v<T, pm::Cancel>) {
@@ -152,6 +142,7 @@ Task own(OptimizePanel& panel, T& message) {
 
 Task optimize_update(OptimizePanel& panel, OptimizeMessage message) {
   if (auto task = file_table_panel::update<OptimizeTable>(panel, message)) return std::move(*task);
+  if (auto task = output_update(panel, Tab::Optimize, message)) return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 
