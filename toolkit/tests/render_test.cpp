@@ -79,7 +79,7 @@ struct Screen {
         for (std::size_t i = 0; i < pixels.size(); i += 4) {
             pixels[i] = 255; pixels[i + 1] = 0; pixels[i + 2] = 255; pixels[i + 3] = 255;
         }
-        picture = ImageHandle::from_rgba(4, 4, std::move(pixels));
+        picture = *ImageHandle::from_rgba(4, 4, std::move(pixels));
         ui.rebuild(screen(square, picture));
     }
     Pixels draw(Cursor cursor = Cursor::unavailable()) {
@@ -98,7 +98,7 @@ struct Screen {
         return Rectangle::from(at, n->size);
     }
     SvgHandle square = SvgHandle::from_memory(std::string_view(SQUARE_SVG));
-    ImageHandle picture = ImageHandle::from_rgba(1, 1, {0, 0, 0, 0});
+    ImageHandle picture = *ImageHandle::from_rgba(1, 1, {0, 0, 0, 0});
     UserInterface<Msg> ui;
 };
 
