@@ -34,8 +34,10 @@
 #include <utility>
 
 #include "app/placeholder_panel.hpp"
-#include "panels/merge/merge_tool.hpp"
 #include "app/types.hpp"
+#include "panels/extract/extract_tool.hpp"
+#include "panels/merge/merge_tool.hpp"
+#include "panels/optimize/optimize_tool.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/run_state.hpp"
@@ -49,9 +51,9 @@ template <> struct ToolPanel<Tab::Merge> : MergeTool {};
 template <> struct ToolPanel<Tab::Split> : PlaceholderTool<Tab::Split> {};
 template <> struct ToolPanel<Tab::Mix> : PlaceholderTool<Tab::Mix> {};
 template <> struct ToolPanel<Tab::Rotate> : PlaceholderTool<Tab::Rotate> {};
-template <> struct ToolPanel<Tab::Extract> : PlaceholderTool<Tab::Extract> {};
+template <> struct ToolPanel<Tab::Extract> : ExtractTool {};
 template <> struct ToolPanel<Tab::Insert> : PlaceholderTool<Tab::Insert> {};
-template <> struct ToolPanel<Tab::Optimize> : PlaceholderTool<Tab::Optimize> {};
+template <> struct ToolPanel<Tab::Optimize> : OptimizeTool {};
 
 // What the shell needs of a binding, checked where the shell uses it.
 template <class B>
