@@ -1,8 +1,10 @@
 #pragma once
-// The view pieces the tool pages share: the page frame, the small toolbar button, the labelled
-// pick-list row, the output options behind the advanced toggle, a path field with its Browse
-// button, the output folder and file-name prefix rows, the status banner and the run row. Each is a pure function of what it is given; texts
-// come in translated, and colours are read from the current palette as the view is built.
+// The view pieces the tool pages share: the page frame, the small toolbar button, the pick lists
+// of the options, the output options behind the advanced toggle, a path field with its Browse
+// button, the destination section of the one-file pages, the output-folder and file-name sections
+// of the pages that write into a folder, a labelled text option, the status banner and the run
+// row. Each is a pure function of what it is given; texts come in translated, and colours are read
+// from the current palette as the view is built.
 
 #include <algorithm>
 #include <optional>
@@ -57,6 +59,19 @@ toolkit::Element<Message> toolbar_button(std::string label, std::optional<Messag
       .on_press_maybe(std::move(message));
 }
 
+// The pick list of an option: every value by its translated label, at size 13.
+template <class Message, class T, class OnSelect, class Label>
+toolkit::PickList<Message, T> option_pick_list(std::vector<T> values, T selected, OnSelect on_select,
+                                               Label to_label) {
+  using namespace toolkit;
+  return pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
+                            std::move(to_label))
+      .text_size(panel_view::text_size)
+      .padding(Padding(6, 8))
+      .style(pick_list_style)
+      .menu_style(menu_style);
+}
+
 // An option chosen from a list: the label right-aligned in a 220-px box, a 180-px pick list of
 // every value by its translated label, and the help badge.
 template <class Message, class T, class OnSelect, class Label>
@@ -69,13 +84,8 @@ toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T
                        .width(panel_view::option_label_width)
                        .align_x(Alignment::End)
                        .center_y();
-  auto list = pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
-                                 std::move(to_label))
-                  .text_size(panel_view::text_size)
-                  .padding(Padding(6, 8))
-                  .width(panel_view::option_list_width)
-                  .style(pick_list_style)
-                  .menu_style(menu_style);
+  auto list = option_pick_list<Message>(std::move(values), selected, std::move(on_select), std::move(to_label))
+                  .width(panel_view::option_list_width);
   return row<Message>(std::move(label_box), std::move(list), help_badge<Message>(std::move(help)))
       .spacing(8)
       .width(Fill)
@@ -146,29 +156,61 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .align_y(Alignment::Center);
 }
 
-// The output folder of the pages that write several files: its field and Browse button, then the
-// overwrite option. Every edit sends `on_edit(whole text)`, the option `on_overwrite(checked)`.
-template <class Message, class OnEdit, class OnOverwrite>
-toolkit::Element<Message> output_folder_rows(std::string output_dir, OnEdit on_edit, Message browse,
-                                             bool overwrite, OnOverwrite on_overwrite) {
-  return toolkit::column<Message>(
-             path_field_row<Message>(tr("common.output_directory"), std::move(output_dir), std::move(on_edit),
-                                     std::move(browse)),
-             option_checkbox_row<Message>(overwrite, tr("common.overwrite_exists"), std::move(on_overwrite),
-                                          tr("common.overwrite_output_help")))
+// The path field with its Browse button and the overwrite row under it.
+template <class Message, class OnEdit>
+toolkit::Element<Message> path_and_overwrite_rows(std::string placeholder, const std::string& path, OnEdit on_edit,
+                                                  Message browse, bool overwrite, std::string overwrite_help) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
+                         option_checkbox_row<Message>(
+                             overwrite, tr("common.overwrite_exists"),
+                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
+                             std::move(overwrite_help)))
       .spacing(10)
-      .width(toolkit::Fill);
+      .width(Fill);
+}
+
+// The rows of a destination or output-folder section: the path field with its Browse button, the
+// overwrite row and the advanced box around `advanced`.
+template <class Message, class OnEdit>
+toolkit::Element<Message> output_rows(std::string placeholder, const std::string& path, OnEdit on_edit, Message browse,
+                                      bool overwrite, std::string overwrite_help, bool show_advanced,
+                                      toolkit::Element<Message> advanced) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  return column<Message>(path_and_overwrite_rows<Message>(std::move(placeholder), path, std::move(on_edit),
+                                                          std::move(browse), overwrite, std::move(overwrite_help)),
+                         advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}}, std::move(advanced)))
+      .spacing(10)
+      .width(Fill);
+}
+
+// The output-settings section of a page that writes into a folder and has no advanced options
+// (Optimize): the folder field with its Browse button and the overwrite row; only the header while
+// it is collapsed.
+template <class Message>
+toolkit::Element<Message> plain_output_folder_section(bool shown, const std::string& output_dir, bool overwrite) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = path_and_overwrite_rows<Message>(
+        tr("common.output_directory"), output_dir,
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
+        overwrite, tr("common.overwrite_output_help"));
+  }
+  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
+                                      std::move(content));
 }
 
 // A text option on one line: its label, the field (sending `on_edit(whole text)` on every edit)
-// and its help badge: Extract's page ranges, the file-name prefix of the pages that write several
-// files.
+// and its help badge: the file-name prefix, Extract's page ranges.
 template <class Message, class OnEdit>
-toolkit::Element<Message> labelled_field_row(std::string label, std::string placeholder, std::string value,
+toolkit::Element<Message> labelled_field_row(std::string label, std::string placeholder, const std::string& value,
                                              OnEdit on_edit, std::string help) {
   using namespace toolkit;
   return row<Message>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text),
-                      text_input<Message>(std::move(placeholder), std::move(value))
+                      text_input<Message>(std::move(placeholder), value)
                           .size(panel_view::text_size)
                           .padding(Padding(6, 8))
                           .width(Fill)
@@ -180,11 +222,58 @@ toolkit::Element<Message> labelled_field_row(std::string label, std::string plac
       .align_y(Alignment::Center);
 }
 
-// The file-name prefix row with the page's help text.
-template <class Message, class OnEdit>
-toolkit::Element<Message> prefix_row(std::string prefix, OnEdit on_edit, std::string help) {
-  return labelled_field_row<Message>(tr("common.prefix_label"), tr("common.default_prefix_placeholder"),
-                                     std::move(prefix), std::move(on_edit), std::move(help));
+// The destination section of the pages that write one file (Merge, Mix), under
+// "common.destination_file": the destination field with its Browse button, the overwrite row and
+// the output options behind the advanced toggle; only the header while it is collapsed.
+template <class Message>
+toolkit::Element<Message> destination_section(const std::string& destination, bool overwrite, bool shown,
+                                              bool show_advanced, pdf_core::Compression compression,
+                                              pdf_core::PdfVersion version) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = output_rows<Message>(
+        tr("common.select_destination"), destination,
+        [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; }, Message{pm::BrowseDestination{}},
+        overwrite, tr("common.overwrite_destination_help"), show_advanced,
+        output_option_rows<Message>(compression, version, [](pm::OutputOptionSelected choice) { return Message{choice}; }));
+  }
+  return collapsible_section<Message>(tr("common.destination_file"), shown, Message{pm::ToggleDestinationSection{}},
+                                      std::move(content));
+}
+
+// The output-settings section of the pages that write into a folder, under
+// "common.output_settings": the folder field with its Browse button, the overwrite row and the
+// advanced box around `advanced` (the output options, and what else the page puts there); only
+// the header while it is collapsed.
+template <class Message>
+toolkit::Element<Message> output_folder_section(bool shown, const std::string& output_dir, bool overwrite,
+                                                bool show_advanced, toolkit::Element<Message> advanced) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = output_rows<Message>(
+        tr("common.output_directory"), output_dir,
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
+        overwrite, tr("common.overwrite_output_help"), show_advanced, std::move(advanced));
+  }
+  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
+                                      std::move(content));
+}
+
+// The file-names section of the pages that write into a folder, under
+// "common.file_names_settings": the prefix field between its label and its help badge `help`.
+template <class Message>
+toolkit::Element<Message> file_name_section(bool shown, const std::string& prefix, std::string help) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = labelled_field_row<Message>(
+        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), prefix,
+        [](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }, std::move(help));
+  }
+  return collapsible_section<Message>(tr("common.file_names_settings"), shown, Message{pm::ToggleFileNameSettings{}},
+                                      std::move(content));
 }
 
 // The status line of the page's run state, only while it has one: the information look while the

@@ -36,38 +36,18 @@ Element<Msg> extract_settings(const ExtractPanel& panel) {
                                   Msg{em::ToggleExtractSettings{}}, std::move(content));
 }
 
+// The output folder with the output options and the bookmarks option behind the advanced toggle.
 Element<Msg> output_settings(const ExtractPanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_output_settings) {
-    auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                                                        [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
-                                option_checkbox_row<Msg>(
-                                    panel.discard_bookmarks, tr("settings.discard_bookmarks"),
-                                    [](bool discard) { return Msg{pm::DiscardBookmarksToggled{discard}}; },
-                                    tr("extract.discard_bookmarks_help")))
-                        .spacing(10)
-                        .width(Fill);
-    content = column<Msg>(output_folder_rows<Msg>(
-                              panel.output_dir, [](std::string text) { return Msg{pm::OutputDirEdited{std::move(text)}}; },
-                              Msg{pm::BrowseOutputDir{}}, panel.overwrite,
-                              [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; }),
-                          advanced_box<Msg>(panel.show_advanced, Msg{pm::ToggleAdvanced{}}, std::move(advanced)))
-                  .spacing(10)
-                  .width(Fill);
-  }
-  return collapsible_section<Msg>(tr("common.output_settings"), panel.show_output_settings,
-                                  Msg{pm::ToggleOutputSettings{}}, std::move(content));
-}
-
-Element<Msg> file_names(const ExtractPanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_file_name_settings) {
-    content = prefix_row<Msg>(
-        panel.prefix, [](std::string text) { return Msg{pm::PrefixEdited{std::move(text)}}; },
-        tr("extract.prefix_help"));
-  }
-  return collapsible_section<Msg>(tr("common.file_names_settings"), panel.show_file_name_settings,
-                                  Msg{pm::ToggleFileNameSettings{}}, std::move(content));
+  auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
+                                                      [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
+                              option_checkbox_row<Msg>(
+                                  panel.discard_bookmarks, tr("settings.discard_bookmarks"),
+                                  [](bool discard) { return Msg{pm::DiscardBookmarksToggled{discard}}; },
+                                  tr("extract.discard_bookmarks_help")))
+                      .spacing(10)
+                      .width(Fill);
+  return output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite,
+                                    panel.show_advanced, std::move(advanced));
 }
 
 }  // namespace
@@ -78,7 +58,7 @@ Element<Msg> extract_view(const ExtractPanel& panel) {
   sections.push_back(file_table_panel::table_block<ExtractTable>(panel, file_table_panel::page_total(panel.list)));
   sections.push_back(extract_settings(panel));
   sections.push_back(output_settings(panel));
-  sections.push_back(file_names(panel));
+  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("extract.prefix_help")));
   sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, extract_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));

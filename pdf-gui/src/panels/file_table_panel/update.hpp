@@ -29,8 +29,6 @@
 //   optional: static void keep_running(Panel& fresh, Panel& before);   called by the reset while a
 //                         run is still going, once its RunState moved into the fresh state: what
 //                         else the page keeps of that run (the destination its done line names)
-//   optional: static constexpr std::string_view total_pages_key;   the total line under the
-//                         table ("table.total_pages" when absent)
 //
 // Later answers find their row by the file's canonical path: a reload replaces the rows of its
 // file wherever they stand now, and the password prompt closes when its file leaves its row.

@@ -52,8 +52,8 @@ toolkit::Element<typename M::Message> toolbar(const typename M::Panel& panel) {
   return line;
 }
 
-// The total line under a table: "table.total_pages" with `total` (or the member's own key), at
-// size 13 in the muted colour.
+// The total line under a table: "table.total_pages" with `total`, or the key of the member's
+// optional `static constexpr std::string_view total_pages_key`, at size 13 in the muted colour.
 template <Member M>
 toolkit::Element<typename M::Message> total_line(std::uint32_t total) {
   std::string line;

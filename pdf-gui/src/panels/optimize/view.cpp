@@ -64,15 +64,12 @@ Element<Msg> quality_box(const OptimizePanel& panel) {
   const bool on = panel.optimize_images;
   Element<Msg> control = text(image_quality_label(panel.image_quality)).size(panel_view::text_size).color(palette.muted_text);
   if (on) {
-    control = pick_list<Msg>(std::vector<ImageQuality>{ImageQuality::Best, ImageQuality::High, ImageQuality::Balanced,
-                                                       ImageQuality::Small, ImageQuality::Maximum},
-                             std::optional<ImageQuality>(panel.image_quality),
-                             [](ImageQuality quality) { return Msg{om::ImageQualitySelected{quality}}; },
-                             image_quality_label)
-                  .text_size(panel_view::text_size)
-                  .padding(Padding(6, 8))
-                  .style(pick_list_style)
-                  .menu_style(menu_style);
+    control = option_pick_list<Msg>(std::vector<ImageQuality>{ImageQuality::Best, ImageQuality::High,
+                                                              ImageQuality::Balanced, ImageQuality::Small,
+                                                              ImageQuality::Maximum},
+                                    panel.image_quality,
+                                    [](ImageQuality quality) { return Msg{om::ImageQualitySelected{quality}}; },
+                                    image_quality_label);
   }
   auto line = row<Msg>(text(tr("optimize.image_quality"))
                            .size(panel_view::text_size)
@@ -103,17 +100,6 @@ Element<Msg> content_removal_section(const OptimizePanel& panel) {
                  Msg{om::ToggleContentRemovalSection{}}, std::move(lines), 8);
 }
 
-Element<Msg> output_settings(const OptimizePanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_output_settings) {
-    content = output_folder_rows<Msg>(
-        panel.output_dir, [](std::string text) { return Msg{pm::OutputDirEdited{std::move(text)}}; },
-        Msg{pm::BrowseOutputDir{}}, panel.overwrite, [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; });
-  }
-  return collapsible_section<Msg>(tr("common.output_settings"), panel.show_output_settings,
-                                  Msg{pm::ToggleOutputSettings{}}, std::move(content));
-}
-
 // The files of the last run that failed, each with the core's reason, under the line that tells
 // of them; none while a run goes on, after a cancel, or when the line itself gives the reason of
 // the only file.
@@ -137,7 +123,7 @@ Element<Msg> optimize_view(const OptimizePanel& panel) {
   sections.push_back(lossless_section(panel));
   sections.push_back(image_section(panel));
   sections.push_back(content_removal_section(panel));
-  sections.push_back(output_settings(panel));
+  sections.push_back(plain_output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite));
   sections.push_back(status_banner<Msg>(panel.run));
   if (auto list = failures(panel)) sections.push_back(std::move(*list));
   sections.push_back(run_row<Msg>(panel.run, optimize_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
