@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct Look {
   bool dark = false;
   Language language = Language::English;
 };
+// Shown as its name in the test list.
+void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
 // The virtual screen's height (desktop/x_display.cpp): the window is made as tall as the screen
 // lets it, so that the pages show their done lines without scrolling.

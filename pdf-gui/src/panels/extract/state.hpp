@@ -71,9 +71,9 @@ using ExtractMessage = std::variant<
     panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<std::uint64_t>, file_table_panel::ClosePasswordPrompt>;
 
-// The default Extract page: no rows, the six Extract columns with their titles translated now, all
-// pages of every file into one output each, prefix "Vintrelsheaf_", the output folder following
-// the first document loaded, every section open but the advanced options, and no run.
+// The default Extract page: no rows, the six Extract columns, all pages of every file into one
+// output each, prefix "Vintrelsheaf_", the output folder following the first document loaded,
+// every section open but the advanced options, and no run.
 ExtractPanel extract_columns();
 
 // Copies the output defaults Extract uses: compression, PDF version, overwrite, discard bookmarks,

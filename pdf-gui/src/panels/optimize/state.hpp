@@ -142,9 +142,8 @@ using OptimizeMessage = std::variant<
     panel_message::ToggleOutputSettings, panel_message::Run, panel_message::Cancel, optimize_message::WorkerEvent,
     file_table_panel::ClosePasswordPrompt>;
 
-// The default Optimize page: no rows, the eight Optimize columns with their titles translated
-// now, every switch on, Balanced images, the output folder following the documents, every
-// section open, and no run.
+// The default Optimize page: no rows, the eight Optimize columns, every switch on, Balanced
+// images, the output folder following the documents, every section open, and no run.
 OptimizePanel optimize_defaults();
 
 // Copies the output defaults Optimize uses: the output-folder mode and overwrite.
