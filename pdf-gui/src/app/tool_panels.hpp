@@ -34,9 +34,11 @@
 #include <utility>
 
 #include "app/placeholder_panel.hpp"
+#include "panels/extract/extract_tool.hpp"
 #include "panels/insert/insert_tool.hpp"
 #include "panels/merge/merge_tool.hpp"
 #include "panels/mix/mix_tool.hpp"
+#include "panels/optimize/optimize_tool.hpp"
 #include "panels/rotate/rotate_tool.hpp"
 #include "panels/split/split_tool.hpp"
 #include "app/types.hpp"
@@ -53,9 +55,9 @@ template <> struct ToolPanel<Tab::Merge> : MergeTool {};
 template <> struct ToolPanel<Tab::Split> : SplitTool {};
 template <> struct ToolPanel<Tab::Mix> : MixTool {};
 template <> struct ToolPanel<Tab::Rotate> : RotateTool {};
-template <> struct ToolPanel<Tab::Extract> : PlaceholderTool<Tab::Extract> {};
+template <> struct ToolPanel<Tab::Extract> : ExtractTool {};
 template <> struct ToolPanel<Tab::Insert> : InsertTool {};
-template <> struct ToolPanel<Tab::Optimize> : PlaceholderTool<Tab::Optimize> {};
+template <> struct ToolPanel<Tab::Optimize> : OptimizeTool {};
 
 // What the shell needs of a binding, checked where the shell uses it.
 template <class B>

@@ -94,6 +94,12 @@ struct OutputOptionSelected {
   bool operator==(const OutputOptionSelected&) const = default;
 };
 
+// The option that removes the bookmarks from every output (Extract, behind the advanced toggle).
+struct DiscardBookmarksToggled {
+  bool discard = false;
+  bool operator==(const DiscardBookmarksToggled&) const = default;
+};
+
 // Applies an output-option choice. An index past the end of its list (no pick list sends one)
 // changes nothing.
 inline void apply_output_option(pdf_core::Compression& compression, pdf_core::PdfVersion& version,

@@ -2,8 +2,9 @@
 // The view pieces the tool pages share: the page frame, the small toolbar button, the pick lists
 // of the options, the output options behind the advanced toggle, a path field with its Browse
 // button, the destination section of the one-file pages, the output-folder and file-name sections
-// of the pages that write into a folder, the status banner and the run row. Each is a pure function of what it is given; texts
-// come in translated, and colours are read from the current palette as the view is built.
+// of the pages that write into a folder, a labelled text option, the status banner and the run
+// row. Each is a pure function of what it is given; texts come in translated, and colours are read
+// from the current palette as the view is built.
 
 #include <algorithm>
 #include <optional>
@@ -155,6 +156,21 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .align_y(Alignment::Center);
 }
 
+// The path field with its Browse button and the overwrite row under it.
+template <class Message, class OnEdit>
+toolkit::Element<Message> path_and_overwrite_rows(std::string placeholder, const std::string& path, OnEdit on_edit,
+                                                  Message browse, bool overwrite, std::string overwrite_help) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
+                         option_checkbox_row<Message>(
+                             overwrite, tr("common.overwrite_exists"),
+                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
+                             std::move(overwrite_help)))
+      .spacing(10)
+      .width(Fill);
+}
+
 // The rows of a destination or output-folder section: the path field with its Browse button, the
 // overwrite row and the advanced box around `advanced`.
 template <class Message, class OnEdit>
@@ -163,14 +179,47 @@ toolkit::Element<Message> output_rows(std::string placeholder, const std::string
                                       toolkit::Element<Message> advanced) {
   using namespace toolkit;
   namespace pm = panel_message;
-  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
-                         option_checkbox_row<Message>(
-                             overwrite, tr("common.overwrite_exists"),
-                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
-                             std::move(overwrite_help)),
+  return column<Message>(path_and_overwrite_rows<Message>(std::move(placeholder), path, std::move(on_edit),
+                                                          std::move(browse), overwrite, std::move(overwrite_help)),
                          advanced_box<Message>(show_advanced, Message{pm::ToggleAdvanced{}}, std::move(advanced)))
       .spacing(10)
       .width(Fill);
+}
+
+// The output-settings section of a page that writes into a folder and has no advanced options
+// (Optimize): the folder field with its Browse button and the overwrite row; only the header while
+// it is collapsed.
+template <class Message>
+toolkit::Element<Message> plain_output_folder_section(bool shown, const std::string& output_dir, bool overwrite) {
+  namespace pm = panel_message;
+  toolkit::Element<Message> content = nothing_shown<Message>();
+  if (shown) {
+    content = path_and_overwrite_rows<Message>(
+        tr("common.output_directory"), output_dir,
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
+        overwrite, tr("common.overwrite_output_help"));
+  }
+  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
+                                      std::move(content));
+}
+
+// A text option on one line: its label, the field (sending `on_edit(whole text)` on every edit)
+// and its help badge: the file-name prefix, Extract's page ranges.
+template <class Message, class OnEdit>
+toolkit::Element<Message> labelled_field_row(std::string label, std::string placeholder, const std::string& value,
+                                             OnEdit on_edit, std::string help) {
+  using namespace toolkit;
+  return row<Message>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text),
+                      text_input<Message>(std::move(placeholder), value)
+                          .size(panel_view::text_size)
+                          .padding(Padding(6, 8))
+                          .width(Fill)
+                          .style(text_input_style)
+                          .on_input(std::move(on_edit)),
+                      help_badge<Message>(std::move(help)))
+      .spacing(8)
+      .width(Fill)
+      .align_y(Alignment::Center);
 }
 
 // The section of a page that writes one output file ("common.destination_file"): the destination
@@ -217,21 +266,12 @@ toolkit::Element<Message> output_folder_section(bool shown, const std::string& o
 // "common.file_names_settings": the prefix field between its label and its help badge `help`.
 template <class Message>
 toolkit::Element<Message> file_name_section(bool shown, const std::string& prefix, std::string help) {
-  using namespace toolkit;
   namespace pm = panel_message;
-  Element<Message> content = nothing_shown<Message>();
+  toolkit::Element<Message> content = nothing_shown<Message>();
   if (shown) {
-    content = row<Message>(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
-                           text_input<Message>(tr("common.default_prefix_placeholder"), prefix)
-                               .size(panel_view::text_size)
-                               .padding(Padding(6, 8))
-                               .width(Fill)
-                               .style(text_input_style)
-                               .on_input([](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }),
-                           help_badge<Message>(std::move(help)))
-                  .spacing(8)
-                  .width(Fill)
-                  .align_y(Alignment::Center);
+    content = labelled_field_row<Message>(
+        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), prefix,
+        [](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }, std::move(help));
   }
   return collapsible_section<Message>(tr("common.file_names_settings"), shown, Message{pm::ToggleFileNameSettings{}},
                                       std::move(content));

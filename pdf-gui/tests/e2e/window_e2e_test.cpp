@@ -48,7 +48,7 @@ TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
   ASSERT_FALSE(HasFailure());
   // No settings file: the Extract page in English and the light theme.
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Extract), selected_entry));
-  EXPECT_TRUE(run->wait_for_pixel({600, 400}, light_page));
+  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 690}, light_page));
   picture_every_page(*run, "light_en");
 
   choose_in_left_list(*run, Language::English, false, 2, 1);  // Theme: Dark

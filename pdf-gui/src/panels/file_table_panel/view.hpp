@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "app/format.hpp"
@@ -51,12 +52,17 @@ toolkit::Element<typename M::Message> toolbar(const typename M::Panel& panel) {
   return line;
 }
 
-// The total line under a table: "table.total_pages" with `total`, at size 13 in the muted colour.
-template <class Message>
-toolkit::Element<Message> total_line(std::uint32_t total) {
-  return toolkit::text(format_page_count(total))
-      .size(panel_view::text_size)
-      .color(current_palette().muted_text);
+// The total line under a table: "table.total_pages" with `total`, or the key of the member's
+// optional `static constexpr std::string_view total_pages_key`, at size 13 in the muted colour.
+template <Member M>
+toolkit::Element<typename M::Message> total_line(std::uint32_t total) {
+  std::string line;
+  if constexpr (requires { M::total_pages_key; }) {
+    line = tr(M::total_pages_key, {{"total", total}});
+  } else {
+    line = format_page_count(total);
+  }
+  return toolkit::text(std::move(line)).size(panel_view::text_size).color(current_palette().muted_text);
 }
 
 // The table block, 280 px high: the page's table (its events turned into the page's messages by
@@ -68,7 +74,7 @@ toolkit::Element<typename M::Message> table_block(const typename M::Panel& panel
   using namespace toolkit;
   using Message = typename M::Message;
   auto table = file_table(table_config(panel.list, prompt_view(panel.prompt))).map(std::move(table_message));
-  auto block = container<Message>(column<Message>(std::move(table), total_line<Message>(total))
+  auto block = container<Message>(column<Message>(std::move(table), total_line<M>(total))
                                       .spacing(8)
                                       .width(Fill)
                                       .height(Fill))

@@ -1,0 +1,123 @@
+#include "panels/extract/update.hpp"
+
+#include <type_traits>
+#include <utility>
+
+#include "main/translations.hpp"
+#include "panels/file_table_panel/update.hpp"
+#include "panels/output_update.hpp"
+#include "panels/run_steps.hpp"
+#include "panels/typed_path.hpp"
+#include "pdf_core/page_ranges.hpp"
+#include "widgets/passwords.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+namespace pm = panel_message;
+namespace em = extract_message;
+using pdf_core::PageSpan;
+using Task = toolkit::Task<ExtractMessage>;
+
+// A range as the user writes it: "9", "10-12" or "3-".
+std::string range_text(const PageSpan& span) {
+  std::string text = std::to_string(span.start);
+  if (!span.end) return text + "-";
+  if (*span.end != span.start) text += "-" + std::to_string(*span.end);
+  return text;
+}
+
+// An open range is checked by its first page alone.
+bool out_of_bounds(const PageSpan& span, std::uint32_t pages) {
+  return span.start > pages || (span.end && *span.end > pages);
+}
+
+// The page ranges checked against every row, rows in table order and ranges in text order.
+std::optional<std::string> range_refusal(const ExtractPanel& panel) {
+  const std::string_view pages = pdf_core::trim_unicode(panel.pages);
+  if (pages.empty()) return std::nullopt;
+  auto spans = pdf_core::parse_page_ranges(pages);
+  if (!spans) return spans.error().message();
+  for (const pdf_core::FileInfo& row : panel.list.rows) {
+    for (const PageSpan& span : *spans) {
+      if (!out_of_bounds(span, row.pages)) continue;
+      return tr("extract.range_out_of_bounds",
+                {{"range", range_text(span)}, {"file", row.name}, {"pages", row.pages}});
+    }
+  }
+  return std::nullopt;
+}
+
+Task run(ExtractPanel& panel) {
+  if (operation_busy(panel.run)) return {};
+  if (auto refusal = extract_refusal(panel)) {
+    panel.run.status_text = std::move(*refusal);
+    panel.run.status_is_error = true;
+    return {};
+  }
+  start_run(panel.run);
+  panel.run_file_count = panel.list.rows.size();
+  return run_stream<ExtractMessage>(panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)));
+}
+
+// The page's own messages; the file-table group, the output sections and the run have handled
+// theirs before.
+template <class T>
+void own(ExtractPanel& panel, T& message) {
+  if constexpr (std::is_same_v<T, em::PagesEdited>) {
+    panel.pages = std::move(message.text);
+  } else if constexpr (std::is_same_v<T, em::SeparateFilesToggled>) {
+    panel.separate_files = message.separate;
+  } else if constexpr (std::is_same_v<T, pm::DiscardBookmarksToggled>) {
+    panel.discard_bookmarks = message.discard;
+  } else if constexpr (std::is_same_v<T, em::ToggleExtractSettings>) {
+    panel.show_extract_settings = !panel.show_extract_settings;
+  }
+}
+
+}  // namespace
+
+Task extract_update(ExtractPanel& panel, ExtractMessage message) {
+  if (auto task = file_table_panel::update<ExtractTable>(panel, message)) return std::move(*task);
+  if (auto task = output_update(panel, Tab::Extract, message)) return std::move(*task);
+  const auto done_text = [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); };
+  if (auto task = run_update<std::uint64_t>(panel.run, message, [&] { return run(panel); }, done_text))
+    return std::move(*task);
+  std::visit([&](auto& own_message) { own(panel, own_message); }, message);
+  return {};
+}
+
+std::optional<std::string> extract_refusal(const ExtractPanel& panel) {
+  if (any_locked_without_password(panel.list.rows, panel.passwords)) return tr("common.enter_passwords");
+  if (panel.list.rows.empty()) return tr("extract.add_files");
+  if (!is_non_blank(panel.output_dir)) return tr("extract.select_output");
+  if (!is_non_blank(panel.prefix)) return tr("extract.enter_prefix");
+  return range_refusal(panel);
+}
+
+pdf_core::ExtractOptions extract_options(const ExtractPanel& panel) {
+  const std::string pages(pdf_core::trim_unicode(panel.pages));
+  pdf_core::ExtractOptions options;
+  options.files = panel.list.rows;
+  for (pdf_core::FileInfo& file : options.files) file.page_ranges = pages;
+  options.output_dir = typed_path(panel.output_dir);
+  options.prefix = std::string(pdf_core::trim_unicode(panel.prefix));
+  options.passwords = panel.passwords;
+  options.cancel = panel.run.cancel;
+  options.separate_files = panel.separate_files;
+  options.overwrite = panel.overwrite;
+  options.discard_bookmarks = panel.discard_bookmarks;
+  options.compression = panel.compression;
+  options.version = panel.pdf_version;
+  return options;
+}
+
+std::string extract_done_text(const ExtractPanel& panel, std::uint64_t outputs) {
+  return tr("extract.done", {{"file_count", panel.run_file_count}, {"output_count", outputs}});
+}
+
+bool extract_can_run(const ExtractPanel& panel) {
+  return is_non_blank(panel.output_dir) && !operation_busy(panel.run) && !panel.loading;
+}
+
+}  // namespace vintrelsheaf

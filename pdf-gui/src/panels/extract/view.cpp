@@ -1,0 +1,67 @@
+#include "panels/extract/view.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "main/translations.hpp"
+#include "panels/extract/update.hpp"
+#include "panels/file_table_panel/view.hpp"
+#include "panels/panel_view.hpp"
+#include "widgets/view_builders.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+using namespace toolkit;
+namespace pm = panel_message;
+namespace em = extract_message;
+using Msg = ExtractMessage;
+
+Element<Msg> extract_settings(const ExtractPanel& panel) {
+  Element<Msg> content = nothing_shown<Msg>();
+  if (panel.show_extract_settings) {
+    content = column<Msg>(labelled_field_row<Msg>(
+                              tr("extract.extract_pages"), tr("extract.extract_pages_placeholder"), panel.pages,
+                              [](std::string text) { return Msg{em::PagesEdited{std::move(text)}}; },
+                              tr("extract.extract_pages_help")),
+                          option_checkbox_row<Msg>(
+                              panel.separate_files, tr("extract.separate_files"),
+                              [](bool separate) { return Msg{em::SeparateFilesToggled{separate}}; },
+                              tr("extract.separate_files_help")))
+                  .spacing(10)
+                  .width(Fill);
+  }
+  return collapsible_section<Msg>(tr("extract.settings"), panel.show_extract_settings,
+                                  Msg{em::ToggleExtractSettings{}}, std::move(content));
+}
+
+// The output folder with the output options and the bookmarks option behind the advanced toggle.
+Element<Msg> output_settings(const ExtractPanel& panel) {
+  auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
+                                                      [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
+                              option_checkbox_row<Msg>(
+                                  panel.discard_bookmarks, tr("settings.discard_bookmarks"),
+                                  [](bool discard) { return Msg{pm::DiscardBookmarksToggled{discard}}; },
+                                  tr("extract.discard_bookmarks_help")))
+                      .spacing(10)
+                      .width(Fill);
+  return output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite,
+                                    panel.show_advanced, std::move(advanced));
+}
+
+}  // namespace
+
+Element<Msg> extract_view(const ExtractPanel& panel) {
+  std::vector<Element<Msg>> sections;
+  sections.push_back(file_table_panel::toolbar<ExtractTable>(panel));
+  sections.push_back(file_table_panel::table_block<ExtractTable>(panel, file_table_panel::page_total(panel.list)));
+  sections.push_back(extract_settings(panel));
+  sections.push_back(output_settings(panel));
+  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("extract.prefix_help")));
+  sections.push_back(status_banner<Msg>(panel.run));
+  sections.push_back(run_row<Msg>(panel.run, extract_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  return tool_page<Msg>(std::move(sections));
+}
+
+}  // namespace vintrelsheaf
