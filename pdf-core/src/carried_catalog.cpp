@@ -175,19 +175,20 @@ ObjectRef join_copies(PdfDocument& document, const std::vector<ObjectRef>& copie
 
 // Joins the named members of `nodes` that share an origin; the others stay as they are.
 std::vector<ObjectRef> joined(PdfDocument& document, const std::vector<ObjectRef>& nodes, const FieldOrigin& origin) {
-  std::map<std::pair<std::size_t, ObjectRef>, std::vector<ObjectRef>> copies;
+  using Origin = std::pair<std::size_t, ObjectRef>;
+  std::vector<std::optional<Origin>> origins;
+  std::map<Origin, std::vector<ObjectRef>> copies;
   for (const ObjectRef& node : nodes) {
     const PdfDictionary* dict = dictionary_of(document, node);
-    if (const auto from = dict && dict->has("T") ? origin(node) : std::nullopt) copies[*from].push_back(node);
+    origins.push_back(dict && dict->has("T") ? origin(node) : std::nullopt);
+    if (origins.back()) copies[*origins.back()].push_back(node);
   }
   std::vector<ObjectRef> out;
-  for (const ObjectRef& node : nodes) {
-    const PdfDictionary* dict = dictionary_of(document, node);
-    const auto from = dict && dict->has("T") ? origin(node) : std::nullopt;
-    const auto it = from ? copies.find(*from) : copies.end();
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto it = origins[i] ? copies.find(*origins[i]) : copies.end();
     if (it == copies.end() || it->second.size() == 1) {
-      out.push_back(node);
-    } else if (it->second.front() == node) {
+      out.push_back(nodes[i]);
+    } else if (it->second.front() == nodes[i]) {
       out.push_back(join_copies(document, it->second));
     }
   }
