@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "batch_fixtures.hpp"
 #include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
+#include "pdf_core/insert.hpp"
+#include "pdf_core/mix.hpp"
 #include "pdf_core/reader.hpp"
+#include "pdf_core/split.hpp"
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
@@ -259,6 +263,51 @@ TEST(DocBuilder, KeepsTheFormOfTheKeptPages) {
     EXPECT_EQ(form_fields(*built), c.fields);
     shows_values(*built, {c.fields.front().substr(c.fields.front().find('=') + 1, 5)});
   }
+}
+
+TEST(DocBuilder, OperationsBuiltFromPagesKeepLayersAndForms) {
+  fixtures::TempDir dir;
+  const fs::path layered = fixtures::write_file(dir / "layered.pdf", fixtures::hidden_layer_pdf());
+  const fs::path form = fixtures::write_file(dir / "form.pdf", fixtures::need_appearances_form_pdf());
+  const fs::path plain = fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 2, .label = "Plain"}));
+  // Every output's pages, one text per page, across all its files.
+  const auto shown = [](const std::vector<fs::path>& outputs) {
+    std::vector<std::string> texts;
+    for (const fs::path& output : outputs) {
+      EXPECT_TRUE(fixtures::qpdf_check(output).ok) << output;
+      for (std::string text : fixtures::page_texts(output)) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        texts.push_back(text);
+      }
+    }
+    return texts;
+  };
+  const auto split = [&](const fs::path& input) {
+    SplitOptions options;
+    options.input = input;
+    options.output_dir = dir / ("split_" + input.stem().string());
+    return split_document(options).value();
+  };
+  const auto insert = [&](const fs::path& inserted, const std::string& pages) {
+    InsertOptions options;
+    options.base = plain;
+    options.insert = inserted;
+    options.insert_pages = pages;
+    options.output = dir / ("insert_" + inserted.stem().string() + ".pdf");
+    EXPECT_TRUE(insert_pages_every(options).ok());
+    return std::vector<fs::path>{options.output};
+  };
+  MixOptions mix;
+  mix.inputs = {MixInput{fixtures::row(layered)}, MixInput{fixtures::row(form)}};
+  mix.output = dir / "mixed.pdf";
+  ASSERT_TRUE(mix_documents(mix).ok());
+
+  EXPECT_EQ(shown(split(layered)), (std::vector<std::string>{"Visible", "Page 2"}));
+  EXPECT_EQ(shown(split(form)), (std::vector<std::string>{"Page 1  one Alice", "Page 2  Paris", "Page 3  three"}));
+  EXPECT_EQ(shown(insert(layered, "1")), (std::vector<std::string>{"Plain 1", "Visible", "Plain 2"}));
+  EXPECT_EQ(shown(insert(form, "2")), (std::vector<std::string>{"Plain 1", "Page 2  Paris", "Plain 2"}));
+  EXPECT_EQ(shown({mix.output}),
+            (std::vector<std::string>{"Visible", "Page 1  one Alice", "Page 2", "Page 2  Paris", "Page 3  three"}));
 }
 
 TEST(DocBuilder, ResolvesDictionaries) {
