@@ -295,11 +295,12 @@ CatalogPart catalog_part_of(const PdfDocument& source) {
   const PdfDictionary* catalog = source.catalog();
   if (!catalog) return part;
   if (const PdfObject* layers = catalog->get("OCProperties")) part.layers = *layers;
-  if (const PdfDictionary* form = dictionary_at(source, catalog->get("AcroForm"))) {
-    for (std::string_view key : form_default_entries) {
-      if (const PdfObject* value = form->get(key)) part.form_defaults.set(key, *value);
-    }
-    part.fields = refs_in(source, form->get("Fields"));
+  const PdfDictionary* form = dictionary_at(source, catalog->get("AcroForm"));
+  if (form) part.fields = refs_in(source, form->get("Fields"));
+  // A form without fields gives nothing to carry; its resources would only weigh on every output.
+  if (!part.has_form()) return part;
+  for (std::string_view key : form_default_entries) {
+    if (const PdfObject* value = form->get(key)) part.form_defaults.set(key, *value);
   }
   return part;
 }

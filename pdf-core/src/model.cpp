@@ -222,7 +222,6 @@ struct ModelTree {
   struct Node {
     const PdfObject* object = nullptr;
     std::optional<ObjectRef> ref;
-    const PdfObject* slot = nullptr;  // the kid as listed (the reference itself, or the dictionary)
   };
   using Id = ObjectRef;
   using Seen = std::unordered_set<ObjectRef, ObjectRefHash>;
@@ -230,8 +229,8 @@ struct ModelTree {
   const PdfDocument& document;
 
   Node node_of(const PdfObject& value) const {
-    if (const auto ref = value.as_reference()) return Node{document.get(*ref), ref, &value};
-    return Node{&value, std::nullopt, &value};
+    if (const auto ref = value.as_reference()) return Node{document.get(*ref), ref};
+    return Node{&value, std::nullopt};
   }
   std::optional<Node> root() const {
     const PdfDictionary* catalog = document.catalog();

@@ -216,10 +216,6 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
   return marker;
 }
 
-}  // namespace
-
-namespace {
-
 // qpdf's objects as the page-tree walk reads them, resolved as the walk goes.
 struct QpdfTree {
   using Node = QPDFObjectHandle;
@@ -249,11 +245,11 @@ struct QpdfTree {
 }  // namespace
 
 std::uint32_t count_pages(QPDF& qpdf) {
+  using Node = QPDFObjectHandle;
   std::uint64_t pages = 0;
   walk_page_tree<std::monostate>(
-      QpdfTree{qpdf}, [](const QPDFObjectHandle&, const QPDFObjectHandle*, std::size_t, std::monostate) { return std::monostate{}; },
-      [&](const QPDFObjectHandle&, const QPDFObjectHandle*, std::size_t, std::monostate) { ++pages; },
-      [](const QPDFObjectHandle&, std::size_t) {});
+      QpdfTree{qpdf}, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      [&](const Node&, const Node*, std::size_t, std::monostate) { ++pages; }, [](const Node&, std::size_t) {});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
 

@@ -265,6 +265,23 @@ TEST(DocBuilder, KeepsTheFormOfTheKeptPages) {
   }
 }
 
+TEST(DocBuilder, AFormWithoutFieldsAddsNothing) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve();
+  const int helv = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Name /Helv >>");
+  const int content = pdf.add_stream("", fixtures::page_content("Page", 1));
+  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+                           std::to_string(content) + " 0 R >>");
+  pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [] /DR << /Font << /Helv " +
+                       std::to_string(helv) + " 0 R >> >> >> >>");
+  auto source = load_document_from_memory(pdf.build(catalog), std::nullopt);
+  auto built = build_from_pages(*source, {1});
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(count_type(*built, "Font"), 0u);
+  EXPECT_FALSE(built->catalog()->has("AcroForm"));
+}
+
 TEST(DocBuilder, OperationsBuiltFromPagesKeepLayersAndForms) {
   fixtures::TempDir dir;
   const fs::path layered = fixtures::write_file(dir / "layered.pdf", fixtures::hidden_layer_pdf());
