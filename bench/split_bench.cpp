@@ -2,6 +2,8 @@
 // the peer tools that do the same job.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -61,8 +63,12 @@ Measurement measure_ours(const Context& context, const std::function<bool()>& wo
 }
 
 // Split after every page, by us and the peers; pdfseparate only where it finishes in seconds.
-void split_block(const Context& context, const fs::path& input, bool with_pdfseparate) {
+// With Uncompress every tool writes the streams decoded: each chunk's images are decoded while
+// that chunk is written, so our peak follows the largest chunk, not the whole file.
+void split_block(const Context& context, const fs::path& input, pdf_core::Compression compression,
+                 bool with_pdfseparate) {
   const std::uint32_t pages = page_count(input);
+  const bool uncompress = compression == pdf_core::Compression::Uncompress;
   std::vector<Row> rows;
 
   // Every tool replaces its own files of the run before, so each run writes the whole set again.
@@ -77,16 +83,18 @@ void split_block(const Context& context, const fs::path& input, bool with_pdfsep
     options.prefix = "page_";
     options.split_after = pdf_core::SplitMode::every_page();
     options.overwrite = true;
+    options.compression = compression;
     options.cancel = pdf_core::new_cancel_token();
     return pdf_core::split_document(std::move(options)).ok();
   });
-  chunks_row("vintrelsheaf split_document", ours, ours_dir);
+  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split_document", ours, ours_dir);
 
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
-  chunks_row("qpdf --split-pages",
-             run_peer(context.repeats, {"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()}),
-             qpdf_dir);
-  if (tool_available("pdftk")) {
+  std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
+  if (uncompress) qpdf_argv.insert(qpdf_argv.begin() + 1, "--stream-data=uncompress");
+  chunks_row(uncompress ? "qpdf --split-pages (uncompress)" : "qpdf --split-pages",
+             run_peer(context.repeats, qpdf_argv), qpdf_dir);
+  if (!uncompress && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
     chunks_row("pdftk burst",
                run_peer(context.repeats, {"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
@@ -98,12 +106,39 @@ void split_block(const Context& context, const fs::path& input, bool with_pdfsep
                run_peer(context.repeats, {"pdfseparate", input.string(), (separate_dir / "page_%d.pdf").string()}),
                separate_dir);
   }
-  print_block("split " + std::to_string(pages) + " pages after every page", rows);
+  print_block("split " + std::to_string(pages) + (uncompress ? " image-heavy" : "") + " pages after every page" +
+                  (uncompress ? ", uncompressed" : ""),
+              rows);
+  if (uncompress) {
+    // The decoded outputs are large; they are not kept after the run.
+    fs::remove_all(ours_dir);
+    fs::remove_all(qpdf_dir);
+  }
+}
+
+// Pages of distinct large Flate images: copies of the two image documents under names of their
+// own, so that every page keeps images of its own when qpdf joins them.
+fs::path image_book(const Context& context, int copies) {
+  const fs::path path = context.work_dir / ("images_x" + std::to_string(copies) + ".pdf");
+  if (fs::exists(path)) return path;
+  const fs::path parts = fresh_dir(context, "image_parts");
+  std::string command = "qpdf --empty --pages";
+  for (int i = 0; i < copies; ++i) {
+    for (const char* name : {"images.pdf", "issue1905.pdf"}) {
+      const fs::path copy = parts / (std::to_string(i) + "_" + name);
+      fs::copy_file(context.data_dir / name, copy);
+      command += " '" + copy.string() + "'";
+    }
+  }
+  command += " -- '" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+  return path;
 }
 
 void run_split(const Context& context) {
-  split_block(context, book(context), true);
-  split_block(context, joined_book(context, copies), false);
+  split_block(context, book(context), pdf_core::Compression::Compress, true);
+  split_block(context, joined_book(context, copies), pdf_core::Compression::Compress, false);
+  split_block(context, image_book(context, 6), pdf_core::Compression::Uncompress, false);
 }
 
 // Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.

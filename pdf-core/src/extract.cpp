@@ -160,9 +160,18 @@ Result<std::vector<fs::path>> extract_file_job(std::size_t index, FileInfo& file
 Result<std::uint64_t> extract_batch(ExtractOptions options) {
   return guarded([&]() -> Result<std::uint64_t> {
     if (options.files.empty()) return PdfCoreError::other("no input files to extract");
-    if (auto prepared = prepare_output_directory(options.output_dir, planned_outputs(options)); !prepared) {
-      return prepared.error();
+    const std::vector<PlannedOutput> planned = planned_outputs(options);
+    if (options.overwrite) {
+      // Outputs are parts of their inputs: one written over an input would lose the rest of it.
+      std::vector<fs::path> input_paths;
+      input_paths.reserve(options.files.size());
+      for (const FileInfo& file : options.files) input_paths.push_back(file.path);
+      const RunInputs inputs(input_paths);
+      for (const PlannedOutput& output : planned) {
+        if (auto refused = refuse_output_over_input(output.path, inputs); !refused) return refused.error();
+      }
     }
+    if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
     std::vector<FileInfo> files = std::move(options.files);
     const CancelToken cancel = options.cancel;
     const CancelToken stop = new_cancel_token();
@@ -185,10 +194,11 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
 
 void run_extract_batch(ExtractOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome,
                        RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint64_t> {
-    job.progress = std::move(progress);
-    return extract_batch(std::move(job));
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint64_t> {
+                 job.progress = std::move(progress);
+                 return extract_batch(std::move(job));
+               });
 }
 
 }  // namespace pdf_core

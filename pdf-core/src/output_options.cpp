@@ -1,5 +1,8 @@
 #include "pdf_core/output_options.hpp"
 
+#include <algorithm>
+#include <memory>
+
 #include "parallel.hpp"
 #include "pdf_core/stream_codec.hpp"
 
@@ -15,15 +18,29 @@ std::vector<PdfStream*> streams_of(PdfDocument& document) {
   return streams;
 }
 
+// Stored bytes worth a thread of their own: below this a thread costs more than it saves.
+constexpr std::size_t bytes_per_thread = std::size_t{64} << 10;
+
+// The decoder of this thread, made once: a pass over the few streams of one split chunk would
+// otherwise spend more on making a qpdf instance than on decoding.
+StreamDecoder* thread_decoder() {
+  thread_local std::unique_ptr<StreamDecoder> decoder;
+  if (!decoder) decoder = std::make_unique<StreamDecoder>();
+  return decoder.get();
+}
+
 // One pass over the streams: each is decoded (when its filters allow) and, when asked, compressed
-// again. Streams are independent, so the pass runs on several cores, each thread decoding with a
-// qpdf instance of its own.
-VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, bool decode, bool compress) {
+// again. Streams are independent, so a pass with enough bytes runs on several cores, each thread
+// decoding with a qpdf instance of its own.
+VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*>& streams, const CancelToken& cancel,
+                             bool decode, bool compress) {
   return guarded([&]() -> VoidResult {
-    std::vector<PdfStream*> streams = streams_of(document);
+    std::size_t stored = 0;
+    for (const PdfStream* stream : streams) stored += stream->content.size();
+    const std::size_t threads = std::min(stream_worker_count(), 1 + stored / bytes_per_thread);
     const bool complete = parallel_for(
-        streams.size(), stream_worker_count(), [] { return std::make_unique<StreamDecoder>(); },
-        [&](std::unique_ptr<StreamDecoder>& decoder, std::size_t i) {
+        streams.size(), threads, [] { return thread_decoder(); },
+        [&](StreamDecoder* decoder, std::size_t i) {
           PdfStream& stream = *streams[i];
           bool compress_this = compress;
           if (decode && compress && stream.allows_compression && stream.dict.has("Filter")) {
@@ -57,18 +74,24 @@ VoidResult transform_streams(PdfDocument& document, const CancelToken& cancel, b
 }  // namespace
 
 VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel) {
-  return transform_streams(document, cancel, true, false);
+  return transform_streams(document, streams_of(document), cancel, true, false);
 }
 
 VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel) {
-  return transform_streams(document, cancel, false, true);
+  return transform_streams(document, streams_of(document), cancel, false, true);
+}
+
+VoidResult apply_compression(PdfDocument& document, const std::vector<PdfStream*>& streams, Compression compression,
+                             const CancelToken& cancel) {
+  if (compression == Compression::Neutral) return {};
+  return transform_streams(document, streams, cancel, true, compression == Compression::Compress);
 }
 
 VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
                                 const CancelToken& cancel) {
   document.version = std::string(version_text(version));
   if (compression == Compression::Neutral) return {};
-  return transform_streams(document, cancel, true, compression == Compression::Compress);
+  return apply_compression(document, streams_of(document), compression, cancel);
 }
 
 void remove_outlines(PdfDocument& document) {

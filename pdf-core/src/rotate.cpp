@@ -194,10 +194,11 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
 
 void run_rotate_batch(RotateOptions job, ProgressSender progress, OutcomeSender<BatchSummary> outcome,
                       RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<BatchSummary> {
-    job.progress = std::move(progress);
-    return rotate_batch(std::move(job));
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<BatchSummary> {
+                 job.progress = std::move(progress);
+                 return rotate_batch(std::move(job));
+               });
 }
 
 }  // namespace pdf_core

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <utility>
 
+#include "pdf_core/durable.hpp"
 #include "pdf_core/paths.hpp"
 
 namespace pdf_core {
@@ -116,14 +118,41 @@ int create_temporary_sibling(const fs::path& output, fs::path& temporary) {
 
 }  // namespace
 
-VoidResult save_document(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
-                         const ProgressSender& sender) {
+WrittenSave::WrittenSave(int fd, fs::path temporary, fs::path output, bool replacing)
+    : fd_(fd), temporary_(std::move(temporary)), output_(std::move(output)), replacing_(replacing) {}
+
+WrittenSave::WrittenSave(WrittenSave&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      temporary_(std::move(other.temporary_)),
+      output_(std::move(other.output_)),
+      replacing_(other.replacing_),
+      flushed_(other.flushed_) {}
+
+WrittenSave::~WrittenSave() { discard(); }
+
+int WrittenSave::flush() {
+  if (!replacing_ || flushed_) return 0;
+  const int error = sync_file(fd_, temporary_);
+  flushed_ = error == 0;
+  return error;
+}
+
+void WrittenSave::discard() {
+  if (fd_ < 0) return;
+  ::close(std::exchange(fd_, -1));
+  ::unlink(temporary_.c_str());
+}
+
+Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
+                                    const ProgressSender& sender) {
   if (is_cancelled(cancel)) return PdfCoreError::cancelled();
   const bool object_streams = uses_object_streams(document, static_cast<bool>(cancel));
 
   fs::path temporary;
   const int fd = create_temporary_sibling(output, temporary);
   if (fd < 0) return PdfCoreError::io_errno(errno);
+  std::error_code status_error;
+  WrittenSave save(fd, std::move(temporary), output, fs::exists(fs::symlink_status(output, status_error)));
 
   ProgressWriter writer(fd, cancel, sender);
   std::optional<PdfCoreError> failure;
@@ -136,25 +165,42 @@ VoidResult save_document(const PdfDocument& document, const fs::path& output, co
   } catch (...) {
     failure = error_from_current_exception();
   }
-  if (!failure && !writer.failed() && ::close(fd) != 0) {
-    failure = PdfCoreError::io_errno(errno);
-  } else if (failure || writer.failed()) {
-    ::close(fd);
-  }
+  // A failed or cancelled save removes its temporary file as `save` goes.
+  if (is_cancelled(cancel) || writer.cancelled()) return PdfCoreError::cancelled();
+  if (failure) return *failure;
+  if (writer.failed()) return PdfCoreError::io_errno(writer.error_number());
+  return save;
+}
 
-  if (failure || writer.failed() || is_cancelled(cancel)) {
-    ::unlink(temporary.c_str());
-    if (is_cancelled(cancel) || writer.cancelled()) return PdfCoreError::cancelled();
-    if (failure) return *failure;
-    return PdfCoreError::io_errno(writer.error_number());
-  }
-  // One rename replaces the old output, so there is never a moment without a complete file.
-  if (::rename(temporary.c_str(), output.c_str()) != 0) {
+VoidResult put_in_place(WrittenSave save, bool flush_directory) {
+  // A save that replaces a file flushes it before the rename and the directory after it: a power
+  // loss must not leave the old file gone and the new one empty. A new file puts nothing that
+  // existed at risk, and flushing each of them would hold a split of thousands of pages up at
+  // the disk thousands of times.
+  if (const int error = save.flush(); error != 0) return PdfCoreError::io_errno(error);
+  const int fd = std::exchange(save.fd_, -1);
+  if (::close(fd) != 0) {
     const int error = errno;
-    ::unlink(temporary.c_str());
+    ::unlink(save.temporary_.c_str());
     return PdfCoreError::io_errno(error);
   }
+  // One rename replaces the old output, so there is never a moment without a complete file.
+  if (::rename(save.temporary_.c_str(), save.output_.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(save.temporary_.c_str());
+    return PdfCoreError::io_errno(error);
+  }
+  if (save.replacing_ && flush_directory) {
+    if (const int error = sync_directory(save.output_.parent_path()); error != 0) return PdfCoreError::io_errno(error);
+  }
   return {};
+}
+
+VoidResult save_document(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
+                         const ProgressSender& sender) {
+  auto written = write_temporary(document, output, cancel, sender);
+  if (!written) return written.error();
+  return put_in_place(std::move(*written), true);
 }
 
 }  // namespace pdf_core

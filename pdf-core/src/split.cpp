@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <system_error>
 
+#include "pdf_core/batch_outputs.hpp"
 #include "pdf_core/doc_builder.hpp"
 #include "pdf_core/operation_steps.hpp"
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
+#include "chunk_commits.hpp"
+#include "split_streams.hpp"
 
 namespace pdf_core {
 
@@ -30,6 +33,51 @@ std::vector<std::uint32_t> chunk_pages(const PageChunk& chunk) {
 }
 
 std::string chunk_context(std::size_t number) { return "Failed writing chunk " + std::to_string(number); }
+
+// One chunk built from the source, whose streams already carry the output options, written and
+// handed on to be put in place.
+VoidResult write_chunk(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
+                       const std::vector<std::uint32_t>& pages, const fs::path& path, std::size_t number,
+                       const SplitOptions& options, ChunkCommits& commits) {
+  auto chunk = build_from_pages(source, page_map, pages);
+  if (!chunk) return chunk.error();
+  if (options.discard_bookmarks) remove_outlines(*chunk);
+  if (auto applied = apply_output_options(*chunk, Compression::Neutral, options.version, options.cancel); !applied) {
+    return applied;
+  }
+  auto written = write_temporary(*chunk, path, options.cancel, options.progress);
+  if (!written) return wrap_failure(std::move(written).error(), chunk_context(number), PassThrough::CancelOnly);
+  commits.add(number, std::move(*written));
+  return {};
+}
+
+// Waits for the chunks still being put in place: the first that failed, by chunk number, or the
+// failure of flushing the directory.
+VoidResult end_commits(ChunkCommits& commits) {
+  VoidResult flushed = commits.finish();
+  if (const auto& failure = commits.failure()) {
+    return wrap_failure(failure->second, chunk_context(failure->first), PassThrough::CancelOnly);
+  }
+  return flushed;
+}
+
+// The output path of every chunk, in chunk order. Fails at the first chunk whose file exists
+// while overwrite is off, or, with overwrite on, whose file is the input itself.
+Result<std::vector<fs::path>> chunk_paths(const SplitOptions& options, std::size_t count) {
+  const RunInputs inputs({options.input});
+  std::vector<fs::path> paths;
+  paths.reserve(count);
+  for (std::size_t k = 1; k <= count; ++k) {
+    // A prefix holding a path separator or naming ".." must not write outside the directory.
+    auto path = join_output_path(options.output_dir, chunk_file_name(options.prefix, k, count));
+    if (!path) return path.error();
+    VoidResult free = check_output_path(*path, options.overwrite);
+    if (free && options.overwrite) free = refuse_output_over_input(*path, inputs);
+    if (!free) return wrap_failure(std::move(free).error(), chunk_context(k), PassThrough::CancelOnly);
+    paths.push_back(std::move(*path));
+  }
+  return paths;
+}
 
 }  // namespace
 
@@ -103,51 +151,59 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
     const std::vector<PageChunk> chunks = split_chunks(*points, page_count);
     if (chunks.empty()) return PdfCoreError::other("split produced no output documents");
 
+    // Every name is checked before the first file is written, so a refused split writes nothing.
+    auto paths = chunk_paths(options, chunks.size());
+    if (!paths) return paths.error();
+
     std::error_code created;
     fs::create_directories(options.output_dir, created);
     if (created) return PdfCoreError::io(created);
 
-    // The output options change each stream on its own, so applying them once to the source
-    // gives every chunk the same bytes as applying them to each chunk, without decoding and
-    // compressing the fonts and images that many chunks share again for every one of them.
-    if (auto applied = apply_output_options(source, options.compression, options.version, cancel); !applied) {
-      return applied.error();
-    }
+    std::vector<std::vector<std::uint32_t>> chunk_page_lists;
+    chunk_page_lists.reserve(chunks.size());
+    for (const PageChunk& chunk : chunks) chunk_page_lists.push_back(chunk_pages(chunk));
+    auto streams = ChunkStreams::plan(source, page_map, chunk_page_lists, options.compression);
+    if (!streams) return streams.error();
 
     std::vector<fs::path> outputs;
     outputs.reserve(chunks.size());
+    ChunkCommits commits(options.output_dir);
     for (std::size_t k = 1; k <= chunks.size(); ++k) {
-      if (is_cancelled(cancel)) return PdfCoreError::cancelled();
-      const std::string file_name = chunk_file_name(options.prefix, k, chunks.size());
-      // A prefix holding a path separator or naming ".." must not write outside the directory.
-      auto path = join_output_path(options.output_dir, file_name);
-      if (!path) return path.error();
-      send_status(progress,
-                  "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " + file_name);
+      if (commits.failure()) return end_commits(commits).error();
+      if (is_cancelled(cancel)) {
+        // What was written whole still goes into place.
+        (void)end_commits(commits);
+        return PdfCoreError::cancelled();
+      }
+      const fs::path& path = (*paths)[k - 1];
+      send_status(progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " +
+                                chunk_file_name(options.prefix, k, chunks.size()));
       send_pages_progress(progress, k, chunks.size());
-      if (auto free = check_output_path(*path, options.overwrite); !free) {
-        return wrap_failure(free.error(), chunk_context(k), PassThrough::CancelOnly);
-      }
 
-      auto chunk = build_from_pages(source, page_map, chunk_pages(chunks[k - 1]));
-      if (!chunk) return chunk.error();
-      if (options.discard_bookmarks) remove_outlines(*chunk);
-      if (auto saved = save_document(*chunk, *path, cancel, progress); !saved) {
-        return wrap_failure(saved.error(), chunk_context(k), PassThrough::CancelOnly);
+      // The chunk's streams get the output options now, not all of the file's before the first.
+      VoidResult written = streams->prepare(k - 1, cancel);
+      if (written) written = write_chunk(source, page_map, chunk_page_lists[k - 1], path, k, options, commits);
+      if (!written) {
+        // An earlier chunk that could not be put in place failed first.
+        if (auto ended = end_commits(commits); !ended) return ended.error();
+        return written.error();
       }
-      outputs.push_back(std::move(*path));
+      outputs.push_back(path);
+      streams->release(k - 1);
     }
+    if (auto ended = end_commits(commits); !ended) return ended.error();
     return outputs;
   });
 }
 
 void run_split(SplitOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint64_t> {
-    job.progress = std::move(progress);
-    auto written = split_document(std::move(job));
-    if (!written) return written.error();
-    return static_cast<std::uint64_t>(written->size());
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint64_t> {
+                 job.progress = std::move(progress);
+                 auto written = split_document(std::move(job));
+                 if (!written) return written.error();
+                 return static_cast<std::uint64_t>(written->size());
+               });
 }
 
 }  // namespace pdf_core

@@ -113,11 +113,57 @@ bool decodable_filters(const PdfObject& filter, const PdfDocument* document) {
   return known(*resolved);
 }
 
+// The number of colour components of an image's colour space; 0 when it cannot be told.
+std::int64_t colour_components(const PdfObject* space, const PdfDocument* document) {
+  const PdfObject* resolved = space && document ? document->resolve(*space) : space;
+  if (!resolved) return 0;
+  if (const auto name = resolved->as_name()) {
+    if (*name == "DeviceGray" || *name == "G" || *name == "CalGray") return 1;
+    if (*name == "DeviceRGB" || *name == "RGB" || *name == "CalRGB") return 3;
+    if (*name == "DeviceCMYK" || *name == "CMYK") return 4;
+    return 0;
+  }
+  const PdfArray* array = resolved->as_array();
+  if (!array || array->empty()) return 0;
+  const auto family = array->front().as_name();
+  if (family == "Indexed" || family == "I") return 1;
+  if (family == "CalGray") return 1;
+  if (family == "CalRGB" || family == "Lab") return 3;
+  if (family == "ICCBased" && array->size() > 1) {
+    const PdfObject* profile = document ? document->resolve((*array)[1]) : &(*array)[1];
+    const PdfStream* stream = profile ? profile->as_stream() : nullptr;
+    return stream ? stream->dict.get_integer("N").value_or(0) : 0;
+  }
+  return 0;
+}
+
+// The decoded size of an image's samples, as its dictionary gives it; 0 when it does not. The
+// decoded bytes can then go into one buffer instead of one that keeps growing, which for a large
+// image means fewer copies of it.
+std::size_t expected_image_size(const PdfDictionary& dict, const PdfDocument* document) {
+  const auto width = dict.get_integer("Width"), height = dict.get_integer("Height");
+  if (!width || !height || *width <= 0 || *height <= 0 || *width > (1 << 20) || *height > (1 << 20)) return 0;
+  std::int64_t bits = 0;
+  if (const PdfObject* mask = dict.get("ImageMask"); mask && mask->as_bool() == true) {
+    bits = 1;
+  } else {
+    bits = dict.get_integer("BitsPerComponent").value_or(0) * colour_components(dict.get("ColorSpace"), document);
+  }
+  if (bits <= 0 || bits > 64) return 0;
+  return static_cast<std::size_t>((*width * bits + 7) / 8) * static_cast<std::size_t>(*height);
+}
+
 }  // namespace
 
+// One stream object serves every decode: each new one would stay in the qpdf instance, with a
+// copy of its bytes, for as long as the decoder lives.
 struct StreamDecoder::Impl {
-  Impl() : qpdf(make_quiet_qpdf()) { qpdf->emptyPDF(); }
+  Impl() : qpdf(make_quiet_qpdf()) {
+    qpdf->emptyPDF();
+    scratch = QPDFObjectHandle::newStream(qpdf.get());
+  }
   std::unique_ptr<QPDF> qpdf;
+  QPDFObjectHandle scratch;
 };
 
 StreamDecoder::StreamDecoder() : impl_(new Impl) {}
@@ -127,9 +173,18 @@ namespace {
 
 // Pipes a filtered stream's decoded bytes into `sink` through qpdf's filters; false when the
 // filters are not ones qpdf decodes here or the data is damaged. Throws what the sink throws.
-bool pipe_decoded(QPDF& qpdf, const PdfStream& stream, const PdfObject& filter, const PdfDocument* document,
-                  Pipeline& sink) {
-  QPDFObjectHandle handle = QPDFObjectHandle::newStream(&qpdf);
+bool pipe_decoded(QPDFObjectHandle& handle, const PdfStream& stream, const PdfObject& filter,
+                  const PdfDocument* document, Pipeline& sink) {
+  // The copy of the stored bytes goes as soon as the decode ends, however it ends.
+  struct Clear {
+    QPDFObjectHandle& handle;
+    ~Clear() {
+      try {
+        handle.replaceStreamData(std::string(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
+      } catch (...) {
+      }
+    }
+  } clear{handle};
   const PdfObject* parms = stream.dict.get("DecodeParms");
   handle.replaceStreamData(std::string(stream.data()), to_qpdf(filter, document),
                            parms ? to_qpdf(*parms, document) : QPDFObjectHandle::newNull());
@@ -146,8 +201,11 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
   if (!filter) return std::string(stream.data());
   try {
     std::string out;
+    if (const std::size_t expected = expected_image_size(stream.dict, document); expected <= limit) out.reserve(expected);
     BoundedSink sink(out, limit);
-    if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
+    if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
+    // A dictionary that promised far more than the data held keeps no idle buffer.
+    if (out.size() < out.capacity() / 2) out.shrink_to_fit();
     return out;
   } catch (const std::exception&) {
     // Too large (the bound), damaged, or out of memory: the stream stays as it is.
@@ -167,7 +225,7 @@ std::optional<StreamDecoder::Recompressed> StreamDecoder::decode_compressed(cons
       sink.finish();
     } else {
       if (!decodable_filters(*filter, document)) return std::nullopt;
-      if (!pipe_decoded(*impl_->qpdf, stream, *filter, document, sink)) return std::nullopt;
+      if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
     }
     result.decoded_size = sink.consumed();
     return result;

@@ -195,6 +195,37 @@ TEST(Extract, RefusedRunsWriteNothing) {
   }
 }
 
+// Overwrite on, outputs in the inputs' own folder: an output named like an input would replace a
+// whole file by a part of it. The run is refused before anything is written.
+TEST(Extract, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
+  TempDir dir;
+  const std::string bytes = fixtures::make_pdf({.pages = 3, .label = "Own"});
+  const FileInfo whole = fixtures::row(fixtures::write_file(dir / "a.pdf", bytes), "1, 2");
+  const FileInfo named_like_a_range = fixtures::row(fixtures::write_file(dir / "a_1.pdf", bytes), "3");
+  struct Case {
+    std::string name;
+    std::vector<FileInfo> files;
+    bool separate;
+    fs::path replaced;
+  };
+  const std::vector<Case> cases = {
+      {"one output per input", {whole}, false, dir / "a.pdf"},
+      {"a range named like another input", {whole, named_like_a_range}, true, dir / "a_1.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExtractOptions options = options_for(c.files, dir.path(), c.separate);
+    options.prefix = "";
+    options.overwrite = true;
+    auto result = extract_batch(std::move(options));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().message(), "output file would replace an input file: " + c.replaced.string());
+    EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"a.pdf", "a_1.pdf"}));
+    EXPECT_EQ(fixtures::read_file(dir / "a.pdf"), bytes);
+    EXPECT_EQ(fixtures::read_file(dir / "a_1.pdf"), bytes);
+  }
+}
+
 TEST(Extract, CancelledRunFailsWithTheCancelText) {
   TempDir dir;
   const FileInfo file = fixtures::row(fixtures::write_file(dir / "c.pdf", fixtures::make_pdf({.pages = 2, .label = "Stop"})));

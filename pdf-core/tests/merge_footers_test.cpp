@@ -94,6 +94,10 @@ TEST(MergeFooters, WrapsThePageContentAndRefusesBrokenPages) {
   const std::vector<Case> broken = {
       {PdfDictionary{}, "page missing MediaBox"},
       {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfObject::integer(3)}}, "invalid page Resources"},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfDictionary{{"Font", PdfObject::integer(3)}}}},
+       "invalid Font resources"},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfDictionary{{"Font", ObjectRef{40, 0}}}}},
+       "invalid Font resources"},  // names no object
   };
   for (const Case& c : broken) {
     PdfDocument bad = document_of({c.page});

@@ -149,6 +149,9 @@ TEST_F(MergeTest, FailuresNameTheInputUnlessTheyArePasswordFailures) {
       {{fixtures::merge_input(dir / "locked.pdf")}, {}, {}, "password required for encrypted PDF: " +
                                                                canonical_path(dir / "locked.pdf").string()},
       {{fixtures::merge_input(dir / "a.pdf", "x")}, {}, {}, "Failed while loading a.pdf: Invalid page range: "},
+      // Commas alone list no page; they do not mean the whole file as a blank text does.
+      {{fixtures::merge_input(dir / "a.pdf", ", ,")}, {}, {},
+       "Failed while loading a.pdf: Invalid page range: no pages selected from " + canonical_path(dir / "a.pdf").string()},
       {{fixtures::merge_input(dir / "damaged.pdf")}, {}, {}, "Failed while loading damaged.pdf: qpdf error: "},
   };
   for (const Case& c : cases) {
@@ -307,6 +310,45 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   }
   EXPECT_EQ(trees, 1u);
   EXPECT_EQ(catalogs, 1u);
+}
+
+// Footers, width normalisation and flattening draw around a page's content; content held in an
+// array object must come through all three whole.
+TEST_F(MergeTest, ContentHeldInAnArrayObjectSurvivesWhatIsDrawnAroundIt) {
+  fixtures::write_file(dir / "pages.pdf", fixtures::pages_pdf({{.label = "Alpha", .contents_array = true},
+                                                               {.width = 400, .label = "Beta", .contents_array = true}}));
+  fixtures::write_file(dir / "form.pdf",
+                       fixtures::form_pdf({.fields = {{.name = "Name", .value = "Alice"}}, .contents_array = true}));
+  struct Case {
+    const char* what;
+    std::string file;
+    bool footer;
+    PagesNormalization normalization;
+    AcroFormPolicy forms;
+    std::vector<std::vector<std::string>> shown;  // per page, texts it must show
+  };
+  const std::vector<Case> cases = {
+      {"footers", "pages.pdf", true, PagesNormalization::None, AcroFormPolicy::MergeRenaming,
+       {{"Alpha 1", "Page 1 of 2"}, {"Beta 2", "Page 2 of 2"}}},
+      {"same width", "pages.pdf", false, PagesNormalization::SameWidth, AcroFormPolicy::MergeRenaming,
+       {{"Alpha 1"}, {"Beta 2"}}},
+      {"flatten", "form.pdf", false, PagesNormalization::None, AcroFormPolicy::Flatten, {{"Form 1", "Alice"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MergeOptions options;
+    options.inputs = {fixtures::merge_input(dir / c.file)};
+    options.add_footer = c.footer;
+    options.pages_normalization = c.normalization;
+    options.acroforms = c.forms;
+    options.overwrite = true;
+    Merged merged = merge(std::move(options), dir);
+    ASSERT_TRUE(merged.result.ok()) << merged.result.error().message();
+    ASSERT_EQ(merged.texts.size(), c.shown.size());
+    for (std::size_t i = 0; i < c.shown.size(); ++i) {
+      for (const std::string& text : c.shown[i]) EXPECT_NE(merged.texts[i].find(text), std::string::npos) << merged.texts[i];
+    }
+  }
 }
 
 TEST_F(MergeTest, AnInputWhoseCatalogIsNotTypedStillLeads) {

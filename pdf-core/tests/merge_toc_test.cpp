@@ -78,6 +78,23 @@ TEST_F(MergeToc, ALongTableContinuesOnMorePages) {
   }
 }
 
+// Titles holding line breaks: each entry stays one line, so 39 entries and the two heading lines
+// fill exactly one page and every entry names the page its input starts on.
+TEST_F(MergeToc, LineBreaksInTitlesKeepOneLinePerEntry) {
+  std::vector<FileInfo> inputs;
+  for (int k = 1; k <= 39; ++k) {
+    inputs.push_back(write("input" + std::to_string(k) + ".pdf", 1, "Input" + std::to_string(k), "Title\nSub\r\n" + std::to_string(k)));
+  }
+  const auto texts = merge(inputs, TocPolicy::FromDocumentTitles);
+  ASSERT_EQ(texts.size(), 1u + 39u);
+  const auto lines = lines_of(texts[0]);
+  ASSERT_EQ(lines.size(), 40u);
+  for (int k = 1; k <= 39; ++k) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(k)], "Title Sub " + std::to_string(k) + " — page " + std::to_string(k + 1));
+    EXPECT_EQ(texts[static_cast<std::size_t>(k)], "Input" + std::to_string(k) + " 1");
+  }
+}
+
 TEST_F(MergeToc, NamesAreDrawnInWinAnsiWithEscapes) {
   const FileInfo odd = write("a(1)\\b \xC3\xA9\xE2\x82\xAC\xCE\xA9.pdf", 1, "Odd");
   EXPECT_EQ(lines_of(merge({odd}, TocPolicy::FromFileNames)[0]),
@@ -91,8 +108,12 @@ TEST(MergeTocText, TitlesAreUsedWhenPresentAndNotEmpty) {
             "Table of Contents\n\nMinutes — page 2\nb.pdf — page 5\nc.pdf — page 6\n   — page 7");
   EXPECT_EQ(toc_text(entries, TocPolicy::FromFileNames),
             "Table of Contents\n\na.pdf — page 2\nb.pdf — page 5\nc.pdf — page 6\nd.pdf — page 7");
-  EXPECT_EQ(toc_page_count(39), 1u);
-  EXPECT_EQ(toc_page_count(40), 2u);
+  // The heading's two lines and 39 entries fill one page; a 40th entry starts a second.
+  const std::vector<TocEntry> fill(39, {"a.pdf", "Two\r\nlines\nhere", 2});
+  EXPECT_EQ(toc_page_count(toc_text(fill, TocPolicy::FromDocumentTitles)), 1u);
+  EXPECT_EQ(toc_page_count(toc_text(std::vector<TocEntry>(40, fill[0]), TocPolicy::FromDocumentTitles)), 2u);
+  EXPECT_EQ(toc_text({fill[0]}, TocPolicy::FromDocumentTitles), "Table of Contents\n\nTwo lines here — page 2");
+  EXPECT_EQ(toc_page_count(""), 1u);
 }
 
 TEST(MergeTocPage, BuildsA4PagesInHelveticaWinAnsi) {

@@ -6,6 +6,7 @@
 
 #include "fixtures.hpp"
 #include "pdf_core/doc_builder.hpp"
+#include "pdf_core/durable.hpp"
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
@@ -247,6 +248,48 @@ TEST(Save, AFailedSaveLeavesNothingBehind) {
   EXPECT_TRUE(dir.file_names().empty());
 }
 
+// Every flush a save asks for, with what the output path held at that moment.
+struct SyncRecord {
+  SyncTarget target;
+  fs::path path;
+  std::string output_then;
+  bool operator==(const SyncRecord&) const = default;
+};
+
+class RecordedSyncs {
+ public:
+  explicit RecordedSyncs(fs::path output) {
+    set_sync_observer([this, output = std::move(output)](SyncTarget target, const fs::path& path) {
+      records.push_back({target, path, fs::exists(output) ? fixtures::read_file(output).substr(0, 8) : ""});
+    });
+  }
+  ~RecordedSyncs() { set_sync_observer({}); }
+  std::vector<SyncRecord> records;
+};
+
+// Replacing a file: the new bytes reach the disk before the rename, and the rename itself after
+// it, so a power loss leaves the old file or the new one, never an empty one. A new output
+// replaces nothing and is not held up at the disk.
+TEST(Save, AReplacedOutputIsFlushedBeforeAndAfterItsRename) {
+  fixtures::TempDir dir;
+  const fs::path out = dir / "out.pdf";
+  const PdfDocument document = document_with_objects(5, "1.7");
+  {
+    RecordedSyncs syncs(out);
+    ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+    EXPECT_TRUE(syncs.records.empty());
+  }
+  fixtures::write_file(out, "old output");
+  RecordedSyncs syncs(out);
+  ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+  ASSERT_EQ(syncs.records.size(), 2u);
+  EXPECT_EQ(syncs.records[0].target, SyncTarget::File);
+  EXPECT_EQ(syncs.records[0].path.parent_path(), dir.path());
+  EXPECT_TRUE(syncs.records[0].path.native().ends_with(".tmp"));
+  EXPECT_EQ(syncs.records[0].output_then, "old outp");
+  EXPECT_EQ(syncs.records[1], (SyncRecord{SyncTarget::Directory, dir.path(), "%PDF-1.7"}));
+}
+
 // A document whose serialisation takes many 256 KiB steps.
 PdfDocument large_document() {
   PdfDocument document = document_with_objects(40, "1.7");
@@ -367,6 +410,45 @@ TEST(OutputOptions, DecompressionBombsStayEncoded) {
   StreamDecoder decoder;
   EXPECT_FALSE(decoder.decode(bomb, nullptr, std::size_t{1} << 20).has_value());
   EXPECT_EQ(decoder.decode(bomb, nullptr)->size(), zeros.size());
+}
+
+// The image dictionary's size only sizes the buffer: the bytes and the bound are the data's own,
+// whether the dictionary tells the truth or not.
+TEST(OutputOptions, ImagesDecodeToTheirDataWhateverTheirDictionarySays) {
+  struct Case {
+    const char* what;
+    int width, height;
+    std::string space;
+    std::size_t bytes;
+    std::size_t limit;
+    bool decodes;
+  };
+  const std::vector<Case> cases = {
+      {"exact RGB", 100, 50, "DeviceRGB", 100 * 50 * 3, max_decoded_stream_size, true},
+      {"promises more", 4000, 4000, "DeviceRGB", 3000, max_decoded_stream_size, true},
+      {"promises less", 2, 2, "DeviceGray", 70000, max_decoded_stream_size, true},
+      {"promises little, holds a bomb", 1, 1, "DeviceGray", std::size_t{8} << 20, std::size_t{1} << 20, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string samples(c.bytes, '\0');
+    for (std::size_t i = 0; i < samples.size(); i += 7) samples[i] = static_cast<char>(i);
+    PdfStream image;
+    image.set_data(*flate_compress(samples));
+    image.dict.set("Subtype", PdfObject::name("Image"));
+    image.dict.set("Width", PdfObject::integer(c.width));
+    image.dict.set("Height", PdfObject::integer(c.height));
+    image.dict.set("BitsPerComponent", PdfObject::integer(8));
+    image.dict.set("ColorSpace", PdfObject::name(c.space));
+    image.dict.set("Filter", PdfObject::name("FlateDecode"));
+    StreamDecoder decoder;
+    const auto decoded = decoder.decode(image, nullptr, c.limit);
+    ASSERT_EQ(decoded.has_value(), c.decodes);
+    if (decoded) {
+      EXPECT_EQ(*decoded, samples);
+      EXPECT_LT(decoded->capacity(), 2 * samples.size() + 64);
+    }
+  }
 }
 
 TEST(OutputOptions, PredictorsAndFilterChainsDecode) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <thread>
 
 #include "fixtures.hpp"
+#include "pdf_core/durable.hpp"
 #include "split_fixtures.hpp"
 
 namespace pdf_core {
@@ -120,22 +122,35 @@ TEST(Split, AHundredChunksAreNumberedFrom001To100) {
   }
 }
 
+// The lines in order, each chunk's progress and its saving under its own line, and no other work
+// between the split points and the first chunk, whatever the output options.
 TEST(Split, StatusLinesAndChunkProgress) {
-  fixtures::TempDir dir;
-  const fs::path input = fixtures::labelled_pdf(dir.path(), "book.pdf", 4, "Alpha");
-  fixtures::ProgressLog log;
-  SplitOptions options = options_for(input, dir.path(), SplitMode::even_pages());
-  options.progress = log.sender;
-  ASSERT_TRUE(split_document(std::move(options)).ok());
-  const auto events = log.drain();
-  EXPECT_EQ(fixtures::status_texts(events),
-            (std::vector<std::string>{"Loading PDF: book.pdf (4 pages)…", "Calculating split points…",
-                                      "Writing chunk 1 of 2: part_1.pdf", "Writing chunk 2 of 2: part_2.pdf"}));
-  std::vector<event::Pages> pages;
-  for (const auto& e : events) {
-    if (const auto* p = std::get_if<event::Pages>(&e)) pages.push_back(*p);
+  for (Compression compression : {Compression::Compress, Compression::Uncompress}) {
+    fixtures::TempDir dir;
+    const fs::path input = fixtures::labelled_pdf(dir.path(), "book.pdf", 4, "Alpha");
+    fixtures::ProgressLog log;
+    SplitOptions options = options_for(input, dir.path(), SplitMode::even_pages());
+    options.progress = log.sender;
+    options.compression = compression;
+    ASSERT_TRUE(split_document(std::move(options)).ok());
+    const auto events = log.drain();
+    EXPECT_EQ(fixtures::status_texts(events),
+              (std::vector<std::string>{"Loading PDF: book.pdf (4 pages)…", "Calculating split points…",
+                                        "Writing chunk 1 of 2: part_1.pdf", "Writing chunk 2 of 2: part_2.pdf"}));
+    // Status, then per chunk: its line, its Pages count, the bytes of its save ending in (n, n).
+    std::vector<std::string> kinds;
+    for (const auto& e : events) {
+      if (const auto* status = std::get_if<event::Status>(&e)) {
+        kinds.push_back(status->text.substr(0, 7));
+      } else if (const auto* pages = std::get_if<event::Pages>(&e)) {
+        kinds.push_back("Pages " + std::to_string(pages->done) + "/" + std::to_string(pages->total));
+      } else if (const auto* bytes = std::get_if<event::BytesWritten>(&e)) {
+        if (bytes->done == bytes->total) kinds.push_back("Saved");
+      }
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"Loading", "Calcula", "Writing", "Pages 1/2", "Saved", "Writing",
+                                               "Pages 2/2", "Saved"}));
   }
-  EXPECT_EQ(pages, (std::vector<event::Pages>{{1, 2}, {2, 2}}));
 }
 
 // Chunk 3 is cancelled while it is being saved: the channel holds one event, so the operation
@@ -182,21 +197,87 @@ TEST(Split, AFailedChunkLeavesTheEarlierOnesAndNoTemporaryFile) {
   EXPECT_FALSE(has_temporary_file(dir));
 }
 
+// Every chunk's name is checked before the first is written: a refused split writes nothing.
 TEST(Split, ExistingChunksAreReplacedOnlyWithOverwrite) {
   fixtures::TempDir dir;
-  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 2, "Alpha");
-  fixtures::write_file(dir / "part_2.pdf", "mine");
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 5, "Alpha");
+  fixtures::write_file(dir / "part_5.pdf", "mine");
   auto refused = split_document(options_for(input, dir.path(), SplitMode::every_page()));
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message(),
-            "Failed writing chunk 2: output file already exists: " + display(dir / "part_2.pdf"));
-  EXPECT_EQ(fixtures::read_file(dir / "part_2.pdf"), "mine");
-  EXPECT_TRUE(fixtures::shows_pages(dir / "part_1.pdf", texts("Alpha", 1, 1)));
+            "Failed writing chunk 5: output file already exists: " + display(dir / "part_5.pdf"));
+  EXPECT_EQ(fixtures::read_file(dir / "part_5.pdf"), "mine");
+  EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"input.pdf", "part_5.pdf"}));
 
   SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
   options.overwrite = true;
   ASSERT_TRUE(split_document(std::move(options)).ok());
-  EXPECT_TRUE(fixtures::shows_pages(dir / "part_2.pdf", texts("Alpha", 2, 2)));
+  EXPECT_TRUE(fixtures::shows_pages(dir / "part_5.pdf", texts("Alpha", 5, 5)));
+}
+
+// Chunks that replace files reach the disk before their renames, several at once, and the folder
+// is flushed once, after the last rename. Chunks into an empty folder replace nothing and wait
+// for no flush.
+TEST(Split, ReplacedChunksAreFlushedBeforeTheyReplaceTheOldOnes) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 3, "Alpha");
+  struct Flush {
+    SyncTarget target;
+    std::string name;
+    bool old_then;  // File: its chunk still held the old bytes; Directory: every chunk was new
+  };
+  std::mutex lock;
+  std::vector<Flush> flushes;
+  const auto chunk = [&](int k) { return dir / ("part_" + std::to_string(k) + ".pdf"); };
+  set_sync_observer([&](SyncTarget target, const fs::path& path) {
+    std::lock_guard guard(lock);
+    if (target == SyncTarget::File) {
+      const std::string name = path.stem().stem().string();  // "part_2" of "part_2.x1y2z3w4.tmp"
+      flushes.push_back({target, name, fixtures::read_file(dir / (name + ".pdf")) == "old"});
+    } else {
+      bool all_new = true;
+      for (int k = 1; k <= 3; ++k) all_new = all_new && fixtures::read_file(chunk(k)).starts_with("%PDF");
+      flushes.push_back({target, path.string(), all_new});
+    }
+  });
+  SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+  options.overwrite = true;
+  ASSERT_TRUE(split_document(options).ok());
+  EXPECT_TRUE(flushes.empty());
+
+  for (int k = 1; k <= 3; ++k) fixtures::write_file(chunk(k), "old");
+  ASSERT_TRUE(split_document(options).ok());
+  set_sync_observer({});
+  ASSERT_EQ(flushes.size(), 4u);
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(flushes[i].target, SyncTarget::File);
+    EXPECT_TRUE(flushes[i].old_then) << flushes[i].name;
+    names.push_back(flushes[i].name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"part_1", "part_2", "part_3"}));
+  EXPECT_EQ(flushes[3].target, SyncTarget::Directory);
+  EXPECT_EQ(flushes[3].name, dir.path().string());
+  EXPECT_TRUE(flushes[3].old_then);
+  for (int k = 1; k <= 3; ++k) EXPECT_TRUE(fixtures::shows_pages(chunk(k), texts("Alpha", k, k)));
+  EXPECT_FALSE(has_temporary_file(dir));
+}
+
+// Overwrite on, no prefix, the input's own folder: chunk 1 is named like the input and would
+// replace the whole file by its first page. Refused before anything is written.
+TEST(Split, AChunkOverTheInputIsRefusedBeforeAnythingIsWritten) {
+  fixtures::TempDir dir;
+  const fs::path input = fixtures::labelled_pdf(dir.path(), "1.pdf", 3, "Alpha");
+  const std::string bytes = fixtures::read_file(input);
+  SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+  options.prefix = "";
+  options.overwrite = true;
+  auto refused = split_document(std::move(options));
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message(), "Failed writing chunk 1: output file would replace an input file: " + display(input));
+  EXPECT_EQ(dir.file_names(), std::vector<std::string>{"1.pdf"});
+  EXPECT_EQ(fixtures::read_file(input), bytes);
 }
 
 TEST(Split, InputFailures) {
@@ -254,8 +335,8 @@ TEST(Split, APrefixCannotLeaveTheOutputDirectory) {
   EXPECT_FALSE(fs::exists(dir / "escaped_1.pdf"));
 }
 
-// The output options reach every chunk: the header version, and the content streams compressed
-// or stored plain.
+// The output options reach every chunk: the header version, and the streams compressed or stored
+// plain, a stream shared by chunks 1 and 3 in each of them whole.
 TEST(Split, OutputOptionsApplyToEveryChunk) {
   struct Case {
     Compression compression;
@@ -269,16 +350,28 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
     fixtures::PdfBuilder pdf;
     const int catalog = pdf.reserve(), tree = pdf.reserve();
     const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    std::string hex;
+    for (unsigned char byte : std::string("BT /F1 12 Tf 20 20 Td (Shared) Tj ET")) {
+      static constexpr char digits[] = "0123456789ABCDEF";
+      hex += digits[byte >> 4];
+      hex += digits[byte & 15];
+    }
+    const int form = pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 612 792] /Resources << /Font << /F1 " +
+                                        std::to_string(font) + " 0 R >> >> /Filter /ASCIIHexDecode",
+                                    hex + ">");
     std::string kids;
-    for (int i = 1; i <= 2; ++i) {
+    for (int i = 1; i <= 3; ++i) {
       // A long comment makes the content worth compressing.
-      const int content = pdf.add_stream("", fixtures::page_content("Alpha", i) + "\n%" + std::string(4000, 'x'));
+      const std::string draw = i == 2 ? "" : " /Fx Do";
+      const int content =
+          pdf.add_stream("", fixtures::page_content("Alpha", i) + draw + "\n%" + std::string(4000, 'x'));
       kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
                                      " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) +
-                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>")) +
+                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> /XObject << /Fx " +
+                                     std::to_string(form) + " 0 R >> >> >>")) +
               " 0 R ";
     }
-    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
     const fs::path input = fixtures::write_file(dir / "input.pdf", pdf.build(catalog));
     SplitOptions options = options_for(input, dir / "out", SplitMode::every_page());
@@ -286,12 +379,14 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
     options.version = c.version;
     auto written = split_document(std::move(options));
     ASSERT_TRUE(written.ok()) << written.error().message();
-    for (std::size_t k = 0; k < 2; ++k) {
+    ASSERT_EQ(written->size(), 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
       const std::string bytes = fixtures::read_file((*written)[k]);
       EXPECT_TRUE(bytes.starts_with("%PDF-" + std::string(version_text(c.version)) + "\n"));
       EXPECT_EQ(bytes.find("/FlateDecode") != std::string::npos, c.flate);
-      EXPECT_TRUE(
-          fixtures::shows_pages((*written)[k], texts("Alpha", static_cast<int>(k) + 1, static_cast<int>(k) + 1)));
+      EXPECT_EQ(bytes.find("/ASCIIHexDecode"), std::string::npos);
+      const std::string label = "Alpha " + std::to_string(k + 1);
+      EXPECT_TRUE(fixtures::shows_pages((*written)[k], {k == 1 ? label : label + "\n\nShared"}));
     }
   }
 }

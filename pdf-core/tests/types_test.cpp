@@ -98,6 +98,22 @@ TEST(Progress, ReceiverSeesDisconnectAfterTheLastSender) {
   EXPECT_EQ(std::get<TryRecvError>(receiver.try_recv()), TryRecvError::Disconnected);
 }
 
+TEST(Progress, WakerHearsEverySendAndTheLastSendersDeparture) {
+  auto [sender, receiver] = bounded_channel<int>(4);
+  int wakes = 0;
+  receiver.set_waker([&wakes] { ++wakes; });
+  auto clone = sender;
+  ASSERT_TRUE(sender.send(1));
+  ASSERT_TRUE(clone.send(2));
+  EXPECT_EQ(wakes, 2);
+  sender.reset();
+  EXPECT_EQ(wakes, 2) << "a sender remains";
+  clone.reset();
+  EXPECT_EQ(wakes, 3);
+  EXPECT_EQ(std::get<int>(receiver.try_recv()), 1);
+  EXPECT_EQ(wakes, 3) << "taking a value wakes nobody";
+}
+
 TEST(Flags, CancelTokenAndRunFlag) {
   CancelToken absent;
   EXPECT_FALSE(is_cancelled(absent));

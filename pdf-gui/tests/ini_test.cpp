@@ -92,7 +92,9 @@ TEST(IniDocument, SetRefusesWhatWouldNotReadBackAsWritten) {
   const Case cases[] = {
       {"output", "default_prefix", "a\nb"},  {"output", "default_prefix", "a\rb"},
       {"output", "default_prefix", "a;b"},   {"output", "default_prefix", "a#b"},
-      {"output", "default_prefix", "\xFF"},  {"output", "", "v"},
+      {"output", "default_prefix", "\xFF"},  {"output", "default_prefix", "Report_ "},
+      {"output", "default_prefix", " x"},    {"output", "default_prefix", "\t"},
+      {"output", "", "v"},
       {"output", " key", "v"},               {"output", "a=b", "v"},
       {"output", "k\n[x]", "v"},             {"out]put", "k", "v"},
       {"", "k", "v"},                        {"[output", "k", "v"},
@@ -116,20 +118,30 @@ TEST(IniDocument, WritableValuesReadBackExactly) {
   }
 }
 
-TEST(IniSafeValue, DropsWhatTheFileFormWouldTakeAsStructure) {
+TEST(IniValueFault, NamesWhatTheReaderWouldChange) {
   struct Case {
     std::string_view value;
-    std::string_view safe;
+    std::optional<ValueFault> fault;
   };
   const Case cases[] = {
-      {"Scan\n[appearance]\ntheme=Dark", "Scan[appearance]theme=Dark"},
-      {"a;b#c\r\n", "abc"},
-      {"caf\xC3\xA9\xFF!", "café!"},
-      {"\xE2\x96", ""},
-      {"Vintrelsheaf_", "Vintrelsheaf_"},
-      {"[x] = y", "[x] = y"},
+      {"Scan\n[appearance]\ntheme=Dark", ValueFault::CommentOrLineBreak},
+      {"a;b", ValueFault::CommentOrLineBreak},
+      {"x#", ValueFault::CommentOrLineBreak},
+      {"line\r", ValueFault::CommentOrLineBreak},
+      {"caf\xC3\xA9\xFF!", ValueFault::NotUtf8},
+      {"\xE2\x96", ValueFault::NotUtf8},
+      {"Report_ ", ValueFault::SurroundingWhiteSpace},
+      {" Report_", ValueFault::SurroundingWhiteSpace},
+      {"\tx", ValueFault::SurroundingWhiteSpace},
+      {"x\f", ValueFault::SurroundingWhiteSpace},
+      {" ", ValueFault::SurroundingWhiteSpace},
+      {"", std::nullopt},
+      {"Vintrelsheaf_", std::nullopt},
+      {"[x] = y", std::nullopt},
+      {"My Report_", std::nullopt},
+      {"\xC2\xA0x\xC2\xA0", std::nullopt},  // no-break spaces are not trimmed by the reader
   };
-  for (const auto& c : cases) EXPECT_EQ(ini_safe_value(c.value), c.safe) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(value_fault(c.value), c.fault) << c.value;
 }
 
 }  // namespace

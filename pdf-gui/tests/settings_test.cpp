@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/settings_values.hpp"
+#include "pdf_core/durable.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -234,20 +235,42 @@ TEST_F(SettingsFileTest, UnreadableFileIsNeverReplaced) {
 TEST_F(SettingsFileTest, PrefixCannotBreakTheFile) {
   auto output = default_output_settings();
   output.default_prefix = "Scan\n[appearance]\ntheme=Dark\r\nx;y#z";
-  EXPECT_EQ(save_output_settings(output), SaveOutcome::Saved);
+  EXPECT_EQ(save_output_settings(output), SaveOutcome::ValueRefused);
   const auto settings = load_app_settings();
   EXPECT_EQ(settings.theme, Theme::Light);
-  EXPECT_EQ(settings.default_prefix, "Scan[appearance]theme=Darkxyz");
+  EXPECT_EQ(settings.default_prefix, "Vintrelsheaf_");
   EXPECT_EQ(read_file().find("\n[appearance]"), std::string::npos);
 
-  EXPECT_EQ(save_setting("output", "default_prefix", "a\nb=c"), SaveOutcome::Saved);
-  EXPECT_EQ(load_output_settings().default_prefix, "ab=c");
+  EXPECT_EQ(save_setting("output", "default_prefix", "a\nb=c"), SaveOutcome::ValueRefused);
+  EXPECT_EQ(load_output_settings().default_prefix, "Vintrelsheaf_");
 
   // Every prefix without such characters reads back exactly.
-  for (const std::string_view prefix : {"", "Vintrelsheaf_", "[x]", "a=b", "Café ü —"}) {
+  for (const std::string_view prefix : {"", "Vintrelsheaf_", "[x]", "a=b", "Café ü —", "My Report_"}) {
     output.default_prefix = std::string(prefix);
     EXPECT_EQ(save_output_settings(output), SaveOutcome::Saved);
     EXPECT_EQ(load_output_settings().default_prefix, prefix);
+  }
+}
+
+// A prefix the next start would read back different is never reported saved: the file keeps the
+// prefix it had, and the other output settings of the same write are still saved.
+TEST_F(SettingsFileTest, PrefixThatWouldReadBackDifferentIsRefused) {
+  const std::string_view prefixes[] = {"Report_ ", " Report_", "\tReport_", "Report;1",
+                                       "Report#1", "Report\n", "Report\xFF"};
+  for (const auto prefix : prefixes) {
+    write_file("[appearance]\ntheme=Dark\n[output]\ndefault_prefix=Old_\n");
+    auto output = load_output_settings();
+    output.compression = Compression::Uncompress;
+    output.default_prefix = std::string(prefix);
+    EXPECT_EQ(save_output_settings(output), SaveOutcome::ValueRefused) << prefix;
+    auto expected = output;
+    expected.default_prefix = "Old_";
+    EXPECT_EQ(load_output_settings(), expected) << prefix;
+
+    const auto before = read_file();
+    EXPECT_EQ(save_setting("output", "default_prefix", prefix), SaveOutcome::ValueRefused) << prefix;
+    EXPECT_EQ(read_file(), before) << prefix;
+    EXPECT_EQ(load_app_settings().theme, Theme::Dark) << prefix;
   }
 }
 
@@ -275,6 +298,31 @@ TEST_F(SettingsFileTest, FailedWriteLeavesNoTemporaryFile) {
   EXPECT_TRUE(fs::is_directory(file()));
   EXPECT_EQ(directory_entries(), std::vector<std::string>{"settings.ini"});
   EXPECT_EQ(load_app_settings(), AppSettings{});
+}
+
+// The written file reaches the disk before it replaces the old one, and its new name after, so
+// a power loss cannot leave an empty settings file.
+TEST_F(SettingsFileTest, WriteFlushesTheFileThenItsDirectory) {
+  write_file("[custom]\nk=v\n");
+  struct Flush {
+    pdf_core::SyncTarget target;
+    fs::path path;
+    std::string file_then;
+  };
+  std::vector<Flush> flushes;
+  pdf_core::set_sync_observer([&](pdf_core::SyncTarget target, const fs::path& path) {
+    flushes.push_back({target, path, read_file()});
+  });
+  const SaveOutcome outcome = save_setting("appearance", "theme", "Dark");
+  pdf_core::set_sync_observer({});
+  EXPECT_EQ(outcome, SaveOutcome::Saved);
+  ASSERT_EQ(flushes.size(), 2u);
+  EXPECT_EQ(flushes[0].target, pdf_core::SyncTarget::File);
+  EXPECT_EQ(flushes[0].path.parent_path(), directory_);
+  EXPECT_EQ(flushes[0].file_then, "[custom]\nk=v\n");
+  EXPECT_EQ(flushes[1].target, pdf_core::SyncTarget::Directory);
+  EXPECT_EQ(flushes[1].path, directory_);
+  EXPECT_EQ(flushes[1].file_then, "[custom]\nk=v\n[appearance]\ntheme=Dark\n");
 }
 
 TEST_F(SettingsFileTest, WriteKeepsPermissionsAndFollowsALink) {

@@ -68,14 +68,14 @@ TEST_F(TranslationTest, EveryLineOfTheLanguageFilesIsRead) {
   for (const auto& source : sources) {
     const auto file = parse_translation_file(source.text);
     EXPECT_TRUE(file.bad_lines.empty()) << source.locale << " line " << file.bad_lines.front();
-    EXPECT_EQ(file.entries.size(), 277u) << source.locale;
+    EXPECT_EQ(file.entries.size(), 279u) << source.locale;
   }
 }
 
-TEST_F(TranslationTest, BothLanguagesHoldTheSame277Keys) {
+TEST_F(TranslationTest, BothLanguagesHoldTheSame279Keys) {
   const auto english = translation_keys("en");
   const auto spanish = translation_keys("es");
-  EXPECT_EQ(english.size(), 277u);
+  EXPECT_EQ(english.size(), 279u);
   EXPECT_EQ(english, spanish);
   EXPECT_TRUE(translation_keys("fr").empty());
 
@@ -86,7 +86,7 @@ TEST_F(TranslationTest, BothLanguagesHoldTheSame277Keys) {
       {"enum", 38},     {"exit", 4},        {"extract", 14},  {"format", 4},
       {"insert", 17},   {"language", 2},    {"merge", 16},    {"mix", 2},
       {"optimize", 20}, {"output_options", 4}, {"password", 4}, {"progress", 8},
-      {"rotate", 9},    {"settings", 25},   {"sidebar", 11},  {"split", 21},
+      {"rotate", 9},    {"settings", 27},   {"sidebar", 11},  {"split", 21},
       {"tab", 9},       {"table", 18},      {"theme", 2}};
   EXPECT_EQ(groups, expected);
 }

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 using namespace toolkit;
@@ -62,6 +65,23 @@ TEST(Application, AppliesQueuedMessagesInOrderAndRebuildsTheViewOncePerBatch) {
     EXPECT_EQ(views, 3);
     EXPECT_FALSE(h.process()) << "nothing queued: no update, no rebuild";
     EXPECT_EQ(views, 3);
+}
+
+// The boot task's messages arrive before a window exists to install its waker; they wake the
+// loop as soon as it does, rather than waiting for the window's first input event.
+TEST(Application, BootMessagesWakeAWakerInstalledAfterBoot) {
+    auto app = Application<Log, int>(
+        [] { return std::pair(Log{}, Task<int>::perform(ready(5), [](int v) { return v; })); },
+        [](Log& log, int m) { log.applied.push_back(m); }, blank_view<Log>);
+    Headless<Log, int> h(std::move(app));
+    int wakes = 0;
+    h.program().set_waker([&wakes] { ++wakes; });
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(h.process());
+    EXPECT_EQ(h.state().applied, std::vector<int>{5});
+    h.program().queue(6);
+    h.program().queue(7);
+    EXPECT_EQ(wakes, 2) << "once more for the next batch";
 }
 
 TEST(Application, WidgetMessagesOfOneEventBatchShareOneRebuild) {
@@ -184,6 +204,34 @@ TEST(Application, EndingTheLoopReleasesAStreamBlockedOnAFullChannel) {
     while (!send_failed && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(send_failed);
     EXPECT_EQ(sent, 4);
+}
+
+// Work a page starts in the background answers even when it throws, so the page's "loading"
+// flag clears instead of staying set for ever.
+TEST(Application, WorkThatThrowsStillAnswersItsTask) {
+    struct Page {
+        bool loading = true;
+        std::vector<int> answers;
+    };
+    const auto answer = [](Completion<int> c) { return c.completed() ? *c : -1; };
+    auto app = Application<Page, int>(
+        [answer] {
+            std::vector<Task<int>> loads;
+            loads.push_back(Task<int>::perform([]() -> int { throw std::runtime_error("unreadable"); }, answer));
+            loads.push_back(Task<int>::perform(blocking([]() -> int { throw std::bad_alloc(); }), answer));
+            loads.push_back(Task<int>::perform([] { return 7; }, answer));
+            return std::pair(Page{}, Task<int>::batch(std::move(loads)));
+        },
+        [](Page& p, int m) {
+            p.answers.push_back(m);
+            p.loading = p.answers.size() < 3;
+        },
+        blank_view<Page>);
+    Headless<Page, int> h(std::move(app));
+    ASSERT_TRUE(h.run_until([](const Page& p) { return !p.loading; }));
+    std::vector<int> answers = h.state().answers;
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1, 7}));
 }
 
 TEST(Application, MappedTasksWrapEveryMessage) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace toolkit {
 namespace {
 
@@ -112,6 +114,51 @@ TEST(Events, CheckboxAndRadioPublishTheirChoice) {
     EXPECT_EQ(h.click({5, second + 5}), Msgs{});
     const float third = h.ui.layout().children[2].position.y;
     EXPECT_EQ(h.click({5, third + 5}), Msgs{"B"});
+}
+
+// A widget whose look follows the pointer asks for a redraw when the pointer enters or leaves
+// it, and only then: nothing else repaints a window for a pointer that just moves.
+TEST(Events, HoverEnterAndLeaveAskForARedraw) {
+    struct Case {
+        const char* name;
+        std::function<Element<Msg>()> widget;
+        bool look_follows_pointer;
+    };
+    const auto echo = [](std::string s) { return s; };
+    const std::vector<Case> cases = {
+        {"text input", [&] { return Element<Msg>(text_input<Msg>("Name", "").on_input(echo)); }, true},
+        {"checkbox", [] { return Element<Msg>(checkbox<Msg>("Keep", false).on_toggle([](bool) { return Msg("t"); })); }, true},
+        {"radio", [] { return Element<Msg>(radio<Msg>("One", 1, std::optional<int>(2), [](int) { return Msg("r"); })); }, true},
+        {"pick list",
+         [&] {
+             return Element<Msg>(pick_list<Msg>(std::vector<std::string>{"a", "b"}, std::optional<std::string>(), echo));
+         },
+         true},
+        {"button", [] { return Element<Msg>(button<Msg>(box(40, 20)).on_press("b")); }, true},
+        {"scrollable", [] { return Element<Msg>(scrollable<Msg>(box(100, 250)).width(100).height(100)); }, true},
+        {"disabled text input", [] { return Element<Msg>(text_input<Msg>("Name", "")); }, false},
+        {"disabled checkbox", [] { return Element<Msg>(checkbox<Msg>("Keep", false)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness<Msg> h;
+        h.view(container<Msg>(c.widget()).padding(10));  // the widget starts at (10, 10)
+        const auto redraw_after = [&](auto&& step) {
+            step();
+            return h.last.redraw_requested;
+        };
+        EXPECT_FALSE(redraw_after([&] { h.move_to({5, 5}); })) << "outside";
+        EXPECT_EQ(redraw_after([&] { h.move_to({14, 14}); }), c.look_follows_pointer) << "entered";
+        EXPECT_FALSE(redraw_after([&] { h.move_to({15, 15}); })) << "moved inside";
+        EXPECT_EQ(redraw_after([&] { h.move_to({5, 5}); }), c.look_follows_pointer) << "left";
+        h.move_to({14, 14});
+        EXPECT_EQ(redraw_after([&] {
+                      h.cursor = Cursor::unavailable();
+                      h.send(mouse::Event{mouse::CursorLeft{}});
+                  }),
+                  c.look_follows_pointer)
+            << "left the window";
+    }
 }
 
 }  // namespace

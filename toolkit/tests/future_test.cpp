@@ -1,12 +1,14 @@
 // Futures are descriptions until started; the executor and the blocking pool run their work off
-// the calling thread; a blocking job's completion tells a result from a job that did not complete.
+// the calling thread; a job's completion tells a result from a job that threw or was dropped.
 #include "toolkit/future.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <future>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -27,20 +29,54 @@ std::optional<T> await(Future<T> future) {
 
 TEST(Future, NothingRunsBeforeStart) {
     std::atomic<int> runs{0};
-    Future<int> f = spawn([&] { return ++runs; });
+    Future<Completion<int>> f = spawn([&] { return ++runs; });
     std::this_thread::sleep_for(10ms);
     EXPECT_EQ(runs, 0);
-    EXPECT_EQ(await(std::move(f)), 1);
+    auto done = await(std::move(f));
+    ASSERT_TRUE(done && done->completed());
+    EXPECT_EQ(**done, 1);
 }
 
 TEST(Future, WorkAndContinuationsRunOffTheCallingThread) {
     const auto caller = std::this_thread::get_id();
-    auto result = await(spawn([] { return std::this_thread::get_id(); })
-                            .then([](std::thread::id work) { return std::pair(work, std::this_thread::get_id()); }));
-    ASSERT_TRUE(result);
-    EXPECT_NE(result->first, caller);
-    EXPECT_NE(result->second, caller);
-    EXPECT_EQ(await(ready(20).then([](int v) { return v + 1; }).then([](int v) { return std::to_string(v); })), "21");
+    auto result = await(spawn([] { return std::this_thread::get_id(); }).then([](Completion<std::thread::id> work) {
+        return std::pair(*work, std::this_thread::get_id());
+    }));
+    ASSERT_TRUE(result && result->completed());
+    EXPECT_NE((*result)->first, caller);
+    EXPECT_NE((*result)->second, caller);
+    auto chained = await(ready(20).then([](int v) { return v + 1; }).then([](Completion<int> v) {
+        return std::to_string(*v);
+    }));
+    ASSERT_TRUE(chained && chained->completed());
+    EXPECT_EQ(**chained, "21");
+}
+
+// Work that throws on a pool still answers, as "not completed": a caller waiting for it (a page
+// showing that it loads) is never left waiting.
+TEST(Future, ThrowingWorkResolvesAsNotCompleted) {
+    struct Case {
+        const char* name;
+        std::function<Future<Completion<int>>()> make;
+        std::optional<int> expected;  // nothing: not completed
+    };
+    const auto fail = []() -> int { throw std::runtime_error("job failed"); };
+    const std::vector<Case> cases = {
+        {"spawn", [&] { return spawn(fail); }, std::nullopt},
+        {"blocking", [&] { return blocking(fail); }, std::nullopt},
+        {"a continuation", [] { return ready(1).then([](int) -> int { throw std::bad_alloc(); }); }, std::nullopt},
+        {"a continuation of a failed job",
+         [&] { return spawn(fail).then([](Completion<int> c) { return c.completed() ? *c : -1; }); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = await(c.make());
+        ASSERT_TRUE(answer) << "the future resolved";
+        ASSERT_EQ(answer->completed(), c.expected.has_value());
+        if (c.expected) {
+            EXPECT_EQ(**answer, *c.expected);
+        }
+    }
 }
 
 TEST(Future, BlockingJobCompletesOrNot) {

@@ -24,6 +24,16 @@ struct FlexCase {
     std::vector<Rectangle> expected_children;
 };
 
+void expect_layouts(const std::vector<FlexCase>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness<Msg> h(c.window);
+        h.view(c.build());
+        EXPECT_EQ(h.ui.layout().size, c.expected_size);
+        EXPECT_EQ(child_bounds(h.ui.layout()), c.expected_children);
+    }
+}
+
 TEST(Layout, RowsAndColumns) {
     const std::vector<FlexCase> cases = {
         {"row with spacing and padding shrinks to its children",
@@ -41,8 +51,8 @@ TEST(Layout, RowsAndColumns) {
         {"fill heights split a filled column",
          [] { return column<Msg>(box(10, Fill), box(10, Fill)).height(Fill); }, {400, 300},
          {10, 300}, {{0, 0, 10, 150}, {0, 150, 10, 150}}},
-        {"a fill-height child in a shrinking row takes its siblings' height",
-         [] { return row<Msg>(box(10, Fill), box(10, 40)); }, {400, 300},
+        {"a fill-height child in a row set to Shrink takes its siblings' height",
+         [] { return row<Msg>(box(10, Fill), box(10, 40)).height(Shrink); }, {400, 300},
          {20, 40}, {{0, 0, 10, 40}, {10, 0, 10, 40}}},
         {"a fixed child in a narrower parent is cut to the parent",
          [] { return row<Msg>(box(300, 10)).width(100); }, {400, 300},
@@ -51,13 +61,56 @@ TEST(Layout, RowsAndColumns) {
          [] { return row<Msg>(box(Fill, 10), box(Fill, 10)).width(Fill).padding(Padding(0, 10)); }, {100, 300},
          {100, 10}, {{10, 0, 40, 10}, {50, 0, 40, 10}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Harness<Msg> h(c.window);
-        h.view(c.build());
-        EXPECT_EQ(h.ui.layout().size, c.expected_size);
-        EXPECT_EQ(child_bounds(h.ui.layout()), c.expected_children);
-    }
+    expect_layouts(cases);
+}
+
+// A side a container leaves unset fills when its content fills it, so a Fill child gets room
+// and its Fixed siblings keep their size; a side set to Shrink keeps shrinking.
+TEST(Layout, FillInsideUnsetContainers) {
+    const std::vector<FlexCase> cases = {
+        {"a fill-width child of a column fills the window",
+         [] { return column<Msg>(box(Fill, 10)); }, {400, 300},
+         {400, 10}, {{0, 0, 400, 10}}},
+        {"a fixed box in a row of a column keeps its width beside a filler",
+         [] { return column<Msg>(row<Msg>(box(220, 10), box(Fill, 10)), box(50, 10)); }, {400, 300},
+         {400, 20}, {{0, 0, 400, 10}, {0, 10, 50, 10}}},
+        {"a padded container fills with its child",
+         [] { return column<Msg>(container<Msg>(box(Fill, 10)).padding(10)); }, {400, 300},
+         {400, 30}, {{0, 0, 400, 30}}},
+        {"a container of a filler shares the row with a fixed sibling",
+         [] { return row<Msg>(container<Msg>(box(Fill, 10)), box(100, 10)); }, {400, 300},
+         {400, 10}, {{0, 0, 300, 10}, {300, 0, 100, 10}}},
+        {"a container keeps its child's portion",
+         [] { return row<Msg>(container<Msg>(box(FillPortion(3), 10)), container<Msg>(box(Fill, 10))); }, {400, 300},
+         {400, 10}, {{0, 0, 300, 10}, {300, 0, 100, 10}}},
+        {"a button of a filler fills",
+         [] { return column<Msg>(button<Msg>(box(Fill, 10))); }, {400, 300},
+         {400, 20}, {{0, 0, 400, 20}}},
+        {"a fill height in a column fills the window's height",
+         [] { return column<Msg>(box(10, Fill), box(10, 40)); }, {400, 300},
+         {10, 300}, {{0, 0, 10, 260}, {0, 260, 10, 40}}},
+        {"a stack with a filling layer fills",
+         [] { return column<Msg>(stack<Msg>(box(Fill, 20), box(50, 50))); }, {400, 300},
+         {400, 50}, {{0, 0, 400, 50}}},
+        {"children pushed one by one count too",
+         [] { return column<Msg>().push(box(40, 10)).push(row<Msg>(box(Fill, 10))); }, {400, 300},
+         {400, 20}, {{0, 0, 40, 10}, {0, 10, 400, 10}}},
+        {"a column set to Shrink gives a filler its siblings' width",
+         [] { return column<Msg>(box(100, 10), box(Fill, 10)).width(Shrink); }, {400, 300},
+         {100, 20}, {{0, 0, 100, 10}, {0, 10, 100, 10}}},
+        {"a set width wins over the content's fill",
+         [] { return column<Msg>(box(Fill, 10)).width(120); }, {400, 300},
+         {120, 10}, {{0, 0, 120, 10}}},
+    };
+    expect_layouts(cases);
+
+    // A filling row of Fixed and Fill boxes in a column of nothing else: the Fixed box keeps
+    // its 220 px (it was squeezed to the column's nothing).
+    Harness<Msg> h({400, 300});
+    h.view(column<Msg>(row<Msg>(box(220, 10), box(Fill, 10)).width(Fill)));
+    ASSERT_EQ(h.ui.layout().children.size(), 1u);
+    EXPECT_EQ(h.ui.layout().size, (Size{400, 10}));
+    EXPECT_EQ(child_bounds(h.ui.layout().children[0]), (std::vector<Rectangle>{{0, 0, 220, 10}, {220, 0, 180, 10}}));
 }
 
 TEST(Layout, ContainerPlacesItsChildInsidePadding) {

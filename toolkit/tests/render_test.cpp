@@ -79,7 +79,7 @@ struct Screen {
         for (std::size_t i = 0; i < pixels.size(); i += 4) {
             pixels[i] = 255; pixels[i + 1] = 0; pixels[i + 2] = 255; pixels[i + 3] = 255;
         }
-        picture = ImageHandle::from_rgba(4, 4, std::move(pixels));
+        picture = *ImageHandle::from_rgba(4, 4, std::move(pixels));
         ui.rebuild(screen(square, picture));
     }
     Pixels draw(Cursor cursor = Cursor::unavailable()) {
@@ -98,7 +98,7 @@ struct Screen {
         return Rectangle::from(at, n->size);
     }
     SvgHandle square = SvgHandle::from_memory(std::string_view(SQUARE_SVG));
-    ImageHandle picture = ImageHandle::from_rgba(1, 1, {0, 0, 0, 0});
+    ImageHandle picture = *ImageHandle::from_rgba(1, 1, {0, 0, 0, 0});
     UserInterface<Msg> ui;
 };
 
@@ -187,6 +187,55 @@ TEST(Text, BundledFontShapesAndFallsBack) {
     const Size wrapped = m.measure(p);
     EXPECT_LE(wrapped.width, 100);
     EXPECT_GE(wrapped.height, 3 * 16 * 1.3f);
+}
+
+// The topmost row with ink in the columns [x0, x1) of the picture, or -1.
+int top_ink_row(const Pixels& p, std::uint32_t x0, std::uint32_t x1) {
+    for (std::uint32_t y = 0; y < p.height; ++y)
+        for (std::uint32_t x = x0; x < x1; ++x)
+            if (near(p.at(x, y), INK, 0.4f)) return int(y);
+    return -1;
+}
+
+TEST(Text, AFallbackGlyphDoesNotMoveTheLineItSitsOn) {
+    // "N ▲" takes the arrow from the symbols font, whose ascent is larger than the text font's:
+    // the "N" must still sit where it sits without the arrow.
+    for (const char* with_symbol : {"N \u25B2", "N \u2026"}) {
+        const Pixels p = platform().render({60, 30}, 2, WHITE, [&](Renderer& r) {
+            for (auto [content, x] : {std::pair{"N", 0.f}, std::pair{with_symbol, 30.f}}) {
+                Paragraph line = single_line(content, 13, LineHeight::relative(1.3f), Font::bold());
+                line.bounds = {INFINITE, 30};
+                line.align_y = Alignment::Center;
+                r.fill_text(line, {x, 0}, INK, {0, 0, 60, 30});
+            }
+        });
+        const int plain = top_ink_row(p, 0, 16);
+        ASSERT_GE(plain, 0);
+        EXPECT_EQ(top_ink_row(p, 60, 76), plain) << with_symbol;
+    }
+}
+
+// A text that shrinks to its content is drawn in exactly the width it measured: it must not wrap
+// there, or its last word drops onto a line below the room it was given.
+TEST(Text, ATextDrawnInItsOwnMeasuredWidthKeepsToOneLine) {
+    const Metrics& m = platform().metrics();
+    for (const char* content : {"Add page number footer", "Total pages: 54", "Total de páginas: 0",
+                                "Add a blank page if page number is odd", "Overwrite existing files",
+                                "Sobrescribir los archivos existentes", "Show advanced options",
+                                "Añadir un pie con el número de página", "Destination file"}) {
+        for (float size : {12.f, 13.f, 14.f}) {
+            Paragraph p;
+            p.content = content;
+            p.size = size;
+            const Size measured = m.measure(p);
+            p.bounds = {measured.width, 3 * measured.height};
+            const Pixels pixels = platform().render({400, 3 * measured.height}, 1, WHITE, [&](Renderer& r) {
+                r.fill_text(p, {0, 0}, INK, {0, 0, 400, 3 * measured.height});
+            });
+            const int below = count(pixels, {0, measured.height + 1, 400, 2 * measured.height - 1}, INK, 0.5f);
+            EXPECT_EQ(below, 0) << content << " at " << size;
+        }
+    }
 }
 
 TEST(Text, CaretPositionsFollowTheGlyphs) {

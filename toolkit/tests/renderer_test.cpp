@@ -65,7 +65,7 @@ TEST(Renderer, LayersClipAndTranslationsMove) {
 
 TEST(Renderer, ImagesScaleToTheirLogicalBoundsAndSvgsTakeTheTint) {
     // A 2 x 1 image: red then green, drawn 40 x 20.
-    const auto img = ImageHandle::from_rgba(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+    const ImageHandle img = *ImageHandle::from_rgba(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
     const auto doc = SvgHandle::from_memory(std::string_view(
         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10"><circle cx="5" cy="5" r="5" fill="#ff0000"/></svg>)"));
     const Pixels p = platform().render({100, 50}, 2, PAPER, [&](Renderer& r) {

@@ -30,14 +30,34 @@ TEST(Scrollable, WheelScrollsAndStopsAtBothEnds) {
     EXPECT_EQ(state_at(h.ui.tree()).offset.y, 0);
 }
 
-TEST(Scrollable, HorizontalTakesTheVerticalWheelAndPixelDeltas) {
+TEST(Scrollable, HorizontalTakesSidewaysWheelsAndTheVerticalWheelOnlyWithShift) {
     Harness<Msg> h;
     h.view(scrollable<Msg>(box(500, 50), scroll::Direction::Horizontal).width(200));
     h.move_to({50, 20});
-    h.wheel(-1);
-    EXPECT_EQ(state_at(h.ui.tree()).offset.x, 60);
+    h.wheel(-1);  // a plain vertical wheel is not for a sideways-only area
+    EXPECT_EQ(state_at(h.ui.tree()).offset.x, 0);
+    EXPECT_FALSE(h.captured());
     h.send(mouse::Event{mouse::WheelScrolled{{mouse::ScrollDelta::Unit::Pixels, -15, 0}}});
+    EXPECT_EQ(state_at(h.ui.tree()).offset.x, 15);
+    keyboard::Modifiers shift;
+    shift.shift = true;
+    h.send(keyboard::Event{keyboard::ModifiersChanged{shift}});
+    h.wheel(-1);
     EXPECT_EQ(state_at(h.ui.tree()).offset.x, 75);
+}
+
+TEST(Scrollable, AVerticalWheelOverAWideTableScrollsThePage) {
+    Harness<Msg> h;
+    h.view(scrollable<Msg>(column<Msg>(scrollable<Msg>(box(500, 50), scroll::Direction::Horizontal).width(100),
+                                       box(100, 400)))
+               .height(200)
+               .width(120));
+    Tree& page = h.ui.tree();
+    Tree& table = page.children[0].children[0];
+    h.move_to({50, 20});
+    h.wheel(-1);
+    EXPECT_EQ(state_at(table).offset.x, 0);
+    EXPECT_EQ(state_at(page).offset.y, 60);
 }
 
 TEST(Scrollable, InnerScrollsFirstAndOuterWhenTheInnerIsAtItsEnd) {

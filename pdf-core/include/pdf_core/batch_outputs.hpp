@@ -1,8 +1,11 @@
 #pragma once
-// Output files of the batch operations: names made of a prefix and each input's stem, the output
-// directory they go to, and the refusal of two inputs that would write the same file.
+// Output files of the operations that write into a directory: names made of a prefix and each
+// input's stem, the output directory they go to, the refusal of two inputs that would write the
+// same file, and of an output that would replace one of the run's inputs.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,28 @@ struct PlannedOutput {
 // Fails with "duplicate output path for {}: {}" (the later input's name, the output path) when two
 // planned outputs are the same file, spelled alike or not; so parallel jobs never write one file.
 VoidResult refuse_duplicate_outputs(const std::vector<PlannedOutput>& outputs);
+
+// The input files of a run, recognised in an output path however either is spelled: through
+// symbolic links, hard links, "." and "..".
+class RunInputs {
+ public:
+  explicit RunInputs(const std::vector<std::filesystem::path>& inputs);
+  // True when the path names an existing file that is one of the inputs.
+  bool contains(const std::filesystem::path& path) const;
+
+ private:
+  struct FileId {
+    std::uint64_t device;
+    std::uint64_t inode;
+    auto operator<=>(const FileId&) const = default;
+  };
+  static std::optional<FileId> id_of(const std::filesystem::path& path);
+  std::vector<FileId> ids_;  // sorted
+};
+
+// Fails with "output file would replace an input file: {}" (the output path) when the output is
+// one of the run's inputs: a run whose outputs are parts of its inputs must not write over them.
+VoidResult refuse_output_over_input(const std::filesystem::path& output, const RunInputs& inputs);
 
 // The common start of a batch that writes into one directory: the planned outputs are checked for
 // duplicates, then the directory is created with every missing parent (a failure is `Io`).

@@ -1,10 +1,13 @@
 #pragma once
 // A bounded multi-producer channel: a full channel makes senders wait; once the receiver is gone
-// every send fails at once (and blocked senders wake up and fail).
+// every send fails at once (and blocked senders wake up and fail). A receiver that must wait on
+// more than this channel installs a waker, which tells it when a value arrives or the last sender
+// leaves.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -24,6 +27,7 @@ struct ChannelState {
   std::size_t capacity;
   std::size_t senders = 0;
   bool receiver_alive = true;
+  std::function<void()> waker;  // see Receiver::set_waker
 };
 }  // namespace detail
 
@@ -56,6 +60,7 @@ class Sender {
     });
     if (!state_->receiver_alive) return false;
     state_->queue.push_back(std::move(value));
+    if (state_->waker) state_->waker();
     lock.unlock();
     state_->not_empty.notify_one();
     return true;
@@ -68,6 +73,7 @@ class Sender {
     {
       std::lock_guard lock(state_->mutex);
       last = --state_->senders == 0;
+      if (last && state_->waker) state_->waker();
     }
     if (last) state_->not_empty.notify_all();
     state_.reset();
@@ -98,6 +104,14 @@ class Receiver {
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
   ~Receiver() { close(); }
+
+  // `waker` is called after every value queued and when the last sender leaves, on the sending
+  // thread with the channel locked: it must be short and must not call into this channel.
+  void set_waker(std::function<void()> waker) {
+    if (!state_) return;
+    std::lock_guard lock(state_->mutex);
+    state_->waker = std::move(waker);
+  }
 
   // Takes the next value without waiting.
   std::variant<T, TryRecvError> try_recv() {

@@ -58,7 +58,9 @@ std::string range_label(const PageSpan& span);
 std::string selection_label(std::string_view page_ranges, std::uint32_t page_count, std::size_t selected);
 
 // Extracts every file and returns the number of output files written; fails with the first
-// failing file's error in input order (outputs already written stay), or with cancellation.
+// failing file's error in input order (outputs already written stay), or with cancellation. With
+// `overwrite`, a run one of whose outputs would replace one of its inputs is refused before
+// anything is written.
 Result<std::uint64_t> extract_batch(ExtractOptions options);
 
 // One file of a run; its page counts come from the loaded document, not from the row. The paths

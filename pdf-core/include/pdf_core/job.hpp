@@ -3,6 +3,7 @@
 // the run's outcome, sent exactly once, and the run flag is cleared last on every way out.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -38,20 +39,27 @@ class RunFlagGuard {
 };
 
 // Runs `operation` (returning Result<T>) and sends its outcome; a send that finds the receiver
-// gone is ignored. Whatever the operation holds (its options, its progress sender) is released
-// before the outcome is sent, and the run flag is cleared after that, also when anything throws.
+// gone is ignored. The frame owns the operation, and with it whatever the operation holds (its
+// options, its progress sender): once the outcome is sent, the outcome sender and then the
+// operation are released, and only after that is the run flag cleared, also when anything
+// throws. A front end that sees the flag clear can start a new run; nothing of the old one sends
+// any more.
 template <class T, class Operation>
-void run_job_body(OutcomeSender<T> outcome, RunFlag run_flag, Operation&& operation) {
+void run_job_body(OutcomeSender<T> outcome, RunFlag run_flag, Operation operation) {
   RunFlagGuard guard(std::move(run_flag));
   try {
+    std::optional<Operation> owned(std::move(operation));
+    OutcomeSender<T> sender = std::move(outcome);
     Outcome<T> value = [&]() -> Outcome<T> {
-      Result<T> result = guarded(std::forward<Operation>(operation));
+      Result<T> result = guarded(*owned);
       if (result) return std::move(*result);
       return result.error().message();
     }();
-    outcome.send(std::move(value));
+    sender.send(std::move(value));
+    sender.reset();
+    owned.reset();
   } catch (...) {
-    // Only allocation can fail here; the flag is still cleared by the guard.
+    // Only allocation can fail here; the locals are gone before the guard clears the flag.
   }
 }
 

@@ -35,11 +35,11 @@ ObjectRef build_text_page(std::uint32_t& next_number, PdfDocument::ObjectMap& ob
 std::vector<ObjectRef> build_toc_page(std::uint32_t& next_number, PdfDocument::ObjectMap& objects,
                                       std::string_view text);
 
-// Pages taken by the table of contents of `inputs` inputs.
-std::uint32_t toc_page_count(std::size_t inputs);
+// The pages `build_toc_page` makes of the text.
+std::uint32_t toc_page_count(std::string_view text);
 
-// "Table of Contents", an empty line, then "{} — page {}" per entry: its file name, or with
-// FromDocumentTitles its title when that is not empty.
+// "Table of Contents", an empty line, then one line "{} — page {}" per entry: its file name, or
+// with FromDocumentTitles its title when that is not empty, line breaks in it turned to spaces.
 std::string toc_text(const std::vector<TocEntry>& entries, TocPolicy policy);
 
 }  // namespace pdf_core

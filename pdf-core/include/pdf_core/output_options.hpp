@@ -1,6 +1,8 @@
 #pragma once
 // The output options operations apply just before saving.
 
+#include <vector>
+
 #include "pdf_core/cancel.hpp"
 #include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
@@ -12,6 +14,11 @@ namespace pdf_core {
 // the streams; Neutral changes only the version.
 VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
                                 const CancelToken& cancel);
+
+// What `apply_output_options` does to the streams, done to the listed streams of the document
+// alone (their indirect filter values are looked up in it).
+VoidResult apply_compression(PdfDocument& document, const std::vector<PdfStream*>& streams, Compression compression,
+                             const CancelToken& cancel);
 
 // Decodes every stream whose filters can be decoded; others stay exactly as they were.
 VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel);

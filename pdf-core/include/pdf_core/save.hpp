@@ -59,8 +59,45 @@ bool uses_object_streams(const PdfDocument& document, bool has_cancel_token);
 // Compares version texts byte-wise over the common length, then the shorter first.
 int compare_versions(std::string_view a, std::string_view b);
 
-// Writes the document. A failed or cancelled save leaves an existing output untouched and no
-// temporary file behind.
+// A document written whole to a temporary sibling of its output, not yet in place. Dropped
+// without `put_in_place`, it removes the temporary file.
+class WrittenSave {
+ public:
+  WrittenSave(WrittenSave&& other) noexcept;
+  WrittenSave& operator=(WrittenSave&&) = delete;
+  ~WrittenSave();
+  // An output existed when the save began: putting this one in place replaces it.
+  bool replacing() const { return replacing_; }
+  // Flushes the written bytes to the disk when they are to replace a file (once; `put_in_place`
+  // then does not again). May run on another thread than the rest. 0, or the error number.
+  int flush();
+
+ private:
+  friend Result<WrittenSave> write_temporary(const PdfDocument&, const std::filesystem::path&, const CancelToken&,
+                                             const ProgressSender&);
+  friend VoidResult put_in_place(WrittenSave save, bool flush_directory);
+  WrittenSave(int fd, std::filesystem::path temporary, std::filesystem::path output, bool replacing);
+  void discard();
+
+  int fd_;
+  std::filesystem::path temporary_;
+  std::filesystem::path output_;
+  bool replacing_;
+  bool flushed_ = false;
+};
+
+// The first half of a save: the document serialised into a new temporary sibling of `output`.
+// Cancelled or failed, nothing stays behind.
+Result<WrittenSave> write_temporary(const PdfDocument& document, const std::filesystem::path& output,
+                                    const CancelToken& cancel, const ProgressSender& sender);
+
+// The second half: renames the written file over its output. When it replaces a file, it is
+// flushed to the disk first and, with `flush_directory`, the directory after the rename; a caller
+// that puts many files into one directory may flush it once itself after the last of them.
+VoidResult put_in_place(WrittenSave save, bool flush_directory);
+
+// Writes the document: both halves. A failed or cancelled save leaves an existing output
+// untouched and no temporary file behind.
 VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output,
                          const CancelToken& cancel, const ProgressSender& sender);
 

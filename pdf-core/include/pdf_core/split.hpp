@@ -53,7 +53,9 @@ std::string chunk_file_name(std::string_view prefix, std::size_t number, std::si
 
 // Writes one file per chunk into the output directory, each through the safe save, and returns
 // their paths in chunk order. A failure at chunk k leaves chunks 1..k-1 written and nothing of
-// chunk k; an existing file is replaced only when `overwrite` is set.
+// chunk k. Every chunk's name is checked before the first is written: an existing file is
+// replaced only when `overwrite` is set, and never when it is the input itself. The output
+// options reach each chunk's streams just before that chunk is written.
 Result<std::vector<std::filesystem::path>> split_document(SplitOptions options);
 
 // The job body: runs `split_document` with the run's progress sender and sends the number of

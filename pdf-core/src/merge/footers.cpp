@@ -27,9 +27,9 @@ VoidResult add_page_footers(PdfDocument& document, const CancelToken& cancel, Pa
       const double y = box->lly + 24;
 
       if (!font) font = document.add(helvetica_font());
-      PdfDictionary* fonts = page_resource_category(document, *page, "Font");
-      if (!fonts) return PdfCoreError::other("invalid page Resources");
-      fonts->set("VsFt", *font);
+      auto fonts = page_resource_category(document, *page, "Font");
+      if (!fonts) return fonts.error();
+      (*fonts)->set("VsFt", *font);
 
       std::string footer = "\nQ\nq\nBT\n/VsFt 9 Tf\n0 g\n0 Tr\n";
       append_number(footer, x);

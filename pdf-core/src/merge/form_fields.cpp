@@ -125,7 +125,8 @@ void flatten_page(PdfDocument& document, PdfDictionary& page, std::optional<Obje
 
   std::string drawing;
   if (!drawn.empty()) {
-    if (PdfDictionary* xobjects = page_resource_category(document, page, "XObject")) {
+    if (auto found = page_resource_category(document, page, "XObject")) {
+      PdfDictionary* xobjects = *found;
       std::size_t counter = 0;
       for (const auto& [ref, widget] : drawn) {
         PdfStream* stream = document.get(ref)->as_stream();

@@ -45,13 +45,15 @@ std::optional<std::string> document_title(const PdfDocument& document) {
 }
 
 Result<std::vector<std::uint32_t>> selected_pages(const FileInfo& input, std::uint32_t page_count) {
-  std::vector<PageSpan> spans;
-  if (!trim_unicode(input.page_ranges).empty()) {
-    auto parsed = parse_page_ranges(input.page_ranges);
-    if (!parsed) return parsed.error();
-    spans = std::move(*parsed);
+  std::vector<std::uint32_t> pages;
+  if (trim_unicode(input.page_ranges).empty()) {
+    pages = select_pages({}, page_count);
+  } else {
+    auto spans = parse_page_ranges(input.page_ranges);
+    if (!spans) return spans.error();
+    // A text of commas and blanks lists no page; only a blank text means the whole file.
+    if (!spans->empty()) pages = select_pages(*spans, page_count);
   }
-  std::vector<std::uint32_t> pages = select_pages(spans, page_count);
   if (pages.empty()) return PdfCoreError::invalid_page_range("no pages selected from " + display(input.path));
   return pages;
 }
@@ -232,7 +234,9 @@ class MergeRun {
 
   void add_table_of_contents() {
     send_status_text(sender(), "Generating table of contents…");
-    const std::uint32_t toc_pages = toc_page_count(toc_.size());
+    // The page numbers do not change the line count, so the text as it stands tells how many
+    // pages the table takes, and so how far every input moves.
+    const std::uint32_t toc_pages = toc_page_count(toc_text(toc_, options_.toc));
     for (TocEntry& entry : toc_) entry.first_page += toc_pages;
     for (OutlineEntry& entry : outlines_) entry.first_page += toc_pages;
     const std::vector<ObjectRef> pages = build_toc_page(next_number_, output_.objects, toc_text(toc_, options_.toc));
@@ -305,10 +309,11 @@ Result<std::uint32_t> merge_documents(MergeOptions options) {
 }
 
 void run_merge(MergeOptions job, ProgressSender progress, OutcomeSender<std::uint32_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag), [&]() -> Result<std::uint32_t> {
-    job.progress = std::move(progress);
-    return merge_documents(std::move(job));
-  });
+  run_job_body(std::move(outcome), std::move(run_flag),
+               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint32_t> {
+                 job.progress = std::move(progress);
+                 return merge_documents(std::move(job));
+               });
 }
 
 }  // namespace pdf_core

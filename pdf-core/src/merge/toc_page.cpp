@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "merge/generated_text.hpp"
 #include "pdf_core/merge_toc.hpp"
 
@@ -63,9 +65,9 @@ std::vector<ObjectRef> build_toc_page(std::uint32_t& next_number, PdfDocument::O
   return pages;
 }
 
-std::uint32_t toc_page_count(std::size_t inputs) {
-  const std::size_t lines = inputs + 2;
-  return static_cast<std::uint32_t>((lines + text_page_lines - 1) / text_page_lines);
+std::uint32_t toc_page_count(std::string_view text) {
+  const std::size_t lines = split_lines(text).size();
+  return static_cast<std::uint32_t>(std::max<std::size_t>((lines + text_page_lines - 1) / text_page_lines, 1));
 }
 
 std::string toc_text(const std::vector<TocEntry>& entries, TocPolicy policy) {
@@ -73,7 +75,12 @@ std::string toc_text(const std::vector<TocEntry>& entries, TocPolicy policy) {
   for (const TocEntry& entry : entries) {
     const bool titled = policy == TocPolicy::FromDocumentTitles && entry.title && !entry.title->empty();
     text += '\n';
-    text += titled ? *entry.title : entry.name;
+    // One entry, one line: a line break inside a title or a file name becomes a space.
+    const std::string& label = titled ? *entry.title : entry.name;
+    for (std::size_t i = 0; i < label.size(); ++i) {
+      if (label[i] == '\r' && i + 1 < label.size() && label[i + 1] == '\n') continue;
+      text += label[i] == '\n' || label[i] == '\r' ? ' ' : label[i];
+    }
     text += " \xE2\x80\x94 page " + std::to_string(entry.first_page);
   }
   return text;

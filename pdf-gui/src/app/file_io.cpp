@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "pdf_core/durable.hpp"
+
 namespace vintrelsheaf {
 namespace {
 
@@ -113,13 +115,14 @@ bool replace_file_atomically(const fs::path& path, std::string_view contents) {
     ::fchmod(file.get(), existing.st_mode & 07777);
   }
 
-  const bool written = write_all(file.get(), contents) && ::fsync(file.get()) == 0;
+  const bool written = write_all(file.get(), contents) && pdf_core::sync_file(file.get(), temporary) == 0;
   const bool closed = file.close();
   if (!written || !closed || std::rename(temporary.c_str(), target.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
   }
-  return true;
+  // The new name reaches the disk too, or a power loss could bring the old file back.
+  return pdf_core::sync_directory(directory) == 0;
 }
 
 }  // namespace vintrelsheaf

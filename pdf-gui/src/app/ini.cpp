@@ -59,10 +59,6 @@ bool is_writable_name(std::string_view name) {
          !holds_any(name, "=;#[]\n\r");
 }
 
-bool is_writable_value(std::string_view value) {
-  return is_valid_utf8(value) && !holds_any(value, ";#\n\r");
-}
-
 }  // namespace
 
 bool is_valid_utf8(std::string_view text) {
@@ -74,21 +70,11 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
-std::string ini_safe_value(std::string_view value) {
-  std::string safe;
-  safe.reserve(value.size());
-  while (!value.empty()) {
-    const auto length = utf8_sequence_length(value);
-    if (length == 0) {
-      value.remove_prefix(1);
-      continue;
-    }
-    const auto sequence = value.substr(0, length);
-    value.remove_prefix(length);
-    if (length == 1 && holds_any(sequence, ";#\n\r")) continue;
-    safe.append(sequence);
-  }
-  return safe;
+std::optional<ValueFault> value_fault(std::string_view value) {
+  if (!is_valid_utf8(value)) return ValueFault::NotUtf8;
+  if (holds_any(value, ";#\n\r")) return ValueFault::CommentOrLineBreak;
+  if (trim(value) != value) return ValueFault::SurroundingWhiteSpace;
+  return std::nullopt;
 }
 
 std::optional<IniDocument> IniDocument::parse(std::string_view text) {
@@ -138,7 +124,7 @@ bool IniDocument::has_section(std::string_view section) const {
 }
 
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
-  if (!is_writable_name(section) || !is_writable_name(key) || !is_writable_value(value)) {
+  if (!is_writable_name(section) || !is_writable_name(key) || value_fault(value)) {
     return false;
   }
   put(section, key, std::string(value));

@@ -11,6 +11,7 @@
 // Written form: the keys of "default" first, then each section as "[name]" and its keys, one
 // "name=value" (or "name") line each, every line ending in "\n"; no comments or blank lines.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,8 +31,8 @@ class IniDocument {
 
   // Sets `key` in `section` to `value`, adding the section or the key when missing. Refuses, and
   // changes nothing, when a name or the value would not read back as written: an empty, untrimmed
-  // or non-UTF-8 name, a name holding "=", ";", "#", "[", "]" or a line break, a value holding
-  // ";", "#" or a line break, or a value that is not UTF-8.
+  // or non-UTF-8 name, a name holding "=", ";", "#", "[", "]" or a line break, or a value with a
+  // `value_fault`.
   bool set(std::string_view section, std::string_view key, std::string_view value);
 
   // The whole document in the written form above.
@@ -55,8 +56,13 @@ class IniDocument {
   std::vector<Section> sections_;
 };
 
-// `value` made writable: line breaks, ";", "#" and bytes that are not UTF-8 removed.
-std::string ini_safe_value(std::string_view value);
+// Why a value would not read back as written: the reader trims white space from its ends, takes
+// ";" and "#" as the start of a comment and a line break as the end of the line, and rejects a
+// file that is not UTF-8.
+enum class ValueFault : std::uint8_t { SurroundingWhiteSpace, CommentOrLineBreak, NotUtf8 };
+
+// The fault of `value`; nothing when it reads back exactly as written.
+std::optional<ValueFault> value_fault(std::string_view value);
 
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool is_valid_utf8(std::string_view text);

@@ -131,20 +131,23 @@ AppSettings load_app_settings() {
 }
 
 SaveOutcome save_setting(std::string_view section, std::string_view key, std::string_view value) {
+  if (value_fault(value)) return SaveOutcome::ValueRefused;
   return update_settings_file([&](IniDocument& document) {
-    return document.set(section, key, ini_safe_value(value));
+    return document.set(section, key, value);
   });
 }
 
 SaveOutcome save_output_settings(const OutputSettings& settings) {
-  return update_settings_file([&](IniDocument& document) {
+  const bool prefix_refused = value_fault(settings.default_prefix).has_value();
+  const auto outcome = update_settings_file([&](IniDocument& document) {
     return document.set("output", "pdf_version", setting_text(settings.pdf_version)) &&
            document.set("output", "compression", setting_text(settings.compression)) &&
            document.set("output", "output_directory", setting_text(settings.output_directory)) &&
            document.set("output", "overwrite", setting_text(settings.overwrite)) &&
            document.set("output", "discard_bookmarks", setting_text(settings.discard_bookmarks)) &&
-           document.set("output", "default_prefix", ini_safe_value(settings.default_prefix));
+           (prefix_refused || document.set("output", "default_prefix", settings.default_prefix));
   });
+  return outcome == SaveOutcome::Saved && prefix_refused ? SaveOutcome::ValueRefused : outcome;
 }
 
 }  // namespace vintrelsheaf

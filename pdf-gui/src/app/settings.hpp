@@ -43,13 +43,17 @@ enum class SaveOutcome : std::uint8_t {
   NoSettingsPath,          // nothing written
   ExistingFileUnreadable,  // the file exists but cannot be read or parsed; left untouched
   WriteFailed,             // the file is left as it was
+  // The value would read back different (it has a `value_fault`), so it is not written and the
+  // file keeps the value it held.
+  ValueRefused,
 };
 
-// Writes one key. Line breaks, ";" and "#" in `value` are dropped, since the file form would take
-// them as structure; a section or key name that the file form cannot hold is not written.
+// Writes one key; a value with a `value_fault` is refused, since the next start would read back
+// something else, and a section or key name that the file form cannot hold is not written.
 SaveOutcome save_setting(std::string_view section, std::string_view key, std::string_view value);
 
-// Writes the six [output] keys, the prefix cleaned as in save_setting.
+// Writes the six [output] keys. A prefix with a `value_fault` is refused: the five others are
+// written, the file keeps its prefix, and the outcome is ValueRefused.
 SaveOutcome save_output_settings(const OutputSettings& settings);
 
 }  // namespace vintrelsheaf

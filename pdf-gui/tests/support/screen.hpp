@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -67,17 +68,42 @@ class Screen {
     cursor_ = toolkit::Cursor::available(p);
     return send(toolkit::mouse::Event{toolkit::mouse::CursorMoved{p}});
   }
+  std::vector<Message> press(toolkit::mouse::Button button = toolkit::mouse::Button::Left) {
+    return send(toolkit::mouse::Event{toolkit::mouse::ButtonPressed{button}});
+  }
+  std::vector<Message> release(toolkit::mouse::Button button = toolkit::mouse::Button::Left) {
+    return send(toolkit::mouse::Event{toolkit::mouse::ButtonReleased{button}});
+  }
   std::vector<Message> click(toolkit::Point p) {
     std::vector<Message> all = move_to(p);
-    for (auto& m : send(toolkit::mouse::Event{toolkit::mouse::ButtonPressed{toolkit::mouse::Button::Left}}))
-      all.push_back(std::move(m));
-    for (auto& m : send(toolkit::mouse::Event{toolkit::mouse::ButtonReleased{toolkit::mouse::Button::Left}}))
-      all.push_back(std::move(m));
+    for (auto& m : press()) all.push_back(std::move(m));
+    for (auto& m : release()) all.push_back(std::move(m));
     return all;
+  }
+  std::vector<Message> wheel(float lines_down, float lines_right = 0) {
+    return send(toolkit::mouse::Event{toolkit::mouse::WheelScrolled{
+        {toolkit::mouse::ScrollDelta::Unit::Lines, lines_right, -lines_down}}});
+  }
+  std::vector<Message> key(toolkit::keyboard::Key key, std::optional<std::string> text = std::nullopt) {
+    return send(toolkit::keyboard::Event{toolkit::keyboard::KeyPressed{std::move(key), {}, std::move(text)}});
+  }
+  std::vector<Message> type(const std::string& text) {
+    return key(toolkit::keyboard::Key::character(text), text);
+  }
+  // The cursor shape the view asks for where the cursor is now.
+  toolkit::MouseInteraction cursor_shape() { return ui_.mouse_interaction(cursor_); }
+
+  // Tells the widgets a frame is about to be drawn, as the window does before each one, so that
+  // widgets which draw the look they recorded then show the current one.
+  // What `last()` holds stays the result of the last event a test sent.
+  void prepare_frame() {
+    const toolkit::Event redraw = toolkit::window::Event{toolkit::window::RedrawRequested{}};
+    ui_.update(std::span<const toolkit::Event>(&redraw, 1), cursor_, clipboard_);
   }
 
   // One frame on the page background of the current theme.
   toolkit::Pixels draw() {
+    prepare_frame();
     const ThemePalette& palette = current_palette();
     const toolkit::Theme& theme = is_dark_theme() ? toolkit::Theme::dark() : toolkit::Theme::light();
     return headless_platform().render(ui_.window(), ui_.scale_factor(), palette.page_background,

@@ -1,9 +1,10 @@
 // Future<T>: a value that asynchronous work will produce, described before it runs. Nothing
 // happens until the runtime starts it (a task that performs it); then the work runs where its
 // maker says (the executor, the blocking pool, a dialog on the GUI thread) and resolves the
-// future once, from whatever thread it finishes on. Work that fails or is dropped never
-// resolves a plain future; the blocking pool's futures resolve with a Completion instead, which
-// tells a result apart from a job that did not complete.
+// future once, from whatever thread it finishes on. Whatever runs code of the caller's on a
+// pool (spawn, blocking, then) resolves with a Completion<T>: the result, or "not completed"
+// when that code threw or the pool dropped it unrun (the process is ending), so a failure
+// still answers and a waiting caller is never left waiting.
 #pragma once
 
 #include "toolkit/thread_pool.hpp"
@@ -15,6 +16,28 @@
 #include <utility>
 
 namespace toolkit {
+
+// What a job on a pool ended with: its result, or nothing when it did not complete (it threw,
+// or the pool dropped it before it ran).
+template <class T>
+class Completion {
+public:
+    using value_type = T;
+    static Completion done(T value) { return Completion(std::move(value)); }
+    static Completion not_completed() { return Completion(); }
+
+    bool completed() const { return value_.has_value(); }
+    explicit operator bool() const { return completed(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const T* operator->() const { return &*value_; }
+
+private:
+    Completion() = default;
+    explicit Completion(T value) : value_(std::move(value)) {}
+    std::optional<T> value_;
+};
 
 template <class T>
 class Future {
@@ -33,18 +56,10 @@ public:
         start(std::move(resolve));
     }
 
-    // A future of `f` applied to this one's value; `f` runs on the executor.
+    // A future of `f` applied to this one's value; `f` runs on the executor, and the future is
+    // not completed when `f` throws.
     template <class F>
-    auto then(F f) && -> Future<std::invoke_result_t<F&, T>> {
-        using U = std::invoke_result_t<F&, T>;
-        return Future<U>([inner = std::move(*this), f = std::move(f)](typename Future<U>::Resolve resolve) mutable {
-            std::move(inner).start([f = std::move(f), resolve = std::move(resolve)](T value) mutable {
-                executor().submit([f = std::move(f), resolve = std::move(resolve), value = std::move(value)]() mutable {
-                    resolve(f(std::move(value)));
-                });
-            });
-        });
-    }
+    auto then(F f) && -> Future<Completion<std::invoke_result_t<F&, T>>>;
 
 private:
     UniqueFunction<void(Resolve)> start_;
@@ -56,54 +71,16 @@ Future<T> ready(T value) {
     return Future<T>([value = std::move(value)](typename Future<T>::Resolve resolve) mutable { resolve(std::move(value)); });
 }
 
-// A future of `work()`, run on the executor. If `work` throws, the future never resolves.
-template <class F>
-auto spawn(F work) -> Future<std::invoke_result_t<F&>> {
-    using T = std::invoke_result_t<F&>;
-    return Future<T>([work = std::move(work)](typename Future<T>::Resolve resolve) mutable {
-        executor().submit([work = std::move(work), resolve = std::move(resolve)]() mutable {
-            std::optional<T> value;
-            try {
-                value.emplace(work());
-            } catch (...) {
-                return;
-            }
-            resolve(std::move(*value));
-        });
-    });
-}
-
-// What a blocking job ended with: its result, or nothing when it did not complete (it threw,
-// or the pool dropped it before it ran).
-template <class T>
-class Completion {
-public:
-    static Completion done(T value) { return Completion(std::move(value)); }
-    static Completion not_completed() { return Completion(); }
-
-    bool completed() const { return value_.has_value(); }
-    explicit operator bool() const { return completed(); }
-    T& operator*() { return *value_; }
-    const T& operator*() const { return *value_; }
-    T* operator->() { return &*value_; }
-    const T* operator->() const { return &*value_; }
-
-private:
-    Completion() = default;
-    explicit Completion(T value) : value_(std::move(value)) {}
-    std::optional<T> value_;
-};
-
 namespace detail {
 // A job on a pool that answers exactly once: with its result, or, when it throws or is
 // destroyed unrun, with "not completed".
 template <class F, class T>
-class BlockingJob {
+class CompletingJob {
 public:
-    BlockingJob(F job, typename Future<Completion<T>>::Resolve resolve)
+    CompletingJob(F job, typename Future<Completion<T>>::Resolve resolve)
         : job_(std::move(job)), resolve_(std::move(resolve)) {}
-    BlockingJob(BlockingJob&&) = default;
-    ~BlockingJob() {
+    CompletingJob(CompletingJob&&) = default;
+    ~CompletingJob() {
         if (resolve_) resolve_(Completion<T>::not_completed());
     }
     void operator()() {
@@ -121,6 +98,11 @@ private:
     F job_;
     typename Future<Completion<T>>::Resolve resolve_;
 };
+
+template <class F, class T>
+void submit_completing(ThreadPool& pool, F job, typename Future<Completion<T>>::Resolve resolve) {
+    pool.submit(CompletingJob<F, T>(std::move(job), std::move(resolve)));
+}
 }  // namespace detail
 
 // A future of `job()`, run on `pool` (by default the process-wide blocking pool).
@@ -128,7 +110,27 @@ template <class F>
 auto blocking(F job, ThreadPool& pool = blocking_pool()) -> Future<Completion<std::invoke_result_t<F&>>> {
     using T = std::invoke_result_t<F&>;
     return Future<Completion<T>>([job = std::move(job), &pool](typename Future<Completion<T>>::Resolve resolve) mutable {
-        pool.submit(detail::BlockingJob<F, T>(std::move(job), std::move(resolve)));
+        detail::submit_completing<F, T>(pool, std::move(job), std::move(resolve));
+    });
+}
+
+// A future of `work()`, run on the executor: the tasks' short work. Not completed when `work`
+// throws.
+template <class F>
+auto spawn(F work) -> Future<Completion<std::invoke_result_t<F&>>> {
+    return blocking(std::move(work), executor());
+}
+
+template <class T>
+template <class F>
+auto Future<T>::then(F f) && -> Future<Completion<std::invoke_result_t<F&, T>>> {
+    using U = std::invoke_result_t<F&, T>;
+    using Resolve = typename Future<Completion<U>>::Resolve;
+    return Future<Completion<U>>([inner = std::move(*this), f = std::move(f)](Resolve resolve) mutable {
+        std::move(inner).start([f = std::move(f), resolve = std::move(resolve)](T value) mutable {
+            auto job = [f = std::move(f), value = std::move(value)]() mutable { return f(std::move(value)); };
+            detail::submit_completing<decltype(job), U>(executor(), std::move(job), std::move(resolve));
+        });
     });
 }
 

@@ -2,6 +2,8 @@
 // renderer caches what it derives from a handle by the handle's id.
 #pragma once
 
+#include "toolkit/expected.hpp"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,8 +14,9 @@ namespace toolkit {
 
 class ImageHandle {
 public:
-    // Straight-alpha RGBA pixels, row by row; `pixels` must hold width * height * 4 bytes.
-    static ImageHandle from_rgba(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels);
+    // Straight-alpha RGBA pixels, row by row. Refused unless `pixels` holds exactly
+    // width * height * 4 bytes: drawing reads that many.
+    static Expected<ImageHandle> from_rgba(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels);
 
     std::uint64_t id() const { return data_->id; }
     std::uint32_t width() const { return data_->width; }

@@ -49,6 +49,39 @@ struct Sizing {
     friend constexpr bool operator==(const Sizing&, const Sizing&) = default;
 };
 
+// The width and height of a container, each either set by the view or taken from the content:
+// a side the view leaves unset is Shrink unless content fills that side, and then the container
+// fills it too. So "a column of rows that fill the width" fills the width without every level
+// saying so, and a Fill child never gets the nothing that a shrinking parent has to share.
+// A side set to Shrink stays Shrink: its filling children share what the others settle on.
+class ContentSizing {
+public:
+    constexpr ContentSizing() = default;
+    // Around one child: an unset side takes the child's length where it fills (its portion too).
+    static constexpr ContentSizing around(Sizing content) {
+        ContentSizing s;
+        if (content.width.is_fill()) s.sizing_.width = content.width;
+        if (content.height.is_fill()) s.sizing_.height = content.height;
+        return s;
+    }
+    // One more child of a list: an unset side fills once any child fills it.
+    constexpr void include(Sizing child) {
+        if (!width_set_ && child.width.is_fill()) sizing_.width = Length::fill();
+        if (!height_set_ && child.height.is_fill()) sizing_.height = Length::fill();
+    }
+    constexpr void set_width(Length w) { sizing_.width = w, width_set_ = true; }
+    constexpr void set_height(Length h) { sizing_.height = h, height_set_ = true; }
+
+    constexpr Length width() const { return sizing_.width; }
+    constexpr Length height() const { return sizing_.height; }
+    constexpr const Sizing& sizing() const { return sizing_; }
+
+private:
+    Sizing sizing_{};
+    bool width_set_ = false;
+    bool height_set_ = false;
+};
+
 enum class Alignment : std::uint8_t { Start, Center, End };
 
 // Offset of an item of length `item` inside room of length `space` under an alignment.

@@ -51,10 +51,17 @@ public:
     }
 
     // Called (with the queue locked, so keep it short) when the first message after a take()
-    // arrives.
+    // arrives; at once if messages already wait (the boot task's, queued before any window
+    // could install a waker), so that they do not wait for the first input event.
     void set_waker(std::function<void()> waker) {
         std::lock_guard lock(mutex_);
+        if (closed_) return;
         waker_ = std::move(waker);
+        if (waker_ && !queue_.empty()) {
+            wake_pending_ = true;
+            ++wake_count_;
+            waker_();
+        }
     }
     // How often the waker was called.
     std::size_t wake_count() const {

@@ -3,7 +3,8 @@
 // that update, and its messages join the queue that the next frame applies. Kinds:
 //   Task::none()                   nothing
 //   Task::perform(future, f)       one message f(value) when the future resolves
-//   Task::perform(work, f)         the same for work() run on the executor
+//   Task::perform(work, f)         one message f(completion) once work() ran on the executor:
+//                                  a Completion<T> with its result, not completed if it threw
 //   Task::run(stream, f)           a message f(item) for every item of the stream
 //   Task::batch(tasks)             all of them, started in order
 //   task.map(g)                    the same work, its messages turned into g(message)
@@ -114,15 +115,21 @@ public:
 
     template <class T, class F>
     static Task perform(Future<T> future, F to_message) {
+        static_assert(std::is_invocable_v<F&, T>, "perform(future, f): f takes the future's value");
         return Task(Action([future = std::move(future), f = std::move(to_message)](const Outlet<Message>& out) mutable {
             std::move(future).start([deliver = out.deliver, f = std::move(f)](T value) mutable {
                 deliver(std::invoke(f, std::move(value)));
             });
         }));
     }
+    // A failing job must still answer (a page waiting for it would wait for ever), so `f`
+    // takes the Completion and tells the two apart.
     template <class W, class F>
         requires std::is_invocable_v<W&>
     static Task perform(W work, F to_message) {
+        static_assert(std::is_invocable_v<F&, Completion<std::invoke_result_t<W&>>>,
+                      "perform(work, f): f takes a Completion<T> of work's result, which is not "
+                      "completed when work threw");
         return perform(spawn(std::move(work)), std::move(to_message));
     }
 

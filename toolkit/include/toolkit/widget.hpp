@@ -18,6 +18,7 @@
 #include "toolkit/tree.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace toolkit {
 
@@ -29,6 +30,16 @@ inline Cursor event_cursor(const Event& event, Cursor cursor) {
         return std::visit([](const auto& e) { return Cursor::available(e.position); }, *t);
     }
     return cursor;
+}
+
+// Brings a widget's remembered hover flag up to date with the cursor an event came with; true
+// when it changed. A widget whose look follows the pointer asks for a redraw then: nothing
+// else would repaint it when the pointer only enters or leaves. Every event carries the current
+// cursor (the redraw before a frame too), so the flag also follows content that moved under a
+// still pointer.
+inline bool hover_changed(bool& hovered, Cursor cursor, const Rectangle& bounds) {
+    const bool now = cursor.is_over(bounds);
+    return std::exchange(hovered, now) != now;
 }
 
 template <class Message>

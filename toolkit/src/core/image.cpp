@@ -1,7 +1,7 @@
 #include "toolkit/image.hpp"
 
 #include <atomic>
-#include <cassert>
+#include <string>
 
 namespace toolkit {
 
@@ -12,8 +12,12 @@ std::uint64_t next_id() {
 }
 }  // namespace
 
-ImageHandle ImageHandle::from_rgba(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> pixels) {
-    assert(pixels.size() == std::size_t(width) * height * 4);
+Expected<ImageHandle> ImageHandle::from_rgba(std::uint32_t width, std::uint32_t height,
+                                             std::vector<std::uint8_t> pixels) {
+    const std::uint64_t expected = std::uint64_t(width) * height * 4;
+    if (pixels.size() != expected)
+        return Unexpected{"an RGBA image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " +
+                          std::to_string(expected) + " bytes, not " + std::to_string(pixels.size())};
     return ImageHandle(std::make_shared<const Data>(Data{next_id(), width, height, std::move(pixels)}));
 }
 

@@ -1,7 +1,8 @@
 #include "platform/qt_dialogs.hpp"
 
+#include "platform/qt_paths.hpp"
+
 #include <QApplication>
-#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -68,8 +69,10 @@ void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
     if (request.filter) d->setNameFilter(name_filter(*request.filter));
     QObject::connect(d, &QFileDialog::finished, d, [d, reply](int result) {
         Answer answer;
+        // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
+        // them, which a conversion through text would lose; drops arrive the same way.
         if (result == QDialog::Accepted)
-            for (const QString& f : d->selectedFiles()) answer.paths.emplace_back(QFile::encodeName(f).toStdString());
+            for (std::string& path : local_paths(d->selectedUrls())) answer.paths.emplace_back(std::move(path));
         reply->send(std::move(answer));
     });
     d->open();

@@ -10,6 +10,7 @@
 #include <QSvgRenderer>
 #include <QTextLine>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -142,6 +143,9 @@ QtEngine::Cached& QtEngine::cached(const Paragraph& p, bool for_drawing) const {
 
 std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
     auto layout = std::make_unique<QTextLayout>(to_qt(p.content), font(p.font, p.size));
+    // Keep the shaped glyphs: without this Qt drops them at endLayout and shapes the text again
+    // every time the kept layout is drawn.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(wrap_mode(p.wrapping));
     option.setUseDesignMetrics(true);
@@ -149,6 +153,10 @@ std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
     const float line_height = p.line_height.to_pixels(p.size);
     const bool bounded = std::isfinite(p.bounds.width);
     const float width = bounded ? p.bounds.width : 1e7f;
+    // Every line is centred by the paragraph's own font, not by the tallest font in the line,
+    // so a fallback glyph (an arrow from the symbols font) leaves the baseline where it was.
+    const QFontMetricsF metrics(layout->font());
+    const float baseline = (line_height - float(metrics.ascent() + metrics.descent())) / 2 + float(metrics.ascent());
     layout->beginLayout();
     float y = 0;
     while (true) {
@@ -157,12 +165,25 @@ std::unique_ptr<QTextLayout> QtEngine::build_layout(const Paragraph& p) const {
         line.setLineWidth(p.wrapping == Wrapping::None ? 1e7f : width);
         const float natural = float(line.naturalTextWidth());
         const float x = bounded ? align_offset(p.align_x, width, natural) : 0.f;
-        line.setPosition(QPointF(x, y + (line_height - float(line.height())) / 2));
+        line.setPosition(QPointF(x, y + baseline - float(line.ascent())));
         y += line_height;
     }
     layout->endLayout();
     return layout;
 }
+
+namespace {
+// The width a line of laid-out text takes: its advance, plus the ink of a last glyph that reaches
+// past its advance (a negative right bearing), which Qt's line layout counts as well. Measuring
+// the advance alone would lay such a text out too narrow, and it would wrap in its own room.
+float single_line_width(const QFont& font, const QString& text) {
+    const QFontMetricsF metrics(font);
+    float width = float(metrics.horizontalAdvance(text));
+    if (!text.isEmpty() && !text.back().isSurrogate())
+        width += std::max(0.f, -float(metrics.rightBearing(text.back())));
+    return width;
+}
+}  // namespace
 
 Size QtEngine::measure(const Paragraph& p) const {
     Cached& c = cached(p, false);
@@ -174,7 +195,7 @@ Size QtEngine::measure(const Paragraph& p) const {
     } else {
         const bool single = p.content.find('\n') == std::string_view::npos;
         float advance = -1;
-        if (single) advance = float(QFontMetricsF(font(p.font, p.size)).horizontalAdvance(to_qt(p.content)));
+        if (single) advance = single_line_width(font(p.font, p.size), to_qt(p.content));
         if (single && (p.wrapping == Wrapping::None || advance <= p.bounds.width)) {
             result = {advance, line_height};
         } else {

@@ -4,6 +4,7 @@
 #include "platform/qt_engine.hpp"
 #include "platform/qt_window.hpp"
 #include "toolkit/run.hpp"
+#include "toolkit/thread_pool.hpp"
 
 #include <QApplication>
 #include <QScreen>
@@ -48,6 +49,8 @@ RunResult run_window(const Settings& settings, const ProgramFactory& make_progra
     }
     dialog::set_service(previous);
     program->shut_down();
+    program.reset();
+    stop_pools_at_exit();
     return RunResult{};
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt_window.hpp"
 
 #include "platform/qt_input.hpp"
+#include "platform/qt_paths.hpp"
 #include "platform/qt_renderer.hpp"
 
 #include <QClipboard>
@@ -41,13 +42,10 @@ bool same_request(const std::optional<InputMethodRequest>& a, const std::optiona
            a->caret.width == b->caret.width && a->caret.height == b->caret.height;
 }
 
-// The local files a drag carries, one path each.
+// The local files a drag carries, one path each, as the file dialogs give them.
 std::vector<std::string> dragged_paths(const QMimeData* data) {
-    std::vector<std::string> paths;
-    if (!data || !data->hasUrls()) return paths;
-    for (const QUrl& url : data->urls())
-        if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
-    return paths;
+    if (!data || !data->hasUrls()) return {};
+    return local_paths(data->urls());
 }
 }  // namespace
 

@@ -124,8 +124,10 @@ bool handle_event(State& state, Direction direction, const Frame& f, const Event
         const float unit = w->delta.unit == mouse::ScrollDelta::Unit::Lines ? LINE_HEIGHT : 1.f;
         float dx = -w->delta.x * unit;
         float dy = -w->delta.y * unit;
-        // A vertical wheel scrolls sideways where only that is possible, or while shift is held.
-        if ((direction == Direction::Horizontal || state.shift) && dx == 0) std::swap(dx, dy);
+        // A vertical wheel scrolls sideways only while shift is held, as in a browser: a plain
+        // wheel over a sideways-only area (a wide table in a page) scrolls what encloses it.
+        if (state.shift && dx == 0) std::swap(dx, dy);
+        if (direction == Direction::Horizontal) dy = 0;
         const Vector next = f.clamp({state.offset.x + dx, state.offset.y + dy});
         if (next == state.offset) return before != state.offset;
         state.offset = next;

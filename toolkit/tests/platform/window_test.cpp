@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QUrl>
 #include <QPushButton>
@@ -21,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace toolkit;
@@ -365,4 +370,100 @@ TEST(Window, DroppedFilesAndComposedTextReachTheApplication) {
     EXPECT_EQ(log, (std::vector<std::string>{"hovered /in/a.pdf", "hovered /in/b.txt", "left", "dropped /in/a.pdf",
                                              "dropped /in/b.txt"}));
     EXPECT_EQ(field, "ü");
+}
+
+namespace {
+struct Paths {
+    std::vector<std::string> dropped;
+    std::optional<std::string> picked;
+};
+using PathMsg = std::variant<std::string, std::optional<std::filesystem::path>, CloseAsked>;
+std::optional<PathMsg> drop_filter(const window::Event& e) {
+    if (auto* d = std::get_if<window::FileDropped>(&e)) return PathMsg{d->path};
+    return std::nullopt;
+}
+std::optional<PathMsg> close_paths() { return PathMsg{CloseAsked{}}; }
+
+// A fresh folder holding empty files of the given names (bytes, in whatever encoding).
+struct Folder {
+    explicit Folder(const std::vector<std::string>& names) {
+        path = std::filesystem::temp_directory_path() / ("toolkit-names-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+        for (const std::string& name : names) std::ofstream(path / name) << "%PDF-1.4\n";
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string file(const std::string& name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+}  // namespace
+
+// A file manager hands over dropped files as URLs with the names' bytes percent-encoded, and
+// the dialogs answer with URLs too; both become the names' bytes through one conversion. So a
+// Latin-1 name from an old archive, dropped, names its file, and a UTF-8 name arrives the same
+// dropped or picked. (Qt's own dialog, the one shown here, cannot list a name that is not
+// UTF-8 at all; a desktop dialog's URL of one goes through the conversion the LocalPath tests
+// check.)
+TEST(Window, DroppedAndPickedFilesReachTheApplicationAsTheirNamesBytes) {
+    HeadlessPlatform qt_application;
+    const std::string latin1 = "caf\xe9.pdf", utf8 = "caf\xc3\xa9.pdf";
+    Folder folder({latin1, utf8});
+    Paths got;
+    auto app = Application<Paths, PathMsg>(
+                   [] {
+                       return std::pair(Paths{}, Task<PathMsg>::perform(dialog::open_file({"Pick", std::nullopt}),
+                                                                        [](std::optional<std::filesystem::path> p) {
+                                                                            return PathMsg{std::move(p)};
+                                                                        }));
+                   },
+                   [&got](Paths&, PathMsg m) -> Task<PathMsg> {
+                       if (std::holds_alternative<CloseAsked>(m)) return Task<PathMsg>::exit();
+                       if (auto* dropped = std::get_if<std::string>(&m)) got.dropped.push_back(*dropped);
+                       else if (auto& picked = std::get<1>(m)) got.picked = picked->string();
+                       else got.picked = "";
+                       return got.dropped.size() == 2 && got.picked ? Task<PathMsg>::exit() : Task<PathMsg>::none();
+                   },
+                   [](const Paths&) { return Element<PathMsg>(space()); })
+                   .subscription([](const Paths&) {
+                       return Subscription<PathMsg>::batch({subscription::on_file_event<PathMsg>(drop_filter),
+                                                            subscription::on_close_request<PathMsg>(close_paths)});
+                   });
+    Settings settings;
+    settings.window.size = {200, 200};
+
+    bool dropped = false, picked = false;
+    Driver driver([&] {
+        platform::QtWindow* w = app_window();
+        if (!w || w->frames_drawn() == 0) return true;
+        if (!dropped) {
+            // What a file manager puts on the drag: one percent-encoded URL per file.
+            const QByteArray utf8_url = QUrl::fromLocalFile(QString::fromStdString(folder.file(utf8))).toEncoded();
+            QMimeData files;
+            files.setData("text/uri-list", "file://" + QByteArray::fromStdString(folder.path.string()) +
+                                               "/caf%E9.pdf\r\n" + utf8_url + "\r\n");
+            QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w, &drop);
+            dropped = true;
+        }
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QFileDialog*>(widget);
+            if (!d || !d->isVisible() || picked) continue;
+            // As a user would: to the folder, the name typed into the name field, Open.
+            d->setDirectory(QString::fromStdString(folder.path.string()));
+            auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+            EXPECT_NE(name, nullptr);
+            if (name) name->setText(QString::fromUtf8(utf8.c_str()));
+            picked = true;
+            static_cast<QDialog*>(d)->accept();
+        }
+        return !(dropped && picked);
+    });
+    Deadline deadline;
+
+    const RunResult result = run(std::move(app), settings);
+    EXPECT_TRUE(result);
+    EXPECT_FALSE(deadline.passed);
+    ASSERT_EQ(got.dropped, (std::vector<std::string>{folder.file(latin1), folder.file(utf8)}));
+    EXPECT_TRUE(std::filesystem::exists(got.dropped[0])) << "the Latin-1 name names its file";
+    EXPECT_EQ(got.picked, folder.file(utf8)) << "picked, the name arrives as dropped";
 }

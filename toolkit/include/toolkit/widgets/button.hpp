@@ -12,7 +12,7 @@ namespace toolkit {
 
 struct ButtonState {
     bool is_pressed = false;
-    bool is_hovered = false;  // at the last cursor event, so that a change asks for a redraw
+    bool is_hovered = false;  // at the last event, so that a change asks for a redraw
 };
 
 template <class Message>
@@ -21,20 +21,23 @@ class Button final : public SingleChild<Message> {
     using Base::content_;
 
 public:
-    explicit Button(Element<Message> content) : Base(std::move(content)) {}
+    explicit Button(Element<Message> content)
+        : Base(std::move(content)), sizing_(ContentSizing::around(content_.widget().size())) {}
 
     Button on_press(Message m) && { on_press_ = std::move(m); return std::move(*this); }
     Button on_press_maybe(std::optional<Message> m) && { on_press_ = std::move(m); return std::move(*this); }
-    Button width(Length w) && { width_ = w; return std::move(*this); }
-    Button height(Length h) && { height_ = h; return std::move(*this); }
+    // Unset, a side is Shrink unless the content fills it (then as the content); see ContentSizing.
+    Button width(Length w) && { sizing_.set_width(w); return std::move(*this); }
+    Button height(Length h) && { sizing_.set_height(h); return std::move(*this); }
     Button padding(Padding p) && { padding_ = p; return std::move(*this); }
     Button clip(bool c) && { clip_ = c; return std::move(*this); }
     template <class F>
     Button style(F f) && { style_ = make_style<ButtonStyle, ButtonStatus>(std::move(f)); return std::move(*this); }
 
-    Sizing size() const override { return {width_, height_}; }
+    Sizing size() const override { return sizing_.sizing(); }
     Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
-        return layout::padded(limits, width_, height_, padding_, Alignment::Start, Alignment::Start,
+        return layout::padded(limits, sizing_.width(), sizing_.height(), padding_, Alignment::Start,
+                              Alignment::Start,
                               [&](const Limits& l) { return content_.widget().layout(tree.children[0], metrics, l); });
     }
     void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle&, Layout layout,
@@ -57,9 +60,10 @@ public:
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
         Base::update(tree, event, layout, cursor, shell, viewport);
-        if (shell.is_event_captured()) return;
         auto& state = tree.state.get<ButtonState>();
         const Rectangle bounds = layout.bounds();
+        if (hover_changed(state.is_hovered, cursor, bounds) && on_press_) shell.request_redraw();
+        if (shell.is_event_captured()) return;
         const Cursor at = event_cursor(event, cursor);
         if (is_press(event)) {
             if (on_press_ && at.is_over(bounds)) {
@@ -76,10 +80,6 @@ public:
                     shell.capture_event();
                 }
             }
-        } else if (event_as<mouse::CursorMoved>(event) || event_as<mouse::CursorLeft>(event)) {
-            const bool hovered = cursor.is_over(bounds);
-            if (hovered != state.is_hovered && on_press_) shell.request_redraw();
-            state.is_hovered = hovered;
         }
     }
     MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
@@ -98,8 +98,7 @@ public:
 
 private:
     std::optional<Message> on_press_;
-    Length width_ = Shrink;
-    Length height_ = Shrink;
+    ContentSizing sizing_;
     Padding padding_{5, 10};
     bool clip_ = false;
     StyleFn<ButtonStyle, ButtonStatus> style_ = default_style::button;

@@ -13,10 +13,12 @@ class Container final : public SingleChild<Message> {
     using SingleChild<Message>::content_;
 
 public:
-    explicit Container(Element<Message> content) : SingleChild<Message>(std::move(content)) {}
+    explicit Container(Element<Message> content)
+        : SingleChild<Message>(std::move(content)), sizing_(ContentSizing::around(content_.widget().size())) {}
 
-    Container width(Length w) && { width_ = w; return std::move(*this); }
-    Container height(Length h) && { height_ = h; return std::move(*this); }
+    // Unset, a side is Shrink unless the content fills it (then as the content); see ContentSizing.
+    Container width(Length w) && { sizing_.set_width(w); return std::move(*this); }
+    Container height(Length h) && { sizing_.set_height(h); return std::move(*this); }
     Container max_width(float w) && { max_width_ = w; return std::move(*this); }
     Container max_height(float h) && { max_height_ = h; return std::move(*this); }
     Container padding(Padding p) && { padding_ = p; return std::move(*this); }
@@ -29,10 +31,10 @@ public:
     template <class F>
     Container style(F f) && { style_ = make_style<ContainerStyle>(std::move(f)); return std::move(*this); }
 
-    Sizing size() const override { return {width_, height_}; }
+    Sizing size() const override { return sizing_.sizing(); }
     Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
-        return layout::padded(limits.max_width(max_width_).max_height(max_height_), width_, height_, padding_,
-                              align_x_, align_y_, [&](const Limits& l) {
+        return layout::padded(limits.max_width(max_width_).max_height(max_height_), sizing_.width(), sizing_.height(),
+                              padding_, align_x_, align_y_, [&](const Limits& l) {
                                   return content_.widget().layout(tree.children[0], metrics, l);
                               });
     }
@@ -54,8 +56,7 @@ public:
     }
 
 private:
-    Length width_ = Shrink;
-    Length height_ = Shrink;
+    ContentSizing sizing_;
     float max_width_ = INFINITE;
     float max_height_ = INFINITE;
     Padding padding_{};

@@ -13,16 +13,21 @@ class Flex final : public ChildList<Message> {
 
 public:
     Flex() = default;
-    explicit Flex(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {}
+    explicit Flex(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {
+        for (const auto& child : children_) sizing_.include(child.widget().size());
+    }
 
     template <class Child>
-    Flex push(Child&& child) && { children_.emplace_back(std::forward<Child>(child)); return std::move(*this); }
+    Flex push(Child&& child) && { add(std::forward<Child>(child)); return std::move(*this); }
     template <class Child>
-    void add(Child&& child) { children_.emplace_back(std::forward<Child>(child)); }
+    void add(Child&& child) {
+        sizing_.include(children_.emplace_back(std::forward<Child>(child)).widget().size());
+    }
     Flex spacing(float s) && { spacing_ = s; return std::move(*this); }
     Flex padding(Padding p) && { padding_ = p; return std::move(*this); }
-    Flex width(Length w) && { width_ = w; return std::move(*this); }
-    Flex height(Length h) && { height_ = h; return std::move(*this); }
+    // Unset, a side is Shrink unless a child fills it (then Fill); see ContentSizing.
+    Flex width(Length w) && { sizing_.set_width(w); return std::move(*this); }
+    Flex height(Length h) && { sizing_.set_height(h); return std::move(*this); }
     Flex max_width(float w) && { max_width_ = w; return std::move(*this); }
     // Across the axis: vertical alignment in a row, horizontal in a column.
     Flex align(Alignment a) && { align_ = a; return std::move(*this); }
@@ -32,10 +37,11 @@ public:
 
     std::size_t child_count() const { return children_.size(); }
 
-    Sizing size() const override { return {width_, height_}; }
+    Sizing size() const override { return sizing_.sizing(); }
     Node layout(Tree& tree, const Metrics& metrics, const Limits& limits) override {
         return layout::flex(
-            AXIS, limits.max_width(max_width_), width_, height_, padding_, spacing_, align_, children_.size(),
+            AXIS, limits.max_width(max_width_), sizing_.width(), sizing_.height(), padding_, spacing_, align_,
+            children_.size(),
             [&](std::size_t i) { return children_[i].widget().size(); },
             [&](std::size_t i, const Limits& l) { return children_[i].widget().layout(tree.children[i], metrics, l); });
     }
@@ -56,8 +62,7 @@ public:
 private:
     float spacing_ = 0;
     Padding padding_{};
-    Length width_ = Shrink;
-    Length height_ = Shrink;
+    ContentSizing sizing_;
     float max_width_ = INFINITE;
     Alignment align_ = Alignment::Start;
     bool clip_ = false;

@@ -22,6 +22,7 @@ struct State {
     menu::State menu;
     bool is_open = false;
     std::optional<std::size_t> hovered_option;
+    bool is_hovered = false;  // the field, at the last event, so that a change asks for a redraw
 };
 
 // The message-independent part: metrics, layout and drawing of the field.
@@ -75,6 +76,7 @@ public:
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle&) override {
         auto& state = tree.state.get<picker::State>();
+        if (hover_changed(state.is_hovered, cursor, layout.bounds())) shell.request_redraw();
         if (!is_press(event)) return;
         if (state.is_open) {
             // The menu above saw the press first and published a choice if it was on one.

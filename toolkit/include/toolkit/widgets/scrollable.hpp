@@ -1,5 +1,5 @@
 // Scrollable: shows a window onto content that may be taller (vertical), wider (horizontal) or
-// both. The wheel scrolls it (a vertical wheel scrolls a horizontal-only one sideways) and the
+// both. The wheel scrolls it (sideways while shift is held, or by a sideways wheel) and the
 // scrollers can be dragged, or the rail pressed to jump. Scrollables nest: the innermost one
 // under the cursor scrolls first, and passes the wheel on when it is already at its end.
 // The offset lives in the widget's state and survives view rebuilds.
@@ -10,6 +10,7 @@
 #include "toolkit/widgets/single_child.hpp"
 
 #include <optional>
+#include <utility>
 
 namespace toolkit {
 
@@ -31,6 +32,7 @@ struct State {
     std::optional<float> y_grab;      // the vertical scroller is dragged, grabbed this far into it
     std::optional<float> x_grab;
     bool shift = false;               // shift held: the wheel scrolls sideways
+    ScrollableStatus status{};        // at the last event, so that a change asks for a redraw
 };
 
 // Geometry of one scrollable frame, computed from its bounds and its content's size.
@@ -141,6 +143,9 @@ public:
         if (scroll::handle_event(state, direction_, f, event, cursor, shell.is_event_captured(), capture))
             shell.request_redraw();
         if (capture) shell.capture_event();
+        // The look follows the pointer over the frame and its bars.
+        const ScrollableStatus now = status(state, f, cursor);
+        if (std::exchange(state.status, now) != now) shell.request_redraw();
     }
     MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
                                        const Rectangle& viewport) const override {

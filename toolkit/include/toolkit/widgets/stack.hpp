@@ -13,14 +13,18 @@ class Stack final : public ChildList<Message> {
     using ChildList<Message>::children_;
 
 public:
-    explicit Stack(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {}
+    explicit Stack(std::vector<Element<Message>> children) : ChildList<Message>(std::move(children)) {
+        for (const auto& child : children_) sizing_.include(child.widget().size());
+    }
 
-    Stack width(Length w) && { width_ = w; return std::move(*this); }
-    Stack height(Length h) && { height_ = h; return std::move(*this); }
+    // Unset, a side is Shrink unless a layer fills it (then Fill); see ContentSizing.
+    Stack width(Length w) && { sizing_.set_width(w); return std::move(*this); }
+    Stack height(Length h) && { sizing_.set_height(h); return std::move(*this); }
 
-    Sizing size() const override { return {width_, height_}; }
+    Sizing size() const override { return sizing_.sizing(); }
     Node layout(Tree& tree, const Metrics& metrics, const Limits& outer) override {
-        const Limits limits = outer.width(width_).height(height_);
+        const Length width = sizing_.width(), height = sizing_.height();
+        const Limits limits = outer.width(width).height(height);
         std::vector<Node> nodes;
         nodes.reserve(children_.size());
         Size largest{0, 0};
@@ -28,7 +32,7 @@ public:
             nodes.push_back(children_[i].widget().layout(tree.children[i], metrics, limits.loose()));
             largest = {std::max(largest.width, nodes.back().size.width), std::max(largest.height, nodes.back().size.height)};
         }
-        return Node(limits.resolve(width_, height_, largest), std::move(nodes));
+        return Node(limits.resolve(width, height, largest), std::move(nodes));
     }
     void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
               Cursor cursor, const Rectangle& viewport) const override {
@@ -51,8 +55,7 @@ public:
     }
 
 private:
-    Length width_ = Shrink;
-    Length height_ = Shrink;
+    ContentSizing sizing_;
 };
 
 template <class Message, class... Children>

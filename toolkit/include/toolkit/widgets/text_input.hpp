@@ -24,6 +24,7 @@ struct State final : Focusable {
     bool dragging = false;
     keyboard::Modifiers modifiers{};
     std::optional<std::string> preedit;
+    bool is_hovered = false;  // at the last event, so that a change asks for a redraw
 
     bool is_focused() const override { return focused; }
     void focus() override {
@@ -114,6 +115,7 @@ public:
         const Rectangle bounds = layout.bounds();
         const Rectangle area = layout.child(0).bounds();
         const Metrics& metrics = shell.metrics();
+        if (hover_changed(state.is_hovered, cursor, bounds) && on_input_) shell.request_redraw();
         if (!on_input_) {
             if (state.focused) state.unfocus();
             return;

@@ -14,6 +14,10 @@
 namespace toolkit {
 
 namespace toggle {
+struct State {
+    bool is_hovered = false;  // at the last event, so that a change asks for a redraw
+};
+
 // Geometry shared by checkboxes and radios: a square mark of `size` and a label after it.
 struct Labelled {
     std::string label;
@@ -62,8 +66,13 @@ public:
         toggle::draw_check(renderer, layout.child(0).bounds(), look, checked_);
         labelled_.draw_label(renderer, look.text_color.value_or(style.text_color), layout, viewport);
     }
-    void update(Tree&, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+    Tag tag() const override { return Tag::of<toggle::State>(); }
+    State state() const override { return State::make<toggle::State>(); }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle&) override {
+        // A disabled checkbox looks the same under the pointer.
+        if (hover_changed(tree.state.get<toggle::State>().is_hovered, cursor, layout.bounds()) && on_toggle_)
+            shell.request_redraw();
         if (!on_toggle_ || shell.is_event_captured()) return;
         if (is_press(event) && event_cursor(event, cursor).is_over(layout.bounds())) {
             shell.publish((*on_toggle_)(!checked_));
@@ -109,8 +118,11 @@ public:
         toggle::draw_radio(renderer, layout.child(0).bounds(), look, selected_);
         labelled_.draw_label(renderer, look.text_color.value_or(style.text_color), layout, viewport);
     }
-    void update(Tree&, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+    Tag tag() const override { return Tag::of<toggle::State>(); }
+    State state() const override { return State::make<toggle::State>(); }
+    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle&) override {
+        if (hover_changed(tree.state.get<toggle::State>().is_hovered, cursor, layout.bounds())) shell.request_redraw();
         if (shell.is_event_captured()) return;
         if (is_press(event) && event_cursor(event, cursor).is_over(layout.bounds())) {
             shell.publish(message_);

@@ -87,12 +87,7 @@ public:
     void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
                 const Rectangle& viewport) override {
         Base::update(tree, event, layout, cursor, shell, viewport);
-        auto& state = tree.state.get<tip::State>();
-        const bool hovered = cursor.is_over(layout.bounds());
-        if (hovered != state.hovered) {
-            state.hovered = hovered;
-            shell.request_redraw();
-        }
+        if (hover_changed(tree.state.get<tip::State>().hovered, cursor, layout.bounds())) shell.request_redraw();
     }
     std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics, Vector translation) override {
         std::vector<std::unique_ptr<Overlay<Message>>> overlays;

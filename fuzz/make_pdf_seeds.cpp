@@ -1,0 +1,53 @@
+// Writes the PDF files the core's test fixtures build into a directory, as fuzzing seeds: pages
+// with inherited attributes, outlines, forms, links, rotations, encryption and deep page trees.
+//
+//   fuzz-make-pdf-seeds DIRECTORY
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "batch_fixtures.hpp"
+#include "fixtures.hpp"
+#include "merge_fixtures.hpp"
+#include "split_fixtures.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path directory = argv[1];
+  std::filesystem::create_directories(directory);
+  const auto write = [&](const std::string& name, const std::string& bytes) {
+    fixtures::write_file(directory / (name + ".pdf"), bytes);
+  };
+
+  fixtures::DocSpec plain;
+  plain.pages = 3;
+  plain.title = "Three pages";
+  write("fixture-plain", fixtures::make_pdf(plain));
+
+  fixtures::DocSpec inherited;
+  inherited.pages = 2;
+  inherited.inherit = true;
+  inherited.rotate = 270;
+  inherited.version = "1.4";
+  inherited.outlines = {{"First", 1, {{"Child", 2, {}}}}, {"Second", 2, {}}};
+  write("fixture-inherited-outlines", fixtures::make_pdf(inherited));
+
+  write("fixture-rc4", fixtures::encrypt_pdf(fixtures::make_pdf(plain), fixtures::Cipher::Rc4_40,
+                                             "", "owner"));
+  write("fixture-aes256", fixtures::encrypt_pdf(fixtures::make_pdf(plain),
+                                                fixtures::Cipher::Aes256, "", "owner"));
+  write("fixture-damaged", fixtures::damaged_pdf());
+  fixtures::FormSpec form;
+  form.fields = {{"Name", "Ada"}, {"Agree", "Yes", true, "Btn"}};
+  form.link = true;
+  write("fixture-form", fixtures::form_pdf(form));
+  write("fixture-pages", fixtures::pages_pdf({{}, {300, 400, 90, "Small", "[0 0 200 200]", ""}}));
+  write("fixture-rotations", fixtures::pdf_with_rotations({"/Rotate 90", "/Rotate -450", ""}));
+  write("fixture-deep-tree", fixtures::deep_page_tree_pdf(6));
+  write("fixture-pageless", fixtures::pageless_pdf());
+  return 0;
+}

@@ -1,0 +1,12 @@
+#include "main/embedded_assets.hpp"
+
+namespace vintrelsheaf {
+
+std::span<const std::uint8_t> embedded_asset(std::string_view name) {
+  for (const EmbeddedAsset& asset : embedded_assets()) {
+    if (asset.name == name) return asset.bytes;
+  }
+  return {};
+}
+
+}  // namespace vintrelsheaf

@@ -1,0 +1,293 @@
+#pragma once
+// The commands that every file-table page (Merge, Mix, Rotate, Extract, Optimize) handles the same
+// way: the table's events, adding files by dialog, list file or drop, the background loads, the
+// unlocking of an encrypted row, removing, clearing, moving and the reset of all settings. It is
+// bookkeeping on the GUI thread; whatever needs the file system (a dialog, an inspection, opening
+// a file with a password) is a task whose answer comes back as a later message of the group.
+//
+// A page takes part through a member description, a struct of static members:
+//
+//   using Panel = ...;    the page state, with the fields `list` (ListState<Row>), `prompt`
+//                         (TablePrompt), `passwords` (PasswordMap), `drag_hover`, `loading` (bool)
+//                         and `run` (RunState)
+//   using Message = ...;  the page's message variant; it lists every message of
+//                         panels/file_table_panel/messages.hpp with FilesLoaded<Row>, MoveUp and MoveDown
+//                         only when `moves_rows`, in the page's own order
+//   using Row = ...;      FileInfo, MixInput or OptimizeRow
+//   static constexpr Tab tab;              the page: dialog titles, the PDF filter's name and the
+//                                          reset question's body ("merge.clear_body" ...)
+//   static constexpr FileTable table;      the column set, which fixes the page-range column
+//   static constexpr std::array<float, n> column_widths;   in column order
+//   static constexpr bool moves_rows;      Move Up and Move Down (the row order is the inputs')
+//   static Panel defaults();               the default state (merge_columns() ...)
+//   static void apply_output_defaults(Panel&, const OutputSettings&);   what the reset reads back
+//   optional: static void after_files_loaded(Panel&, const std::filesystem::path& first_loaded);
+//                         called after a load's rows were appended and sorted, with the first
+//                         loaded file (Rotate, Extract, Optimize fill their output folder)
+//   optional: static void after_rows_changed(Panel&);   called after the selection or the rows
+//                         changed (select, remove, clear, reload, load; Optimize's file summary)
+//
+// Later answers find their row by the file's canonical path: a reload replaces the rows of its
+// file wherever they stand now, and the password prompt closes when its file leaves its row.
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "app/settings.hpp"
+#include "app/types.hpp"
+#include "main/translations.hpp"
+#include "panels/dialogs.hpp"
+#include "panels/file_table_panel/messages.hpp"
+#include "panels/file_table_panel/rows.hpp"
+#include "panels/pdf_path.hpp"
+#include "pdf_core/paths.hpp"
+#include "toolkit/task.hpp"
+#include "widgets/file_loader.hpp"
+#include "widgets/list_view/prompt.hpp"
+#include "widgets/list_view/state.hpp"
+#include "widgets/passwords.hpp"
+#include "widgets/run_state.hpp"
+
+namespace vintrelsheaf::file_table_panel {
+
+template <class V, class T>
+inline constexpr bool lists_message = false;
+template <class... Ts, class T>
+inline constexpr bool lists_message<std::variant<Ts...>, T> = (std::is_same_v<Ts, T> || ...);
+
+// The fields the group reads and writes, under these names.
+template <class P, class Row>
+concept PanelFields = requires(P& panel) {
+  { panel.list } -> std::same_as<ListState<Row>&>;
+  { panel.prompt } -> std::same_as<TablePrompt&>;
+  { panel.passwords } -> std::same_as<pdf_core::PasswordMap&>;
+  { panel.drag_hover } -> std::same_as<bool&>;
+  { panel.loading } -> std::same_as<bool&>;
+  { panel.run } -> std::same_as<RunState&>;
+};
+
+template <class Message, class Row, bool moves_rows>
+inline constexpr bool lists_group = lists_message<Message, Table> && lists_message<Message, AddFiles> &&
+                                    lists_message<Message, AddFromList> &&
+                                    lists_message<Message, FilesPicked> &&
+                                    lists_message<Message, FilesLoaded<Row>> &&
+                                    lists_message<Message, FileDropped> &&
+                                    lists_message<Message, FileHovered> &&
+                                    lists_message<Message, ListFilePicked> &&
+                                    lists_message<Message, RowReloaded> &&
+                                    lists_message<Message, RemoveSelected> &&
+                                    lists_message<Message, ClearFiles> &&
+                                    lists_message<Message, ClearSettings> &&
+                                    lists_message<Message, ClearSettingsConfirmed> &&
+                                    lists_message<Message, ClosePasswordPrompt> &&
+                                    lists_message<Message, MoveUp> == moves_rows &&
+                                    lists_message<Message, MoveDown> == moves_rows;
+
+template <class M>
+concept Member =
+    PanelFields<typename M::Panel, typename M::Row> &&
+    lists_group<typename M::Message, typename M::Row, M::moves_rows> &&
+    requires(typename M::Panel& panel, const OutputSettings& output) {
+      { M::tab } -> std::convertible_to<Tab>;
+      { M::table } -> std::convertible_to<FileTable>;
+      M::column_widths.size();
+      { M::defaults() } -> std::same_as<typename M::Panel>;
+      M::apply_output_defaults(panel, output);
+    };
+
+// The member's table with no rows: its columns at their widths, titles translated now.
+template <Member M>
+ListState<typename M::Row> default_list() {
+  ListState<typename M::Row> list;
+  list.columns = file_table_columns(M::table, M::column_widths);
+  return list;
+}
+
+// The reset after the user confirmed it: the page's default state with the output defaults read
+// again from the settings file. A run still going keeps its running state (flag, token, status),
+// so Run stays refused and the exit question still sees it until its operation has ended.
+template <Member M>
+void reset(typename M::Panel& panel) {
+  RunState run = std::move(panel.run);
+  panel = M::defaults();
+  M::apply_output_defaults(panel, load_output_settings());
+  if (counts_as_running(run)) panel.run = std::move(run);
+}
+
+namespace detail {
+
+template <Member M>
+using Task = toolkit::Task<typename M::Message>;
+
+template <Member M>
+void rows_changed(typename M::Panel& panel) {
+  if constexpr (requires { M::after_rows_changed(panel); }) M::after_rows_changed(panel);
+}
+
+// The task of a background load: its answer is FilesLoaded with the page's rows.
+template <Member M>
+auto files_loaded_message() {
+  return [](std::vector<pdf_core::FileInfo> files) {
+    return typename M::Message{FilesLoaded<typename M::Row>{loaded_rows<typename M::Row>(std::move(files))}};
+  };
+}
+
+template <Member M>
+Task<M> load(typename M::Panel& panel, std::vector<std::filesystem::path> paths) {
+  return load_picked_files(panel.loading, std::move(paths), files_loaded_message<M>());
+}
+
+// The password typed into the prompt is tried off the GUI thread: the row's file is opened with it
+// on the blocking pool, and the answer comes back as RowReloaded.
+template <Member M>
+Task<M> submit_password(typename M::Panel& panel) {
+  if (!panel.prompt.row) return {};
+  const std::size_t row = *panel.prompt.row;
+  if (row >= panel.list.rows.size()) {
+    panel.prompt.error = tr("common.invalid_row");
+    return {};
+  }
+  std::string password = panel.prompt.text;
+  return reload_row_task(row_file(panel.list.rows[row]).path, password,
+                         [password](RowReload reload) mutable {
+                           return typename M::Message{RowReloaded{std::move(reload), std::move(password)}};
+                         });
+}
+
+template <Member M>
+Task<M> table_event(typename M::Panel& panel, const ListMessage& event) {
+  namespace lm = list_message;
+  if (const auto* open = std::get_if<lm::OpenPasswordPrompt>(&event)) {
+    open_prompt(panel.prompt, panel.list, open->row);
+  } else if (const auto* input = std::get_if<lm::PasswordInput>(&event)) {
+    panel.prompt.text = input->text;
+    panel.prompt.error.reset();
+  } else if (std::holds_alternative<lm::SubmitPassword>(event)) {
+    return submit_password<M>(panel);
+  } else if (apply_list_message(panel.list, event)) {
+    // A sort or a removal may have taken the prompt's file from its row.
+    follow_prompt_row(panel.prompt, panel.list);
+    if (std::holds_alternative<lm::SelectRow>(event) || std::holds_alternative<lm::RemoveSelected>(event))
+      rows_changed<M>(panel);
+  }
+  // RowTextEdited and RowToggled belong to Mix, whose view turns them into its own messages.
+  return {};
+}
+
+template <Member M>
+void files_loaded(typename M::Panel& panel, std::vector<typename M::Row> rows) {
+  panel.loading = false;
+  std::optional<std::filesystem::path> first;
+  if (!rows.empty()) first = row_file(rows.front()).path;
+  for (auto& row : rows) panel.list.rows.push_back(std::move(row));
+  sort_rows(panel.list);
+  follow_prompt_row(panel.prompt, panel.list);
+  if constexpr (requires { M::after_files_loaded(panel, *first); }) {
+    if (first) M::after_files_loaded(panel, *first);
+  }
+  rows_changed<M>(panel);
+}
+
+// A row opened with its password replaces every row of its file, wherever they stand now; the
+// password is kept, and the prompt closes if it still asks for that file. A file that has left the
+// table drops the answer, password and all. A refusal goes to the prompt of its file.
+template <Member M>
+void row_reloaded(typename M::Panel& panel, RowReloaded answer) {
+  const std::filesystem::path& path = answer.reload.path;
+  if (auto* refusal = std::get_if<std::string>(&answer.reload.result)) {
+    if (prompt_targets(panel.prompt, path)) panel.prompt.error = std::move(*refusal);
+    return;
+  }
+  const pdf_core::FileInfo& fresh = std::get<pdf_core::FileInfo>(answer.reload.result);
+  const std::size_t replaced = replace_rows_by_path(
+      panel.list, path, [&](const typename M::Row& old) { return reloaded_row(old, fresh); });
+  if (replaced == 0) return;
+  store_password(panel.passwords, path, std::move(answer.password));
+  if (prompt_targets(panel.prompt, path)) close_prompt(panel.prompt);
+  rows_changed<M>(panel);
+}
+
+template <Member M, class T>
+Task<M> handle(typename M::Panel& panel, T& message) {
+  using Message = typename M::Message;
+  if constexpr (std::is_same_v<T, Table>) {
+    return table_event<M>(panel, message.event);
+  } else if constexpr (std::is_same_v<T, AddFiles>) {
+    return pick_pdf_files_task<Message>(M::tab, [](PickedPaths paths) { return Message{FilesPicked{std::move(paths)}}; });
+  } else if constexpr (std::is_same_v<T, AddFromList>) {
+    return pick_list_file_task<Message>([](PickedPath path) { return Message{ListFilePicked{std::move(path)}}; });
+  } else if constexpr (std::is_same_v<T, FilesPicked>) {
+    return load<M>(panel, std::move(message.paths));
+  } else if constexpr (std::is_same_v<T, FilesLoaded<typename M::Row>>) {
+    files_loaded<M>(panel, std::move(message.rows));
+  } else if constexpr (std::is_same_v<T, FileDropped>) {
+    panel.drag_hover = false;
+    if (is_pdf_path(message.path)) return load<M>(panel, {std::move(message.path)});
+  } else if constexpr (std::is_same_v<T, FileHovered>) {
+    panel.drag_hover = message.hovered;
+  } else if constexpr (std::is_same_v<T, ListFilePicked>) {
+    return load_picked_list_file(panel.loading, std::move(message.path), files_loaded_message<M>());
+  } else if constexpr (std::is_same_v<T, RowReloaded>) {
+    row_reloaded<M>(panel, std::move(message));
+  } else if constexpr (std::is_same_v<T, RemoveSelected>) {
+    remove_selected_row(panel.list);
+    follow_prompt_row(panel.prompt, panel.list);
+    rows_changed<M>(panel);
+  } else if constexpr (std::is_same_v<T, ClearFiles>) {
+    clear_rows(panel.list);
+    follow_prompt_row(panel.prompt, panel.list);
+    rows_changed<M>(panel);
+  } else if constexpr (std::is_same_v<T, ClearSettings>) {
+    return confirm_clear_settings_task<Message>(M::tab, [](bool yes) { return Message{ClearSettingsConfirmed{yes}}; });
+  } else if constexpr (std::is_same_v<T, ClearSettingsConfirmed>) {
+    if (message.confirmed) reset<M>(panel);
+  } else if constexpr (std::is_same_v<T, MoveUp>) {
+    move_selected_up(panel.list);
+    follow_prompt_row(panel.prompt, panel.list);
+  } else if constexpr (std::is_same_v<T, MoveDown>) {
+    move_selected_down(panel.list);
+    follow_prompt_row(panel.prompt, panel.list);
+  } else if constexpr (std::is_same_v<T, ClosePasswordPrompt>) {
+    close_prompt(panel.prompt);
+  }
+  return {};
+}
+
+template <class T, class Row>
+inline constexpr bool is_group_message =
+    std::is_same_v<T, Table> || std::is_same_v<T, AddFiles> || std::is_same_v<T, AddFromList> ||
+    std::is_same_v<T, FilesPicked> || std::is_same_v<T, FilesLoaded<Row>> ||
+    std::is_same_v<T, FileDropped> || std::is_same_v<T, FileHovered> ||
+    std::is_same_v<T, ListFilePicked> || std::is_same_v<T, RowReloaded> ||
+    std::is_same_v<T, RemoveSelected> || std::is_same_v<T, ClearFiles> ||
+    std::is_same_v<T, ClearSettings> || std::is_same_v<T, ClearSettingsConfirmed> ||
+    std::is_same_v<T, MoveUp> || std::is_same_v<T, MoveDown> || std::is_same_v<T, ClosePasswordPrompt>;
+
+}  // namespace detail
+
+// Handles a message of the group and returns its task (none for most); nothing when the message
+// is one of the page's own, which the page's update handles itself. The message is consumed when
+// it was the group's.
+template <Member M>
+std::optional<toolkit::Task<typename M::Message>> update(typename M::Panel& panel, typename M::Message& message) {
+  return std::visit(
+      [&](auto& alternative) -> std::optional<toolkit::Task<typename M::Message>> {
+        using T = std::decay_t<decltype(alternative)>;
+        if constexpr (detail::is_group_message<T, typename M::Row>) {
+          return detail::handle<M>(panel, alternative);
+        } else {
+          return std::nullopt;
+        }
+      },
+      message);
+}
+
+}  // namespace vintrelsheaf::file_table_panel

@@ -1,0 +1,199 @@
+#pragma once
+// The view pieces the tool pages share: the page frame, the small toolbar button, the labelled
+// pick-list row, the output options behind the advanced toggle, a path field with its Browse
+// button, the status banner and the run row. Each is a pure function of what it is given; texts
+// come in translated, and colours are read from the current palette as the view is built.
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/labels.hpp"
+#include "app/styles.hpp"
+#include "main/translations.hpp"
+#include "panels/panel_messages.hpp"
+#include "panels/run_icons.hpp"
+#include "pdf_core/options.hpp"
+#include "toolkit/toolkit.hpp"
+#include "widgets/run_state.hpp"
+#include "widgets/view_builders.hpp"
+
+namespace vintrelsheaf {
+
+namespace panel_view {
+inline constexpr float option_label_width = 220;  // labels of pick-list rows, right-aligned
+inline constexpr float option_list_width = 180;   // their pick lists
+inline constexpr float text_size = 13;            // option texts, fields, small buttons
+}  // namespace panel_view
+
+// A page: its sections top to bottom, 12 px apart and 12 px in from the edges, in a vertical
+// scrollable whose bar keeps 8 px from them, on the page background.
+template <class Message>
+toolkit::Element<Message> tool_page(std::vector<toolkit::Element<Message>> sections) {
+  using namespace toolkit;
+  auto content = column<Message>(std::move(sections)).spacing(12).padding(12).width(Fill);
+  return container<Message>(scrollable<Message>(std::move(content)).spacing(8).width(Fill).height(Fill))
+      .width(Fill)
+      .height(Fill)
+      .style(page_background_style);
+}
+
+// An empty element of no height, standing in for what a page does not show now.
+template <class Message>
+toolkit::Element<Message> nothing_shown() {
+  return toolkit::Space(toolkit::Fill, 0);
+}
+
+// A small button over a file table: its label at size 13, 6 px above and below it and 10 beside;
+// disabled (inert, in the disabled look) without a message.
+template <class Message>
+toolkit::Element<Message> toolbar_button(std::string label, std::optional<Message> message) {
+  using namespace toolkit;
+  return button<Message>(text(std::move(label)).size(panel_view::text_size))
+      .padding(Padding(6, 10))
+      .style(secondary_button_style)
+      .on_press_maybe(std::move(message));
+}
+
+// An option chosen from a list: the label right-aligned in a 220-px box, a 180-px pick list of
+// every value by its translated label, and the help badge.
+template <class Message, class T, class OnSelect, class Label>
+toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T selected,
+                                     OnSelect on_select, Label to_label, std::string help) {
+  using namespace toolkit;
+  auto label_box = container<Message>(text(std::move(label))
+                                          .size(panel_view::text_size)
+                                          .color(current_palette().body_text))
+                       .width(panel_view::option_label_width)
+                       .align_x(Alignment::End)
+                       .center_y();
+  auto list = pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
+                                 std::move(to_label))
+                  .text_size(panel_view::text_size)
+                  .padding(Padding(6, 8))
+                  .width(panel_view::option_list_width)
+                  .style(pick_list_style)
+                  .menu_style(menu_style);
+  return row<Message>(std::move(label_box), std::move(list), help_badge<Message>(std::move(help)))
+      .spacing(8)
+      .width(Fill)
+      .align_y(Alignment::Center);
+}
+
+// The compression and PDF-version rows; a choice sends `message(OutputOptionSelected)`.
+template <class Message, class F>
+toolkit::Element<Message> output_option_rows(pdf_core::Compression compression,
+                                             pdf_core::PdfVersion version, F message) {
+  using namespace toolkit;
+  using pdf_core::Compression;
+  using pdf_core::PdfVersion;
+  auto compression_row = option_row<Message>(
+      tr("output_options.compression"),
+      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress},
+      compression,
+      [message](Compression c) {
+        return message(panel_message::OutputOptionSelected{0, static_cast<std::uint8_t>(c)});
+      },
+      compression_label, tr("output_options.compression_help"));
+  auto version_row = option_row<Message>(
+      tr("output_options.pdf_version"),
+      std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5,
+                              PdfVersion::V1_6, PdfVersion::V1_7, PdfVersion::V2_0},
+      version,
+      [message](PdfVersion v) {
+        return message(panel_message::OutputOptionSelected{1, static_cast<std::uint8_t>(v)});
+      },
+      pdf_version_label, tr("output_options.pdf_version_help"));
+  return column<Message>(std::move(compression_row), std::move(version_row)).spacing(10).width(Fill);
+}
+
+// The framed box of the advanced options: its toggle ("common.show_advanced" or
+// "common.hide_advanced" after its chevron), and the options below it while they are shown.
+template <class Message>
+toolkit::Element<Message> advanced_box(bool shown, Message toggle, toolkit::Element<Message> options) {
+  using namespace toolkit;
+  auto header = button<Message>(
+                    section_header<Message>(tr(shown ? "common.hide_advanced" : "common.show_advanced"), shown))
+                    .padding(Padding(4, 0))
+                    .style(text_button_style)
+                    .on_press(std::move(toggle));
+  auto lines = column<Message>(std::move(header)).spacing(10).padding(10).width(Fill);
+  if (shown) lines.add(std::move(options));
+  return container<Message>(std::move(lines)).width(Fill).style(bordered_box_style);
+}
+
+// A path typed or picked: the field takes the row's width, the Browse button follows it. Every edit
+// sends `on_edit(whole text)`.
+template <class Message, class OnEdit>
+toolkit::Element<Message> path_field_row(std::string placeholder, std::string value, OnEdit on_edit,
+                                         Message browse) {
+  using namespace toolkit;
+  auto field = text_input<Message>(std::move(placeholder), std::move(value))
+                   .size(panel_view::text_size)
+                   .padding(Padding(6, 8))
+                   .width(Fill)
+                   .style(text_input_style)
+                   .on_input(std::move(on_edit));
+  auto browse_button = button<Message>(text(tr("common.browse")).size(panel_view::text_size))
+                           .padding(Padding(6, 12))
+                           .style(secondary_button_style)
+                           .on_press(std::move(browse));
+  return row<Message>(std::move(field), std::move(browse_button))
+      .spacing(8)
+      .width(Fill)
+      .align_y(Alignment::Center);
+}
+
+// The status line of the page's run state, only while it has one: the information look while the
+// tool runs, else the error look for an error and the success look for the rest.
+template <class Message>
+toolkit::Element<Message> status_banner(const RunState& run) {
+  using namespace toolkit;
+  if (!run.status_text) return nothing_shown<Message>();
+  const ThemePalette& palette = current_palette();
+  const Color colour = run.running           ? palette.body_text
+                       : run.status_is_error ? palette.error_color
+                                             : palette.success_color;
+  auto line = text(*run.status_text).size(panel_view::text_size).color(colour).width(Fill);
+  auto box = container<Message>(std::move(line)).width(Fill).padding(Padding(8, 10));
+  if (run.running) return std::move(box).style(info_banner_style);
+  if (run.status_is_error) return std::move(box).style(error_banner_style);
+  return std::move(box).style(success_banner_style);
+}
+
+// The run button and the progress bar. While the tool runs the button is Cancel and always
+// pressable; otherwise it is Run, pressable only when `can_run`.
+template <class Message>
+toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run_message,
+                                  Message cancel_message) {
+  using namespace toolkit;
+  const bool running = run.running;
+  auto face = row<Message>(svg(running ? cancel_icon() : run_icon())
+                               .width(16)
+                               .height(16)
+                               .color(Color::rgb8(255, 255, 255)),
+                           text(tr(running ? "common.cancel" : "common.run")).size(14))
+                  .spacing(8)
+                  .align_y(Alignment::Center);
+  std::optional<Message> press;
+  if (running)
+    press = std::move(cancel_message);
+  else if (can_run)
+    press = std::move(run_message);
+  auto run_button = button<Message>(std::move(face))
+                        .padding(Padding(10, 16))
+                        .style(primary_button_style)
+                        .on_press_maybe(std::move(press));
+  auto bar = progress_bar(0, 100, std::clamp(run.progress_value, 0.0f, 1.0f) * 100)
+                 .width(Fill)
+                 .height(20)
+                 .style(progress_bar_style);
+  return row<Message>(std::move(run_button), std::move(bar))
+      .spacing(8)
+      .width(Fill)
+      .align_y(Alignment::Center);
+}
+
+}  // namespace vintrelsheaf

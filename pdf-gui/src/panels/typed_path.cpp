@@ -1,0 +1,31 @@
+#include "panels/typed_path.hpp"
+
+#include <system_error>
+
+#include "pdf_core/page_ranges.hpp"
+#include "pdf_core/paths.hpp"
+
+namespace vintrelsheaf {
+
+std::filesystem::path typed_path(std::string_view text) {
+  return std::filesystem::path(std::string(pdf_core::trim_unicode(text)));
+}
+
+std::string destination_name(std::string_view text) {
+  const std::filesystem::path typed = typed_path(text);
+  if (typed.empty()) return std::string(pdf_core::trim_unicode(text));
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(typed, error);
+  if (error) full = typed;
+  const std::filesystem::path normal = full.lexically_normal();
+  std::filesystem::path name;
+  for (const std::filesystem::path& part : normal.relative_path()) {
+    if (!part.empty() && part != "." && part != "..") name = part;
+  }
+  if (name.empty()) return std::string(pdf_core::trim_unicode(text));
+  return pdf_core::display(name);
+}
+
+std::string path_text(const std::filesystem::path& path) { return pdf_core::display(path); }
+
+}  // namespace vintrelsheaf

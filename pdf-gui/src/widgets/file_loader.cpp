@@ -1,0 +1,88 @@
+#include "widgets/file_loader.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "pdf_core/page_ranges.hpp"
+#include "pdf_core/reader.hpp"
+#include "toolkit/system.hpp"
+#include "widgets/list_file.hpp"
+#include "widgets/memory_budget.hpp"
+#include "widgets/passwords.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+// Inspection reads whole files; parallel ones hold at most this much at once (beyond a single file
+// that is larger by itself), so a drop of huge scans costs no more memory than one of them.
+constexpr std::uint64_t inspection_budget_bytes = std::uint64_t{256} << 20;
+
+std::uint64_t size_on_disk(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// One write per line, so that the lines of loads running at once never interleave.
+void write_error_line(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
+
+}  // namespace
+
+std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::optional<pdf_core::Result<pdf_core::FileInfo>>> inspected(paths.size());
+  MemoryBudget budget(inspection_budget_bytes);
+  for_each_index_in_parallel(paths.size(), toolkit::available_parallelism(), [&](std::size_t i) {
+    const BudgetShare share(budget, size_on_disk(paths[i]));
+    inspected[i].emplace(pdf_core::inspect_document(paths[i], std::nullopt));
+  });
+  std::vector<pdf_core::FileInfo> rows;
+  rows.reserve(paths.size());
+  for (auto& result : inspected) {
+    // A slot stays empty only when the inspection itself could not be started (no memory).
+    if (!result) continue;
+    if (*result) {
+      rows.push_back(std::move(**result));
+    } else {
+      write_error_line("failed to load PDF: " + result->error().message() + "\n");
+    }
+  }
+  return rows;
+}
+
+pdf_core::Outcome<pdf_core::FileInfo> open_with_password(const std::filesystem::path& path,
+                                                         const std::string& password) {
+  if (auto refusal = try_password(path, password)) return std::move(*refusal);
+  auto row = pdf_core::inspect_document(path, password);
+  if (!row) return row.error().message();
+  return std::move(*row);
+}
+
+pdf_core::Outcome<DocumentSummary> document_summary_job(const std::filesystem::path& path,
+                                                        const pdf_core::PasswordMap& passwords) {
+  auto summary = pdf_core::document_summary(path, pdf_core::lookup_password(passwords, path));
+  if (!summary) return summary.error().message();
+  return DocumentSummary{std::move(summary->first), summary->second};
+}
+
+std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path) {
+  const auto text = read_list_file(list_path);
+  if (!text) {
+    write_error_line("failed to read list file " + pdf_core::display(list_path) + ": " + text.error().detail() +
+                     "\n");
+    return {};
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : parse_list_file(*text)) paths.push_back(entry);
+  return load_input_files(paths);
+}
+
+void output_dir_from_document(bool follows_document, std::string& output_dir,
+                              const std::filesystem::path& document) {
+  if (!follows_document || !pdf_core::trim_unicode(output_dir).empty()) return;
+  const std::filesystem::path folder = document.parent_path();
+  if (folder.empty()) return;
+  output_dir = pdf_core::display(folder);
+}
+
+}  // namespace vintrelsheaf
