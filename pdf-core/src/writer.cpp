@@ -30,9 +30,13 @@ bool is_delimiter(char c) {
 bool is_white(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool is_regular(char c) { return !is_white(c) && !is_delimiter(c); }
 
-// Appends a token, with a blank only where the two neighbours would otherwise run together.
+// Appends a token, with a blank only where the two neighbours would otherwise run together. A
+// bare "/" is the empty name (a name's own "/" is escaped): whatever regular follows would
+// become its name, so "/ 0" read back as "/0" and the dictionary lost a key and a value.
 void token(std::string& out, std::string_view text) {
-  if (!out.empty() && !text.empty() && is_regular(out.back()) && is_regular(text.front())) out += ' ';
+  if (!out.empty() && !text.empty() && (is_regular(out.back()) || out.back() == '/') && is_regular(text.front())) {
+    out += ' ';
+  }
   out += text;
 }
 

@@ -120,6 +120,32 @@ TEST(DamagedInput, HostileFilesSaveAsReadableFiles) {
   }
 }
 
+// The reproducers themselves, as fuzzing left them: a few dozen bytes each. A file that loads saves
+// as a small file with the same pages; one the core refuses is refused as a bad PDF.
+TEST(DamagedInput, FixedFuzzReproducersSaveWithTheirPages) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(VINTRELSHEAF_FIXED_PDF_REPRODUCERS)) files.push_back(entry.path());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    TempDir dir;
+    auto document = load_document(file, std::nullopt);
+    if (!document) {
+      EXPECT_EQ(document.error().kind(), ErrorKind::Pdf) << document.error().message();
+      continue;
+    }
+    for (const XrefForm form : {XrefForm::Table, XrefForm::Stream}) {
+      document->xref_form = form;
+      const fs::path out = dir / "out.pdf";
+      ASSERT_TRUE(save_document(*document, out, new_cancel_token(), {}).ok());
+      EXPECT_LT(fs::file_size(out), 64u * 1024);
+      auto reread = load_document(out, std::nullopt);
+      ASSERT_TRUE(reread.ok()) << reread.error().message();
+      EXPECT_EQ(reread->page_count(), document->page_count());
+    }
+  }
+}
+
 TEST(DamagedInput, HostileValuesKeepTheirMeaning) {
   TempDir dir;
   const auto reloaded = [&](fixtures::Hostile kind) {
@@ -145,6 +171,12 @@ TEST(DamagedInput, HostileValuesKeepTheirMeaning) {
   const PdfDocument generations = reloaded(fixtures::Hostile::TwoGenerations);
   EXPECT_EQ(generations.catalog()->type(), "Catalog");
   for (const auto& [ref, object] : generations.objects) EXPECT_EQ(ref.generation, 0) << to_string(ref);
+
+  // The empty name is a key like any other: it keeps its value, and the keys after it keep theirs.
+  const PdfDocument empty = reloaded(fixtures::Hostile::EmptyNameKey);
+  ASSERT_NE(empty.catalog()->get(""), nullptr);
+  EXPECT_EQ(empty.catalog()->get("")->as_integer(), 0);
+  EXPECT_EQ(empty.page_count(), 1u);
 }
 
 TEST(DamagedInput, StrayHashNamesStillNameTheirImages) {

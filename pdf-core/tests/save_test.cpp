@@ -160,6 +160,12 @@ TEST(Save, NamesAreWrittenWithTheirEscapes) {
     serialize_object(PdfObject::name(c.name), out);
     EXPECT_EQ(out, c.written);
   }
+  // The empty name is a bare "/": a regular token after it stands apart, or it would become the name.
+  std::string out;
+  serialize_object(PdfArray{PdfObject::name(""), PdfObject::integer(0), PdfObject::name(""), PdfObject::name("A"),
+                            PdfObject::name(""), PdfObject::boolean(true), PdfObject::name(""), PdfArray{}},
+                   out);
+  EXPECT_EQ(out, "[/ 0//A/ true/[]]");
 }
 
 TEST(Save, CrossReferenceSectionFollowsTheObjectsPresent) {
