@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "carried_catalog.hpp"
 #include "pdf_core/output_options.hpp"
 #include "pdf_core/reader.hpp"
 
@@ -25,6 +26,41 @@ void attach_page_tree(PdfDocument& document, const std::vector<ObjectRef>& pages
   document.trailer = PdfDictionary{{"Root", catalog}};
 }
 
+// Adds to `visited` every object that a chosen page needs and `stack` leads to: never the page
+// tree, the catalog, the outline or a page that is not among `selected`, and not what a selected
+// page's Parent leads to. Missing objects are left out.
+void collect_reachable(const PdfDocument& document, std::vector<ObjectRef> stack, const RefSet& selected,
+                       RefSet& visited) {
+  std::vector<ObjectRef> found;
+  while (!stack.empty()) {
+    const ObjectRef ref = stack.back();
+    stack.pop_back();
+    if (!visited.insert(ref).second) continue;
+    const PdfObject* object = document.get(ref);
+    if (!object) {
+      visited.erase(ref);
+      continue;
+    }
+    const std::string_view type = object->type();
+    const bool is_selected = selected.count(ref) > 0;
+    if ((type == "Page" && !is_selected) || never_copied(type)) {
+      visited.erase(ref);
+      continue;
+    }
+    found.clear();
+    if (is_selected && object->is_dictionary()) {
+      for (const DictEntry& entry : *object->as_dictionary()) {
+        if (entry.key != "Parent") collect_references(entry.value, found);
+      }
+    } else {
+      collect_references(*object, found);
+    }
+    for (const ObjectRef& next : found) {
+      if (!visited.count(next)) stack.push_back(next);
+    }
+  }
+}
+
 }  // namespace
 
 Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers) {
@@ -46,37 +82,8 @@ Result<CollectedPages> collect_page_objects(const PdfDocument& document, const s
       collected.pages.push_back(page_map[number - 1]);
     }
     const RefSet selected(collected.pages.begin(), collected.pages.end());
-
-    std::vector<ObjectRef> stack(collected.pages.rbegin(), collected.pages.rend());
-    std::vector<ObjectRef> found;
-    RefSet& visited = collected.objects;
-    while (!stack.empty()) {
-      const ObjectRef ref = stack.back();
-      stack.pop_back();
-      if (!visited.insert(ref).second) continue;
-      const PdfObject* object = document.get(ref);
-      if (!object) {
-        visited.erase(ref);
-        continue;
-      }
-      const std::string_view type = object->type();
-      const bool is_selected = selected.count(ref) > 0;
-      if ((type == "Page" && !is_selected) || never_copied(type)) {
-        visited.erase(ref);
-        continue;
-      }
-      found.clear();
-      if (is_selected && object->is_dictionary()) {
-        for (const DictEntry& entry : *object->as_dictionary()) {
-          if (entry.key != "Parent") collect_references(entry.value, found);
-        }
-      } else {
-        collect_references(*object, found);
-      }
-      for (const ObjectRef& next : found) {
-        if (!visited.count(next)) stack.push_back(next);
-      }
-    }
+    collect_reachable(document, std::vector<ObjectRef>(collected.pages.rbegin(), collected.pages.rend()), selected,
+                      collected.objects);
     return collected;
   });
 }
@@ -101,12 +108,14 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
   return guarded([&]() -> Result<PdfDocument> {
     auto collected = collect_page_objects(source, page_map, page_numbers);
     if (!collected) return collected.error();
+    const CatalogPart part = catalog_part_of(source);
+    const RefSet pages(collected->pages.begin(), collected->pages.end());
+    collect_reachable(source, references_of(part), pages, collected->objects);
     std::uint32_t highest = 0;
     for (const ObjectRef& ref : collected->objects) highest = std::max(highest, ref.number);
 
     PdfDocument document;
     document.version = source.version;
-    const RefSet pages(collected->pages.begin(), collected->pages.end());
     for (const ObjectRef& ref : collected->objects) {
       if (!pages.count(ref)) document.objects.emplace(ref, *source.get(ref));
     }
@@ -122,6 +131,9 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
     std::vector<ObjectRef> order = collected->pages;
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
+    // The copies keep the source's keys until the renumbering below.
+    carry_catalog_parts(document, catalog, order, {part},
+                        [](const ObjectRef& ref) { return std::optional(std::pair<std::size_t, ObjectRef>{0, ref}); });
     renumber_pages_first(document);
     return document;
   });
@@ -132,13 +144,21 @@ DocBuilder::DocBuilder(PasswordMap passwords) : passwords_(std::move(passwords))
 namespace {
 
 // Every object from which a chain of references leads to a page: a walk backwards from the pages.
+// A field's Kids do not count: a field is imported once per source and shared by its widgets of
+// every import, and the kids it keeps are chosen when the document is built.
 RefSet objects_leading_to_pages(const PdfDocument& document) {
   std::unordered_map<ObjectRef, std::vector<ObjectRef>, ObjectRefHash> referrers;
   std::vector<ObjectRef> found;
   std::vector<ObjectRef> stack;
   for (const auto& [ref, object] : document.objects) {
     found.clear();
-    collect_references(object, found);
+    if (const PdfDictionary* dict = object.as_dictionary()) {
+      for (const DictEntry& entry : *dict) {
+        if (entry.key != "Kids") collect_references(entry.value, found);
+      }
+    } else {
+      collect_references(object, found);
+    }
     for (const ObjectRef& target : found) referrers[target].push_back(ref);
     if (object.type() == "Page") stack.push_back(ref);
   }
@@ -163,10 +183,61 @@ Result<DocBuilder::Source*> DocBuilder::source(const std::filesystem::path& path
   auto loaded = load_document(path, lookup_password(passwords_, path));
   if (!loaded) return loaded.error();
   Source source;
+  source.index = source_order_.size();
+  source_order_.push_back(key);
   source.page_map = loaded->page_refs();
   source.leads_to_pages = objects_leading_to_pages(*loaded);
   source.document = std::move(*loaded);
   return &sources_.emplace(key, std::move(source)).first->second;
+}
+
+RefMap DocBuilder::import_objects(Source& src, const RefSet& objects, const RefSet& selected) {
+  std::vector<ObjectRef> sorted(objects.begin(), objects.end());
+  std::sort(sorted.begin(), sorted.end());
+  // New numbers in ascending order of the source keys; shared objects keep their first copy.
+  // The copied objects refer only to collected ones, so the map needs no other entries and
+  // stays as small as the group.
+  RefMap renumbering;
+  renumbering.reserve(sorted.size());
+  std::vector<ObjectRef> to_copy;
+  for (const ObjectRef& ref : sorted) {
+    const bool shareable = !src.leads_to_pages.count(ref);
+    if (shareable) {
+      if (const auto it = src.shared.find(ref); it != src.shared.end()) {
+        renumbering.emplace(ref, it->second);
+        continue;
+      }
+    }
+    const ObjectRef fresh{++max_number_, 0};
+    renumbering.insert_or_assign(ref, fresh);
+    if (shareable) src.shared.emplace(ref, fresh);
+    to_copy.push_back(ref);
+  }
+
+  for (const ObjectRef& ref : to_copy) {
+    PdfObject copy = *src.document.get(ref);
+    if (PdfDictionary* dict = copy.as_dictionary()) {
+      if (selected.count(ref)) dict->remove("Parent");
+      if (dict->has("T") || dict->has("FT")) field_origins_.emplace(renumbering.at(ref), std::pair{src.index, ref});
+    }
+    // References to objects that were not copied (other pages, the old page tree) become
+    // null rather than keep a number that a copied object may carry now.
+    remap_or_null(copy, renumbering);
+    objects_.insert_or_assign(renumbering.at(ref), std::move(copy));
+  }
+  return renumbering;
+}
+
+CatalogPart DocBuilder::import_catalog_part(Source& src) {
+  CatalogPart part = catalog_part_of(src.document);
+  RefSet needed;
+  collect_reachable(src.document, references_of(part), RefSet(), needed);
+  const RefMap renumbering = import_objects(src, needed, RefSet());
+  if (part.layers) remap_or_null(*part.layers, renumbering);
+  PdfObject defaults(std::move(part.form_defaults));
+  remap_or_null(defaults, renumbering);
+  part.form_defaults = std::move(*defaults.as_dictionary());
+  return part;
 }
 
 VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel) {
@@ -187,39 +258,8 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
       auto collected = collect_page_objects(src.document, src.page_map, numbers);
       if (!collected) return collected.error();
 
-      std::vector<ObjectRef> sorted(collected->objects.begin(), collected->objects.end());
-      std::sort(sorted.begin(), sorted.end());
-      // New numbers in ascending order of the source keys; shared objects keep their first copy.
-      // The copied objects refer only to collected ones, so the map needs no other entries and
-      // stays as small as the group.
-      RefMap renumbering;
-      renumbering.reserve(sorted.size());
-      std::vector<ObjectRef> to_copy;
-      for (const ObjectRef& ref : sorted) {
-        const bool shareable = !src.leads_to_pages.count(ref);
-        if (shareable) {
-          if (const auto it = src.shared.find(ref); it != src.shared.end()) {
-            renumbering.emplace(ref, it->second);
-            continue;
-          }
-        }
-        const ObjectRef fresh{++max_number_, 0};
-        renumbering.insert_or_assign(ref, fresh);
-        if (shareable) src.shared.emplace(ref, fresh);
-        to_copy.push_back(ref);
-      }
-
       const RefSet selected(collected->pages.begin(), collected->pages.end());
-      for (const ObjectRef& ref : to_copy) {
-        PdfObject copy = *src.document.get(ref);
-        if (selected.count(ref)) {
-          if (PdfDictionary* dict = copy.as_dictionary()) dict->remove("Parent");
-        }
-        // References to objects that were not copied (other pages, the old page tree) become
-        // null rather than keep a number that a copied object may carry now.
-        remap_or_null(copy, renumbering);
-        objects_.insert_or_assign(renumbering.at(ref), std::move(copy));
-      }
+      const RefMap renumbering = import_objects(src, collected->objects, selected);
       for (const ObjectRef& page : collected->pages) pages_.push_back(renumbering.at(page));
       begin = end;
     }
@@ -230,6 +270,8 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
 Result<PdfDocument> DocBuilder::build() {
   return guarded([&]() -> Result<PdfDocument> {
     if (pages_.empty()) return PdfCoreError::other("no pages to write");
+    std::vector<CatalogPart> parts;
+    for (const std::filesystem::path& key : source_order_) parts.push_back(import_catalog_part(sources_.at(key)));
     PdfDocument document = std::move(document_);
     const RefSet pages(pages_.begin(), pages_.end());
     for (auto& [ref, object] : objects_) {
@@ -253,11 +295,17 @@ Result<PdfDocument> DocBuilder::build() {
     std::vector<ObjectRef> order = pages_;
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
+    carry_catalog_parts(document, catalog, order, parts, [&](const ObjectRef& ref) {
+      const auto it = field_origins_.find(ref);
+      return it == field_origins_.end() ? std::nullopt : std::optional(it->second);
+    });
     renumber_pages_first(document);
     if (auto compressed = compress_streams(document, CancelToken()); !compressed) return compressed.error();
     objects_.clear();
     pages_.clear();
     sources_.clear();
+    source_order_.clear();
+    field_origins_.clear();
     return document;
   });
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <unordered_set>
 
+#include "page_tree_walk.hpp"
+
 namespace pdf_core {
 
 std::string to_string(const ObjectRef& ref) {
@@ -214,51 +216,162 @@ const PdfDictionary* PdfDocument::catalog() const {
 
 namespace {
 
-// Walks the page tree depth first with an explicit stack, each node once (cyclic trees end), kids
-// in order. `enter(node, carried)` returns what a tree node hands to its kids; `leaf(ref,
-// carried)` sees each page.
-template <class Carried, class Enter, class Leaf>
-void walk_page_tree(const PdfDocument& document, Enter enter, Leaf leaf) {
-  const PdfDictionary* root = document.catalog();
-  if (!root) return;
-  const auto tree = root->get_reference("Pages");
-  if (!tree) return;
-  std::unordered_set<ObjectRef, ObjectRefHash> seen;
-  std::vector<std::pair<ObjectRef, Carried>> stack{{*tree, Carried{}}};
-  while (!stack.empty()) {
-    auto [ref, carried] = std::move(stack.back());
-    stack.pop_back();
-    if (!seen.insert(ref).second) continue;
-    const PdfObject* object = document.get(ref);
-    const PdfDictionary* node = object ? object->as_dictionary() : nullptr;
-    if (!node) continue;
-    const PdfObject* kids = node->get("Kids");
-    const bool is_tree_node = node->type() == "Pages" || (node->type() != "Page" && kids);
-    if (!is_tree_node) {
-      leaf(ref, carried);
-      continue;
-    }
-    Carried inner = enter(*node, carried);
-    const PdfObject* kid_list = kids ? document.resolve(*kids) : nullptr;
-    const PdfArray* array = kid_list ? kid_list->as_array() : nullptr;
-    if (!array) continue;
-    // Pushed in reverse so the first kid is taken first.
-    for (auto it = array->rbegin(); it != array->rend(); ++it) {
-      if (const auto kid = it->as_reference()) stack.emplace_back(*kid, inner);
-    }
+// The model as the page-tree walk reads it. A node is a listed kid: the object it resolves to and,
+// when the kid is a reference, its key.
+struct ModelTree {
+  struct Node {
+    const PdfObject* object = nullptr;
+    std::optional<ObjectRef> ref;
+  };
+  using Id = ObjectRef;
+  using Seen = std::unordered_set<ObjectRef, ObjectRefHash>;
+
+  const PdfDocument& document;
+
+  Node node_of(const PdfObject& value) const {
+    if (const auto ref = value.as_reference()) return Node{document.get(*ref), ref};
+    return Node{&value, std::nullopt};
   }
-}
+  std::optional<Node> root() const {
+    const PdfDictionary* catalog = document.catalog();
+    const PdfObject* pages = catalog ? catalog->get("Pages") : nullptr;
+    if (!pages) return std::nullopt;
+    return node_of(*pages);
+  }
+  const PdfDictionary& dict(const Node& node) const { return *node.object->as_dictionary(); }
+  bool is_dictionary(const Node& node) const { return node.object && node.object->is_dictionary(); }
+  std::string_view type(const Node& node) const {
+    const PdfObject* value = dict(node).get("Type");
+    const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+    return resolved ? resolved->as_name().value_or(std::string_view()) : std::string_view();
+  }
+  const PdfArray* kid_array(const Node& node) const {
+    const PdfObject* kids = dict(node).get("Kids");
+    const PdfObject* resolved = kids ? document.resolve(*kids) : nullptr;
+    return resolved ? resolved->as_array() : nullptr;
+  }
+  bool has_kid_array(const Node& node) const { return kid_array(node) != nullptr; }
+  std::vector<Node> kids(const Node& node) const {
+    std::vector<Node> nodes;
+    if (const PdfArray* array = kid_array(node)) {
+      nodes.reserve(array->size());
+      for (const PdfObject& item : *array) nodes.push_back(node_of(item));
+    }
+    return nodes;
+  }
+  std::optional<ObjectRef> identity(const Node& node) const { return node.ref; }
+  std::optional<ObjectRef> kids_identity(const Node& node) const {
+    const PdfObject* kids = dict(node).get("Kids");
+    return kids ? kids->as_reference() : std::nullopt;
+  }
+};
 
 struct Nothing {};
+
+template <class Carried, class Enter, class Page>
+void walk_model_pages(const PdfDocument& document, Enter&& enter, Page&& page) {
+  walk_page_tree<Carried>(ModelTree{document}, enter, page, [](const ModelTree::Node&, std::size_t) {});
+}
+
+// Moves a direct dictionary into an object of its own and leaves a reference in its place.
+void make_indirect(PdfDocument& document, PdfObject& value) {
+  if (!value.is_dictionary()) return;
+  const ObjectRef ref = document.add(std::move(value));
+  value = PdfObject(ref);
+}
 
 }  // namespace
 
 std::vector<ObjectRef> PdfDocument::page_refs() const {
   std::vector<ObjectRef> pages;
-  walk_page_tree<Nothing>(
-      *this, [](const PdfDictionary&, Nothing) { return Nothing{}; },
-      [&](const ObjectRef& ref, Nothing) { pages.push_back(ref); });
+  walk_model_pages<Nothing>(
+      *this, [](const ModelTree::Node&, const ModelTree::Node*, std::size_t, Nothing) { return Nothing{}; },
+      [&](const ModelTree::Node& node, const ModelTree::Node*, std::size_t, Nothing) {
+        if (node.ref) pages.push_back(*node.ref);
+      });
   return pages;
+}
+
+void PdfDocument::repair_page_tree() {
+  if (PdfObject* root = trailer.get("Root")) make_indirect(*this, *root);
+  PdfDictionary* root = catalog();
+  if (!root) return;
+  if (PdfObject* tree = root->get("Pages")) make_indirect(*this, *tree);
+
+  // What the walk finds is changed only after it, deepest change first, so that nothing the walk
+  // still holds moves and each change leaves the positions of the ones after it in place.
+  enum class Change : std::uint8_t { Drop, MakeIndirect, CopyPage };
+  struct Edit {
+    const PdfArray* kids;
+    std::size_t index;
+    Change change;
+  };
+  std::vector<Edit> edits;
+  std::unordered_set<ObjectRef, ObjectRefHash> listed;
+  const ModelTree tree{*this};
+  const auto edit = [&](const ModelTree::Node* parent, std::size_t index, Change change) {
+    if (parent) edits.push_back({tree.kid_array(*parent), index, change});
+  };
+  walk_page_tree<Nothing>(
+      tree,
+      [&](const ModelTree::Node& node, const ModelTree::Node* parent, std::size_t index, Nothing) {
+        if (!node.ref) edit(parent, index, Change::MakeIndirect);
+        return Nothing{};
+      },
+      [&](const ModelTree::Node& node, const ModelTree::Node* parent, std::size_t index, Nothing) {
+        if (!node.ref) edit(parent, index, Change::MakeIndirect);
+        else if (!listed.insert(*node.ref).second) edit(parent, index, Change::CopyPage);
+      },
+      [&](const ModelTree::Node& parent, std::size_t index) { edit(&parent, index, Change::Drop); });
+  for (auto it = edits.rbegin(); it != edits.rend(); ++it) {
+    PdfArray& kids = const_cast<PdfArray&>(*it->kids);
+    PdfObject& kid = kids[it->index];
+    switch (it->change) {
+      case Change::Drop: kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(it->index)); break;
+      case Change::MakeIndirect: make_indirect(*this, kid); break;
+      case Change::CopyPage: {
+        // A shallow copy: the listing gets a page object of its own that shares the first
+        // listing's contents and resources.
+        PdfObject copy = *get(*kid.as_reference());
+        kid = PdfObject(add(std::move(copy)));
+        break;
+      }
+    }
+  }
+
+  // Every node now names its true parent and counts the pages below it.
+  struct Inner {
+    ObjectRef ref;
+    std::optional<std::size_t> parent;
+    std::int64_t count = 0;
+  };
+  std::vector<Inner> inner;
+  std::vector<std::pair<ObjectRef, std::size_t>> pages;
+  walk_model_pages<std::optional<std::size_t>>(
+      *this,
+      [&](const ModelTree::Node& node, const ModelTree::Node*, std::size_t, std::optional<std::size_t> parent) {
+        inner.push_back({*node.ref, parent});
+        return std::optional<std::size_t>(inner.size() - 1);
+      },
+      [&](const ModelTree::Node& node, const ModelTree::Node*, std::size_t, std::optional<std::size_t> parent) {
+        if (!parent) return;
+        ++inner[*parent].count;
+        pages.emplace_back(*node.ref, *parent);
+      });
+  // Nodes come in walk order, parents before their kids, so a backward pass sums from the leaves.
+  for (std::size_t i = inner.size(); i-- > 0;) {
+    if (inner[i].parent) inner[*inner[i].parent].count += inner[i].count;
+  }
+  const auto set_parent = [&](const ObjectRef& ref, const ObjectRef& parent) {
+    PdfDictionary* dict = get(ref)->as_dictionary();
+    if (dict->get_reference("Parent") != parent) dict->set("Parent", parent);
+  };
+  for (const Inner& node : inner) {
+    if (node.parent) set_parent(node.ref, inner[*node.parent].ref);
+    PdfDictionary* dict = get(node.ref)->as_dictionary();
+    if (dict->get_integer("Count") != node.count) dict->set("Count", PdfObject::integer(node.count));
+  }
+  for (const auto& [page, parent] : pages) set_parent(page, inner[parent].ref);
 }
 
 void PdfDocument::push_inherited_attributes() {
@@ -266,17 +379,23 @@ void PdfDocument::push_inherited_attributes() {
   using Inherited = std::array<const PdfObject*, 4>;
   // Values are copied onto the pages only after the walk, so the pointers into tree nodes stay valid.
   std::vector<std::pair<ObjectRef, Inherited>> pages;
-  walk_page_tree<Inherited>(
+  walk_model_pages<Inherited>(
       *this,
-      [](const PdfDictionary& node, Inherited inherited) {
+      [](const ModelTree::Node& node, const ModelTree::Node*, std::size_t, Inherited inherited) {
+        const PdfDictionary& dict = *node.object->as_dictionary();
         for (std::size_t i = 0; i < inheritable.size(); ++i) {
-          if (const PdfObject* value = node.get(inheritable[i])) inherited[i] = value;
+          if (const PdfObject* value = dict.get(inheritable[i])) inherited[i] = value;
         }
         return inherited;
       },
-      [&](const ObjectRef& ref, const Inherited& inherited) { pages.emplace_back(ref, inherited); });
+      [&](const ModelTree::Node& node, const ModelTree::Node*, std::size_t, const Inherited& inherited) {
+        if (node.ref) pages.emplace_back(*node.ref, inherited);
+      });
   std::vector<std::pair<ObjectRef, DictEntry>> additions;
+  std::unordered_set<ObjectRef, ObjectRefHash> done;
   for (const auto& [ref, inherited] : pages) {
+    // A page listed twice takes what it inherits from its first listing.
+    if (!done.insert(ref).second) continue;
     const PdfDictionary* page = get(ref)->as_dictionary();
     for (std::size_t i = 0; i < inheritable.size(); ++i) {
       if (inherited[i] && !page->has(inheritable[i])) {

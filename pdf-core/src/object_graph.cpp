@@ -18,11 +18,16 @@ std::uint32_t remove_unused_objects(PdfDocument& document) {
   }
   RefSet reached;
   std::vector<ObjectRef> worklist;
-  // Info is walked too: an indirect Title or other metadata value must not be lost.
-  for (const char* key : {"Root", "Pages", "Info"}) {
-    if (auto ref = document.trailer.get_reference(key); ref && reached.insert(*ref).second) worklist.push_back(*ref);
-  }
+  // Every trailer value is a root, direct or not: a catalog written straight into the trailer
+  // holds the references to the pages, and an indirect Title of Info must not be lost either.
   std::vector<ObjectRef> found;
+  for (const DictEntry& entry : document.trailer) {
+    found.clear();
+    collect_references(entry.value, found);
+    for (const ObjectRef& ref : found) {
+      if (reached.insert(ref).second) worklist.push_back(ref);
+    }
+  }
   while (!worklist.empty()) {
     const ObjectRef ref = worklist.back();
     worklist.pop_back();

@@ -4,12 +4,17 @@
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <set>
-#include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "page_tree_walk.hpp"
 
 namespace pdf_core {
 
@@ -76,19 +81,76 @@ std::string raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict) 
   return bytes;
 }
 
+// qpdf keeps a "#" that starts no valid escape as a NUL byte in its names (qpdf refuses a real
+// NUL); the core's names hold the bytes a reader sees.
+std::string name_bytes(const std::string& qpdf_name) {
+  std::string bytes = qpdf_name.substr(1);
+  std::replace(bytes.begin(), bytes.end(), '\0', '#');
+  return bytes;
+}
+
+// Where each of the file's objects is held in the model. A file may number objects in ways the
+// model cannot hold or a reader cannot follow: numbers below 1 or far beyond what the file could
+// hold, generations above 65535, or one number with several generations (each of which its own
+// references reach). Such objects move to fresh numbers above the others, and every reference
+// to them follows.
+class ObjectKeys {
+ public:
+  // `objects` ascending, as qpdf's table lists them; `limit` is the highest number kept as it is.
+  static Result<ObjectKeys> plan(const std::vector<QPDFObjGen>& objects, std::uint32_t limit) {
+    ObjectKeys keys;
+    keys.limit_ = limit;
+    std::vector<QPDFObjGen> moved;
+    std::uint32_t highest = 0;
+    for (const QPDFObjGen& og : objects) {
+      // The lowest generation of a number keeps it; the table lists generations in ascending order.
+      if (!keys.in_range(og) || static_cast<std::uint32_t>(og.getObj()) == highest) {
+        moved.push_back(og);
+        continue;
+      }
+      highest = static_cast<std::uint32_t>(og.getObj());
+    }
+    if (std::uint64_t{highest} + moved.size() > object_number_limit) {
+      return PdfCoreError::pdf("the file holds more objects than a PDF file can number");
+    }
+    for (const QPDFObjGen& og : moved) keys.moved_.emplace(og, ObjectRef{++highest, 0});
+    return keys;
+  }
+
+  // The model's key of an object or a reference; nothing for a reference that can lead nowhere.
+  std::optional<ObjectRef> key(const QPDFObjGen& og) const {
+    if (!moved_.empty()) {
+      if (const auto it = moved_.find(og); it != moved_.end()) return it->second;
+    }
+    if (!in_range(og)) return std::nullopt;
+    return ObjectRef{static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())};
+  }
+
+ private:
+  bool in_range(const QPDFObjGen& og) const {
+    return og.getObj() >= 1 && static_cast<std::uint32_t>(og.getObj()) <= limit_ && og.getGen() >= 0 &&
+           og.getGen() <= 0xFFFF;
+  }
+
+  std::map<QPDFObjGen, ObjectRef> moved_;
+  std::uint32_t limit_ = 0;
+};
+
 class Converter {
  public:
+  explicit Converter(const ObjectKeys& keys) : keys_(keys) {}
+
   PdfObject direct(QPDFObjectHandle handle, int depth = 0) {
     if (depth > 0 && handle.isIndirect()) {
-      const QPDFObjGen og = handle.getObjGen();
-      return ObjectRef{static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())};
+      const auto ref = keys_.key(handle.getObjGen());
+      return ref ? PdfObject(*ref) : PdfObject::null();
     }
     switch (handle.getTypeCode()) {
       case ::ot_boolean: return PdfObject::boolean(handle.getBoolValue());
       case ::ot_integer: return PdfObject::integer(handle.getIntValue());
       case ::ot_real: return PdfObject::real(parse_real(handle.getRealValue()));
       case ::ot_string: return PdfObject::string(handle.getStringValue());
-      case ::ot_name: return PdfObject::name(handle.getName().substr(1));
+      case ::ot_name: return PdfObject::name(name_bytes(handle.getName()));
       case ::ot_array: {
         PdfArray array;
         array.reserve(static_cast<std::size_t>(handle.getArrayNItems()));
@@ -115,10 +177,12 @@ class Converter {
     for (auto item : handle.ditems()) {
       // A null value is the same as an absent key.
       if (item.second.isNull() && !item.second.isIndirect()) continue;
-      dict.append(item.first.substr(1), direct(item.second, depth + 1));
+      dict.append(name_bytes(item.first), direct(item.second, depth + 1));
     }
     return dict;
   }
+
+  const ObjectKeys& keys_;
 };
 
 // The form of the last cross-reference section: a table starts with the keyword "xref".
@@ -152,24 +216,81 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
   return marker;
 }
 
+// qpdf's objects as the page-tree walk reads them, resolved as the walk goes.
+struct QpdfTree {
+  using Node = QPDFObjectHandle;
+  using Id = QPDFObjGen;
+  using Seen = std::set<QPDFObjGen>;
+
+  QPDF& qpdf;
+
+  std::optional<Node> root() const {
+    QPDFObjectHandle catalog = qpdf.getRoot();
+    if (!catalog.hasKey("/Pages")) return std::nullopt;
+    return catalog.getKey("/Pages");
+  }
+  bool is_dictionary(Node node) const { return node.isDictionary(); }
+  std::string type(Node node) const {
+    QPDFObjectHandle type = node.getKey("/Type");
+    return type.isName() ? name_bytes(type.getName()) : std::string();
+  }
+  bool has_kid_array(Node node) const { return node.getKey("/Kids").isArray(); }
+  std::vector<Node> kids(Node node) const { return node.getKey("/Kids").getArrayAsVector(); }
+  std::optional<Id> identity(Node node) const {
+    return node.isIndirect() ? std::optional<Id>(node.getObjGen()) : std::nullopt;
+  }
+  std::optional<Id> kids_identity(Node node) const { return identity(node.getKey("/Kids")); }
+};
+
 }  // namespace
 
-bool page_tree_too_deep(QPDF& qpdf) {
-  std::vector<std::pair<QPDFObjectHandle, int>> stack{{qpdf.getRoot().getKey("/Pages"), 1}};
-  std::set<QPDFObjGen> seen;
-  while (!stack.empty()) {
-    auto [node, depth] = stack.back();
-    stack.pop_back();
-    if (depth > max_page_tree_depth) return true;
-    if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    if (!kids.isArray()) continue;
-    for (QPDFObjectHandle kid : kids.aitems()) stack.emplace_back(kid, depth + 1);
-  }
-  return false;
+std::uint32_t count_pages(QPDF& qpdf) {
+  using Node = QPDFObjectHandle;
+  std::uint64_t pages = 0;
+  walk_page_tree<std::monostate>(
+      QpdfTree{qpdf}, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      [&](const Node&, const Node*, std::size_t, std::monostate) { ++pages; }, [](const Node&, std::size_t) {});
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
 
-PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
+namespace {
+
+// The objects worth converting, each resolved. Resolving an object can make qpdf rebuild a
+// damaged cross-reference table, and the rebuilt table lists objects that the old one missed,
+// so the table is read again until resolving changes it no more (qpdf rebuilds it once).
+std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGen> encrypt,
+                                                                      bool& linearized) {
+  std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> kept;
+  std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
+  for (;;) {
+    kept.clear();
+    kept.reserve(table.size());
+    for (const auto& [og, entry] : table) {
+      QPDFObjectHandle handle = qpdf.getObject(og);
+      if (handle.isNull()) continue;
+      if (encrypt && og == *encrypt) continue;
+      if (handle.isStream()) {
+        QPDFObjectHandle type = handle.getDict().getKey("/Type");
+        // Object and cross-reference streams belong to the old file's layout, not its content.
+        if (type.isName() && (type.getName() == "/ObjStm" || type.getName() == "/XRef")) continue;
+      } else if (handle.isDictionary() && handle.hasKey("/Linearized")) {
+        linearized = true;
+        continue;
+      }
+      kept.emplace_back(og, std::move(handle));
+    }
+    std::map<QPDFObjGen, QPDFXRefEntry> after = qpdf.getXRefTable();
+    const bool same = after.size() == table.size() &&
+                      std::equal(after.begin(), after.end(), table.begin(),
+                                 [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (same) return kept;
+    table = std::move(after);
+  }
+}
+
+}  // namespace
+
+Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes) {
   PdfDocument document;
   document.version = qpdf.getPDFVersion();
   document.xref_form = xref_form_of(file_bytes);
@@ -181,25 +302,18 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
     encrypt = trailer.getKey("/Encrypt").getObjGen();
   }
 
-  Converter converter;
-  // The cross-reference table lists every object; walking it avoids qpdf's own whole-file pass
-  // over dangling references, which costs more than the conversion itself.
-  for (const auto& [og, entry] : qpdf.getXRefTable()) {
-    QPDFObjectHandle handle = qpdf.getObject(og);
-    if (handle.isNull()) continue;
-    if (encrypt && og == *encrypt) continue;
-    if (handle.isStream()) {
-      QPDFObjectHandle dict = handle.getDict();
-      QPDFObjectHandle type = dict.getKey("/Type");
-      // Object and cross-reference streams belong to the old file's layout, not its content.
-      if (type.isName() && (type.getName() == "/ObjStm" || type.getName() == "/XRef")) continue;
-    } else if (handle.isDictionary() && handle.hasKey("/Linearized")) {
-      document.linearized = true;
-      continue;
-    }
-    const ObjectRef ref{static_cast<std::uint32_t>(og.getObj()), static_cast<std::uint16_t>(og.getGen())};
-    document.objects.emplace(ref, converter.direct(handle));
-  }
+  const auto objects = resolved_objects(qpdf, encrypt, document.linearized);
+  // A number beyond the file's length in bytes cannot belong to a file that numbers its objects
+  // densely; keeping it would only make the written cross-reference section that long.
+  const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(object_number_limit, file_bytes.size()));
+  std::vector<QPDFObjGen> numbers;
+  numbers.reserve(objects.size());
+  for (const auto& [og, handle] : objects) numbers.push_back(og);
+  auto keys = ObjectKeys::plan(numbers, limit);
+  if (!keys) return keys.error();
+
+  Converter converter(*keys);
+  for (const auto& [og, handle] : objects) document.objects.emplace(*keys->key(og), converter.direct(handle));
   document.update_max_object_number();
 
   // Keep what describes the document; the rest of the trailer describes the old file.
@@ -208,6 +322,8 @@ PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes) {
     if (!trailer.hasKey(qkey)) continue;
     document.trailer.set(key, converter.direct(trailer.getKey(qkey), 1));
   }
+  if (!document.catalog()) return PdfCoreError::pdf("the file has no catalog (no /Root dictionary)");
+  document.repair_page_tree();
   // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
   document.push_inherited_attributes();
   return document;

@@ -19,16 +19,14 @@ std::unique_ptr<QPDF> make_quiet_qpdf();
 // The library error for a qpdf exception thrown while opening a file.
 LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 
-// qpdf walks page trees recursively; a tree nested deeper than this could overflow the 2 MiB
-// stack of the threads the core runs on. Real files stay far below it.
-inline constexpr int max_page_tree_depth = 1000;
+// The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp).
+// Throws qpdf's error for a file without a catalog.
+std::uint32_t count_pages(QPDF& qpdf);
 
-// True when the page tree is nested deeper than `max_page_tree_depth` (found by a walk of its own
-// that uses no recursion).
-bool page_tree_too_deep(QPDF& qpdf);
-
-// Converts every object of an opened file into the core's model. `file_bytes` (the raw file)
-// gives the header marker bytes and the form of the cross-reference section.
-PdfDocument convert_document(QPDF& qpdf, std::string_view file_bytes);
+// Converts every object of an opened file into the core's model, objects found while qpdf
+// repairs the file included; the page tree comes out repaired (see `repair_page_tree`).
+// `file_bytes` (the raw file) gives the header marker bytes, the form of the cross-reference
+// section and the bound on object numbers. Fails for a file without a catalog.
+Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes);
 
 }  // namespace pdf_core

@@ -54,21 +54,6 @@ std::optional<std::string> info_text(QPDFObjectHandle info, const char* key) {
   return utf8_lossy(value.getUTF8Value());
 }
 
-std::uint32_t count_pages(QPDF& qpdf) {
-  try {
-    if (page_tree_too_deep(qpdf)) throw QPDFExc(qpdf_e_pages, qpdf.getFilename(), "", 0, "page tree too deep");
-    return static_cast<std::uint32_t>(qpdf.getAllPages().size());
-  } catch (const QPDFExc&) {
-    // A damaged page tree still tells its page count.
-    QPDFObjectHandle pages = qpdf.getRoot().getKey("/Pages");
-    if (pages.isDictionary() && pages.getKey("/Count").isInteger()) {
-      const long long count = pages.getKey("/Count").getIntValue();
-      if (count > 0 && count <= 0xFFFFFFFFLL) return static_cast<std::uint32_t>(count);
-    }
-    return 0;
-  }
-}
-
 // Reads the document information lazily: qpdf resolves only the objects asked for. qpdf reads
 // them from the file's bytes in memory; read through the file itself, resolving the page tree
 // costs about a hundred seek system calls per page, seconds for a few thousand pages.
@@ -159,7 +144,12 @@ void drop_metadata(DocumentMetadata&& metadata) { DocumentMetadata released = st
 Result<std::uint32_t> load_metadata(const fs::path& path, const std::optional<std::string>& password) {
   const InputFile input = read_input_file(path);
   if (input.error) return input_error(input);
-  auto metadata = to_result(read_metadata(input, path, c_password(password)));
+  MetadataResult read = read_metadata(input, path, c_password(password));
+  // Callers tell a locked file from a broken one by this error, as they do after a full load.
+  if (auto* error = std::get_if<LibraryError>(&read); error && error->code == LibraryError::Code::EncryptedWithoutPassword) {
+    return PdfCoreError::password_required(display(path));
+  }
+  auto metadata = to_result(std::move(read));
   if (!metadata) return metadata.error();
   return metadata->pages;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,9 +30,13 @@ bool is_delimiter(char c) {
 bool is_white(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f' || c == '\0'; }
 bool is_regular(char c) { return !is_white(c) && !is_delimiter(c); }
 
-// Appends a token, with a blank only where the two neighbours would otherwise run together.
+// Appends a token, with a blank only where the two neighbours would otherwise run together. A
+// bare "/" is the empty name (a name's own "/" is escaped): whatever regular follows would
+// become its name, so "/ 0" read back as "/0" and the dictionary lost a key and a value.
 void token(std::string& out, std::string_view text) {
-  if (!out.empty() && !text.empty() && is_regular(out.back()) && is_regular(text.front())) out += ' ';
+  if (!out.empty() && !text.empty() && (is_regular(out.back()) || out.back() == '/') && is_regular(text.front())) {
+    out += ' ';
+  }
   out += text;
 }
 
@@ -43,8 +50,10 @@ void write_real(std::string& out, double value) {
   if (!std::isfinite(value) || std::fabs(value) < 1e-10) value = 0;
   char buffer[400];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+  std::string text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   if (text == "-0") text = "0";
+  // A whole value beyond what readers hold as an integer must still read as a real.
+  if (std::fabs(value) > 2147483647.0 && text.find('.') == std::string::npos) text += ".0";
   token(out, text);
 }
 
@@ -148,27 +157,68 @@ bool skipped_in_standard_form(const PdfObject& object) {
   return type == "ObjStm" || type == "XRef" || type == "Linearized";
 }
 
-// Where each object number ends up in the cross-reference section.
+// Where an object number ends up in the cross-reference section.
 struct XrefEntry {
-  enum class Kind : std::uint8_t { Free, Offset, Compressed } kind = Kind::Free;
+  enum class Kind : std::uint8_t { Free, Offset, Compressed };
+  std::uint32_t number = 0;
+  Kind kind = Kind::Free;
   std::uint64_t field2 = 0;  // offset, or the object stream's number
   std::uint32_t field3 = 0;  // generation, or the index within the object stream
 };
+
+// The cross-reference section lists the objects present in runs of consecutive numbers, one
+// subsection each, so that its length follows the objects written and not their highest number.
+struct XrefRun {
+  std::size_t begin;  // into the sorted entries
+  std::size_t count;
+};
+
+std::vector<XrefRun> runs_of(const std::vector<XrefEntry>& sorted) {
+  std::vector<XrefRun> runs;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (runs.empty() || sorted[i].number != sorted[i - 1].number + 1) runs.push_back({i, 0});
+    ++runs.back().count;
+  }
+  return runs;
+}
+
+// A document the writer would turn into a file no reader can open is refused before its first
+// byte: it needs a catalog with a page tree, and numbers within the format's bounds.
+void require_writable(const PdfDocument& document) {
+  const PdfDictionary* catalog = document.catalog();
+  const PdfObject* pages = catalog ? catalog->get("Pages") : nullptr;
+  const PdfObject* tree = pages ? document.resolve(*pages) : nullptr;
+  if (!tree || !tree->is_dictionary()) {
+    throw std::runtime_error("cannot write a PDF without a catalog and its page tree");
+  }
+  const std::uint32_t highest = document.objects.empty() ? 0 : document.objects.rbegin()->first.number;
+  if (std::max(highest, document.max_object_number) > object_number_limit) {
+    throw std::runtime_error("cannot write a PDF with object numbers above " + std::to_string(object_number_limit));
+  }
+}
+
+// One object per number: a second generation of a number already written would take over its
+// cross-reference entry and leave every reference to the first pointing nowhere.
+bool repeats_number(const PdfDocument::ObjectMap& objects, PdfDocument::ObjectMap::const_iterator it) {
+  return it != objects.begin() && std::prev(it)->first.number == it->first.number;
+}
 
 class FileWriter {
  public:
   FileWriter(const PdfDocument& document, ProgressWriter& writer) : document_(document), writer_(writer) {}
 
   void write(bool object_streams) {
+    require_writable(document_);
     if (!emit_header()) return;
     std::vector<std::vector<ObjectRef>> streams;
     if (object_streams) streams = plan_object_streams();
-    for (const auto& [ref, object] : document_.objects) {
-      if (compressed_.count(ref) || skipped_in_standard_form(object)) continue;
-      if (!emit_object(ref, object)) return;
+    const auto& objects = document_.objects;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      if (repeats_number(objects, it) || compressed_.count(it->first) || skipped_in_standard_form(it->second)) continue;
+      if (!emit_object(it->first, it->second)) return;
     }
     std::uint32_t next = document_.max_object_number;
-    if (!document_.objects.empty()) next = std::max(next, document_.objects.rbegin()->first.number);
+    if (!objects.empty()) next = std::max(next, objects.rbegin()->first.number);
     for (const auto& refs : streams) {
       if (!emit_object_stream(ObjectRef{++next, 0}, refs)) return;
     }
@@ -189,8 +239,7 @@ class FileWriter {
   }
 
   void record(const ObjectRef& ref) {
-    if (entries_.size() <= ref.number) entries_.resize(ref.number + 1);
-    entries_[ref.number] = {XrefEntry::Kind::Offset, writer_.written(), ref.generation};
+    entries_.push_back({ref.number, XrefEntry::Kind::Offset, writer_.written(), ref.generation});
   }
 
   bool emit_object(const ObjectRef& ref, const PdfObject& object) {
@@ -213,8 +262,11 @@ class FileWriter {
     std::optional<ObjectRef> encrypt = document_.trailer.get_reference("Encrypt");
     std::optional<ObjectRef> catalog = document_.linearized ? document_.trailer.get_reference("Root") : std::nullopt;
     std::vector<std::vector<ObjectRef>> streams;
-    for (const auto& [ref, object] : document_.objects) {
+    const auto& objects = document_.objects;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const auto& [ref, object] = *it;
       if (ref.generation != 0 || object.is_stream() || ref == encrypt || ref == catalog) continue;
+      if (repeats_number(objects, it)) continue;
       const std::string_view type = object.type();
       if (type == "XRef" || type == "ObjStm" || type == "Linearized") continue;
       if (streams.empty() || streams.back().size() == objects_per_object_stream) streams.emplace_back();
@@ -231,8 +283,7 @@ class FileWriter {
       if (i > 0) bodies += '\n';
       offsets += std::to_string(refs[i].number) + ' ' + std::to_string(bodies.size()) + ' ';
       write_value(bodies, *document_.get(refs[i]));
-      if (entries_.size() <= refs[i].number) entries_.resize(refs[i].number + 1);
-      entries_[refs[i].number] = {XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)};
+      entries_.push_back({refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
     }
     PdfStream stream;
     stream.dict.set("Type", PdfObject::name("ObjStm"));
@@ -254,22 +305,32 @@ class FileWriter {
     }
   }
 
+  // The entries in number order, headed by the free entry of object 0 and reaching Size - 1
+  // (readers take the highest listed number for the count that Size states).
+  void sort_entries(std::uint32_t size) {
+    entries_.push_back({0, XrefEntry::Kind::Free, 0, 65535});
+    std::sort(entries_.begin(), entries_.end(),
+              [](const XrefEntry& a, const XrefEntry& b) { return a.number < b.number; });
+    if (entries_.back().number + 1 < size) entries_.push_back({size - 1, XrefEntry::Kind::Free, 0, 0});
+  }
+
   void emit_xref_table(std::uint32_t size) {
-    entries_.resize(std::max<std::size_t>(entries_.size(), size));
+    sort_entries(size);
     const std::uint64_t start = writer_.written();
-    std::string table = "xref\n0 " + std::to_string(size) + "\n";
+    std::string table = "xref\n";
     char line[24];
-    for (std::uint32_t n = 0; n < size; ++n) {
-      const XrefEntry& e = entries_[n];
-      if (e.kind == XrefEntry::Kind::Offset) {
-        std::snprintf(line, sizeof line, "%010llu %05u n\r\n", static_cast<unsigned long long>(e.field2), e.field3);
-      } else {
-        std::snprintf(line, sizeof line, "%010u %05u f\r\n", 0u, n == 0 ? 65535u : 0u);
-      }
-      table += line;
-      if (table.size() >= 65536) {
-        if (!emit(table)) return;
-        table.clear();
+    for (const XrefRun& run : runs_of(entries_)) {
+      table += std::to_string(entries_[run.begin].number) + ' ' + std::to_string(run.count) + '\n';
+      for (std::size_t i = run.begin; i < run.begin + run.count; ++i) {
+        const XrefEntry& e = entries_[i];
+        const char kind = e.kind == XrefEntry::Kind::Offset ? 'n' : 'f';
+        std::snprintf(line, sizeof line, "%010llu %05u %c\r\n", static_cast<unsigned long long>(e.field2), e.field3,
+                      kind);
+        table += line;
+        if (table.size() >= 65536) {
+          if (!emit(table)) return;
+          table.clear();
+        }
       }
     }
     PdfDictionary trailer;
@@ -284,30 +345,33 @@ class FileWriter {
   void emit_xref_stream(const ObjectRef& ref) {
     const std::uint32_t size = ref.number + 1;
     record(ref);
-    entries_.resize(size);
-    const std::uint64_t start = entries_[ref.number].field2;
+    const std::uint64_t start = entries_.back().field2;
+    sort_entries(size);
     std::uint64_t max_field2 = 0;
     for (const XrefEntry& e : entries_) max_field2 = std::max(max_field2, e.field2);
     // Offsets beyond 4 GiB need a wider field than the usual four bytes.
     const int width = max_field2 > 0xFFFFFFFFull ? 8 : 4;
     std::string data;
-    data.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(3 + width));
-    for (std::uint32_t n = 0; n < size; ++n) {
-      const XrefEntry& e = entries_[n];
-      std::uint64_t f2 = e.field2;
-      std::uint32_t f3 = e.field3;
-      char kind = 0;
-      if (e.kind == XrefEntry::Kind::Offset) kind = 1;
-      else if (e.kind == XrefEntry::Kind::Compressed) kind = 2;
-      else f2 = 0, f3 = n == 0 ? 65535 : 0;
-      data += kind;
-      for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) data += static_cast<char>((f2 >> shift) & 0xFF);
-      data += static_cast<char>((f3 >> 8) & 0xFF);
-      data += static_cast<char>(f3 & 0xFF);
+    data.reserve(entries_.size() * static_cast<std::size_t>(3 + width));
+    for (const XrefEntry& e : entries_) {
+      data += static_cast<char>(e.kind == XrefEntry::Kind::Offset ? 1 : e.kind == XrefEntry::Kind::Compressed ? 2 : 0);
+      for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) data += static_cast<char>((e.field2 >> shift) & 0xFF);
+      data += static_cast<char>((e.field3 >> 8) & 0xFF);
+      data += static_cast<char>(e.field3 & 0xFF);
     }
     PdfStream stream;
     stream.dict.set("Type", PdfObject::name("XRef"));
     stream.dict.set("Size", PdfObject::integer(size));
+    const std::vector<XrefRun> runs = runs_of(entries_);
+    // Without an Index the section covers 0 to Size - 1.
+    if (runs.size() > 1 || runs.front().count != size) {
+      PdfArray index;
+      for (const XrefRun& run : runs) {
+        index.push_back(PdfObject::integer(entries_[run.begin].number));
+        index.push_back(PdfObject::integer(static_cast<std::int64_t>(run.count)));
+      }
+      stream.dict.set("Index", std::move(index));
+    }
     stream.dict.set("W", PdfArray{PdfObject::integer(1), PdfObject::integer(width), PdfObject::integer(2)});
     write_trailer_entries(stream.dict);
     stream.set_data(std::move(data));

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "batch_fixtures.hpp"
+#include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
+#include "pdf_core/insert.hpp"
+#include "pdf_core/mix.hpp"
 #include "pdf_core/reader.hpp"
+#include "pdf_core/split.hpp"
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
@@ -144,6 +149,182 @@ TEST(DocBuilder, Failures) {
   token.cancel();
   DocBuilder cancelled{PasswordMap{}};
   EXPECT_EQ(cancelled.add_pages({{dir / "a.pdf", 1}}, {}, token).error().message(), "Operation cancelled.");
+}
+
+// "full.name=value" of each terminal field the document's form lists, with " x<n>" for a field
+// of several widgets.
+std::vector<std::string> form_fields(const PdfDocument& document) {
+  std::vector<std::string> out;
+  const PdfObject* listed = document.catalog()->get("AcroForm");
+  const PdfDictionary* form = listed ? document.resolve(*listed)->as_dictionary() : nullptr;
+  if (!form) return out;
+  std::vector<std::pair<const PdfObject*, std::string>> stack;
+  for (const PdfObject& field : *form->get("Fields")->as_array()) stack.emplace_back(&field, "");
+  std::reverse(stack.begin(), stack.end());
+  while (!stack.empty()) {
+    auto [item, prefix] = stack.back();
+    stack.pop_back();
+    const PdfDictionary* field = document.resolve(*item)->as_dictionary();
+    std::string name = prefix;
+    if (const PdfObject* partial = field->get("T")) name += (name.empty() ? "" : ".") + std::string(*partial->as_string());
+    const PdfArray* kids = field->get("Kids") ? document.resolve(*field->get("Kids"))->as_array() : nullptr;
+    const bool named_kids = kids && !kids->empty() && document.resolve(kids->front())->as_dictionary()->has("T");
+    if (named_kids) {
+      for (auto kid = kids->rbegin(); kid != kids->rend(); ++kid) stack.emplace_back(&*kid, name);
+      continue;
+    }
+    const PdfObject* value = field->get("V") ? document.resolve(*field->get("V")) : nullptr;
+    std::string text = name + "=" + std::string(value ? value->as_string().value_or("") : "");
+    if (kids && kids->size() > 1) text += " x" + std::to_string(kids->size());
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST(DocBuilder, KeepsTheLayersOfItsSources) {
+  fixtures::TempDir dir;
+  const fs::path layered = fixtures::write_file(dir / "layered.pdf", fixtures::hidden_layer_pdf());
+  const fs::path again = fixtures::write_file(dir / "again.pdf", fixtures::hidden_layer_pdf());
+  const fs::path plain = fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 1, .label = "Plain"}));
+  ASSERT_EQ(fixtures::page_texts(layered), (std::vector<std::string>{"Visible", "Page 2"}));
+  auto source = load_document(layered, std::nullopt);
+  auto extracted = build_from_pages(*source, {1});
+  ASSERT_TRUE(extracted.ok());
+  EXPECT_EQ(saved_page_texts(*extracted, dir), std::vector<std::string>{"Visible"});
+
+  struct Case {
+    std::vector<DocBuilder::Item> items;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {{{layered, 1}, {plain, 1}, {layered, 2}}, {"Visible", "Plain 1", "Page 2"}},
+      // Two sources' layers in one document: each stays hidden.
+      {{{layered, 1}, {again, 1}}, {"Visible", "Visible"}},
+  };
+  for (const Case& c : cases) {
+    DocBuilder builder(PasswordMap{});
+    ASSERT_TRUE(builder.add_pages(c.items, {}, {}).ok());
+    auto built = builder.build();
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(saved_page_texts(*built, dir), c.texts);
+  }
+}
+
+TEST(DocBuilder, KeepsTheFormOfTheKeptPages) {
+  fixtures::TempDir dir;
+  const fs::path form = fixtures::write_file(dir / "form.pdf", fixtures::need_appearances_form_pdf());
+  const fs::path plain = fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 2, .label = "Plain"}));
+  auto source = load_document(form, std::nullopt);
+  ASSERT_TRUE(source.ok());
+  // Viewers draw the values only from the form: its NeedAppearances, DR and DA.
+  const auto shows_values = [&](const PdfDocument& document, const std::vector<std::string>& values) {
+    const PdfObject* listed = document.catalog()->get("AcroForm");
+    const PdfDictionary* acroform = listed ? document.resolve(*listed)->as_dictionary() : nullptr;
+    ASSERT_NE(acroform, nullptr);
+    EXPECT_EQ(acroform->get("NeedAppearances")->as_bool(), true);
+    EXPECT_EQ(acroform->get("DA")->as_string(), "/Helv 12 Tf 0 g");
+    EXPECT_TRUE(document.resolve(*acroform->get("DR"))->as_dictionary()->get("Font")->as_dictionary()->has("Helv"));
+    std::string shown;
+    for (const std::string& text : saved_page_texts(document, dir)) shown += text + "\n";
+    for (const std::string& value : values) EXPECT_NE(shown.find(value), std::string::npos) << value << " in " << shown;
+  };
+
+  struct ExtractCase {
+    std::vector<std::uint32_t> pages;
+    std::vector<std::string> fields;
+    std::vector<std::string> values;
+  };
+  const std::vector<ExtractCase> extracts = {
+      {{1, 3}, {"name=Alice", "group.a=one", "group.b=three"}, {"Alice", "one", "three"}},
+      {{2}, {"city=Paris"}, {"Paris"}},
+  };
+  for (const ExtractCase& c : extracts) {
+    auto built = build_from_pages(*source, c.pages);
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(form_fields(*built), c.fields);
+    shows_values(*built, c.values);
+  }
+
+  struct BuildCase {
+    std::vector<DocBuilder::Item> items;
+    std::vector<std::string> fields;
+  };
+  const std::vector<BuildCase> builds = {
+      // Insert: a page that comes back gives its field one more widget, not a second field.
+      {{{plain, 1}, {form, 2}, {plain, 2}, {form, 2}, {form, 3}}, {"city=Paris x2", "group.b=three"}},
+      // Mix: the pages of one field come in separate imports and still make one field.
+      {{{form, 1}, {plain, 1}, {form, 3}}, {"name=Alice", "group.a=one", "group.b=three"}},
+  };
+  for (const BuildCase& c : builds) {
+    DocBuilder builder(PasswordMap{});
+    ASSERT_TRUE(builder.add_pages(c.items, {}, {}).ok());
+    auto built = builder.build();
+    ASSERT_TRUE(built.ok()) << built.error().message();
+    EXPECT_EQ(form_fields(*built), c.fields);
+    shows_values(*built, {c.fields.front().substr(c.fields.front().find('=') + 1, 5)});
+  }
+}
+
+TEST(DocBuilder, AFormWithoutFieldsAddsNothing) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve();
+  const int helv = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Name /Helv >>");
+  const int content = pdf.add_stream("", fixtures::page_content("Page", 1));
+  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+                           std::to_string(content) + " 0 R >>");
+  pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [] /DR << /Font << /Helv " +
+                       std::to_string(helv) + " 0 R >> >> >> >>");
+  auto source = load_document_from_memory(pdf.build(catalog), std::nullopt);
+  auto built = build_from_pages(*source, {1});
+  ASSERT_TRUE(built.ok());
+  EXPECT_EQ(count_type(*built, "Font"), 0u);
+  EXPECT_FALSE(built->catalog()->has("AcroForm"));
+}
+
+TEST(DocBuilder, OperationsBuiltFromPagesKeepLayersAndForms) {
+  fixtures::TempDir dir;
+  const fs::path layered = fixtures::write_file(dir / "layered.pdf", fixtures::hidden_layer_pdf());
+  const fs::path form = fixtures::write_file(dir / "form.pdf", fixtures::need_appearances_form_pdf());
+  const fs::path plain = fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 2, .label = "Plain"}));
+  // Every output's pages, one text per page, across all its files.
+  const auto shown = [](const std::vector<fs::path>& outputs) {
+    std::vector<std::string> texts;
+    for (const fs::path& output : outputs) {
+      EXPECT_TRUE(fixtures::qpdf_check(output).ok) << output;
+      for (std::string text : fixtures::page_texts(output)) {
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        texts.push_back(text);
+      }
+    }
+    return texts;
+  };
+  const auto split = [&](const fs::path& input) {
+    SplitOptions options;
+    options.input = input;
+    options.output_dir = dir / ("split_" + input.stem().string());
+    return split_document(options).value();
+  };
+  const auto insert = [&](const fs::path& inserted, const std::string& pages) {
+    InsertOptions options;
+    options.base = plain;
+    options.insert = inserted;
+    options.insert_pages = pages;
+    options.output = dir / ("insert_" + inserted.stem().string() + ".pdf");
+    EXPECT_TRUE(insert_pages_every(options).ok());
+    return std::vector<fs::path>{options.output};
+  };
+  MixOptions mix;
+  mix.inputs = {MixInput{fixtures::row(layered)}, MixInput{fixtures::row(form)}};
+  mix.output = dir / "mixed.pdf";
+  ASSERT_TRUE(mix_documents(mix).ok());
+
+  EXPECT_EQ(shown(split(layered)), (std::vector<std::string>{"Visible", "Page 2"}));
+  EXPECT_EQ(shown(split(form)), (std::vector<std::string>{"Page 1  one Alice", "Page 2  Paris", "Page 3  three"}));
+  EXPECT_EQ(shown(insert(layered, "1")), (std::vector<std::string>{"Plain 1", "Visible", "Plain 2"}));
+  EXPECT_EQ(shown(insert(form, "2")), (std::vector<std::string>{"Plain 1", "Page 2  Paris", "Plain 2"}));
+  EXPECT_EQ(shown({mix.output}),
+            (std::vector<std::string>{"Visible", "Page 1  one Alice", "Page 2", "Page 2  Paris", "Page 3  three"}));
 }
 
 TEST(DocBuilder, ResolvesDictionaries) {

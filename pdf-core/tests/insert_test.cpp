@@ -135,6 +135,8 @@ TEST(Insert, Failures) {
       {"base without pages", options_for(pageless, insert, "", 1, out), "base PDF has no pages"},
       {"base damaged", options_for(damaged, insert, "", 1, out), "qpdf error: "},
       {"insert damaged", options_for(base, damaged, "", 1, out), "Failed loading insert PDF: qpdf error: "},
+      {"insert locked, without its password", options_for(base, locked, "", 1, out),
+       "password required for encrypted PDF: " + display(locked)},
       {"insert with a wrong password",
        with(options_for(base, locked, "", 1, out),
             [&](InsertOptions& o) { o.passwords = fixtures::password_for(locked, "nope"); }),

@@ -87,6 +87,20 @@ TEST(ObjectGraph, RemovesWhatNothingReaches) {
   EXPECT_EQ(remove_unused_objects(document), 0u);
 }
 
+TEST(ObjectGraph, RemovalStartsFromEveryTrailerValue) {
+  // The catalog and Info written straight into the trailer, as some files have them.
+  PdfDocument document = chain({
+      {{2, 0}, {{3, 0}}},  // pages -> page
+      {{3, 0}, {}},        // page
+      {{4, 0}, {}},        // indirect Title of the direct Info
+      {{5, 0}, {}},        // unreachable
+  });
+  document.trailer.set("Root", PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", ref_to(2)}});
+  document.trailer.set("Info", PdfDictionary{{"Title", ref_to(4)}});
+  EXPECT_EQ(remove_unused_objects(document), 1u);
+  EXPECT_EQ(collect_object_ids(document), (std::vector<ObjectRef>{{2, 0}, {3, 0}, {4, 0}}));
+}
+
 TEST(ObjectGraph, PagesFirstRenumberingNullsDanglingReferences) {
   PdfDocument document;
   document.set({10, 0}, PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", ref_to(20)}});

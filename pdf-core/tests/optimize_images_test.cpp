@@ -112,7 +112,7 @@ TEST(OptimizeImages, EachQualityLevel) {
 
 TEST(OptimizeImages, ImagesWithoutImagesAndNothingShorter) {
   // No image XObjects: nothing happens and nothing is sent.
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   PdfDocument empty = load(fixtures::make_pdf({.pages = 2, .label = "Alpha"}));
   auto none = recompress_images(empty, ImageQuality::Balanced, log.sender(), {});
   ASSERT_TRUE(none);
@@ -453,7 +453,7 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   const std::string file = many_images(4);
   PdfDocument document = load(file);
   const PdfDocument original = document;
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   CancelToken cancel = new_cancel_token();
   // Another file holds the only permit, so every job of this one waits.
   auto held = ImagePermit::acquire({});

@@ -54,7 +54,7 @@ std::string mixed_file() {
 TEST(OptimizePipeline, EveryFlagOffLoadsAndSaves) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "in.pdf", fixtures::make_pdf({.pages = 3, .label = "Alpha"}));
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   OptimizeJob job;
   job.input = input;
   job.output = dir / "out.pdf";
@@ -62,7 +62,7 @@ TEST(OptimizePipeline, EveryFlagOffLoadsAndSaves) {
   auto summary = optimize_file(job);
   ASSERT_TRUE(summary) << summary.error().message();
   const auto events = log.take();
-  EXPECT_EQ(fixtures::EventLog::statuses(events), (std::vector<std::string>{"Analyzing PDF structure…", "Saving output file…"}));
+  EXPECT_EQ(fixtures::ChannelLog::statuses(events), (std::vector<std::string>{"Analyzing PDF structure…", "Saving output file…"}));
   for (const auto& event : events) {
     EXPECT_TRUE(std::holds_alternative<event::Status>(event) || std::holds_alternative<event::BytesWritten>(event));
   }
@@ -77,14 +77,14 @@ TEST(OptimizePipeline, EveryFlagOffLoadsAndSaves) {
 TEST(OptimizePipeline, StepsSendTheirStatusLinesInOrder) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "in.pdf", mixed_file());
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   OptimizeJob job = lossless(input, dir / "out.pdf");
   job.remove_annotations = job.remove_forms = job.remove_attachments = true;
   job.sender = log.sender();
   ASSERT_TRUE(optimize_file(job));
   const auto events = log.take();
   // The image step sends Images events and no status line of its own.
-  EXPECT_EQ(fixtures::EventLog::statuses(events),
+  EXPECT_EQ(fixtures::ChannelLog::statuses(events),
             (std::vector<std::string>{"Analyzing PDF structure…", "Removing metadata and unused objects…",
                                       "Compressing page streams…", "Rebuilding PDF structure…", "Saving output file…"}));
   const auto kind = [&](std::size_t index) { return events[index].index(); };
@@ -184,7 +184,7 @@ TEST(OptimizePipeline, StreamCompressionTakesUnfilteredAndAscii85StreamsOnly) {
   const std::string file = pdf.build("/Metadata " + std::to_string(cases[5].object) + " 0 R");
   const fs::path input = fixtures::write_file(dir / "in.pdf", file);
 
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   OptimizeJob job;
   job.input = input;
   job.output = dir / "out.pdf";

@@ -139,7 +139,7 @@ TEST(OptimizeRemoval, InfoThatIsTheCatalogLosesOnlyTheTrailerEntry) {
 TEST(OptimizeRemoval, PageLoopsReportEveryPageAndStopWhenCancelled) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "ten.pdf", fixtures::make_pdf({.pages = 10, .label = "Alpha"}));
-  fixtures::EventLog log;
+  fixtures::ChannelLog log;
   OptimizeJob job = job_for(input, dir / "out.pdf", {.annotations = true});
   job.sender = log.sender();
   ASSERT_TRUE(optimize_file(job));

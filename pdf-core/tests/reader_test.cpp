@@ -141,6 +141,31 @@ TEST_F(EncryptedFiles, PasswordTrialTellsRefusalsApart) {
   EXPECT_FALSE(load_metadata(dir / "rc4.pdf", std::nullopt).ok());
 }
 
+TEST_F(EncryptedFiles, PageCountOfALockedFileAsksForItsPassword) {
+  struct Case {
+    std::string file;
+    std::optional<std::string> password;
+    std::optional<ErrorKind> error;  // none: 3 pages
+  };
+  const std::vector<Case> cases = {
+      {"aes256.pdf", std::nullopt, ErrorKind::PasswordRequired}, {"rc4.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"aes256.pdf", "wrong", ErrorKind::IncorrectPassword},     {"aes256.pdf", "user", std::nullopt},
+      {"owner_only.pdf", std::nullopt, ErrorKind::PasswordRequired}, {"damaged.pdf", std::nullopt, ErrorKind::Pdf},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    auto pages = load_metadata(dir / c.file, c.password);
+    if (c.error) {
+      ASSERT_FALSE(pages.ok());
+      EXPECT_EQ(pages.error().kind(), *c.error);
+    } else {
+      EXPECT_EQ(pages.value(), 3u);
+    }
+  }
+  EXPECT_EQ(load_metadata(dir / "aes256.pdf", std::nullopt).error().message(),
+            "password required for encrypted PDF: " + (dir / "aes256.pdf").string());
+}
+
 TEST_F(EncryptedFiles, Summaries) {
   struct Case {
     std::string file;

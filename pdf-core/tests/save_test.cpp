@@ -126,14 +126,107 @@ TEST(Save, StrangeValuesSurviveARoundTrip) {
   page->set("Big", PdfObject::real(123456789.25));
   page->set("Negative", PdfObject::integer(-42));
   page->set("Flag", PdfObject::boolean(false));
+  // Whole reals beyond what readers hold as integers.
+  page->set("Huge", PdfObject::real(18446744073709551616.0));
+  page->set("Whole", PdfObject::real(-3e10));
   const fs::path out = dir / "values.pdf";
   ASSERT_TRUE(save_document(document, out, {}, {}).ok());
+  EXPECT_TRUE(fixtures::qpdf_check(out).ok) << fixtures::qpdf_check(out).output;
   auto reloaded = load_document(out, std::nullopt);
   ASSERT_TRUE(reloaded.ok());
   const PdfDictionary* back = reloaded->get({3, 0})->as_dictionary();
-  for (const char* key : {"Odd Name#(x)", "Binary", "Real", "Big", "Negative", "Flag"}) {
+  for (const char* key : {"Odd Name#(x)", "Binary", "Real", "Big", "Negative", "Flag", "Huge", "Whole"}) {
     ASSERT_NE(back->get(key), nullptr) << key;
     EXPECT_EQ(*back->get(key), *page->get(key)) << key;
+  }
+}
+
+TEST(Save, NamesAreWrittenWithTheirEscapes) {
+  struct Case {
+    std::string name;
+    std::string written;
+  };
+  const std::vector<Case> cases = {
+      {"Im1", "/Im1"},
+      {"Im#G2", "/Im#23G2"},  // a "#" of the name itself is escaped, never taken as one
+      {"A#0", "/A#230"},
+      {std::string("A\0B", 3), "/A#00B"},
+      {"two words", "/two#20words"},
+      {"(x)/[y]", "/#28x#29#2F#5By#5D"},
+      {"\xC3\xA9t\xC3\xA9", "/#C3#A9t#C3#A9"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    serialize_object(PdfObject::name(c.name), out);
+    EXPECT_EQ(out, c.written);
+  }
+  // The empty name is a bare "/": a regular token after it stands apart, or it would become the name.
+  std::string out;
+  serialize_object(PdfArray{PdfObject::name(""), PdfObject::integer(0), PdfObject::name(""), PdfObject::name("A"),
+                            PdfObject::name(""), PdfObject::boolean(true), PdfObject::name(""), PdfArray{}},
+                   out);
+  EXPECT_EQ(out, "[/ 0//A/ true/[]]");
+}
+
+TEST(Save, CrossReferenceSectionFollowsTheObjectsPresent) {
+  fixtures::TempDir dir;
+  for (const XrefForm form : {XrefForm::Table, XrefForm::Stream}) {
+    SCOPED_TRACE(form == XrefForm::Table ? "table" : "stream");
+    PdfDocument document = document_with_objects(4, "1.7");
+    document.xref_form = form;
+    const ObjectRef far{5'000'000, 0};
+    document.set(far, PdfObject::integer(7));
+    document.get({3, 0})->as_dictionary()->set("Far", far);
+    const fs::path out = dir / "far.pdf";
+    ASSERT_TRUE(save_document(document, out, new_cancel_token(), {}).ok());
+    EXPECT_LT(fs::file_size(out), 2048u);
+    const auto check = fixtures::qpdf_check(out);
+    EXPECT_TRUE(check.ok) << check.output;
+    auto reloaded = load_document(out, std::nullopt);
+    ASSERT_TRUE(reloaded.ok()) << reloaded.error().message();
+    const PdfObject* value = reloaded->resolve(*reloaded->get({3, 0})->as_dictionary()->get("Far"));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->as_integer(), 7);
+  }
+}
+
+TEST(Save, OneObjectPerNumber) {
+  fixtures::TempDir dir;
+  PdfDocument document = document_with_objects(4, "1.7");
+  document.set({4, 1}, PdfObject::integer(9));
+  const fs::path out = dir / "out.pdf";
+  ASSERT_TRUE(save_document(document, out, new_cancel_token(), {}).ok());
+  const std::string bytes = fixtures::read_file(out);
+  EXPECT_NE(bytes.find("4 0 obj"), std::string::npos);
+  EXPECT_EQ(bytes.find("4 1 obj"), std::string::npos);
+  EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{"Page 1"});
+}
+
+TEST(Save, DocumentsNoReaderCouldOpenAreRefused) {
+  struct Case {
+    std::string name;
+    void (*damage)(PdfDocument&);
+    std::string error;
+  };
+  const std::string no_catalog = "cannot write a PDF without a catalog and its page tree";
+  const std::vector<Case> cases = {
+      {"no Root", [](PdfDocument& d) { d.trailer.remove("Root"); }, no_catalog},
+      {"Root names nothing", [](PdfDocument& d) { d.objects.erase({1, 0}); }, no_catalog},
+      {"no page tree", [](PdfDocument& d) { d.catalog()->remove("Pages"); }, no_catalog},
+      {"page tree missing", [](PdfDocument& d) { d.objects.erase({2, 0}); }, no_catalog},
+      {"number beyond the format",
+       [](PdfDocument& d) { d.set({4'294'967'295u, 0}, PdfObject::null()); },
+       "cannot write a PDF with object numbers above 8388607"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixtures::TempDir dir;
+    PdfDocument document = document_with_objects(4, "1.7");
+    c.damage(document);
+    auto saved = save_document(document, dir / "out.pdf", new_cancel_token(), {});
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message(), c.error);
+    EXPECT_TRUE(dir.file_names().empty());
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "pdf_core/progress.hpp"
 
 namespace pdf_core {
+
+struct CatalogPart;
 
 struct CollectedPages {
   std::vector<ObjectRef> pages;  // in the order requested, duplicates kept
@@ -33,7 +36,8 @@ Result<CollectedPages> collect_page_objects(const PdfDocument& document, const s
                                             const std::vector<std::uint32_t>& page_numbers);
 
 // A new document of the listed pages (1-based, in the listed order) of one loaded document. A
-// page listed twice gets a page dictionary of its own for each occurrence.
+// page listed twice gets a page dictionary of its own for each occurrence. The document keeps the
+// source's optional-content layers and the form fields whose widgets are on the listed pages.
 Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers);
 // The same with the document's `page_refs()` given (see `collect_page_objects`).
 Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
@@ -51,19 +55,26 @@ class DocBuilder {
   // every later import of its pages; pages and what leads to pages (annotations, links) are
   // copied for each import, so every page of the output stays an object of its own.
   VoidResult add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel);
-  // The new document (version "1.5", streams Flate-compressed); consumes the builder's state.
+  // The new document (version "1.5", streams Flate-compressed), with the sources' layers and the
+  // form fields whose widgets are on its pages; consumes the builder's state.
   Result<PdfDocument> build();
 
   std::size_t page_count() const { return pages_.size(); }
 
  private:
   struct Source {
+    std::size_t index = 0;  // in the order the sources were first loaded
     PdfDocument document;
     std::vector<ObjectRef> page_map;  // the document's page_refs(), walked once
     RefSet leads_to_pages;  // objects from which a chain of references reaches a page
     RefMap shared;          // imported objects that lead to no page, by source key
   };
   Result<Source*> source(const std::filesystem::path& path);
+  // Copies the objects into the new document (those that lead to no page once per source) and
+  // returns their new keys; `selected` are the pages among them.
+  RefMap import_objects(Source& src, const RefSet& objects, const RefSet& selected);
+  // The source's layers and form defaults, imported, and its fields.
+  CatalogPart import_catalog_part(Source& src);
 
   PdfDocument document_;
   std::vector<ObjectRef> pages_;
@@ -71,6 +82,9 @@ class DocBuilder {
   std::uint32_t max_number_ = 1;
   PasswordMap passwords_;
   std::map<std::filesystem::path, Source> sources_;
+  std::vector<std::filesystem::path> source_order_;
+  // The source field each imported field object copies: its source's index and key there.
+  std::unordered_map<ObjectRef, std::pair<std::size_t, ObjectRef>, ObjectRefHash> field_origins_;
 };
 
 // A copy of the dictionary an object is, or refers to.

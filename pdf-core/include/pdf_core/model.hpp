@@ -15,6 +15,9 @@
 
 namespace pdf_core {
 
+// The highest object number the format lets a writer rely on every reader to handle.
+inline constexpr std::uint32_t object_number_limit = 8'388'607;
+
 struct ObjectRef {
   std::uint32_t number = 0;
   std::uint16_t generation = 0;
@@ -222,9 +225,16 @@ class PdfDocument {
   PdfDictionary* catalog();
   const PdfDictionary* catalog() const;
 
-  // The page objects in page-tree order (page numbers are positions + 1). The walk is iterative
-  // and ignores nodes met a second time, so cyclic trees terminate.
+  // The page objects in page-tree order (page numbers are positions + 1); a page listed twice is
+  // there twice. The walk is iterative and enters each inner node once, so cyclic trees terminate; kids
+  // that are no dictionaries are passed over (see page_tree_walk.hpp for the whole rule).
   std::vector<ObjectRef> page_refs() const;
+  // Makes the page tree one that every reader walks alike, as a loaded file may not have it: the
+  // catalog and every node and page become objects of their own (not direct dictionaries), a page
+  // listed again gets a shallow copy of its own for that listing, kids that lead back into the tree
+  // or to no dictionary leave their /Kids, and every node names its parent and counts its pages.
+  // The pages keep their order and number.
+  void repair_page_tree();
   // Puts MediaBox, CropBox, Resources and Rotate that pages inherit from their page tree onto each
   // page that lacks them, so a page copied alone is still whole.
   void push_inherited_attributes();

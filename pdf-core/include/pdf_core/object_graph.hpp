@@ -16,8 +16,8 @@ using RefSet = std::unordered_set<ObjectRef, ObjectRefHash>;
 // Every object key, ascending.
 std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);
 
-// Deletes the objects that no chain of references reaches from the trailer's Root, Pages and
-// Info; what the trailer's Root, Pages, Info and Encrypt name directly always stays. Returns the
+// Deletes the objects that no chain of references reaches from the trailer's values (direct or
+// not); what the trailer's Root, Pages, Info and Encrypt name directly always stays. Returns the
 // number deleted.
 std::uint32_t remove_unused_objects(PdfDocument& document);
 

@@ -1,0 +1,40 @@
+#pragma once
+// What a document made of chosen pages keeps of its sources' catalogs: the optional-content
+// layers (so a layer hidden in a source stays hidden) and the interactive form of the fields whose
+// widgets are on the kept pages (so field values still show where a viewer draws them).
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "pdf_core/model.hpp"
+
+namespace pdf_core {
+
+// One source's share, every reference in it naming an object of the new document.
+struct CatalogPart {
+  std::optional<PdfObject> layers;  // the source's /OCProperties
+  PdfDictionary form_defaults;      // the /DR, /DA, /Q and /NeedAppearances of its /AcroForm
+  std::vector<ObjectRef> fields;    // its /AcroForm /Fields, by the source's own keys
+  bool has_form() const { return !fields.empty(); }
+};
+
+// The source keys a catalog part needs copied beside the pages: what its layers and form
+// defaults refer to. `fields` stays in the source's keys.
+CatalogPart catalog_part_of(const PdfDocument& source);
+std::vector<ObjectRef> references_of(const CatalogPart& part);
+
+// A field object of the new document: the position of its source among the parts and its key
+// there; nothing for objects that came from no source field.
+using FieldOrigin = std::function<std::optional<std::pair<std::size_t, ObjectRef>>(const ObjectRef&)>;
+
+// Gives the catalog (already holding the new page tree) the parts' layers and a form of the
+// fields whose widgets sit on `pages`: each field keeps only those kids, a field that a page
+// listed twice brought in twice becomes one field with a widget per listing, and what only the
+// other pages' fields needed leaves the document.
+void carry_catalog_parts(PdfDocument& document, const ObjectRef& catalog, const std::vector<ObjectRef>& pages,
+                         const std::vector<CatalogPart>& parts, const FieldOrigin& origin);
+
+}  // namespace pdf_core
