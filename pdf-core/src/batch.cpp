@@ -1,6 +1,7 @@
 #include "pdf_core/batch.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 namespace pdf_core {
@@ -13,15 +14,17 @@ std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional
   return std::min<std::uint64_t>(*processors, 4);
 }
 
-std::uint64_t batch_worker_count() {
-  std::optional<std::uint64_t> processors;
+std::optional<std::uint64_t> available_processors() {
   cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    processors = static_cast<std::uint64_t>(CPU_COUNT(&set));
-  } else if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) {
-    processors = static_cast<std::uint64_t>(online);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<std::uint64_t>(CPU_COUNT(&set));
   }
-  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), processors);
+  if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) return static_cast<std::uint64_t>(online);
+  return std::nullopt;
+}
+
+std::uint64_t batch_worker_count() {
+  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), available_processors());
 }
 
 namespace {

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "pdf_core/batch.hpp"
+
 namespace pdf_core {
 
 // Calls `work(thread_state, i)` for every i in [0, count), spread over at most `max_threads`
@@ -42,9 +44,10 @@ bool parallel_for(std::size_t count, std::size_t max_threads, MakeState make_sta
   return !stopped;
 }
 
-// The cores that per-stream work may use.
+// The cores that per-stream work may use: the ones this process may run on, not the machine's,
+// so that a run held to two cores does not start eight threads to share them.
 inline std::size_t stream_worker_count() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(available_processors().value_or(1), 1, 8));
 }
 
 }  // namespace pdf_core

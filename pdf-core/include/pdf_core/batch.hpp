@@ -21,6 +21,10 @@ namespace pdf_core {
 // The process-wide worker-count setting: 0 means automatic. Written by the front end.
 extern std::atomic<std::uint64_t> batch_concurrency_override;
 
+// The processors this process may run on (its affinity mask, which taskset or a container may
+// narrow), else the ones online; nothing when neither can be read.
+std::optional<std::uint64_t> available_processors();
+
 // The override when set, else min(available processors, 4), or 2 when they cannot be read.
 std::uint64_t batch_worker_count();
 // The rule with the processor count given (absent: unknown).
