@@ -136,26 +136,23 @@ void run_file(const Context& context, const fs::path& input) {
   std::vector<Row> rows;
   rows.push_back({"(input)", Measurement{true, 0, 0, 0, {}}, "", size_of(input)});
 
-  auto ours = [&](const std::string& label, pdf_core::ImageQuality quality) {
-    const fs::path output = context.work_dir / (stem + "_" + label + ".pdf");
-    Measurement m = best_of(context.repeats, [&] {
-      return measure_function([&] {
-        pdf_core::OptimizeJob job = lossless_job(input, output);
-        job.image_quality = quality;
-        return optimize_file(job).ok();
-      });
-    });
+  auto ours = [&](const std::string& label, const std::string& suffix, std::vector<std::string> extra) {
+    const fs::path output = context.work_dir / (stem + "_" + suffix + ".pdf");
+    std::vector<std::string> arguments{"optimize", output.string(), input.string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const Measurement m = median_of(context.repeats, [&] { return measure_ours(arguments); });
     rows.push_back({"vintrelsheaf " + label, m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
-  ours("lossless", pdf_core::ImageQuality::Best);
-  ours("balanced", pdf_core::ImageQuality::Balanced);
+  // The first row, which the ratios compare, is the lossless run qpdf's lossless one matches.
+  ours("lossless", "lossless", {"lossless"});
+  ours("default (all switches, Balanced)", "default", {});
 
   auto peer = [&](const std::string& label, const std::string& suffix, std::vector<std::string> argv) {
     const fs::path output = context.work_dir / (stem + "_" + suffix + ".pdf");
     fs::remove(output);
     argv.push_back(output.string());
     if (argv.front() == "gs") argv.back() = "-sOutputFile=" + output.string(), argv.push_back(input.string());
-    Measurement m = best_of(context.repeats, [&] { return measure_command(argv); });
+    const Measurement m = median_of(context.repeats, [&] { return measure_command(argv); });
     rows.push_back({label, m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
   peer("qpdf recompress-flate -9 (lossless)", "qpdf9",

@@ -31,5 +31,8 @@ std::filesystem::path book(const Context& context);
 // A document of `copies` copies of the book, joined once by qpdf and kept in the work directory.
 std::filesystem::path joined_book(const Context& context, int copies);
 std::uint32_t page_count(const std::filesystem::path& path);
+// `copies` byte-for-byte copies of one of the real documents, each under a name of its own, so
+// that no tool can take two inputs for one file and share its objects.
+std::vector<std::filesystem::path> distinct_copies(const Context& context, const std::string& source, int copies);
 
 }  // namespace bench
