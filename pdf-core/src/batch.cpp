@@ -4,6 +4,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "worker_memory.hpp"
+
 namespace pdf_core {
 
 std::atomic<std::uint64_t> batch_concurrency_override{0};
@@ -32,6 +34,7 @@ namespace {
 void* thread_entry(void* argument) {
   auto* body = static_cast<const std::function<void()>*>(argument);
   try {
+    prepare_worker_memory();
     (*body)();
   } catch (...) {
     // A worker that ends abnormally is waited for like the others; its failure is discarded.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pdf_core/batch.hpp"
+#include "worker_memory.hpp"
 
 namespace pdf_core {
 
@@ -38,7 +39,12 @@ bool parallel_for(std::size_t count, std::size_t max_threads, MakeState make_sta
   }
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  for (std::size_t t = 1; t < threads; ++t) {
+    pool.emplace_back([&] {
+      prepare_worker_memory();
+      run();
+    });
+  }
   run();
   for (std::thread& thread : pool) thread.join();
   return !stopped;
