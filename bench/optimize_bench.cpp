@@ -172,6 +172,9 @@ void run(const Context& context) {
   for (const char* name : {"freeculture.pdf", "tracemonkey.pdf", "TAMReview.pdf", "issue1905.pdf", "images.pdf"}) {
     if (fs::exists(context.data_dir / name)) inputs.push_back(context.data_dir / name);
   }
+  // Made in a child of its own: every process the benchmark starts begins as a copy of it, and
+  // the kernel counts that copy's size in the child's peak.
+  measure_function([&] { return !jpeg_heavy_pdf(context, image_heavy_pdf(context, 24, 1600, 1200)).empty(); });
   const fs::path flate = image_heavy_pdf(context, 24, 1600, 1200);
   inputs.push_back(flate);
   inputs.push_back(jpeg_heavy_pdf(context, flate));

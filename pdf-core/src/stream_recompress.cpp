@@ -30,7 +30,7 @@ bool is_plain_flate(const PdfStream& stream) {
 }
 
 StreamRecompressor::StreamRecompressor()
-    : compressor_(compress_option_level), decompressor_(libdeflate_alloc_decompressor()) {
+    : compressor_(zlib_stream_level), decompressor_(libdeflate_alloc_decompressor()) {
   if (!decompressor_) throw std::bad_alloc();
 }
 

@@ -18,9 +18,6 @@ struct libdeflate_decompressor;
 
 namespace pdf_core {
 
-// The deflate level of the Compress option.
-inline constexpr int compress_option_level = 9;
-
 // One per thread: it keeps a decode buffer between streams.
 class StreamRecompressor {
  public:
