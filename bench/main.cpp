@@ -18,8 +18,8 @@ std::vector<NamedSection>& sections() {
   return all;
 }
 
-Registration::Registration(std::string name, Section section) {
-  sections().push_back({std::move(name), std::move(section)});
+Registration::Registration(std::string name, Section section, Cores cores) {
+  sections().push_back({std::move(name), std::move(section), cores});
 }
 
 std::filesystem::path book(const Context& context) { return context.data_dir / "freeculture.pdf"; }
@@ -92,6 +92,11 @@ int main(int argc, char** argv) {
               context.data_dir.c_str(), std::max(context.repeats, bench::minimum_runs));
   for (const auto& section : bench::sections()) {
     if (!wanted.empty() && !wanted.count(section.name)) continue;
+    if (section.cores == bench::Cores::OwnSettings) {
+      bench::limit_cores(0);
+      section.run(context);
+      continue;
+    }
     for (const std::size_t cores : core_settings) {
       bench::limit_cores(cores);
       section.run(context);

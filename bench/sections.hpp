@@ -16,13 +16,18 @@ struct Context {
 
 using Section = std::function<void(const Context&)>;
 
+// How a section meets the core settings: run once under each by the runner, or once, measuring
+// on 2 cores and on all by itself.
+enum class Cores { ByRunner, OwnSettings };
+
 struct Registration {
-  Registration(std::string name, Section section);
+  Registration(std::string name, Section section, Cores cores = Cores::ByRunner);
 };
 
 struct NamedSection {
   std::string name;
   Section run;
+  Cores cores = Cores::ByRunner;
 };
 std::vector<NamedSection>& sections();
 

@@ -200,11 +200,13 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
 TEST_F(ViewBuildersTest, CentresTheBadgeMarkAndTheHeaderTitle) {
   Screen<Msg> screen({600, 300});
   screen.view(help_badge<Msg>("x"));
-  const DrawnText* mark = record(screen).text("?");
+  const auto badge_log = record(screen);  // the texts point into the log: keep it alive
+  const DrawnText* mark = badge_log.text("?");
   ASSERT_NE(mark, nullptr);
   EXPECT_NEAR(mark->position.y + mark->bounds.height / 2, 9, 0.01);
   screen.view(section_header<Msg>("Bookmarks", true));
-  const DrawnText* title = record(screen).text("Bookmarks");
+  const auto header_log = record(screen);
+  const DrawnText* title = header_log.text("Bookmarks");
   ASSERT_NE(title, nullptr);
   EXPECT_NEAR(title->position.y, (20 - line_14) / 2, 0.01);
 }

@@ -7,16 +7,6 @@
 namespace vintrelsheaf {
 namespace {
 
-bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string lower_ascii(std::string_view text) {
   std::string lower(text);
   for (auto& c : lower) {
@@ -55,11 +45,18 @@ bool holds_any(std::string_view text, std::string_view characters) {
 }
 
 bool is_writable_name(std::string_view name) {
-  return !name.empty() && trim(name) == name && is_valid_utf8(name) &&
+  return !name.empty() && trim_ini_space(name) == name && is_valid_utf8(name) &&
          !holds_any(name, "=;#[]\n\r");
 }
 
 }  // namespace
+
+std::string_view trim_ini_space(std::string_view text) {
+  constexpr std::string_view spaces = " \t\n\r\v\f";
+  const auto first = text.find_first_not_of(spaces);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+}
 
 bool is_valid_utf8(std::string_view text) {
   while (!text.empty()) {
@@ -73,7 +70,7 @@ bool is_valid_utf8(std::string_view text) {
 std::optional<ValueFault> value_fault(std::string_view value) {
   if (!is_valid_utf8(value)) return ValueFault::NotUtf8;
   if (holds_any(value, ";#\n\r")) return ValueFault::CommentOrLineBreak;
-  if (trim(value) != value) return ValueFault::SurroundingWhiteSpace;
+  if (trim_ini_space(value) != value) return ValueFault::SurroundingWhiteSpace;
   return std::nullopt;
 }
 
@@ -87,19 +84,19 @@ std::optional<IniDocument> IniDocument::parse(std::string_view text) {
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
 
-    line = trim(line.substr(0, line.find_first_of(";#")));
+    line = trim_ini_space(line.substr(0, line.find_first_of(";#")));
     if (line.empty()) continue;
     if (line.front() == '[') {
       if (line.back() != ']' || line.size() < 2) return std::nullopt;
-      section = lower_ascii(trim(line.substr(1, line.size() - 2)));
+      section = lower_ascii(trim_ini_space(line.substr(1, line.size() - 2)));
       document.section_named(section);
       continue;
     }
     const auto equals = line.find('=');
-    const auto key = trim(line.substr(0, equals));
+    const auto key = trim_ini_space(line.substr(0, equals));
     if (key.empty()) return std::nullopt;
     std::optional<std::string> value;
-    if (equals != std::string_view::npos) value = std::string(trim(line.substr(equals + 1)));
+    if (equals != std::string_view::npos) value = std::string(trim_ini_space(line.substr(equals + 1)));
     document.put(section, key, std::move(value));
   }
   return document;

@@ -64,6 +64,10 @@ enum class ValueFault : std::uint8_t { SurroundingWhiteSpace, CommentOrLineBreak
 // The fault of `value`; nothing when it reads back exactly as written.
 std::optional<ValueFault> value_fault(std::string_view value);
 
+// `text` without the ASCII white space (space, tab, line breaks, vertical tab, form feed) at its ends,
+// as the reader takes keys and values.
+std::string_view trim_ini_space(std::string_view text);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 

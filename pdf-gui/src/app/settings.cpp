@@ -6,6 +6,7 @@
 #include "app/file_io.hpp"
 #include "app/ini.hpp"
 #include "app/settings_values.hpp"
+#include "app/settings_writer.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -102,6 +103,8 @@ void override_settings_directory(std::optional<fs::path> directory) {
 OutputSettings default_output_settings() { return OutputSettings{}; }
 
 OutputSettings load_output_settings() {
+  // A change made on the Settings page may still be on its way to the file.
+  flush_settings_writes();
   auto settings = default_output_settings();
   if (const auto document = read_settings_document()) read_output_settings(*document, settings);
   return settings;

@@ -30,7 +30,8 @@ void override_settings_directory(std::optional<std::filesystem::path> directory)
 // Compress, PDF 1.5.
 OutputSettings default_output_settings();
 
-// The [output] section read now from the file, each missing or unrecognised value at its default.
+// The [output] section read now from the file, each missing or unrecognised value at its default;
+// the settings changes queued before the call are in the file by then.
 OutputSettings load_output_settings();
 
 // Every setting read now from the file (the file read once), each missing or unrecognised value at

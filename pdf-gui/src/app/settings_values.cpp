@@ -4,20 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "app/ini.hpp"
+
 namespace vintrelsheaf {
 namespace {
-
-std::string_view trim(std::string_view text) {
-  constexpr std::string_view spaces = " \t\n\r\v\f";
-  const auto first = text.find_first_not_of(spaces);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(spaces) - first + 1);
-}
 
 // The enum value whose written text equals the trimmed `text` exactly.
 template <class Enum, std::size_t N>
 std::optional<Enum> match(std::string_view text, const std::array<std::string_view, N>& texts) {
-  text = trim(text);
+  text = trim_ini_space(text);
   for (std::size_t i = 0; i < N; ++i) {
     if (texts[i] == text) return static_cast<Enum>(i);
   }
@@ -42,7 +37,7 @@ constexpr std::array<std::string_view, 2> directory_texts{"Manual", "DocumentDir
 }  // namespace
 
 std::optional<bool> parse_bool(std::string_view text) {
-  std::string lower(trim(text));
+  std::string lower(trim_ini_space(text));
   for (auto& c : lower) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -62,7 +57,7 @@ std::optional<Tab> parse_startup_tool(std::string_view text) {
 }
 
 BatchConcurrency parse_batch_concurrency(std::string_view text) {
-  text = trim(text);
+  text = trim_ini_space(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return BatchConcurrency::automatic();
   unsigned number = 0;
@@ -76,7 +71,7 @@ BatchConcurrency parse_batch_concurrency(std::string_view text) {
 }
 
 std::optional<pdf_core::PdfVersion> parse_pdf_version(std::string_view text) {
-  text = trim(text);
+  text = trim_ini_space(text);
   for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(pdf_core::PdfVersion::V2_0); ++i) {
     const auto version = static_cast<pdf_core::PdfVersion>(i);
     if (pdf_core::version_text(version) == text) return version;

@@ -18,7 +18,9 @@ RunResult run_window(const Settings& settings, const ProgramFactory& make_progra
 }  // namespace detail
 
 // Returns when the window has closed; the result carries the reason when the toolkit could not
-// start (no display, no window).
+// start (no display, no window). A display that is named but cannot be connected to makes Qt give
+// up inside its start, where nothing can be returned: the process then ends at once with status 1
+// after writing "Error: " and Qt's reason to standard error.
 template <class State, class Message>
 RunResult run(Application<State, Message> app, const Settings& settings) {
     return detail::run_window(settings, [&app](const Metrics& metrics, Size window, float scale) {

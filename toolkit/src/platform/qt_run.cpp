@@ -9,21 +9,40 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace toolkit::detail {
 
 namespace {
+// Qt gives up on a display it cannot connect to with a fatal message and an abort, from inside
+// the application's constructor, where no failure can be returned. While the application is made,
+// such a message ends the process the way a returned failure ends a program: "Error: " and the
+// reason on standard error, status 1.
+void startup_message(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+        return;
+    }
+    std::fprintf(stderr, "Error: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 // The process's Qt application, made once and kept until the process ends (a second run in the
 // same process reuses it).
 std::optional<std::string> ensure_application() {
     if (QCoreApplication::instance()) return std::nullopt;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !qEnvironmentVariableIsSet("WAYLAND_DISPLAY") &&
-        !qEnvironmentVariableIsSet("DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("DISPLAY"))
         return "no display server: neither WAYLAND_DISPLAY nor DISPLAY is set";
     static int argc = 1;
     static char name[] = "toolkit";
     static char* argv[] = {name, nullptr};
+    const QtMessageHandler previous = qInstallMessageHandler(startup_message);
     static QApplication* app = new QApplication(argc, argv);
     (void)app;
+    qInstallMessageHandler(previous);
     return std::nullopt;
 }
 }  // namespace

@@ -1,0 +1,36 @@
+#include "app/app_icon.hpp"
+
+#include <utility>
+
+#include "main/embedded_assets.hpp"
+#include "toolkit/raster.hpp"
+
+namespace vintrelsheaf {
+
+namespace {
+toolkit::Expected<toolkit::RgbaImage> decoded_icon() {
+  return toolkit::decode_png(embedded_asset(app_icon_asset));
+}
+}  // namespace
+
+std::variant<toolkit::Icon, std::string> window_icon() {
+  auto image = decoded_icon();
+  if (!image) return "Failed to load app icon from memory: " + image.error();
+  const std::uint32_t width = image->width;
+  const std::uint32_t height = image->height;
+  auto icon = toolkit::Icon::from_rgba(std::move(image->pixels), width, height);
+  if (!icon) return std::string("Failed to create app icon");
+  return std::move(*icon);
+}
+
+std::variant<toolkit::ImageHandle, std::string> about_icon() {
+  auto image = decoded_icon();
+  if (!image) return "Failed to load app icon: " + image.error();
+  auto scaled = toolkit::resize_lanczos3(*image, about_icon_size, about_icon_size);
+  if (!scaled) return "Failed to load app icon: " + scaled.error();
+  auto handle = toolkit::ImageHandle::from_rgba(about_icon_size, about_icon_size, std::move(scaled->pixels));
+  if (!handle) return "Failed to load app icon: " + handle.error();
+  return std::move(*handle);
+}
+
+}  // namespace vintrelsheaf

@@ -1,0 +1,45 @@
+#include "app/view.hpp"
+
+#include <utility>
+
+#include "app/settings_page.hpp"
+#include "app/sidebar.hpp"
+
+namespace vintrelsheaf {
+
+namespace {
+using namespace toolkit;
+}  // namespace
+
+Element<Message> page_view(const App& app) {
+  if (app.current == Tab::About) {
+    return about_view(app.about).map([](AboutMessage m) -> Message {
+      // The About page has no message values; nothing is ever mapped.
+      (void)m;
+      return Message{message::ShowAbout{}};
+    });
+  }
+  if (app.current == Tab::Settings) {
+    return settings_view(app.settings).map([](SettingsMessage change) {
+      return Message{message::Settings{std::move(change)}};
+    });
+  }
+  return with_tool<Element<Message>>(
+      app.current,
+      [&](auto tool) {
+        constexpr Tab t = decltype(tool)::value;
+        return ToolPanel<t>::view(panel<t>(app)).map([](PanelMessage<t> m) {
+          return tool_message<t>(std::move(m));
+        });
+      },
+      [] { return Element<Message>(space()); });
+}
+
+Element<Message> app_view(const App& app) {
+  return row<Message>(sidebar_view(app),
+                      container<Message>(page_view(app)).width(Fill).height(Fill))
+      .width(Fill)
+      .height(Fill);
+}
+
+}  // namespace vintrelsheaf

@@ -1,0 +1,80 @@
+// Two files merged from the window as a person would: Ctrl+O and the real file dialog, a typed
+// destination, Ctrl+R, and the output checked; and the close button pressed while a merge runs
+// asks first, No keeping the program and its run, Yes ending both without a partial file left.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "e2e/window_test.hpp"
+#include "main/translations.hpp"
+
+namespace vintrelsheaf::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::ProgramRun;
+using toolkit::Point;
+using MergeWindowTest = WindowTest;
+
+// Places on the Merge page at the default window size in English, the page scrolled to its top.
+constexpr Point merge_second_row{700, 138};
+constexpr Point merge_destination_field{500, 685};
+constexpr Point merge_page_blank{600, 325};
+
+// The Merge page with two inputs of `pages` pages each, added through Ctrl+O and the real file
+// dialog, and a run started with Ctrl+R; gives the destination file.
+fs::path start_merge_run(ProgramRun& run, int pages) {
+  const auto inputs = pdf_inputs(run.folder(), {"first", "second"}, pages);
+  const fs::path destination = run.folder() / "merged.pdf";
+  EXPECT_TRUE(open_page(run, Entry::Merge));
+  EXPECT_TRUE(run.key("ctrl+o"));
+  set_locale(Language::English);
+  EXPECT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
+  // The table shows the files once they are loaded: the second row's stripe.
+  EXPECT_TRUE(run.wait_for_pixel(merge_second_row, 0xFAFAFA, 2));
+  run.frame("window_merge_two_files");
+  // The destination typed into its field at the bottom of the page, then the field let go (a
+  // click beside the table), so that Ctrl+R reaches the window rather than the field.
+  EXPECT_TRUE(run.click(merge_destination_field));
+  EXPECT_TRUE(run.type(destination.string()));
+  EXPECT_TRUE(run.click(merge_page_blank));
+  EXPECT_TRUE(run.key("ctrl+r"));
+  return destination;
+}
+
+TEST_F(MergeWindowTest, MergesTwoFilesFromTheWindow) {
+  auto run = started("merge");
+  ASSERT_FALSE(HasFailure());
+  const fs::path destination = start_merge_run(*run, 3);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(desktop::wait_for_file(destination));
+  EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
+  EXPECT_EQ(fixtures::page_texts(destination).size(), 6u);
+  EXPECT_TRUE(temporary_files(destination.parent_path()).empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  run->frame("window_merge_done");
+}
+
+TEST_F(MergeWindowTest, CloseButtonAsksWhileARunGoes) {
+  auto run = started("close_while_running");
+  ASSERT_FALSE(HasFailure());
+  // Inputs large enough that the run is still going when the close button is pressed, a moment
+  // after Ctrl+R: it takes seconds.
+  const fs::path destination = start_merge_run(*run, 20000);
+  ASSERT_FALSE(HasFailure());
+  set_locale(Language::English);
+  ASSERT_TRUE(run->close_button());
+  ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), false));
+  EXPECT_TRUE(run->running()) << "No keeps the program and its run";
+  ASSERT_TRUE(run->close_button());
+  ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), true));
+  EXPECT_EQ(run->wait_exit(), 0) << run->log();
+  EXPECT_TRUE(temporary_files(destination.parent_path()).empty()) << "the cancelled save removes its temporary file";
+  EXPECT_FALSE(fs::exists(destination));
+}
+
+}  // namespace
+}  // namespace vintrelsheaf::e2e

@@ -1,0 +1,130 @@
+#pragma once
+// Where things are in the program's window, worked out from the sidebar's own metrics and the
+// Settings page's fixed sizes, so that clicks land where a person would click.
+//
+// Adding a page's flow: write pdf-gui/tests/e2e/<page>_e2e_test.cpp (the build picks it up) with
+// `using <Page>WindowTest = WindowTest;` from window_test.hpp and TEST_F(<Page>WindowTest, ...).
+// `started("<name>")` runs the program in build/e2e-runs/<name> (pass a settings.ini text to
+// start from it); `open_page(*run, Entry::<Page>)` shows the page; `pdf_inputs` writes input
+// files into `run->folder()`; ProgramRun's `key("ctrl+o")`, `answer_file_dialog(title, paths)`,
+// `click`, `type` and `key("ctrl+r")` drive it; `desktop::wait_for_file` waits for an output, and
+// fixtures::qpdf_check / page_texts check it. Wait on pixels (`wait_for_pixel`,
+// `wait_for_change`) or files, never on time. Put the page's own places (its fields and rows at
+// the default 1100 x 700 size, in English) beside its test as named constants, or here when
+// they follow from the sidebar's or a shared widget's sizes. `frame("window_<page>_<look>")`
+// keeps a picture in build/test-artefacts. The tests run one at a time, each on its own X server,
+// so keep each flow to a few seconds.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/sidebar.hpp"
+#include "app/sidebar_metrics.hpp"
+#include "app/types.hpp"
+#include "desktop/program_run.hpp"
+#include "main/translations.hpp"
+#include "toolkit/geometry.hpp"
+#include "toolkit/text.hpp"
+
+namespace vintrelsheaf::e2e {
+
+// The sidebar's entries in the order it shows them.
+enum class Entry : std::uint8_t { Extract, Split, Mix, Rotate, Merge, Insert, Optimize, About, Settings, Exit };
+
+inline constexpr std::array<Entry, 9> page_entries{Entry::Extract, Entry::Split,    Entry::Mix,
+                                                   Entry::Rotate,  Entry::Merge,    Entry::Insert,
+                                                   Entry::Optimize, Entry::About,   Entry::Settings};
+
+inline std::string entry_name(Entry e) {
+  constexpr std::array<const char*, 10> names{"extract", "split", "mix",   "rotate",   "merge",
+                                              "insert",  "optimize", "about", "settings", "exit"};
+  return names[static_cast<std::size_t>(e)];
+}
+
+// The sidebar's width, its labels measured in `language`.
+inline float sidebar_width(Language language, bool collapsed = false) {
+  set_locale(language);
+  const SidebarMetrics metrics = sidebar_metrics();
+  const float w = sidebar_width_w(sidebar_items(Tab::Extract), collapsed, metrics);
+  return w + 2 * metrics.stack_side_padding + metrics.stack_right_inset;
+}
+
+// The centre of an entry in a window `height` high, with the page group pinned at the bottom (any
+// height from the default one up).
+inline toolkit::Point entry_centre(Entry e, float height, bool collapsed = false) {
+  const SidebarMetrics m = sidebar_metrics();
+  const float entry = 2 * m.entry_vertical_padding + m.icon_size;
+  const float top_bar = m.chevron_size + 2 * 2 + 4;  // the toggle and the bar's bottom padding
+  const float body_top = m.content_vertical_space + top_bar;
+  const float body_bottom = height - m.content_vertical_space;
+  const float heading = collapsed ? 0 : toolkit::LineHeight{}.to_pixels(11) + 8 + m.item_spacing;
+  const float x = m.stack_side_padding + (collapsed ? entry : 60) / 2;
+  const auto index = static_cast<int>(e);
+  if (index <= static_cast<int>(Entry::Optimize))
+    return {x, body_top + heading + static_cast<float>(index) * (entry + m.item_spacing) + entry / 2};
+  const float exit_centre = body_bottom - entry / 2;
+  if (e == Entry::Exit) return {x, exit_centre};
+  const float settings_centre = exit_centre - entry / 2 - m.item_spacing - 2 - m.item_spacing - entry / 2;
+  if (e == Entry::Settings) return {x, settings_centre};
+  return {x, settings_centre - entry - m.item_spacing};
+}
+
+// The chevron that collapses and expands the sidebar.
+inline toolkit::Point toggle_centre(Language language, bool collapsed = false) {
+  const SidebarMetrics m = sidebar_metrics();
+  const float width = sidebar_width(language, collapsed);
+  return {width - 8 - 18, m.content_vertical_space + 12};
+}
+
+// The vertical runs of 1-px field borders of `border` colour down the column `x`: one (top,
+// bottom) pair per control, top to bottom.
+inline std::vector<std::pair<float, float>> border_runs(const toolkit::Pixels& pixels, float x,
+                                                        std::uint32_t border) {
+  std::vector<std::pair<float, float>> runs;
+  constexpr float none = -1;  // not inside a run
+  float start = none;
+  for (std::uint32_t y = 0; y < pixels.height; ++y) {
+    const std::uint32_t c = desktop::rgb_at(pixels, {x, static_cast<float>(y)});
+    const bool on = c == border;
+    if (on && start == none) start = static_cast<float>(y);
+    if (!on && start != none) {
+      if (static_cast<float>(y) - start >= 16) runs.emplace_back(start, static_cast<float>(y));
+      start = none;
+    }
+  }
+  return runs;
+}
+
+// The fields whose left border lies at `x`, give or take the pixel that snapping moves it by.
+inline std::vector<std::pair<float, float>> field_runs(const toolkit::Pixels& pixels, float x,
+                                                       std::uint32_t border) {
+  std::vector<std::pair<float, float>> best;
+  for (float dx : {-1.f, 0.f, 1.f}) {
+    auto runs = border_runs(pixels, std::round(x) + dx, border);
+    if (runs.size() > best.size()) best = std::move(runs);
+  }
+  return best;
+}
+
+// The Settings page's left column of pick lists: their left edge, for a sidebar `sidebar` wide.
+inline float settings_left_list_x(float sidebar) { return sidebar + 20 + 16 + 108 + 8; }
+// The output column's pick lists and the prefix field, while the page holds both columns side by
+// side: behind the left column's holder (its padding, indent, label, list and badge), the gap, the
+// right holder's padding, the indent, the label and the spacing.
+inline float settings_output_list_x(float sidebar) {
+  const float left_holder = 20 + 16 + 108 + 8 + 180 + 8 + 18 + 20;
+  return sidebar + left_holder + 20 + 20 + 16 + 200 + 8;
+}
+
+// The centre of option `index` in the menu that a pick list (bottom edge `field_bottom`, left
+// edge `x`) opens below itself: one line of size 13 and 10 px of padding per option.
+inline toolkit::Point menu_option_centre(float x, float field_bottom, int index) {
+  const float option = toolkit::LineHeight{}.to_pixels(13) + 10;
+  return {x + 60, field_bottom + option * static_cast<float>(index) + option / 2};
+}
+
+}  // namespace vintrelsheaf::e2e

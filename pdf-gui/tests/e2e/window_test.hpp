@@ -1,0 +1,109 @@
+#pragma once
+// What every end-to-end test file shares: the fixture that starts a virtual X server for the test
+// and the built program on it, the window's known colours, and small helpers to reach a page, make
+// input PDFs and look at what a run left behind. A page's own test file (<page>_e2e_test.cpp in
+// this folder, picked up by the build) uses these with window_map.hpp; see there how to add a
+// page's flow.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "desktop/program_run.hpp"
+#include "desktop/x_display.hpp"
+#include "e2e/window_map.hpp"
+#include "fixtures.hpp"
+
+namespace vintrelsheaf::e2e {
+
+// The window's height at its default size.
+inline constexpr float window_height = 700;
+
+// Colours of the window (0xRRGGBB): a selected sidebar entry, the page and the sidebar in each
+// theme, and the border of a field or a list.
+inline constexpr std::uint32_t selected_entry = 0x0078D4;
+inline constexpr std::uint32_t light_page = 0xF5F5F5;
+inline constexpr std::uint32_t dark_page = 0x1E1E1E;
+inline constexpr std::uint32_t light_sidebar = 0xF3F3F3;
+inline constexpr std::uint32_t dark_sidebar = 0x252526;
+inline constexpr std::uint32_t light_border = 0xCCCCCC;
+inline constexpr std::uint32_t dark_border = 0x454545;
+
+inline std::string read_text(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Waits until the file at `path` holds `line` (the program writes some files in the background).
+inline bool file_holds(const std::filesystem::path& path, const std::string& line) {
+  return desktop::wait_until([&] { return read_text(path).find(line) != std::string::npos; });
+}
+
+// Each test gets its own X server; a test is skipped, saying why, where none can start.
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new desktop::XServer(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  void SetUp() override {
+    if (!server_->started()) GTEST_SKIP() << "no X server can start here: " << server_->why_not();
+  }
+
+  // The program started in a fresh folder `name` (under the build's e2e-runs), from `settings`
+  // (the text of its settings.ini) when given, its first frame painted. A failed start fails the
+  // test: check HasFailure() before going on.
+  std::unique_ptr<desktop::ProgramRun> started(const std::string& name,
+                                               const std::optional<std::string>& settings = std::nullopt) {
+    auto run = std::make_unique<desktop::ProgramRun>(*server_, VINTRELSHEAF_PROGRAM,
+                                                     VINTRELSHEAF_E2E_ROOT, name, settings);
+    EXPECT_TRUE(run->start()) << run->failure();
+    return run;
+  }
+
+  static inline desktop::XServer* server_ = nullptr;
+};
+
+// Where the selected look of an entry shows: just inside its left edge, clear of its icon.
+inline toolkit::Point entry_probe(Entry e) {
+  const toolkit::Point centre = entry_centre(e, window_height);
+  return {11, centre.y};
+}
+
+// Clicks the sidebar entry of a page and waits until it shows selected.
+inline bool open_page(desktop::ProgramRun& run, Entry e) {
+  return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
+}
+
+// Real PDF files of `pages` pages each in `folder`, one per name, each page labelled with its
+// file's name.
+inline std::vector<std::filesystem::path> pdf_inputs(const std::filesystem::path& folder,
+                                                     const std::vector<std::string>& names, int pages) {
+  std::vector<std::filesystem::path> paths;
+  for (const std::string& name : names) {
+    fixtures::DocSpec spec;
+    spec.pages = pages;
+    spec.label = name;
+    paths.push_back(fixtures::write_file(folder / (name + ".pdf"), fixtures::make_pdf(spec)));
+  }
+  return paths;
+}
+
+// Whatever a save left in `folder`: its temporary files.
+inline std::vector<std::filesystem::path> temporary_files(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".tmp") found.push_back(entry.path());
+  return found;
+}
+
+}  // namespace vintrelsheaf::e2e
