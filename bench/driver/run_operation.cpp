@@ -60,6 +60,16 @@ int finish(const pdf_core::Result<T>& result) {
   return 1;
 }
 
+// What every run from the window sets alike: it may replace an old output (the bench writes over
+// its own outputs run after run), its compression, and its cancel token.
+template <class Options>
+Options& as_from_window(Options& options, Compression compression, const pdf_core::CancelToken& cancel) {
+  options.overwrite = true;
+  options.compression = compression;
+  options.cancel = cancel;
+  return options;
+}
+
 int usage() {
   std::fputs("usage: vintrelsheaf-run [--workers N] [--compression compress|neutral|uncompress] OPERATION ARGS...\n",
              stderr);
@@ -72,10 +82,7 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     pdf_core::MergeOptions options;
     options.output = a[0];
     options.inputs = rows({a.begin() + 1, a.end()});
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::merge_documents(std::move(options)));
+    return finish(pdf_core::merge_documents(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "split" && a.size() == 2) {
     pdf_core::SplitOptions options;
@@ -83,10 +90,7 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     options.input = row(a[1]).path;
     options.prefix = "page_";
     options.split_after = pdf_core::SplitMode::every_page();
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::split_document(std::move(options)));
+    return finish(pdf_core::split_document(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "mix" && a.size() == 3) {
     pdf_core::MixOptions options;
@@ -96,10 +100,7 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     second.reverse = true;
     options.inputs = {first, second};
     options.output = a[0];
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::mix_documents(std::move(options)));
+    return finish(pdf_core::mix_documents(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "insert" && a.size() == 5) {
     pdf_core::InsertOptions options;
@@ -108,30 +109,21 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     options.insert = row(a[2]).path;
     options.repeat_every_n = static_cast<std::uint32_t>(std::strtoul(a[3].c_str(), nullptr, 10));
     options.insert_pages = a[4];
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::insert_pages_every(std::move(options)));
+    return finish(pdf_core::insert_pages_every(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "rotate" && a.size() >= 2) {
     pdf_core::RotateOptions options;
     options.output_dir = a[0];
     options.files = rows({a.begin() + 1, a.end()});
     options.prefix = "o_";
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::rotate_batch(std::move(options)));
+    return finish(pdf_core::rotate_batch(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "extract" && a.size() >= 3 && a.size() % 2 == 1) {
     pdf_core::ExtractOptions options;
     options.output_dir = a[0];
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) options.files.push_back(row(a[i], a[i + 1]));
     options.prefix = "o_";
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = cancel;
-    return finish(pdf_core::extract_batch(std::move(options)));
+    return finish(pdf_core::extract_batch(std::move(as_from_window(options, compression, cancel))));
   }
   if (operation == "optimize" && (a.size() == 2 || (a.size() == 3 && a[2] == "lossless"))) {
     pdf_core::OptimizeJob job;
