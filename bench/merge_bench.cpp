@@ -55,7 +55,9 @@ void run(const Context& context) {
   const auto pdftk_out = context.work_dir / "merge_pdftk.pdf";
   std::vector<std::string> pdftk_argv = with_inputs({"pdftk"});
   pdftk_argv.insert(pdftk_argv.end(), {"cat", "output", pdftk_out.string()});
-  const Row pdftk = peer_file_row(context.repeats, "pdftk cat", "pdftk", pdftk_argv, pdftk_out, expected);
+  // pdftk takes seconds a run: it is measured once.
+  const Row pdftk = tool_available("pdftk") ? file_row("pdftk cat (one run)", measure_command(pdftk_argv), pdftk_out, expected)
+                                            : peer_file_row(1, "pdftk cat", "pdftk", pdftk_argv, pdftk_out, expected);
 
   const std::string title = "merge " + std::to_string(copies) + " distinct copies of the book (" +
                             std::to_string(expected) + " pages)";

@@ -152,8 +152,10 @@ void run_file(const Context& context, const fs::path& input) {
     fs::remove(output);
     argv.push_back(output.string());
     if (argv.front() == "gs") argv.back() = "-sOutputFile=" + output.string(), argv.push_back(input.string());
-    const Measurement m = median_of(context.repeats, [&] { return measure_command(argv); });
-    rows.push_back({label, m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
+    // Ghostscript renders every page again, seconds a file: it is measured once.
+    const bool slow = argv.front() == "gs";
+    const Measurement m = slow ? measure_command(argv) : median_of(context.repeats, [&] { return measure_command(argv); });
+    rows.push_back({label + (slow ? " (one run)" : ""), m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
   peer("qpdf recompress-flate -9 (lossless)", "qpdf9",
        {"qpdf", "--object-streams=generate", "--recompress-flate", "--compression-level=9", input.string()});

@@ -237,12 +237,16 @@ void run(const Context& context) {
         if (!kept && !peer.recompresses) continue;
         const std::string name = peer.tool.substr(0, peer.tool.find(' '));
         if (!tool_available(name)) continue;
+        // pdftk starts a Java machine for every file, seconds a batch: it is measured once.
+        const bool slow = name == "pdftk";
         for (const bool four : {false, true}) {
-          const Measurement m = median_of(
-              context.repeats,
-              [&] { return measure_peer(inputs, [&](const Input& i) { return peer.command(i, extra); }, four); },
-              clear_outputs);
-          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one run"), m));
+          const auto measure = [&] {
+            return measure_peer(inputs, [&](const Input& i) { return peer.command(i, extra); }, four);
+          };
+          const Measurement m = slow ? (clear_outputs(), measure()) : median_of(context.repeats, measure, clear_outputs);
+          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one after another") +
+                                       (slow ? " (one run)" : ""),
+                                   m));
         }
       }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);

@@ -87,8 +87,9 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
              run_peer(context.repeats, qpdf_argv), qpdf_dir);
   if (!uncompress && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
-    chunks_row("pdftk burst",
-               run_peer(context.repeats, {"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
+    // pdftk takes seconds a run: it is measured once.
+    chunks_row("pdftk burst (one run)",
+               measure_command({"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
                pdftk_dir);
   }
   if (with_pdfseparate && tool_available("pdfseparate")) {
@@ -156,11 +157,9 @@ void run_mix(const Context& context) {
 
   if (tool_available("pdftk")) {
     const fs::path pdftk_out = out_dir / "pdftk.pdf";
-    const Measurement pdftk = median_of(context.repeats, [&] {
-      return measure_command(
-          {"pdftk", "A=" + a.string(), "B=" + b.string(), "shuffle", "A", "Bend-1", "output", pdftk_out.string()});
-    });
-    rows.push_back(file_row("pdftk shuffle", pdftk, pdftk_out, expected));
+    const Measurement pdftk = measure_command(
+        {"pdftk", "A=" + a.string(), "B=" + b.string(), "shuffle", "A", "Bend-1", "output", pdftk_out.string()});
+    rows.push_back(file_row("pdftk shuffle (one run)", pdftk, pdftk_out, expected));
   }
   print_block("mix " + std::to_string(a_pages) + " + " + std::to_string(b_pages) + " pages, pace 1, second reversed",
               rows);
