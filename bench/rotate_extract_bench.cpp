@@ -129,7 +129,8 @@ Measurement measure_script_group(const std::string& script) {
     peak = std::max(peak, group_rss_kib(pid));
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  m.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.wall_seconds = m.wall_min = m.wall_max =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.peak_kib = std::max(peak, usage.ru_maxrss);
