@@ -63,9 +63,17 @@ bool run_on_worker_threads(std::size_t count, const std::function<void()>& body)
 
 namespace detail {
 
+namespace {
+std::atomic<std::size_t> running_workers{0};
+}  // namespace
+
+std::size_t running_batch_workers() { return running_workers.load(std::memory_order_relaxed); }
+
 void run_workers(std::size_t count, const std::function<void()>& loop) {
+  running_workers += count;
   // When no thread can be started at all, the calling thread does the work itself.
   if (!run_on_worker_threads(count, loop)) loop();
+  running_workers -= count;
 }
 
 }  // namespace detail

@@ -21,8 +21,9 @@ namespace pdf_core {
 // One per thread: it keeps a decode buffer between streams.
 class StreamRecompressor {
  public:
-  // The largest decoded stream held in memory; larger ones take the streaming path.
-  static constexpr std::size_t in_memory_limit = std::size_t{16} << 20;
+  // The largest decoded stream held in memory; larger ones take the streaming path. Each thread
+  // holds up to about three times this at once (decoded, compressed, the stream as stored).
+  static constexpr std::size_t in_memory_limit = std::size_t{4} << 20;
 
   StreamRecompressor();
   ~StreamRecompressor();

@@ -23,7 +23,7 @@ void tune_allocator() {
   mallopt(M_TOP_PAD, static_cast<int>(16 * mib));
   // Freed memory stays for the next file up to this much, instead of being returned and faulted
   // in again.
-  mallopt(M_TRIM_THRESHOLD, static_cast<int>(128 * mib));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(32 * mib));
   // Setting the two above fixes the threshold for mapping a block on its own; stream buffers
   // below it come from the heap, as they did when the allocator raised it by itself.
   mallopt(M_MMAP_THRESHOLD, static_cast<int>(32 * mib));

@@ -70,6 +70,17 @@ TEST(Batch, WorkerCountsFollowTheProcessorsThisProcessMayUse) {
     EXPECT_EQ(batch_worker_count(), c.batch_workers);
     EXPECT_EQ(stream_worker_count(), c.stream_workers);
   }
+  // Batch workers share the processors out among their streams.
+  NarrowedAffinity four(4);
+  if (!four.applied()) return;
+  Override two(2);
+  std::atomic<std::size_t> inside{0};
+  run_batch(std::vector<int>(2, 0), std::make_shared<const int>(0), CancelToken(), [&](std::size_t, int&, const int&) {
+    inside = stream_worker_count();
+    return Result<int>(0);
+  });
+  EXPECT_EQ(inside.load(), 2u);
+  EXPECT_EQ(stream_worker_count(), 4u);
 }
 
 using Job = int;

@@ -57,6 +57,8 @@ using BatchResult = std::vector<std::pair<std::size_t, Result<T>>>;
 namespace detail {
 // Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
 void run_workers(std::size_t count, const std::function<void()>& loop);
+// The batch workers running now, over every batch of the process.
+std::size_t running_batch_workers();
 }  // namespace detail
 
 // Runs job(index, job, shared) for every job on min(max(batch_worker_count(), 1), jobs) workers.
