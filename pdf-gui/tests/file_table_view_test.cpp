@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "main/translations.hpp"
+#include "support/draw_log.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"
 
@@ -136,6 +138,27 @@ TEST_F(TableScreen, HeaderTitlesSortAndTheirDividersResize) {
     EXPECT_EQ(screen.move_to({x + 30, at.header_y() + 60}), (Msgs{m::ColumnDrag{2, 30}}));
     EXPECT_EQ(screen.release(), (Msgs{m::ColumnDragEnd{}}));
   }
+}
+
+// A language switched while the page is open renames the header on the next frame: the columns keep
+// keys, not texts of the language they were built in.
+TEST_F(TableScreen, HeaderTitlesFollowALanguageSwitch) {
+  struct Case {
+    Language language;
+    std::vector<std::string> titles;
+  };
+  const std::vector<Case> cases = {
+      {Language::English, {"Name", "Pages"}},
+      {Language::Spanish, {"Nombre"}},  // "Páginas" is cut to the column's width
+      {Language::English, {"Name", "Pages"}},
+  };
+  for (const Case& c : cases) {
+    set_locale(c.language);
+    show();
+    const testing::DrawLog log = testing::record(screen);
+    for (const std::string& title : c.titles) EXPECT_NE(log.text(title), nullptr) << title;
+  }
+  set_locale(Language::English);
 }
 
 TEST_F(TableScreen, DraggingADividerNarrowsTheFillerAndThenScrollsTheTable) {

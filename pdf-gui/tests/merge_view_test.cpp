@@ -14,6 +14,7 @@
 #include "panels/file_table_panel/view.hpp"
 #include "panels/merge/update.hpp"
 #include "support/draw_log.hpp"
+#include "support/page_scenes.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"
 
@@ -247,21 +248,7 @@ std::vector<Scene> scenes() {
   return all;
 }
 
-class MergePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>> {
- protected:
-  void SetUp() override {
-    set_theme(std::get<0>(GetParam()));
-    set_locale(std::get<1>(GetParam()));
-  }
-  void TearDown() override {
-    set_theme(Theme::Light);
-    set_locale(Language::English);
-  }
-  std::string suffix() const {
-    const auto [theme, language] = GetParam();
-    return std::string(theme == Theme::Dark ? "_dark" : "_light") + (language == Language::Spanish ? "_es" : "_en");
-  }
-};
+class MergePictures : public testing::PagePictures {};
 
 TEST_P(MergePictures, EveryStateOfThePage) {
   for (Scene& scene : scenes()) {
@@ -302,9 +289,7 @@ TEST_P(MergePictures, AtTheSmallestWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, MergePictures,
-                         ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
-                                            ::testing::Values(Language::English, Language::Spanish)));
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, MergePictures, testing::themes_and_languages());
 
 }  // namespace
 }  // namespace vintrelsheaf

@@ -34,7 +34,9 @@
 #include <utility>
 
 #include "app/placeholder_panel.hpp"
+#include "panels/insert/insert_tool.hpp"
 #include "panels/merge/merge_tool.hpp"
+#include "panels/split/split_tool.hpp"
 #include "app/types.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
@@ -46,11 +48,11 @@ template <Tab tool>
 struct ToolPanel;
 
 template <> struct ToolPanel<Tab::Merge> : MergeTool {};
-template <> struct ToolPanel<Tab::Split> : PlaceholderTool<Tab::Split> {};
+template <> struct ToolPanel<Tab::Split> : SplitTool {};
 template <> struct ToolPanel<Tab::Mix> : PlaceholderTool<Tab::Mix> {};
 template <> struct ToolPanel<Tab::Rotate> : PlaceholderTool<Tab::Rotate> {};
 template <> struct ToolPanel<Tab::Extract> : PlaceholderTool<Tab::Extract> {};
-template <> struct ToolPanel<Tab::Insert> : PlaceholderTool<Tab::Insert> {};
+template <> struct ToolPanel<Tab::Insert> : InsertTool {};
 template <> struct ToolPanel<Tab::Optimize> : PlaceholderTool<Tab::Optimize> {};
 
 // What the shell needs of a binding, checked where the shell uses it.

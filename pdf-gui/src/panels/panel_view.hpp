@@ -146,6 +146,37 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
       .align_y(Alignment::Center);
 }
 
+// The section of a page that writes one output file ("common.destination_file"): the destination
+// with its Browse button, the overwrite switch and the output options behind the advanced toggle.
+// `panel` has `destination`, `overwrite`, `show_destination`, `show_advanced`, `compression` and
+// `pdf_version`; its messages take the shared panel messages.
+template <class Message, class Panel>
+toolkit::Element<Message> destination_section(const Panel& panel) {
+  using namespace toolkit;
+  namespace pm = panel_message;
+  Element<Message> content = nothing_shown<Message>();
+  if (panel.show_destination) {
+    content = column<Message>(
+                  path_field_row<Message>(
+                      tr("common.select_destination"), panel.destination,
+                      [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; },
+                      Message{pm::BrowseDestination{}}),
+                  option_checkbox_row<Message>(
+                      panel.overwrite, tr("common.overwrite_exists"),
+                      [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
+                      tr("common.overwrite_destination_help")),
+                  advanced_box<Message>(panel.show_advanced, Message{pm::ToggleAdvanced{}},
+                                        output_option_rows<Message>(panel.compression, panel.pdf_version,
+                                                                    [](pm::OutputOptionSelected choice) {
+                                                                      return Message{choice};
+                                                                    })))
+                  .spacing(10)
+                  .width(Fill);
+  }
+  return collapsible_section<Message>(tr("common.destination_file"), panel.show_destination,
+                                      Message{pm::ToggleDestinationSection{}}, std::move(content));
+}
+
 // The status line of the page's run state, only while it has one: the information look while the
 // tool runs, else the error look for an error and the success look for the rest.
 template <class Message>

@@ -64,31 +64,6 @@ Element<Msg> merge_settings(const MergePanel& panel) {
                                   panel.show_merge_settings ? Element<Msg>(std::move(rows)) : nothing_shown<Msg>());
 }
 
-Element<Msg> destination(const MergePanel& panel) {
-  const bool shown = panel.show_destination;
-  Element<Msg> content = nothing_shown<Msg>();
-  if (shown) {
-    content = column<Msg>(
-                  path_field_row<Msg>(
-                      tr("common.select_destination"), panel.destination,
-                      [](std::string text) { return Msg{pm::DestinationEdited{std::move(text)}}; },
-                      Msg{pm::BrowseDestination{}}),
-                  option_checkbox_row<Msg>(
-                      panel.overwrite, tr("common.overwrite_exists"),
-                      [](bool checked) { return Msg{pm::OverwriteToggled{checked}}; },
-                      tr("common.overwrite_destination_help")),
-                  advanced_box<Msg>(panel.show_advanced, Msg{pm::ToggleAdvanced{}},
-                                    output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                                                            [](pm::OutputOptionSelected choice) {
-                                                              return Msg{choice};
-                                                            })))
-                  .spacing(10)
-                  .width(Fill);
-  }
-  return collapsible_section<Msg>(tr("common.destination_file"), shown, Msg{pm::ToggleDestinationSection{}},
-                                  std::move(content));
-}
-
 }  // namespace
 
 Element<Msg> merge_view(const MergePanel& panel) {
@@ -96,7 +71,7 @@ Element<Msg> merge_view(const MergePanel& panel) {
   sections.push_back(file_table_panel::toolbar<MergeTable>(panel));
   sections.push_back(file_table_panel::table_block<MergeTable>(panel, file_table_panel::selected_page_total(panel.list)));
   sections.push_back(merge_settings(panel));
-  sections.push_back(destination(panel));
+  sections.push_back(destination_section<Msg>(panel));
   sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, merge_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
   return tool_page<Msg>(std::move(sections));

@@ -74,8 +74,8 @@ bool is_column(const ListState<R>& list, std::size_t column) {
 
 }  // namespace
 
-ListColumn list_column(std::string title, bool sortable, float width, ColumnField field) {
-  return {std::move(title), std::nullopt, width, sortable, field};
+ListColumn list_column(std::string title_key, bool sortable, float width, ColumnField field) {
+  return {std::move(title_key), std::nullopt, width, sortable, field};
 }
 
 float shown_width(const ListColumn& column) {
@@ -94,7 +94,7 @@ std::vector<ListColumn> file_table_columns(FileTable table, std::span<const floa
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const ColumnSpec& spec = specs[i];
     const float width = i < widths.size() ? widths[i] : min_column_width;
-    columns.push_back(list_column(spec.title_key.empty() ? std::string() : tr(spec.title_key),
+    columns.push_back(list_column(std::string(spec.title_key),
                                   spec.sortable, width, spec.field));
   }
   return columns;

@@ -21,7 +21,8 @@ namespace vintrelsheaf {
 inline constexpr float min_column_width = 48;
 
 struct ListColumn {
-  std::string title;                // translated when the column set is built; empty for the lock
+  std::string title_key;            // translation key of the title, empty for the lock; the title
+                                    // is translated when drawn, so a language switch renames it
   std::optional<float> drag_delta;  // width change while the divider is dragged
   float width = 0;                  // committed width in logical pixels
   bool sortable = false;            // a header click sorts by this column
@@ -30,7 +31,7 @@ struct ListColumn {
 };
 
 // A column with no pending width change.
-ListColumn list_column(std::string title, bool sortable, float width, ColumnField field);
+ListColumn list_column(std::string title_key, bool sortable, float width, ColumnField field);
 
 // The width the column is drawn with: its width plus the pending change, at least 48.
 float shown_width(const ListColumn& column);
@@ -43,7 +44,7 @@ float columns_width(std::span<const ListColumn> columns);
 enum class FileTable : std::uint8_t { Mix, Merge, Rotate, Extract, Optimize };
 
 // The column set of a table with the given widths (one per column, in order; a missing width
-// gives the least width), titles translated now. Position 1 is always the lock column.
+// gives the least width). Position 1 is always the lock column.
 std::vector<ListColumn> file_table_columns(FileTable table, std::span<const float> widths);
 
 template <class R>

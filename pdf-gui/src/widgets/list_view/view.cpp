@@ -50,7 +50,7 @@ Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float a
 Element<Msg> header_cell(const ListColumn& column, std::size_t position,
                          const std::optional<std::size_t>& sort_column, bool descending) {
   const float width = shown_width(column);
-  std::string label = column.title;
+  std::string label = column.title_key.empty() ? std::string() : tr(column.title_key);
   if (sort_column == position) label += tr(descending ? "table.sort_desc" : "table.sort_asc");
   Element<Msg> title = truncate_cell_text(std::move(label), toolkit::Font::bold(),
                                           width - 2 * cell_padding - divider_thickness);

@@ -1,0 +1,117 @@
+#pragma once
+// The Insert page: its state, its messages and its default state. Insert repeats chosen pages of
+// one PDF file (the insert file) after every n pages of another (the base file), never after the
+// base file's last page, and writes one destination file.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "app/types.hpp"
+#include "panels/panel_messages.hpp"
+#include "panels/single_input/input.hpp"
+#include "panels/single_input/messages.hpp"
+#include "pdf_core/insert.hpp"
+#include "pdf_core/options.hpp"
+#include "pdf_core/paths.hpp"
+#include "widgets/run_state.hpp"
+
+namespace vintrelsheaf {
+
+// The page's two inputs.
+enum class InsertFile : std::uint8_t { Base = 0, Insert = 1 };
+
+struct InsertPanel {
+  SingleInput base;
+  SingleInput insert;
+  InputPrompt<InsertFile> prompt;   // the password prompt of one locked input
+  pdf_core::PasswordMap passwords;  // accepted on this page, by canonical path
+  std::string repeat_pages;         // the insert file's pages to repeat, as typed
+  std::string repeat_interval{"1"};  // n, as typed
+  std::string destination;          // as typed or picked
+  pdf_core::Compression compression = pdf_core::Compression::Compress;
+  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
+  bool overwrite = false;
+  bool show_insert_settings = true;
+  bool show_destination = true;
+  bool show_advanced = false;
+  RunState run;
+  bool drop_hover = false;  // files are dragged over the window: both fields show it
+};
+
+// The Insert page's own messages.
+namespace insert_message {
+// The Select button, or Ctrl+O: the one-PDF dialog for the base file.
+struct BrowseBase {
+  bool operator==(const BrowseBase&) const = default;
+};
+struct BasePicked {
+  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
+  bool operator==(const BasePicked&) const = default;
+};
+struct BaseEdited {
+  std::string text;
+  bool operator==(const BaseEdited&) const = default;
+};
+struct InsertEdited {
+  std::string text;
+  bool operator==(const InsertEdited&) const = default;
+};
+// The Browse button beside the insert file.
+struct BrowseInsert {
+  bool operator==(const BrowseInsert&) const = default;
+};
+struct InsertPicked {
+  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
+  bool operator==(const InsertPicked&) const = default;
+};
+struct RepeatPagesEdited {
+  std::string text;
+  bool operator==(const RepeatPagesEdited&) const = default;
+};
+struct RepeatIntervalEdited {
+  std::string text;
+  bool operator==(const RepeatIntervalEdited&) const = default;
+};
+struct ToggleInsertSettings {
+  bool operator==(const ToggleInsertSettings&) const = default;
+};
+// The closed padlock of a locked input.
+struct OpenPasswordPrompt {
+  InsertFile file = InsertFile::Base;
+  bool operator==(const OpenPasswordPrompt&) const = default;
+};
+// The answer of a load of one input (a pick, a drop, a typed path or a password's trial).
+struct FileLoaded {
+  InsertFile file = InsertFile::Base;
+  InputLoad load;
+  bool operator==(const FileLoaded&) const = default;
+};
+}  // namespace insert_message
+
+using InsertMessage = std::variant<
+    insert_message::BrowseBase, insert_message::BasePicked, input_message::FileDropped, input_message::FileHovered,
+    insert_message::BaseEdited, input_message::ClearInput, input_message::ClearSettings,
+    input_message::ClearSettingsConfirmed, insert_message::InsertEdited, insert_message::BrowseInsert,
+    insert_message::InsertPicked, insert_message::RepeatPagesEdited, insert_message::RepeatIntervalEdited,
+    panel_message::DestinationEdited, panel_message::BrowseDestination, panel_message::DestinationPicked,
+    panel_message::OverwriteToggled, insert_message::ToggleInsertSettings, panel_message::ToggleDestinationSection,
+    panel_message::ToggleAdvanced, panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel,
+    panel_message::Progress, panel_message::Finished<pdf_core::InsertSummary>, insert_message::OpenPasswordPrompt,
+    input_message::PasswordEdited, input_message::SubmitPassword, input_message::ClosePasswordPrompt,
+    insert_message::FileLoaded>;
+
+// The default Insert page: no files, pages to repeat not chosen, every 1 page, no destination,
+// Compress, PDF 1.5, overwrite off, every section open but the advanced options, and no run.
+InsertPanel insert_defaults();
+
+// Copies the output defaults Insert uses: compression, PDF version and overwrite.
+void apply_insert_output_settings(InsertPanel& panel, const OutputSettings& output);
+
+// One of the page's two inputs.
+SingleInput& insert_input(InsertPanel& panel, InsertFile file);
+const SingleInput& insert_input(const InsertPanel& panel, InsertFile file);
+
+}  // namespace vintrelsheaf

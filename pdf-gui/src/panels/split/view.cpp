@@ -1,0 +1,149 @@
+#include "panels/split/view.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/labels.hpp"
+#include "app/styles.hpp"
+#include "main/translations.hpp"
+#include "panels/panel_view.hpp"
+#include "panels/single_input/view.hpp"
+#include "panels/split/update.hpp"
+#include "widgets/view_builders.hpp"
+
+namespace vintrelsheaf {
+namespace {
+
+using namespace toolkit;
+namespace im = input_message;
+namespace pm = panel_message;
+namespace sm = split_message;
+using Msg = SplitMessage;
+
+// The radio choices of the rule's three kinds start their fields at the same place.
+constexpr float kind_label_width = 300;
+
+Element<Msg> input(const SplitPanel& panel) {
+  auto field = input_field<Msg>(
+      tr("split.input_placeholder"), panel.input, [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; },
+      Msg{sm::OpenPasswordPrompt{}}, prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
+  return input_box<Msg>(Msg{sm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
+                        panel.input.summary);
+}
+
+Radio<Msg> split_mode_radio(std::string label, SplitKind value, SplitKind selected) {
+  return radio<Msg>(std::move(label), value, std::optional<SplitKind>(selected),
+                    [](SplitKind kind) { return Msg{sm::SplitModeSelected{kind}}; })
+      .size(14)
+      .spacing(8)
+      .text_size(panel_view::text_size)
+      .style(radio_style);
+}
+
+// The field of a kind's count or list: it takes edits only while its kind is chosen.
+template <class Edited>
+Element<Msg> kind_field(std::string placeholder, const std::string& value, bool chosen) {
+  auto field = text_input<Msg>(std::move(placeholder), value)
+                   .size(panel_view::text_size)
+                   .padding(Padding(6, 8))
+                   .width(Fill)
+                   .style(text_input_style);
+  if (!chosen) return field;
+  return std::move(field).on_input([](std::string text) { return Msg{Edited{std::move(text)}}; });
+}
+
+template <class... Children>
+Element<Msg> option_line(Children&&... children) {
+  return row<Msg>(std::forward<Children>(children)...).spacing(8).width(Fill).align_y(Alignment::Center);
+}
+
+Element<Msg> split_settings(const SplitPanel& panel) {
+  const SplitKind kind = split_mode_kind(panel.split_mode);
+  Element<Msg> content = nothing_shown<Msg>();
+  if (panel.show_split_settings) {
+    auto after = pick_list<Msg>(std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
+                                std::optional<SplitAfter>(split_after_of(panel.split_mode)),
+                                [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; }, split_after_label)
+                     .text_size(panel_view::text_size)
+                     .padding(Padding(6, 8))
+                     .style(pick_list_style)
+                     .menu_style(menu_style);
+    content =
+        column<Msg>(option_line(split_mode_radio(tr("split.split_after"), SplitKind::SplitAfter, kind), std::move(after),
+                                help_badge<Msg>(tr("split.split_after_help")), horizontal_space()),
+                    option_line(split_mode_radio(tr("split.split_page_numbers"), SplitKind::PageNumbers, kind)
+                                    .width(kind_label_width),
+                                kind_field<sm::PageNumbersEdited>(tr("split.split_page_numbers_placeholder"),
+                                                                  panel.page_numbers, kind == SplitKind::PageNumbers),
+                                help_badge<Msg>(tr("split.split_page_numbers_help"))),
+                    option_line(split_mode_radio(tr("split.split_every_n"), SplitKind::EveryN, kind).width(kind_label_width),
+                                kind_field<sm::EveryNEdited>(tr("split.number_of_pages"), panel.every_n,
+                                                             kind == SplitKind::EveryN),
+                                help_badge<Msg>(tr("split.split_every_n_help"))))
+            .spacing(10)
+            .width(Fill);
+  }
+  return collapsible_section<Msg>(tr("split.settings"), panel.show_split_settings, Msg{sm::ToggleSplitSettings{}},
+                                  std::move(content));
+}
+
+Element<Msg> output_settings(const SplitPanel& panel) {
+  Element<Msg> content = nothing_shown<Msg>();
+  if (panel.show_output_settings) {
+    auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
+                                                        [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
+                                option_checkbox_row<Msg>(
+                                    panel.discard_bookmarks, tr("split.discard_bookmarks"),
+                                    [](bool discard) { return Msg{sm::DiscardBookmarksToggled{discard}}; },
+                                    tr("split.discard_bookmarks_help")))
+                        .spacing(10)
+                        .width(Fill);
+    content = column<Msg>(path_field_row<Msg>(
+                              tr("common.output_directory"), panel.output_dir,
+                              [](std::string text) { return Msg{sm::OutputDirEdited{std::move(text)}}; },
+                              Msg{sm::BrowseOutputDir{}}),
+                          option_checkbox_row<Msg>(
+                              panel.overwrite, tr("common.overwrite_exists"),
+                              [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; },
+                              tr("common.overwrite_output_help")),
+                          advanced_box<Msg>(panel.show_advanced, Msg{pm::ToggleAdvanced{}}, std::move(advanced)))
+                  .spacing(10)
+                  .width(Fill);
+  }
+  return collapsible_section<Msg>(tr("common.output_settings"), panel.show_output_settings,
+                                  Msg{sm::ToggleOutputSettings{}}, std::move(content));
+}
+
+Element<Msg> file_names(const SplitPanel& panel) {
+  Element<Msg> content = nothing_shown<Msg>();
+  if (panel.show_file_name_settings) {
+    content = option_line(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
+                          text_input<Msg>(tr("common.default_prefix_placeholder"), panel.prefix)
+                              .size(panel_view::text_size)
+                              .padding(Padding(6, 8))
+                              .width(Fill)
+                              .style(text_input_style)
+                              .on_input([](std::string text) { return Msg{sm::PrefixEdited{std::move(text)}}; }),
+                          help_badge<Msg>(tr("common.prefix_help")));
+  }
+  return collapsible_section<Msg>(tr("common.file_names_settings"), panel.show_file_name_settings,
+                                  Msg{sm::ToggleFileNameSettings{}}, std::move(content));
+}
+
+}  // namespace
+
+Element<Msg> split_view(const SplitPanel& panel) {
+  std::vector<Element<Msg>> sections;
+  sections.push_back(input(panel));
+  sections.push_back(split_settings(panel));
+  sections.push_back(output_settings(panel));
+  sections.push_back(file_names(panel));
+  // Without a status line the run row keeps the sections' gap above it.
+  if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
+  sections.push_back(run_row<Msg>(panel.run, split_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  return tool_page<Msg>(std::move(sections));
+}
+
+}  // namespace vintrelsheaf
