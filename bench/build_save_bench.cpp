@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include "pdf_core/doc_builder.hpp"
-#include "pdf_core/save.hpp"
 #include "report.hpp"
 #include "sections.hpp"
 
@@ -19,20 +17,9 @@ void run(const Context& context) {
   const auto qpdf_out = context.work_dir / "build_save_qpdf.pdf";
 
   std::vector<Row> rows;
-  Measurement ours = best_of(context.repeats, [&] {
-    return measure_function([&] {
-      std::vector<pdf_core::DocBuilder::Item> items;
-      for (int c = 0; c < copies; ++c) {
-        // Each copy comes in its own group, as interleaved inputs do.
-        for (std::uint32_t p = 1; p <= pages; ++p) items.emplace_back(book_path, p);
-        items.emplace_back(context.data_dir / "tracemonkey.pdf", 1);
-      }
-      pdf_core::DocBuilder builder{pdf_core::PasswordMap{}};
-      if (!builder.add_pages(items, {}, {}).ok()) return false;
-      auto document = builder.build();
-      if (!document) return false;
-      return save_document(*document, ours_out, pdf_core::new_cancel_token(), {}).ok();
-    });
+  const Measurement ours = median_of(context.repeats, [&] {
+    return measure_ours({"build-save", ours_out.string(), book_path.string(), std::to_string(pages),
+                         std::to_string(copies), (context.data_dir / "tracemonkey.pdf").string()});
   });
   const std::uint32_t expected = copies * (pages + 1);
   rows.push_back(file_row("vintrelsheaf DocBuilder + save", ours, ours_out, expected));

@@ -1,8 +1,5 @@
 // Loading a thousand added files into table rows, as the front end does for a big drop or list
-// file, next to one `qpdf --show-npages` per file run one after the other: on two cores and on
-// all of them, the median of at least five runs each.
-
-#include <sched.h>
+// file, next to one `qpdf --show-npages` per file run one after the other.
 
 #include <algorithm>
 #include <condition_variable>
@@ -27,7 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int file_count = 1000;
-constexpr int minimum_runs = 5;
 
 // A thousand copies of the real documents, taken in turn, each under a name of its own, and the
 // list file naming them.
@@ -54,15 +50,6 @@ std::vector<fs::path> listed_paths(const fs::path& list) {
   return paths;
 }
 
-// Keeps the process on the first two processors; false when the machine has fewer.
-bool use_two_cores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  CPU_SET(0, &set);
-  CPU_SET(1, &set);
-  return ::sched_setaffinity(0, sizeof set, &set) == 0;
-}
-
 // The front end's way: one load task over every path, answered by one message with the rows.
 bool load_rows(const std::vector<fs::path>& paths) {
   std::mutex mutex;
@@ -82,29 +69,15 @@ bool load_rows(const std::vector<fs::path>& paths) {
   return *rows == paths.size();
 }
 
-Measurement median_of(int runs, const std::function<Measurement()>& run) {
-  std::vector<Measurement> all;
-  for (int i = 0; i < runs; ++i) {
-    all.push_back(run());
-    if (!all.back().ok) return all.back();
-  }
-  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.wall_seconds < b.wall_seconds; });
-  return all[all.size() / 2];
-}
-
-void load_block(const Context& context, const fs::path& list, bool two_cores) {
+// The loader is the front end's own, so it runs in a fork of the benchmark (under the same core
+// limit); the section runs before the others have grown the benchmark's memory.
+void load_block(const Context& context, const fs::path& list) {
   const std::vector<fs::path> paths = listed_paths(list);
-  const int runs = std::max(context.repeats, minimum_runs);
-  const Measurement ours = median_of(runs, [&] {
-    return measure_function([&] { return (!two_cores || use_two_cores()) && load_rows(paths); });
-  });
-  std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d", "\n", "-n", "1", "qpdf", "--show-npages"};
-  if (two_cores) peer.insert(peer.begin(), {"taskset", "-c", "0,1"});
-  const Measurement qpdf = tool_available("qpdf") ? median_of(runs, [&] { return measure_command(peer); })
+  const Measurement ours = median_of(context.repeats, [&] { return measure_function([&] { return load_rows(paths); }); });
+  const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d", "\n", "-n", "1", "qpdf", "--show-npages"};
+  const Measurement qpdf = tool_available("qpdf") ? median_of(context.repeats, [&] { return measure_command(peer); })
                                                   : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
-  const std::string cores = two_cores ? "2 cores" : "all cores";
-  print_block("load " + std::to_string(file_count) + " files into rows, " + cores + " (median of " +
-                  std::to_string(runs) + ")",
+  print_block("load " + std::to_string(file_count) + " files into rows",
               {{"vintrelsheaf load_files_task", ours, ours.ok ? "ok" : "", 0},
                {"qpdf --show-npages per file, serially", qpdf, qpdf.ok ? "ok" : "", 0}});
   for (const auto& [tool, m] : {std::pair{"vintrelsheaf", ours}, std::pair{"qpdf", qpdf}}) {
@@ -116,11 +89,7 @@ void load_block(const Context& context, const fs::path& list, bool two_cores) {
   std::fflush(stdout);
 }
 
-void run(const Context& context) {
-  const fs::path list = prepare_copies(context);
-  load_block(context, list, true);
-  load_block(context, list, false);
-}
+void run(const Context& context) { load_block(context, prepare_copies(context)); }
 
 const Registration registration{"load-files", run};
 

@@ -1,11 +1,14 @@
-// Runs the benchmark sections: `vintrelsheaf-bench [--repeats N] [section ...]`.
+// Runs the benchmark sections: `vintrelsheaf-bench [--repeats N] [--cores 2|all] [section ...]`.
+// Each section runs held to two cores, then on all of them, unless --cores names one.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "measure.hpp"
 #include "sections.hpp"
 
 namespace bench {
@@ -15,8 +18,8 @@ std::vector<NamedSection>& sections() {
   return all;
 }
 
-Registration::Registration(std::string name, Section section) {
-  sections().push_back({std::move(name), std::move(section)});
+Registration::Registration(std::string name, Section section, Cores cores) {
+  sections().push_back({std::move(name), std::move(section), cores});
 }
 
 std::filesystem::path book(const Context& context) { return context.data_dir / "freeculture.pdf"; }
@@ -42,6 +45,18 @@ std::filesystem::path joined_book(const Context& context, int copies) {
   return path;
 }
 
+std::vector<std::filesystem::path> distinct_copies(const Context& context, const std::string& source, int copies) {
+  const auto dir = context.work_dir / "copies";
+  std::filesystem::create_directories(dir);
+  std::vector<std::filesystem::path> paths;
+  for (int i = 0; i < copies; ++i) {
+    const auto path = dir / (std::to_string(i) + "_" + source);
+    if (!std::filesystem::exists(path)) std::filesystem::copy_file(context.data_dir / source, path);
+    paths.push_back(path);
+  }
+  return paths;
+}
+
 // The shared folder of real documents sits beside the checkout, or beside one of its parents.
 std::filesystem::path find_bench_data() {
   for (std::filesystem::path dir = VINTRELSHEAF_SOURCE_DIR; !dir.empty(); dir = dir.parent_path()) {
@@ -58,8 +73,12 @@ int main(int argc, char** argv) {
   bench::Context context;
   context.data_dir = bench::find_bench_data();
   std::set<std::string> wanted;
+  std::vector<std::size_t> core_settings{2, 0};  // 0: all cores
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
+    if (std::strcmp(argv[i], "--cores") == 0 && i + 1 < argc) {
+      const std::string cores = argv[++i];
+      core_settings = {cores == "all" ? 0 : static_cast<std::size_t>(std::max(1, std::atoi(cores.c_str())))};
+    } else if (std::strcmp(argv[i], "--repeats") == 0 && i + 1 < argc) {
       context.repeats = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       context.data_dir = argv[++i];
@@ -69,10 +88,19 @@ int main(int argc, char** argv) {
   }
   context.work_dir = std::filesystem::temp_directory_path() / "vintrelsheaf-bench";
   std::filesystem::create_directories(context.work_dir);
-  std::printf("# Vintrelsheaf core benchmarks (data: %s, best of %d)\n", context.data_dir.c_str(), context.repeats);
+  std::printf("# Vintrelsheaf core benchmarks (data: %s, median of %d runs, each run a process of its own)\n",
+              context.data_dir.c_str(), std::max(context.repeats, bench::minimum_runs));
   for (const auto& section : bench::sections()) {
     if (!wanted.empty() && !wanted.count(section.name)) continue;
-    section.run(context);
+    if (section.cores == bench::Cores::OwnSettings) {
+      bench::limit_cores(0);
+      section.run(context);
+      continue;
+    }
+    for (const std::size_t cores : core_settings) {
+      bench::limit_cores(cores);
+      section.run(context);
+    }
   }
   return 0;
 }

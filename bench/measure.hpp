@@ -1,7 +1,9 @@
 #pragma once
-// Measuring one run of an operation: wall time, CPU time and peak memory, each run in a child
-// process of its own so that peaks do not mix.
+// Measuring an operation: wall time, CPU time and peak memory of whole processes, each run a
+// process of its own so that peaks do not mix, the median of several runs with their spread, on
+// the processors the benchmark is held to.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,18 +12,36 @@ namespace bench {
 
 struct Measurement {
   bool ok = false;
-  double wall_seconds = 0;
-  double cpu_seconds = 0;
-  long peak_kib = 0;
-  std::string note;  // why it failed, when it did
+  double wall_seconds = 0;  // the median run's
+  double cpu_seconds = 0;   // user + system, median
+  long peak_kib = 0;        // median
+  std::string note;         // why it failed, when it did
+  double wall_min = 0, wall_max = 0;
+  int runs = 1;
 };
 
-// Runs `work` in a forked child; the child's exit status is 0 when `work` returns true.
-Measurement measure_function(const std::function<bool()>& work);
-// Runs a command (argv[0] looked up on PATH), output discarded.
+// Holds every process measured from now on to the first `count` processors this one may use;
+// 0 lets them use all of them.
+void limit_cores(std::size_t count);
+// "2 cores" or "all cores (8)": the setting the blocks are measured under.
+std::string cores_label();
+// Puts the calling process under the limit; for a child about to exec.
+void apply_core_limit();
+
+// Runs a command (argv[0] looked up on PATH) under the core limit, output discarded.
 Measurement measure_command(const std::vector<std::string>& argv);
-// The best (lowest wall time) of `repeats` runs.
-Measurement best_of(int repeats, const std::function<Measurement()>& run);
+// Runs our command-line driver with these arguments.
+Measurement measure_ours(const std::vector<std::string>& arguments);
+// Runs `work` in a forked child under the core limit; for the front-end steps the driver does not
+// offer. The child's exit status is 0 when `work` returns true.
+Measurement measure_function(const std::function<bool()>& work);
+
+// The fewest runs a figure is the median of.
+inline constexpr int minimum_runs = 5;
+// The median of max(repeats, minimum_runs) runs, each prepared by `before` (untimed). Fails
+// with the first run that fails.
+Measurement median_of(int repeats, const std::function<Measurement()>& run,
+                      const std::function<void()>& before = {});
 
 bool tool_available(const std::string& name);
 

@@ -136,27 +136,26 @@ void run_file(const Context& context, const fs::path& input) {
   std::vector<Row> rows;
   rows.push_back({"(input)", Measurement{true, 0, 0, 0, {}}, "", size_of(input)});
 
-  auto ours = [&](const std::string& label, pdf_core::ImageQuality quality) {
-    const fs::path output = context.work_dir / (stem + "_" + label + ".pdf");
-    Measurement m = best_of(context.repeats, [&] {
-      return measure_function([&] {
-        pdf_core::OptimizeJob job = lossless_job(input, output);
-        job.image_quality = quality;
-        return optimize_file(job).ok();
-      });
-    });
+  auto ours = [&](const std::string& label, const std::string& suffix, std::vector<std::string> extra) {
+    const fs::path output = context.work_dir / (stem + "_" + suffix + ".pdf");
+    std::vector<std::string> arguments{"optimize", output.string(), input.string()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const Measurement m = median_of(context.repeats, [&] { return measure_ours(arguments); });
     rows.push_back({"vintrelsheaf " + label, m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
-  ours("lossless", pdf_core::ImageQuality::Best);
-  ours("balanced", pdf_core::ImageQuality::Balanced);
+  // The first row, which the ratios compare, is the lossless run qpdf's lossless one matches.
+  ours("lossless", "lossless", {"lossless"});
+  ours("default (all switches, Balanced)", "default", {});
 
   auto peer = [&](const std::string& label, const std::string& suffix, std::vector<std::string> argv) {
     const fs::path output = context.work_dir / (stem + "_" + suffix + ".pdf");
     fs::remove(output);
     argv.push_back(output.string());
     if (argv.front() == "gs") argv.back() = "-sOutputFile=" + output.string(), argv.push_back(input.string());
-    Measurement m = best_of(context.repeats, [&] { return measure_command(argv); });
-    rows.push_back({label, m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
+    // Ghostscript renders every page again, seconds a file: it is measured once.
+    const bool slow = argv.front() == "gs";
+    const Measurement m = slow ? measure_command(argv) : median_of(context.repeats, [&] { return measure_command(argv); });
+    rows.push_back({label + (slow ? " (one run)" : ""), m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
   peer("qpdf recompress-flate -9 (lossless)", "qpdf9",
        {"qpdf", "--object-streams=generate", "--recompress-flate", "--compression-level=9", input.string()});
@@ -175,6 +174,9 @@ void run(const Context& context) {
   for (const char* name : {"freeculture.pdf", "tracemonkey.pdf", "TAMReview.pdf", "issue1905.pdf", "images.pdf"}) {
     if (fs::exists(context.data_dir / name)) inputs.push_back(context.data_dir / name);
   }
+  // Made in a child of its own: every process the benchmark starts begins as a copy of it, and
+  // the kernel counts that copy's size in the child's peak.
+  measure_function([&] { return !jpeg_heavy_pdf(context, image_heavy_pdf(context, 24, 1600, 1200)).empty(); });
   const fs::path flate = image_heavy_pdf(context, 24, 1600, 1200);
   inputs.push_back(flate);
   inputs.push_back(jpeg_heavy_pdf(context, flate));

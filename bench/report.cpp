@@ -46,7 +46,7 @@ Row file_row(std::string tool, const Measurement& m, const std::filesystem::path
 }
 
 Measurement run_peer(int repeats, const std::vector<std::string>& argv) {
-  return best_of(repeats, [&] { return measure_command(argv); });
+  return median_of(repeats, [&] { return measure_command(argv); });
 }
 
 Row peer_file_row(int repeats, const std::string& tool, const std::string& package,
@@ -58,18 +58,20 @@ Row peer_file_row(int repeats, const std::string& tool, const std::string& packa
 }
 
 void print_block(const std::string& operation, const std::vector<Row>& rows) {
-  std::printf("\n## %s\n", operation.c_str());
-  std::printf("%-34s %9s %9s %10s %8s %8s %12s  %s\n", "tool", "wall s", "cpu s", "peak MiB", "time x", "mem x",
-              "output B", "check");
+  const int runs = rows.empty() ? minimum_runs : rows.front().measurement.runs;
+  std::printf("\n## %s, %s (median of %d runs)\n", operation.c_str(), cores_label().c_str(), runs);
+  std::printf("%-40s %8s %17s %8s %9s %7s %7s %11s  %s\n", "tool", "wall s", "(min-max)", "cpu s", "peak MiB",
+              "time x", "mem x", "output B", "check");
   const Row* ours = rows.empty() ? nullptr : &rows.front();
+  const auto comparable = [](const Row& row) { return row.measurement.ok && (row.check.empty() || row.check == "ok"); };
   for (const Row& row : rows) {
     const Measurement& m = row.measurement;
     if (!m.ok) {
-      std::printf("%-34s %s\n", row.tool.c_str(), ("failed: " + m.note).c_str());
+      std::printf("%-40s %s\n", row.tool.c_str(), ("failed: " + m.note).c_str());
       continue;
     }
     std::string time_ratio = "-", mem_ratio = "-";
-    if (ours && &row != ours && ours->measurement.ok && m.wall_seconds > 0) {
+    if (ours && &row != ours && comparable(*ours) && comparable(row) && m.wall_seconds > 0 && m.peak_kib > 0) {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%.2f", ours->measurement.wall_seconds / m.wall_seconds);
       time_ratio = buffer;
@@ -77,9 +79,12 @@ void print_block(const std::string& operation, const std::vector<Row>& rows) {
                     static_cast<double>(ours->measurement.peak_kib) / static_cast<double>(m.peak_kib));
       mem_ratio = buffer;
     }
-    std::printf("%-34s %9.3f %9.3f %10.1f %8s %8s %12s  %s\n", row.tool.c_str(), m.wall_seconds, m.cpu_seconds,
-                static_cast<double>(m.peak_kib) / 1024.0, time_ratio.c_str(), mem_ratio.c_str(),
-                row.output_bytes ? std::to_string(row.output_bytes).c_str() : "", row.check.c_str());
+    char spread[48];
+    std::snprintf(spread, sizeof spread, "(%.3f-%.3f)", m.wall_min, m.wall_max);
+    const std::string check = comparable(row) ? row.check : row.check + " (left out of the ratios)";
+    std::printf("%-40s %8.3f %17s %8.3f %9.1f %7s %7s %11s  %s\n", row.tool.c_str(), m.wall_seconds, spread,
+                m.cpu_seconds, static_cast<double>(m.peak_kib) / 1024.0, time_ratio.c_str(), mem_ratio.c_str(),
+                row.output_bytes ? std::to_string(row.output_bytes).c_str() : "", check.c_str());
   }
   std::fflush(stdout);
 }

@@ -17,7 +17,9 @@ struct Row {
   std::uint64_t output_bytes = 0;  // 0: not shown
 };
 
-// Prints a block headed by `operation`; ratios are ours / peer's.
+// Prints a block headed by `operation` and the core setting; ratios are ours (the first row) /
+// peer's, on median wall time and peak. A row whose output failed its check is marked and given
+// no ratio: a wrong result is no measure of speed.
 void print_block(const std::string& operation, const std::vector<Row>& rows);
 
 // qpdf --check passes and the file has `pages` pages (0: any).
@@ -26,7 +28,7 @@ std::string check_output(const std::filesystem::path& path, std::uint32_t pages)
 // A row for a run that wrote one file: checked and sized when the run succeeded.
 Row file_row(std::string tool, const Measurement& m, const std::filesystem::path& out, std::uint32_t pages);
 
-// The fastest of `repeats` runs of a peer's command.
+// The median of `repeats` (at least five) runs of a peer's command.
 Measurement run_peer(int repeats, const std::vector<std::string>& argv);
 
 // A row for a peer that may not be installed: measured and checked when it is, else a failed row

@@ -18,10 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "pdf_core/batch.hpp"
-#include "pdf_core/extract.hpp"
+#include "pdf_core/options.hpp"
 #include "pdf_core/reader.hpp"
-#include "pdf_core/rotate.hpp"
 #include "report.hpp"
 #include "sections.hpp"
 
@@ -112,6 +110,7 @@ Measurement measure_script_group(const std::string& script) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setpgid(0, 0);
+    apply_core_limit();
     std::freopen("/dev/null", "w", stdout);
     std::freopen("/dev/null", "w", stderr);
     ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
@@ -130,7 +129,8 @@ Measurement measure_script_group(const std::string& script) {
     peak = std::max(peak, group_rss_kib(pid));
     std::this_thread::sleep_for(std::chrono::milliseconds(3));
   }
-  m.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.wall_seconds = m.wall_min = m.wall_max =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   m.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   m.peak_kib = std::max(peak, usage.ru_maxrss);
@@ -157,8 +157,8 @@ struct Peer {
 struct Operation {
   std::string title;
   std::string ours;
-  std::vector<pdf_core::FileInfo> rows;
-  std::function<bool(std::vector<pdf_core::FileInfo>, const fs::path&, Compression)> run;
+  std::string command;  // the driver's operation
+  std::function<std::vector<std::string>(const Input&)> arguments;  // the driver's arguments for one input
   std::function<std::uint32_t(const Input&)> pages;
   std::vector<Peer> peers;
 };
@@ -169,33 +169,9 @@ void run(const Context& context) {
   const std::vector<Input> inputs = prepare_inputs(context, base / "in", out_dir);
   if (inputs.empty()) return;
   std::uint64_t total_pages = 0;
-  std::vector<pdf_core::FileInfo> rows;
-  for (const Input& input : inputs) {
-    total_pages += input.row.pages;
-    rows.push_back(input.row);
-  }
-  std::vector<pdf_core::FileInfo> extract_rows = rows;
-  for (pdf_core::FileInfo& row : extract_rows) row.page_ranges = row.pages >= range_pages ? "1-3, 5, 8-" : "1";
+  for (const Input& input : inputs) total_pages += input.row.pages;
   const std::string batch = std::to_string(file_count) + " files, " + std::to_string(total_pages) + " pages";
-  const std::size_t expected = inputs.size();
 
-  // The batch in the same form for both operations: outputs "o_<stem>.pdf" in the output directory.
-  const auto fill = [&](auto options, std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
-    options.files = std::move(files);
-    options.output_dir = dir;
-    options.prefix = "o_";
-    options.cancel = pdf_core::new_cancel_token();
-    options.compression = compression;
-    return options;
-  };
-  const auto rotate = [&](std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
-    auto summary = pdf_core::rotate_batch(fill(pdf_core::RotateOptions{}, std::move(files), dir, compression));
-    return summary.ok() && summary->outputs.size() == expected;
-  };
-  const auto extract = [&](std::vector<pdf_core::FileInfo> files, const fs::path& dir, Compression compression) {
-    auto count = pdf_core::extract_batch(fill(pdf_core::ExtractOptions{}, std::move(files), dir, compression));
-    return count.ok() && *count == expected;
-  };
   const auto in = [](const Input& input) { return input.row.path.string(); };  // the names hold no blanks
   const auto out = [](const Input& input) { return input.output.string(); };
   const auto ranges = [](const Input& input, const char* list, const char* single) {
@@ -203,7 +179,8 @@ void run(const Context& context) {
   };
 
   const std::vector<Operation> operations = {
-      {"rotate " + batch + " by 90°", "vintrelsheaf rotate", rows, rotate, [](const Input& i) { return i.row.pages; },
+      {"rotate " + batch + " by 90°", "vintrelsheaf rotate", "rotate", [&](const Input& i) { return std::vector{in(i)}; },
+       [](const Input& i) { return i.row.pages; },
        {{"qpdf --rotate",
          [&](const Input& i, const std::string& extra) {
            return "qpdf --warning-exit-0 --rotate=+90 " + extra + in(i) + " " + out(i);
@@ -212,7 +189,8 @@ void run(const Context& context) {
         {"pdftk cat 1-endright",
          [&](const Input& i, const std::string&) { return "pdftk " + in(i) + " cat 1-endright output " + out(i); },
          false}}},
-      {"extract \"1-3, 5, 8-\" from " + batch, "vintrelsheaf extract", extract_rows, extract,
+      {"extract \"1-3, 5, 8-\" from " + batch, "vintrelsheaf extract", "extract",
+       [&](const Input& i) { return std::vector{in(i), ranges(i, "1-3, 5, 8-", "1")}; },
        [](const Input& i) { return has_ranges(i) ? 4 + (i.row.pages - 7) : 1u; },
        {{"qpdf --pages",
          [&](const Input& i, const std::string& extra) {
@@ -239,19 +217,18 @@ void run(const Context& context) {
   for (const Operation& operation : operations) {
     for (const Compression compression : {Compression::Neutral, Compression::Compress}) {
       const bool kept = compression == Compression::Neutral;
-      const std::string label = kept ? "streams kept (Neutral)" : "streams recompressed (Compress)";
+      const std::string label = kept ? "streams kept (Neutral)" : "default options (Compress)";
       auto row_of = [&](const std::string& tool, const Measurement& m) {
         return Row{tool, m, m.ok ? checked_outputs(inputs, operation.pages) : "", m.ok ? output_bytes(inputs) : 0};
       };
       std::vector<Row> scaling;
       for (const std::uint64_t workers : {1, 2, 4}) {
-        const Measurement m = best_of(context.repeats, [&] {
-          clear_outputs();
-          return measure_function([&] {
-            pdf_core::batch_concurrency_override = workers;
-            return operation.run(operation.rows, out_dir, compression);
-          });
-        });
+        std::vector<std::string> arguments{"--workers", std::to_string(workers), "--compression",
+                                           kept ? "neutral" : "compress", operation.command, out_dir.string()};
+        for (const Input& input : inputs) {
+          for (std::string& argument : operation.arguments(input)) arguments.push_back(std::move(argument));
+        }
+        const Measurement m = median_of(context.repeats, [&] { return measure_ours(arguments); }, clear_outputs);
         scaling.push_back(row_of(operation.ours + ", " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""), m));
       }
       std::vector<Row> against{scaling.back(), scaling.front()};
@@ -261,12 +238,16 @@ void run(const Context& context) {
         if (!kept && !peer.recompresses) continue;
         const std::string name = peer.tool.substr(0, peer.tool.find(' '));
         if (!tool_available(name)) continue;
+        // pdftk starts a Java machine for every file, seconds a batch: it is measured once.
+        const bool slow = name == "pdftk";
         for (const bool four : {false, true}) {
-          const Measurement m = best_of(context.repeats, [&] {
-            clear_outputs();
+          const auto measure = [&] {
             return measure_peer(inputs, [&](const Input& i) { return peer.command(i, extra); }, four);
-          });
-          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one run"), m));
+          };
+          const Measurement m = slow ? (clear_outputs(), measure()) : median_of(context.repeats, measure, clear_outputs);
+          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one after another") +
+                                       (slow ? " (one run)" : ""),
+                                   m));
         }
       }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);

@@ -16,13 +16,18 @@ struct Context {
 
 using Section = std::function<void(const Context&)>;
 
+// How a section meets the core settings: run once under each by the runner, or once, measuring
+// on 2 cores and on all by itself.
+enum class Cores { ByRunner, OwnSettings };
+
 struct Registration {
-  Registration(std::string name, Section section);
+  Registration(std::string name, Section section, Cores cores = Cores::ByRunner);
 };
 
 struct NamedSection {
   std::string name;
   Section run;
+  Cores cores = Cores::ByRunner;
 };
 std::vector<NamedSection>& sections();
 
@@ -31,5 +36,8 @@ std::filesystem::path book(const Context& context);
 // A document of `copies` copies of the book, joined once by qpdf and kept in the work directory.
 std::filesystem::path joined_book(const Context& context, int copies);
 std::uint32_t page_count(const std::filesystem::path& path);
+// `copies` byte-for-byte copies of one of the real documents, each under a name of its own, so
+// that no tool can take two inputs for one file and share its objects.
+std::vector<std::filesystem::path> distinct_copies(const Context& context, const std::string& source, int copies);
 
 }  // namespace bench

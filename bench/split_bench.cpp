@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "pdf_core/insert.hpp"
-#include "pdf_core/mix.hpp"
-#include "pdf_core/split.hpp"
+#include "pdf_core/options.hpp"
 #include "report.hpp"
 #include "sections.hpp"
 
@@ -47,19 +46,17 @@ std::vector<fs::path> pdfs_in(const fs::path& dir) {
   return files;
 }
 
-// The file count, and the first and last file checked as one-page documents.
-std::string check_chunks(const fs::path& dir, std::size_t expected) {
+// The file count, and every file (ours) or the first and last (a peer's) checked as one-page
+// documents.
+std::string check_chunks(const fs::path& dir, std::size_t expected, bool every_file) {
   const std::vector<fs::path> files = pdfs_in(dir);
   if (files.size() != expected) return std::to_string(files.size()) + " files != " + std::to_string(expected);
-  const std::string first = check_output(files.front(), 1);
-  if (first != "ok") return files.front().filename().string() + ": " + first;
-  const std::string last = check_output(files.back(), 1);
-  return last == "ok" ? "ok" : files.back().filename().string() + ": " + last;
-}
-
-// Our operation, each run in a child process of its own; the fastest of the repeat count.
-Measurement measure_ours(const Context& context, const std::function<bool()>& work) {
-  return best_of(context.repeats, [&] { return measure_function(work); });
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!every_file && i != 0 && i + 1 != files.size()) continue;
+    const std::string check = check_output(files[i], 1);
+    if (check != "ok") return files[i].filename().string() + ": " + check;
+  }
+  return "ok";
 }
 
 // Split after every page, by us and the peers; pdfseparate only where it finishes in seconds.
@@ -73,21 +70,15 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
 
   // Every tool replaces its own files of the run before, so each run writes the whole set again.
   const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
-    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages) : "", m.ok ? directory_bytes(dir) : 0});
+    const bool every_file = rows.empty();  // ours comes first
+    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages, every_file) : "", m.ok ? directory_bytes(dir) : 0});
   };
   const fs::path ours_dir = fresh_dir(context, "split_ours");
-  const Measurement ours = measure_ours(context, [&] {
-    pdf_core::SplitOptions options;
-    options.input = input;
-    options.output_dir = ours_dir;
-    options.prefix = "page_";
-    options.split_after = pdf_core::SplitMode::every_page();
-    options.overwrite = true;
-    options.compression = compression;
-    options.cancel = pdf_core::new_cancel_token();
-    return pdf_core::split_document(std::move(options)).ok();
+  const Measurement ours = median_of(context.repeats, [&] {
+    return measure_ours({"--compression", uncompress ? "uncompress" : "compress", "split", ours_dir.string(),
+                         input.string()});
   });
-  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split_document", ours, ours_dir);
+  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", ours, ours_dir);
 
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
   std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
@@ -96,8 +87,9 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
              run_peer(context.repeats, qpdf_argv), qpdf_dir);
   if (!uncompress && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
-    chunks_row("pdftk burst",
-               run_peer(context.repeats, {"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
+    // pdftk takes seconds a run: it is measured once.
+    chunks_row("pdftk burst (one run)",
+               measure_command({"pdftk", input.string(), "burst", "output", (pdftk_dir / "page_%04d.pdf").string()}),
                pdftk_dir);
   }
   if (with_pdfseparate && tool_available("pdfseparate")) {
@@ -151,26 +143,13 @@ void run_mix(const Context& context) {
   std::vector<Row> rows;
 
   const fs::path ours_out = out_dir / "ours.pdf";
-  Measurement ours = measure_ours(context, [&] {
-    pdf_core::MixOptions options;
-    pdf_core::MixInput first, second;
-    first.file.path = a;
-    first.file.name = a.filename().string();
-    first.file.pages = a_pages;
-    second.file.path = b;
-    second.file.name = b.filename().string();
-    second.file.pages = b_pages;
-    second.reverse = true;
-    options.inputs = {first, second};
-    options.output = ours_out;
-    options.overwrite = true;
-    options.cancel = pdf_core::new_cancel_token();
-    return pdf_core::mix_documents(std::move(options)).ok();
+  const Measurement ours = median_of(context.repeats, [&] {
+    return measure_ours({"mix", ours_out.string(), a.string(), b.string()});
   });
-  rows.push_back(file_row("vintrelsheaf mix_documents", ours, ours_out, expected));
+  rows.push_back(file_row("vintrelsheaf mix (default: Compress)", ours, ours_out, expected));
 
   const fs::path qpdf_out = out_dir / "qpdf.pdf";
-  Measurement qpdf = best_of(context.repeats, [&] {
+  const Measurement qpdf = median_of(context.repeats, [&] {
     return measure_command(
         {"qpdf", "--collate", "--empty", "--pages", a.string(), "1-z", b.string(), "z-1", "--", qpdf_out.string()});
   });
@@ -178,11 +157,9 @@ void run_mix(const Context& context) {
 
   if (tool_available("pdftk")) {
     const fs::path pdftk_out = out_dir / "pdftk.pdf";
-    Measurement pdftk = best_of(context.repeats, [&] {
-      return measure_command(
-          {"pdftk", "A=" + a.string(), "B=" + b.string(), "shuffle", "A", "Bend-1", "output", pdftk_out.string()});
-    });
-    rows.push_back(file_row("pdftk shuffle", pdftk, pdftk_out, expected));
+    const Measurement pdftk = measure_command(
+        {"pdftk", "A=" + a.string(), "B=" + b.string(), "shuffle", "A", "Bend-1", "output", pdftk_out.string()});
+    rows.push_back(file_row("pdftk shuffle (one run)", pdftk, pdftk_out, expected));
   }
   print_block("mix " + std::to_string(a_pages) + " + " + std::to_string(b_pages) + " pages, pace 1, second reversed",
               rows);
@@ -200,18 +177,10 @@ void run_insert(const Context& context) {
   std::vector<Row> rows;
 
   const fs::path ours_out = out_dir / "ours.pdf";
-  Measurement ours = measure_ours(context, [&] {
-    pdf_core::InsertOptions options;
-    options.base = base;
-    options.insert = insert;
-    options.insert_pages = "1-2";
-    options.output = ours_out;
-    options.repeat_every_n = every;
-    options.overwrite = true;
-    options.cancel = pdf_core::new_cancel_token();
-    return pdf_core::insert_pages_every(std::move(options)).ok();
+  const Measurement ours = median_of(context.repeats, [&] {
+    return measure_ours({"insert", ours_out.string(), base.string(), insert.string(), std::to_string(every), "1-2"});
   });
-  rows.push_back(file_row("vintrelsheaf insert_pages_every", ours, ours_out, expected));
+  rows.push_back(file_row("vintrelsheaf insert (default: Compress)", ours, ours_out, expected));
 
   // The peers take the same plan spelled out as page groups.
   std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
@@ -231,17 +200,17 @@ void run_insert(const Context& context) {
   }
   const fs::path qpdf_out = out_dir / "qpdf.pdf";
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
-  Measurement qpdf = best_of(context.repeats, [&] { return measure_command(qpdf_argv); });
+  const Measurement qpdf = median_of(context.repeats, [&] { return measure_command(qpdf_argv); });
   rows.push_back(file_row("qpdf --pages (groups)", qpdf, qpdf_out, expected));
 
   // The two slow peers (seconds to minutes per run) are measured once whatever the repeat count.
   if (tool_available("mutool")) {
-    rows.push_back(file_row("mutool merge (groups)", measure_command(mutool_argv), out_dir / "mutool.pdf", expected));
+    rows.push_back(file_row("mutool merge (groups, one run)", measure_command(mutool_argv), out_dir / "mutool.pdf", expected));
   }
   if (tool_available("pdftk")) {
     const fs::path pdftk_out = out_dir / "pdftk.pdf";
     pdftk_argv.insert(pdftk_argv.end(), {"output", pdftk_out.string()});
-    rows.push_back(file_row("pdftk cat (groups)", measure_command(pdftk_argv), pdftk_out, expected));
+    rows.push_back(file_row("pdftk cat (groups, one run)", measure_command(pdftk_argv), pdftk_out, expected));
   }
   print_block("insert 2 pages after every " + std::to_string(every) + " of " + std::to_string(base_pages) + " pages (" +
                   std::to_string(points) + " points)",

@@ -177,7 +177,7 @@ void window_section(const Context& context) {
   }
 }
 
-const Registration registration("window", window_section);
+const Registration registration("window", window_section, Cores::OwnSettings);
 
 }  // namespace
 }  // namespace bench

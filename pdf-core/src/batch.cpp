@@ -1,7 +1,10 @@
 #include "pdf_core/batch.hpp"
 
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
+
+#include "worker_memory.hpp"
 
 namespace pdf_core {
 
@@ -13,15 +16,17 @@ std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional
   return std::min<std::uint64_t>(*processors, 4);
 }
 
-std::uint64_t batch_worker_count() {
-  std::optional<std::uint64_t> processors;
+std::optional<std::uint64_t> available_processors() {
   cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) {
-    processors = static_cast<std::uint64_t>(CPU_COUNT(&set));
-  } else if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) {
-    processors = static_cast<std::uint64_t>(online);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<std::uint64_t>(CPU_COUNT(&set));
   }
-  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), processors);
+  if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) return static_cast<std::uint64_t>(online);
+  return std::nullopt;
+}
+
+std::uint64_t batch_worker_count() {
+  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), available_processors());
 }
 
 namespace {
@@ -29,6 +34,7 @@ namespace {
 void* thread_entry(void* argument) {
   auto* body = static_cast<const std::function<void()>*>(argument);
   try {
+    prepare_worker_memory();
     (*body)();
   } catch (...) {
     // A worker that ends abnormally is waited for like the others; its failure is discarded.
@@ -57,9 +63,17 @@ bool run_on_worker_threads(std::size_t count, const std::function<void()>& body)
 
 namespace detail {
 
+namespace {
+std::atomic<std::size_t> running_workers{0};
+}  // namespace
+
+std::size_t running_batch_workers() { return running_workers.load(std::memory_order_relaxed); }
+
 void run_workers(std::size_t count, const std::function<void()>& loop) {
+  running_workers += count;
   // When no thread can be started at all, the calling thread does the work itself.
   if (!run_on_worker_threads(count, loop)) loop();
+  running_workers -= count;
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 
 #include "parallel.hpp"
 #include "pdf_core/stream_codec.hpp"
+#include "stream_recompress.hpp"
 
 namespace pdf_core {
 
@@ -21,13 +22,20 @@ std::vector<PdfStream*> streams_of(PdfDocument& document) {
 // Stored bytes worth a thread of their own: below this a thread costs more than it saves.
 constexpr std::size_t bytes_per_thread = std::size_t{64} << 10;
 
-// The decoder of this thread, made once: a pass over the few streams of one split chunk would
-// otherwise spend more on making a qpdf instance than on decoding.
-StreamDecoder* thread_decoder() {
-  thread_local std::unique_ptr<StreamDecoder> decoder;
-  if (!decoder) decoder = std::make_unique<StreamDecoder>();
-  return decoder.get();
+// The decoder and recompressor of this thread, made once: a pass over the few streams of one
+// split chunk would otherwise spend more on making a qpdf instance than on decoding.
+struct StreamCoders {
+  StreamDecoder decoder;
+  StreamRecompressor recompressor;
+};
+StreamCoders* thread_coders() {
+  thread_local std::unique_ptr<StreamCoders> coders;
+  if (!coders) coders = std::make_unique<StreamCoders>();
+  return coders.get();
 }
+
+// The Compress rule: the compressed form is kept only when it is more than 19 bytes shorter.
+bool worth_keeping(std::size_t compressed, std::size_t decoded) { return compressed + 19 < decoded; }
 
 // One pass over the streams: each is decoded (when its filters allow) and, when asked, compressed
 // again. Streams are independent, so a pass with enough bytes runs on several cores, each thread
@@ -39,22 +47,33 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
     for (const PdfStream* stream : streams) stored += stream->content.size();
     const std::size_t threads = std::min(stream_worker_count(), 1 + stored / bytes_per_thread);
     const bool complete = parallel_for(
-        streams.size(), threads, [] { return thread_decoder(); },
-        [&](StreamDecoder* decoder, std::size_t i) {
+        streams.size(), threads, [] { return thread_coders(); },
+        [&](StreamCoders* coders, std::size_t i) {
           PdfStream& stream = *streams[i];
-          bool compress_this = compress;
+          StreamDecoder* decoder = &coders->decoder;
+          if (compress && stream.allows_compression && !stream.dict.has("Filter")) {
+            if (auto packed = coders->recompressor.compress(stream.data());
+                packed && worth_keeping(packed->size(), stream.content.size())) {
+              stream.set_data(std::move(*packed));
+              stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+              stream.dict.remove("DecodeParms");
+            }
+            return;
+          }
           if (decode && compress && stream.allows_compression && stream.dict.has("Filter")) {
-            // Compressed while it is decoded, so a large image never sits in memory decoded.
-            auto recompressed = decoder->decode_compressed(stream, &document);
+            // Plain Flate data goes through memory; anything else is compressed while it is
+            // decoded, so a large image never sits in memory decoded.
+            auto recompressed = coders->recompressor.recompress(stream);
+            if (!recompressed) recompressed = decoder->decode_compressed(stream, &document);
             if (!recompressed) return;
-            if (recompressed->data.size() + 19 < recompressed->decoded_size) {
+            if (worth_keeping(recompressed->data.size(), recompressed->decoded_size)) {
               stream.set_data(std::move(recompressed->data));
               stream.dict.remove("Filter");
               stream.dict.remove("DecodeParms");
               stream.dict.set("Filter", PdfObject::name("FlateDecode"));
               return;
             }
-            compress_this = false;  // compression does not pay: the stream stays decoded
+            // Compression does not pay: the stream stays decoded.
           }
           if (decode && stream.dict.has("Filter")) {
             if (auto decoded = decoder->decode(stream, &document)) {
@@ -63,7 +82,6 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
               stream.dict.remove("DecodeParms");
             }
           }
-          if (compress_this) compress_stream(stream);
         },
         [&] { return is_cancelled(cancel); });
     if (!complete || is_cancelled(cancel)) return PdfCoreError::cancelled();

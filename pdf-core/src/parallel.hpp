@@ -7,6 +7,9 @@
 #include <thread>
 #include <vector>
 
+#include "pdf_core/batch.hpp"
+#include "worker_memory.hpp"
+
 namespace pdf_core {
 
 // Calls `work(thread_state, i)` for every i in [0, count), spread over at most `max_threads`
@@ -36,15 +39,24 @@ bool parallel_for(std::size_t count, std::size_t max_threads, MakeState make_sta
   }
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
-  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(run);
+  for (std::size_t t = 1; t < threads; ++t) {
+    pool.emplace_back([&] {
+      prepare_worker_memory();
+      run();
+    });
+  }
   run();
   for (std::thread& thread : pool) thread.join();
   return !stopped;
 }
 
-// The cores that per-stream work may use.
+// The cores that per-stream work may use: the ones this process may run on, not the machine's,
+// so that a run held to two cores does not start eight threads to share them; and, while batch
+// workers run, their share of them, so that four workers do not start eight threads each.
 inline std::size_t stream_worker_count() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::uint64_t processors = available_processors().value_or(1);
+  const std::uint64_t workers = std::max<std::uint64_t>(detail::running_batch_workers(), 1);
+  return static_cast<std::size_t>(std::clamp<std::uint64_t>(processors / workers, 1, 8));
 }
 
 }  // namespace pdf_core

@@ -11,6 +11,7 @@
 
 #include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
+#include "worker_memory.hpp"
 
 namespace pdf_core {
 
@@ -54,7 +55,10 @@ class DocumentPrefetch {
   void fill() {
     while (pending_.size() < ahead_ && next_ < count_) {
       const std::size_t index = next_++;
-      std::packaged_task<Result<PdfDocument>()> task([this, index] { return guarded([&] { return loader_(index); }); });
+      std::packaged_task<Result<PdfDocument>()> task([this, index] {
+        prepare_worker_memory();
+        return guarded([&] { return loader_(index); });
+      });
       Pending pending{index, task.get_future(), {}};
       try {
         pending.thread = std::thread(std::move(task));

@@ -8,6 +8,7 @@
 
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
+#include "parallel.hpp"
 #include "pdf_core/batch_outputs.hpp"
 
 namespace pdf_core {
@@ -27,6 +28,59 @@ TEST(Batch, WorkerCount) {
   for (const Case& c : cases) EXPECT_EQ(batch_worker_count_for(c.override_value, c.processors), c.expected);
   Override seven(7);
   EXPECT_EQ(batch_worker_count(), 7u);
+}
+
+// Holds the calling thread to the first `count` processors of its mask, and gives it back its
+// mask when it goes; false when the mask has fewer.
+class NarrowedAffinity {
+ public:
+  explicit NarrowedAffinity(int count) {
+    CPU_ZERO(&saved_);
+    if (sched_getaffinity(0, sizeof saved_, &saved_) != 0) return;
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < count; ++cpu) {
+      if (CPU_ISSET(cpu, &saved_)) CPU_SET(cpu, &narrowed), ++taken;
+    }
+    applied_ = taken == count && sched_setaffinity(0, sizeof narrowed, &narrowed) == 0;
+  }
+  ~NarrowedAffinity() {
+    if (applied_) sched_setaffinity(0, sizeof saved_, &saved_);
+  }
+  bool applied() const { return applied_; }
+
+ private:
+  cpu_set_t saved_;
+  bool applied_ = false;
+};
+
+TEST(Batch, WorkerCountsFollowTheProcessorsThisProcessMayUse) {
+  struct Case {
+    int processors;
+    std::uint64_t batch_workers;
+    std::size_t stream_workers;
+  };
+  Override automatic(0);
+  for (const Case& c : {Case{1, 1, 1}, Case{2, 2, 2}, Case{3, 3, 3}, Case{6, 4, 6}}) {
+    SCOPED_TRACE(c.processors);
+    NarrowedAffinity narrowed(c.processors);
+    if (!narrowed.applied()) continue;  // a machine with fewer processors
+    EXPECT_EQ(available_processors(), std::optional<std::uint64_t>(c.processors));
+    EXPECT_EQ(batch_worker_count(), c.batch_workers);
+    EXPECT_EQ(stream_worker_count(), c.stream_workers);
+  }
+  // Batch workers share the processors out among their streams.
+  NarrowedAffinity four(4);
+  if (!four.applied()) return;
+  Override two(2);
+  std::atomic<std::size_t> inside{0};
+  run_batch(std::vector<int>(2, 0), std::make_shared<const int>(0), CancelToken(), [&](std::size_t, int&, const int&) {
+    inside = stream_worker_count();
+    return Result<int>(0);
+  });
+  EXPECT_EQ(inside.load(), 2u);
+  EXPECT_EQ(stream_worker_count(), 4u);
 }
 
 using Job = int;

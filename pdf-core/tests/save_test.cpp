@@ -520,7 +520,11 @@ TEST(OutputOptions, CompressingWhileDecodingGivesTheTwoStepResult) {
     ASSERT_TRUE(apply_output_options(document, Compression::Compress, PdfVersion::V1_5, {}).ok());
     const PdfStream& result = *document.get({1, 0})->as_stream();
     const bool pays = recompressed->data.size() + 19 < decoded->size();
-    EXPECT_EQ(result.data(), pays ? recompressed->data : *decoded);
+    // Plain Flate data is deflated by a faster encoder: the bytes differ, what they hold does not.
+    EXPECT_EQ(pays ? decoder.decode(result, nullptr) : std::optional<std::string>(result.data()), *decoded);
+    if (pays) {
+      EXPECT_LE(result.data().size(), recompressed->data.size());
+    }
     EXPECT_EQ(result.dict.get_name("Filter").has_value(), pays);
     EXPECT_FALSE(result.dict.has("DecodeParms"));
     EXPECT_EQ(result.dict.get_integer("Length"), static_cast<std::int64_t>(result.data().size()));

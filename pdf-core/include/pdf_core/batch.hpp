@@ -21,6 +21,10 @@ namespace pdf_core {
 // The process-wide worker-count setting: 0 means automatic. Written by the front end.
 extern std::atomic<std::uint64_t> batch_concurrency_override;
 
+// The processors this process may run on (its affinity mask, which taskset or a container may
+// narrow), else the ones online; nothing when neither can be read.
+std::optional<std::uint64_t> available_processors();
+
 // The override when set, else min(available processors, 4), or 2 when they cannot be read.
 std::uint64_t batch_worker_count();
 // The rule with the processor count given (absent: unknown).
@@ -53,6 +57,8 @@ using BatchResult = std::vector<std::pair<std::size_t, Result<T>>>;
 namespace detail {
 // Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
 void run_workers(std::size_t count, const std::function<void()>& loop);
+// The batch workers running now, over every batch of the process.
+std::size_t running_batch_workers();
 }  // namespace detail
 
 // Runs job(index, job, shared) for every job on min(max(batch_worker_count(), 1), jobs) workers.

@@ -1,5 +1,5 @@
 #pragma once
-// zlib streams for the Optimize steps: compression by libdeflate, and bounded inflation that
+// zlib streams for the Optimize steps and the Compress option: compression by libdeflate, and bounded inflation that
 // stops at the bytes the caller needs.
 
 #include <cstddef>
@@ -11,13 +11,15 @@ struct libdeflate_compressor;
 
 namespace pdf_core {
 
-// The strongest libdeflate level; its output is an ordinary zlib stream.
-inline constexpr int strongest_deflate_level = 12;
+// The level of the zlib streams the core makes. libdeflate at 9 comes out as small as zlib at 9
+// (a little smaller over the benchmark documents) in well under half its time; the levels above
+// it save a few percent more at several times the cost.
+inline constexpr int zlib_stream_level = 9;
 
 // One libdeflate compressor; not shared between threads.
 class DeflateCompressor {
  public:
-  explicit DeflateCompressor(int level = strongest_deflate_level);
+  explicit DeflateCompressor(int level = zlib_stream_level);
   ~DeflateCompressor();
   DeflateCompressor(const DeflateCompressor&) = delete;
   DeflateCompressor& operator=(const DeflateCompressor&) = delete;

@@ -12,13 +12,6 @@ namespace pdf_core {
 
 namespace {
 
-// The deflate level of lossless image data: the strongest on small images; above 1 MiB of
-// pixels its extra passes cost up to seconds per image for about one percent, and level 10
-// keeps nearly all of the gain at a third of the time.
-int lossless_image_level(std::size_t pixel_bytes) {
-  return pixel_bytes <= (std::size_t{1} << 20) ? strongest_deflate_level : 10;
-}
-
 // The fastest level's size for the image, estimated from every eighth band of rows (all rows
 // of a small image).
 std::size_t quick_deflate_estimate(const RgbImage& image) {
@@ -42,13 +35,13 @@ std::size_t quick_deflate_estimate(const RgbImage& image) {
 
 // The lossless encoding, when it has a chance to be shorter than `stored` bytes.
 std::optional<std::string> encode_lossless(const RgbImage& image, std::size_t stored) {
-  // The strongest level costs many times the fastest, and most images (JPEG data above all) come
-  // nowhere near their stored size: a quick estimate weeds those out. No level gets pixel data
-  // down to a third of what the fastest one makes of it, so an estimate that far above the
-  // stored size leaves nothing to find.
+  // Level 9 costs many times the fastest, and most images (JPEG data above all) come nowhere near
+  // their stored size: a quick estimate weeds those out. No level gets pixel data down to a
+  // third of what the fastest one makes of it, so an estimate that far above the stored size
+  // leaves nothing to find.
   if (quick_deflate_estimate(image) / 3 >= stored) return std::nullopt;
-  DeflateCompressor strong(lossless_image_level(image.pixels.size()));
-  return strong.compress(image.pixels.data(), image.pixels.size());
+  DeflateCompressor compressor;
+  return compressor.compress(image.pixels.data(), image.pixels.size());
 }
 
 }  // namespace

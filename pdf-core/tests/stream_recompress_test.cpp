@@ -1,0 +1,93 @@
+// The fast path of the Compress option: plain Flate streams are recompressed in memory, anything
+// else (and anything too large or damaged) goes the streaming way, and every stream ends up
+// holding the bytes it held before.
+#include "stream_recompress.hpp"
+
+#include <gtest/gtest.h>
+
+#include "pdf_core/output_options.hpp"
+
+namespace pdf_core {
+namespace {
+
+PdfStream stream_of(std::string data, std::optional<PdfObject> filter, std::optional<PdfObject> parms = {}) {
+  PdfStream stream;
+  stream.set_data(std::move(data));
+  if (filter) stream.dict.set("Filter", std::move(*filter));
+  if (parms) stream.dict.set("DecodeParms", std::move(*parms));
+  return stream;
+}
+
+std::string text_of(std::size_t lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines; ++i) text += "BT /F1 12 Tf 72 " + std::to_string(i % 700) + " Td (line " + std::to_string(i) + ") Tj ET\n";
+  return text;
+}
+
+TEST(StreamRecompress, OnlyPlainFlateTakesTheFastPath) {
+  const PdfDictionary predictor{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}};
+  struct Case {
+    const char* what;
+    std::optional<PdfObject> filter, parms;
+    bool plain;
+  };
+  const std::vector<Case> cases = {
+      {"FlateDecode", PdfObject::name("FlateDecode"), {}, true},
+      {"abbreviated", PdfObject::name("Fl"), {}, true},
+      {"one-filter chain", PdfArray{PdfObject::name("FlateDecode")}, {}, true},
+      {"null parameters", PdfArray{PdfObject::name("FlateDecode")}, PdfArray{PdfObject()}, true},
+      {"predictor", PdfObject::name("FlateDecode"), predictor, false},
+      {"predictor in a chain", PdfArray{PdfObject::name("FlateDecode")}, PdfArray{predictor}, false},
+      {"two filters", PdfArray{PdfObject::name("FlateDecode"), PdfObject::name("ASCII85Decode")}, {}, false},
+      {"LZW", PdfObject::name("LZWDecode"), {}, false},
+      {"no filter", {}, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(is_plain_flate(stream_of("x", c.filter, c.parms)), c.plain);
+  }
+}
+
+TEST(StreamRecompress, CompressKeepsEveryStreamsBytesWhicheverPathItTakes) {
+  const std::string text = text_of(20000);
+  // Decodes past the in-memory limit; blank, so that zlib's passes over it are quick.
+  const std::string large(StreamRecompressor::in_memory_limit + 4096, ' ');
+  ASSERT_GT(large.size(), StreamRecompressor::in_memory_limit);
+  std::string truncated = *flate_compress(text, 6);
+  truncated.resize(truncated.size() / 2);
+  struct Case {
+    const char* what;
+    PdfStream stream;
+  };
+  const std::vector<Case> cases = {
+      {"plain Flate at a low level", stream_of(*flate_compress(text, 1), PdfObject::name("FlateDecode"))},
+      {"one-filter chain", stream_of(*flate_compress(text, 1), PdfArray{PdfObject::name("FlateDecode")})},
+      {"larger than memory holds decoded", stream_of(*flate_compress(large, 1), PdfObject::name("FlateDecode"))},
+      {"truncated", stream_of(truncated, PdfObject::name("FlateDecode"))},
+      {"not filtered", stream_of(text, std::nullopt)},
+  };
+  StreamDecoder decoder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the stream held, as the streaming path reads it (a truncated stream holds what can be
+    // recovered of it, or stays as it is).
+    const std::optional<std::string> held = decoder.decode(c.stream, nullptr);
+    const auto streamed = decoder.decode_compressed(c.stream, nullptr);
+    PdfDocument document;
+    document.set({1, 0}, c.stream);
+    ASSERT_TRUE(apply_output_options(document, Compression::Compress, PdfVersion::V1_5, {}).ok());
+    const PdfStream& result = *document.get({1, 0})->as_stream();
+    if (!held) {
+      EXPECT_EQ(result, c.stream);
+      continue;
+    }
+    EXPECT_EQ(result.dict.get_name("Filter"), std::optional<std::string_view>("FlateDecode"));
+    EXPECT_EQ(decoder.decode(result, nullptr), held);
+    // As small as zlib at the same level makes it, give or take a few bytes.
+    ASSERT_TRUE(streamed);
+    EXPECT_LE(result.data().size(), streamed->data.size() + streamed->data.size() / 200);
+  }
+}
+
+}  // namespace
+}  // namespace pdf_core
