@@ -33,27 +33,10 @@ ExtractPanel three_rows() {
   return panel;
 }
 
-class ExtractPage : public ::testing::Test {
- protected:
-  DrawLog show(const ExtractPanel& panel) { return page_.show(extract_view(panel)); }
-  Sent click_text(const ExtractPanel& panel, const std::string& label) {
-    return page_.click_text(extract_view(panel), label);
-  }
-  testing::PageView<ExtractMessage> page_;
-};
+class ExtractPage : public testing::ToolPageTest<ExtractPanel, ExtractMessage, extract_view> {};
 
 TEST_F(ExtractPage, RunAnswersWithAFolderNoRunningOperationAndNoLoadAndCancelAlways) {
-  struct Case {
-    std::string name;
-    ExtractPanel panel;
-    std::string folder;
-    bool loading = false;
-    bool busy = false;
-    bool running = false;
-    std::string label = "Run";
-    Sent sent;
-  };
-  const std::vector<Case> cases = {
+  expect_run_button_answers({
       {"ready", three_rows(), "/tmp/out", false, false, false, "Run", {pm::Run{}}},
       {"an empty table: Run tells what is missing", extract_columns(), "/tmp/out", false, false, false, "Run",
        {pm::Run{}}},
@@ -61,15 +44,7 @@ TEST_F(ExtractPage, RunAnswersWithAFolderNoRunningOperationAndNoLoadAndCancelAlw
       {"files still loading", three_rows(), "/tmp/out", true, false, false, "Run", {}},
       {"a cancelled run's operation still going", three_rows(), "/tmp/out", false, true, false, "Run", {}},
       {"running", three_rows(), "", false, true, true, "Cancel", {pm::Cancel{}}},
-  };
-  for (Case c : cases) {
-    SCOPED_TRACE(c.name);
-    c.panel.output_dir = c.folder;
-    c.panel.loading = c.loading;
-    if (c.busy) start_run(c.panel.run);
-    c.panel.run.running = c.running;
-    EXPECT_EQ(click_text(c.panel, c.label), c.sent);
-  }
+  });
 }
 
 TEST_F(ExtractPage, TheControlsOfTheSectionsAndTheirToggles) {
@@ -155,7 +130,7 @@ std::vector<Scene> scenes() {
   return all;
 }
 
-class ExtractPictures : public testing::ThemesAndLanguages {};
+class ExtractPictures : public testing::PagePictures {};
 
 TEST_P(ExtractPictures, EveryStateOfThePage) {
   for (Scene& scene : scenes()) {
@@ -172,7 +147,7 @@ TEST_P(ExtractPictures, EveryStateOfThePage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ExtractPictures, testing::every_theme_and_language());
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, ExtractPictures, testing::themes_and_languages());
 
 }  // namespace
 }  // namespace vintrelsheaf

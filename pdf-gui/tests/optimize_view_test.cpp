@@ -39,42 +39,17 @@ OptimizePanel three_rows() {
   return panel;
 }
 
-class OptimizePage : public ::testing::Test {
- protected:
-  DrawLog show(const OptimizePanel& panel) { return page_.show(optimize_view(panel)); }
-  Sent click_text(const OptimizePanel& panel, const std::string& label) {
-    return page_.click_text(optimize_view(panel), label);
-  }
-  testing::PageView<OptimizeMessage> page_;
-};
+class OptimizePage : public testing::ToolPageTest<OptimizePanel, OptimizeMessage, optimize_view> {};
 
 TEST_F(OptimizePage, RunAnswersWithRowsAFolderNoRunningOperationAndNoLoadAndCancelAlways) {
-  struct Case {
-    std::string name;
-    OptimizePanel panel;
-    std::string folder;
-    bool loading = false;
-    bool busy = false;
-    bool running = false;
-    std::string label = "Run";
-    Sent sent;
-  };
-  const std::vector<Case> cases = {
+  expect_run_button_answers({
       {"ready", three_rows(), "/tmp/out", false, false, false, "Run", {pm::Run{}}},
       {"an empty table, even with a folder", optimize_defaults(), "/tmp/out", false, false, false, "Run", {}},
       {"a folder of blanks", three_rows(), " ", false, false, false, "Run", {}},
       {"files still loading", three_rows(), "/tmp/out", true, false, false, "Run", {}},
       {"the last run's operation still going", three_rows(), "/tmp/out", false, true, false, "Run", {}},
       {"running", three_rows(), "/tmp/out", false, true, true, "Cancel", {pm::Cancel{}}},
-  };
-  for (Case c : cases) {
-    SCOPED_TRACE(c.name);
-    c.panel.output_dir = c.folder;
-    c.panel.loading = c.loading;
-    if (c.busy) start_run(c.panel.run);
-    c.panel.run.running = c.running;
-    EXPECT_EQ(click_text(c.panel, c.label), c.sent);
-  }
+  });
 }
 
 TEST_F(OptimizePage, EverySwitchSendsItsToggleAndTheToolbarStaysUsableDuringARun) {
@@ -210,7 +185,7 @@ std::vector<Scene> scenes() {
   return all;
 }
 
-class OptimizePictures : public testing::ThemesAndLanguages {};
+class OptimizePictures : public testing::PagePictures {};
 
 TEST_P(OptimizePictures, EveryStateOfThePage) {
   for (Scene& scene : scenes()) {
@@ -226,7 +201,7 @@ TEST_P(OptimizePictures, EveryStateOfThePage) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, OptimizePictures, testing::every_theme_and_language());
+INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, OptimizePictures, testing::themes_and_languages());
 
 }  // namespace
 }  // namespace vintrelsheaf

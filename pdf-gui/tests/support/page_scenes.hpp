@@ -19,7 +19,7 @@ namespace vintrelsheaf::testing {
 // As wide as the page area of the window at its default size, tall enough to show a whole page.
 inline const toolkit::Size page_area{940, 900};
 
-// A picture suite over both themes and both languages.
+// A test run once per theme and language, with both set for its body and restored after it.
 class PagePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>> {
  protected:
   void SetUp() override {
@@ -30,6 +30,7 @@ class PagePictures : public ::testing::TestWithParam<std::tuple<Theme, Language>
     set_theme(Theme::Light);
     set_locale(Language::English);
   }
+  // "_light_en", "_dark_es"...
   std::string suffix() const {
     const auto [theme, language] = GetParam();
     return std::string(theme == Theme::Dark ? "_dark" : "_light") + (language == Language::Spanish ? "_es" : "_en");
@@ -42,6 +43,7 @@ inline std::string theme_and_language_name(const ::testing::TestParamInfo<std::t
   return std::string(theme == Theme::Dark ? "dark" : "light") + (language == Language::Spanish ? "_es" : "_en");
 }
 
+// Every theme with every language, for INSTANTIATE_TEST_SUITE_P.
 inline auto themes_and_languages() {
   return ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
                             ::testing::Values(Language::English, Language::Spanish));

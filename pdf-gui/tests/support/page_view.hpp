@@ -1,9 +1,9 @@
 // A tool page as a user sees it, for the page view tests: the page drawn offscreen, what it drew,
-// a click on one of its texts, and pictures of it in both themes and both languages.
+// a click on one of its texts, and pictures of it (the theme-and-language fixture is the one in
+// page_scenes.hpp).
 #pragma once
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,12 +11,13 @@
 #include "app/theme_palette.hpp"
 #include "main/translations.hpp"
 #include "support/draw_log.hpp"
+#include "support/page_scenes.hpp"
 #include "support/screen.hpp"
 
 namespace vintrelsheaf::testing {
 
 // The page area of the window at its default size, right of the expanded sidebar.
-inline const toolkit::Size page_area{940, 700};
+inline const toolkit::Size window_page_area{940, 700};
 // Tall enough to show a whole page without scrolling.
 inline const toolkit::Size tall_page{940, 1400};
 
@@ -43,42 +44,57 @@ class PageView {
   Screen<Message> screen_;
 };
 
+// What the run row's button answers to a click, given the output folder, files still loading, an
+// operation still going (`busy`) and a run under way.
+template <class Panel, class Message>
+struct RunButtonCase {
+  std::string name;
+  Panel panel;
+  std::string folder;
+  bool loading = false;
+  bool busy = false;
+  bool running = false;
+  std::string label = "Run";
+  std::vector<Message> sent;
+};
+
+// A tool page's tests: its view drawn for a panel, and clicks on its texts.
+template <class Panel, class Message, toolkit::Element<Message> (*View)(const Panel&)>
+class ToolPageTest : public ::testing::Test {
+ protected:
+  using RunCase = RunButtonCase<Panel, Message>;
+
+  DrawLog show(const Panel& panel) { return page_.show(View(panel)); }
+  std::vector<Message> click_text(const Panel& panel, const std::string& label) {
+    return page_.click_text(View(panel), label);
+  }
+  void expect_run_button_answers(const std::vector<RunCase>& cases) {
+    for (RunCase c : cases) {
+      SCOPED_TRACE(c.name);
+      c.panel.output_dir = c.folder;
+      c.panel.loading = c.loading;
+      if (c.busy) start_run(c.panel.run);
+      c.panel.run.running = c.running;
+      EXPECT_EQ(click_text(c.panel, c.label), c.sent);
+    }
+  }
+
+  PageView<Message> page_;
+};
+
 // Pictures of a page in the page area, kept as test-artefacts/<name>.png; `scrolled` shows the
 // bottom of the page (the status banner and the run row).
 template <class Message>
 toolkit::Pixels page_picture(toolkit::Element<Message> page, const std::string& name, bool scrolled) {
-  Screen<Message> screen(page_area);
+  Screen<Message> screen(window_page_area);
   screen.view(std::move(page));
   if (scrolled) {
     screen.move_to({400, 400});
     screen.wheel(60);
   }
   toolkit::Pixels pixels = screen.picture(name);
-  EXPECT_TRUE(pixel_is(pixels, 6, page_area.height - 4, current_palette().page_background)) << name;
+  EXPECT_TRUE(pixel_is(pixels, 6, window_page_area.height - 4, current_palette().page_background)) << name;
   return pixels;
-}
-
-// A test run once per theme and language, with both set for its body and restored after it.
-class ThemesAndLanguages : public ::testing::TestWithParam<std::tuple<Theme, Language>> {
- protected:
-  void SetUp() override {
-    set_theme(std::get<0>(GetParam()));
-    set_locale(std::get<1>(GetParam()));
-  }
-  void TearDown() override {
-    set_theme(Theme::Light);
-    set_locale(Language::English);
-  }
-  // "_light_en", "_dark_es"...
-  std::string suffix() const {
-    const auto [theme, language] = GetParam();
-    return std::string(theme == Theme::Dark ? "_dark" : "_light") + (language == Language::Spanish ? "_es" : "_en");
-  }
-};
-
-inline auto every_theme_and_language() {
-  return ::testing::Combine(::testing::Values(Theme::Light, Theme::Dark),
-                            ::testing::Values(Language::English, Language::Spanish));
 }
 
 }  // namespace vintrelsheaf::testing
