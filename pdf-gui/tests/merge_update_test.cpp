@@ -13,7 +13,7 @@
 #include "main/translations.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/reader.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_runs.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 #include "widgets/progress_stream.hpp"
@@ -247,26 +247,9 @@ TEST(MergeUpdate, CancelShowsTheCancelledLineAtOnceAndKeepsRunRefusedUntilTheOpe
 
 constexpr const char* password = "merge me";
 
-class MergeRuns : public ::testing::Test {
+class MergeRuns : public testing::PageRuns<MergePanel, MergeMessage> {
  protected:
-  MergeRuns() : loop_(merge_update) { loop_.panel() = merge_columns(); }
-  MergePanel& panel() { return loop_.panel(); }
-  bool run_until(const std::function<bool(const MergePanel&)>& done) { return loop_.run_until(done); }
-  void load(std::vector<fs::path> paths) {
-    loop_.dispatch(ft::FilesPicked{std::move(paths)});
-    ASSERT_TRUE(run_until([](const MergePanel& p) { return !p.loading; }));
-  }
-  // The run's messages applied until its operation has ended too: that sends no message, so the
-  // loop is polled rather than waited on.
-  bool ended() {
-    return testing::eventually([&] {
-      loop_.process();
-      return !panel().run.running && !operation_busy(panel().run);
-    });
-  }
-
-  fixtures::TempDir dir_;
-  testing::PageLoop<MergePanel, MergeMessage> loop_;
+  MergeRuns() : PageRuns(merge_update, merge_columns()) {}
 };
 
 TEST_F(MergeRuns, ThreeFilesOneOfThemUnlockedByItsPasswordAreMergedIntoTheDestination) {
@@ -305,32 +288,12 @@ TEST_F(MergeRuns, ThreeFilesOneOfThemUnlockedByItsPasswordAreMergedIntoTheDestin
 }
 
 TEST_F(MergeRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) {
-  loop_.dispatch(pm::DestinationEdited{(dir_ / "out.pdf").string()});
-  loop_.dispatch(pm::Run{});
-  ASSERT_TRUE(ended());
-  loop_.process();
-  EXPECT_EQ(panel().run.status_text, "no input files to merge");
-  EXPECT_TRUE(panel().run.status_is_error);
+  expect_empty_table_error("no input files to merge");
   EXPECT_EQ(panel().run.progress_value, 0);
 }
 
 TEST_F(MergeRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) {
-  std::vector<fs::path> inputs;
-  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
-    inputs.push_back(fixtures::write_file(dir_ / name, fixtures::make_pdf({.pages = 1500})));
-  load(inputs);
-  loop_.dispatch(pm::DestinationEdited{(dir_ / "out.pdf").string()});
-  loop_.dispatch(pm::Run{});
-  // The first progress line shows that the operation is under way.
-  ASSERT_TRUE(run_until([](const MergePanel& p) { return p.run.status_text.has_value(); }));
-  ASSERT_TRUE(panel().run.running) << "the merge ended before its first progress line";
-  loop_.dispatch(pm::Cancel{});
-  EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
-  ASSERT_TRUE(ended());
-  loop_.process();
-  EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel().run.status_is_error);
-  EXPECT_EQ(panel().run.progress_value, 0);
+  expect_cancel_on_its_way("merge");
 }
 
 }  // namespace

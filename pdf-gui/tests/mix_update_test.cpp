@@ -364,30 +364,11 @@ TEST_F(MixRuns, AnExistingDestinationIsKeptAndTheCoresErrorIsShown) {
 }
 
 TEST_F(MixRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) {
-  loop_.dispatch(pm::DestinationEdited{(dir_ / "out.pdf").string()});
-  loop_.dispatch(pm::Run{});
-  ASSERT_TRUE(ended());
-  loop_.process();
-  EXPECT_EQ(panel().run.status_text, "no input files to mix");
-  EXPECT_TRUE(panel().run.status_is_error);
+  expect_empty_table_error("no input files to mix");
 }
 
 TEST_F(MixRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) {
-  std::vector<fs::path> inputs;
-  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
-    inputs.push_back(fixtures::write_file(dir_ / name, fixtures::make_pdf({.pages = 1500})));
-  load(inputs);
-  loop_.dispatch(pm::DestinationEdited{(dir_ / "out.pdf").string()});
-  loop_.dispatch(pm::Run{});
-  ASSERT_TRUE(run_until([](const MixPanel& p) { return p.run.status_text.has_value(); }));
-  ASSERT_TRUE(panel().run.running) << "the mix ended before its first progress line";
-  loop_.dispatch(pm::Cancel{});
-  EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
-  ASSERT_TRUE(ended());
-  loop_.process();
-  EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel().run.status_is_error);
-  EXPECT_EQ(panel().run.progress_value, 0);
+  expect_cancel_on_its_way("mix");
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "fixtures.hpp"
+#include "main/translations.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/panel_messages.hpp"
 #include "support/run_harness.hpp"
 #include "widgets/run_state.hpp"
 
@@ -38,6 +41,36 @@ class PageRuns : public ::testing::Test {
     });
     loop_.process();
     return over;
+  }
+
+  // A run with an empty table into out.pdf of the page's folder: the core's own error is shown.
+  void expect_empty_table_error(const std::string& error) {
+    loop_.dispatch(panel_message::DestinationEdited{(dir_ / "out.pdf").string()});
+    loop_.dispatch(panel_message::Run{});
+    ASSERT_TRUE(ended());
+    loop_.process();
+    EXPECT_EQ(panel().run.status_text, error);
+    EXPECT_TRUE(panel().run.status_is_error);
+  }
+
+  // Three long files run into out.pdf and cancelled once the first progress line shows the
+  // operation under way: the cancelled line stands then, and after the operation has ended.
+  void expect_cancel_on_its_way(const std::string& tool) {
+    std::vector<std::filesystem::path> inputs;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
+      inputs.push_back(fixtures::write_file(dir_ / name, fixtures::make_pdf({.pages = 1500})));
+    load(inputs);
+    loop_.dispatch(panel_message::DestinationEdited{(dir_ / "out.pdf").string()});
+    loop_.dispatch(panel_message::Run{});
+    ASSERT_TRUE(run_until([](const Panel& p) { return p.run.status_text.has_value(); }));
+    ASSERT_TRUE(panel().run.running) << "the " << tool << " ended before its first progress line";
+    loop_.dispatch(panel_message::Cancel{});
+    EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
+    ASSERT_TRUE(ended());
+    loop_.process();
+    EXPECT_EQ(panel().run.status_text, tr("progress.cancelled"));
+    EXPECT_FALSE(panel().run.status_is_error);
+    EXPECT_EQ(panel().run.progress_value, 0);
   }
 
   fixtures::TempDir dir_;
