@@ -152,9 +152,12 @@ void write_dictionary(std::string& out, const PdfDictionary& dict, std::optional
   out += ">>";
 }
 
+// The old file's own layout streams, which the new layout replaces. A plain dictionary that merely
+// says /Type /XRef is content like any other (a page may be one), and is written.
 bool skipped_in_standard_form(const PdfObject& object) {
+  if (!object.is_stream()) return false;
   const std::string_view type = object.type();
-  return type == "ObjStm" || type == "XRef" || type == "Linearized";
+  return type == "ObjStm" || type == "XRef";
 }
 
 // Where an object number ends up in the cross-reference section.
