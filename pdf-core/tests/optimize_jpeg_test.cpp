@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "optimize/jpeg_codec.hpp"
 #include "optimize_fixtures.hpp"
@@ -94,6 +96,48 @@ TEST(OptimizeJpeg, DecodesGrayRgbAndCmyk) {
     EXPECT_EQ(decoded->width, 24u);
     EXPECT_EQ(decoded->height, 16u);
     for (std::size_t i = 0; i < decoded->samples.size(); ++i) EXPECT_NEAR(decoded->samples.data()[i], 200, 2);
+  }
+}
+
+TEST(OptimizeJpeg, BandsAreTheRowsOfTheWholeDecode) {
+  // Skipped rows must not change the rows decoded after them: subsampled chroma and progressive
+  // scans are where a decoder that skips could go wrong. Heights put the last band inside,
+  // exactly at and just past the end.
+  struct Case {
+    std::string name;
+    int components;
+    int height;
+    bool progressive;
+  };
+  const std::vector<Case> cases = {
+      {"gray", 1, 200, false},           {"rgb 4:2:0", 3, 200, false}, {"rgb, band at the very end", 3, 136, false},
+      {"rgb, last band cut off", 3, 133, false}, {"cmyk", 4, 150, false}, {"progressive 4:2:0", 3, 201, true},
+      {"one band", 3, 64, false},
+  };
+  const int width = 72;
+  for (const Case& c : cases) {
+    const std::string samples = fixtures::pattern_samples(width, c.height, c.components, 3);
+    std::string jpeg;
+    if (c.progressive) {
+      auto encoded = encode_jpeg(reinterpret_cast<const unsigned char*>(samples.data()), width, c.height, {80, false});
+      ASSERT_TRUE(encoded) << c.name;
+      jpeg = *encoded;
+    } else {
+      jpeg = fixtures::make_jpeg(samples, width, c.height, c.components, 80);
+    }
+    const auto whole = decode_jpeg(jpeg, {});
+    JpegDecodeOptions banded;
+    banded.band_rows = 8;
+    banded.band_period = 64;
+    const auto bands = decode_jpeg(jpeg, banded);
+    ASSERT_TRUE(whole && bands) << c.name;
+    const std::size_t stride = std::size_t{whole->width} * static_cast<std::size_t>(c.components);
+    std::string expected;
+    for (int row = 0; row + 8 <= c.height; row += 64) {
+      expected.append(reinterpret_cast<const char*>(whole->samples.data()) + std::size_t(row) * stride, 8 * stride);
+    }
+    EXPECT_EQ(bands->height * stride, expected.size()) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bands->samples.data()), bands->samples.size()), expected) << c.name;
   }
 }
 

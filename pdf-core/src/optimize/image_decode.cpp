@@ -143,7 +143,7 @@ bool jpeg_colour_supported(const ImageColour& colour, int components) {
   return false;
 }
 
-std::optional<DecodedImage> decode_dct(const ImageJob& job) {
+std::optional<DecodedImage> decode_dct(const ImageJob& job, std::uint32_t band_rows, std::uint32_t band_period) {
   if (!single_filter(job.dictionary) || !eight_bits(job.dictionary)) return std::nullopt;
   const std::optional<Size> size = image_size(job.dictionary);
   if (!size) return std::nullopt;
@@ -152,6 +152,8 @@ std::optional<DecodedImage> decode_dct(const ImageJob& job) {
   if (!parms_valid) return std::nullopt;
   JpegDecodeOptions options;
   options.max_pixels = max_image_pixels;
+  options.band_rows = band_rows;
+  options.band_period = band_period;
   if (parms) {
     const auto transform = integer_or(*parms, "ColorTransform", -1);
     if (!transform || *transform < -1 || *transform > 1) return std::nullopt;
@@ -184,8 +186,13 @@ std::optional<DecodedImage> decode_image(const ImageJob& job) {
     if (job.filter.has_value() != job.dictionary.has("Filter")) return std::nullopt;
     return decode_plain(job);
   }
-  if (*job.filter == "DCTDecode") return decode_dct(job);
+  if (*job.filter == "DCTDecode") return decode_dct(job, 0, 0);
   return std::nullopt;
+}
+
+std::optional<DecodedImage> decode_jpeg_bands(const ImageJob& job, std::uint32_t band_rows, std::uint32_t band_period) {
+  if (!job.filter || *job.filter != "DCTDecode") return std::nullopt;
+  return decode_dct(job, band_rows, band_period);
 }
 
 }  // namespace pdf_core

@@ -18,6 +18,18 @@ namespace {
 // Decoding and encoding; every failure leaves the image as it is.
 std::optional<ImageResult> recode(const ImageJob& job, ImageQuality quality) {
   try {
+    // A JPEG's lossless encoding is rarely the shorter one, and decoding every row only to find
+    // that out costs more than the rest of the run: its estimate bands, decoded alone, tell.
+    if (quality == ImageQuality::Best) {
+      const PdfObject* height = job.dictionary.get("Height");
+      const auto rows = height ? height->as_integer() : std::nullopt;
+      if (rows && *rows >= lossless_estimate_band_period) {
+        const auto bands = decode_jpeg_bands(job, lossless_estimate_band_rows, lossless_estimate_band_period);
+        if (bands && !lossless_has_a_chance(*bands, static_cast<std::uint32_t>(*rows), job.data.size())) {
+          return std::nullopt;
+        }
+      }
+    }
     std::optional<DecodedImage> decoded = decode_image(job);
     if (!decoded) return std::nullopt;
     std::string filter;

@@ -279,6 +279,8 @@ struct DecodeRecord {
   unsigned long size;
   int color_transform;
   std::uint64_t max_pixels;
+  JDIMENSION band_rows;
+  JDIMENSION band_period;
   bool header_only;
   unsigned char* samples;
   JDIMENSION width;
@@ -320,6 +322,39 @@ bool run_decode(DecodeRecord* job) {
   jpeg_start_decompress(&cinfo);
   if (cinfo.output_components != components) fail(&job->errors, "unexpected JPEG output components");
   const std::size_t stride = static_cast<std::size_t>(cinfo.output_width) * static_cast<std::size_t>(components);
+  if (job->band_period != 0) {
+    if (job->band_rows == 0 || job->band_rows > 16 || job->band_rows > job->band_period) {
+      fail(&job->errors, "bad JPEG band layout");
+    }
+    JDIMENSION bands = 0;
+    for (JDIMENSION row = 0; cinfo.output_height - row >= job->band_rows; row += job->band_period) {
+      ++bands;
+      if (cinfo.output_height - row <= job->band_period) break;
+    }
+    job->height = bands * job->band_rows;
+    job->samples = static_cast<unsigned char*>(std::malloc(stride * std::max<JDIMENSION>(job->height, 1)));
+    if (!job->samples) fail(&job->errors, "out of memory");
+    JSAMPROW rows[16];
+    for (JDIMENSION band = 0; band < bands; ++band) {
+      const JDIMENSION first = band * job->band_period;
+      if (first > cinfo.output_scanline) {
+        const JDIMENSION gap = first - cinfo.output_scanline;
+        if (jpeg_skip_scanlines(&cinfo, gap) != gap) fail(&job->errors, "JPEG data ends early");
+      }
+      JDIMENSION read = 0;
+      while (read < job->band_rows) {
+        JDIMENSION n = 0;
+        for (; read + n < job->band_rows; ++n) rows[n] = job->samples + (band * job->band_rows + read + n) * stride;
+        const JDIMENSION got = jpeg_read_scanlines(&cinfo, rows, n);
+        if (got == 0) fail(&job->errors, "JPEG data ends early");
+        read += got;
+      }
+    }
+    if (cinfo.err->num_warnings != 0) fail(&job->errors, "damaged JPEG data");
+    // The rows after the last band are never read: the decoder is dropped, not finished.
+    jpeg_destroy_decompress(&cinfo);
+    return true;
+  }
   job->samples = static_cast<unsigned char*>(std::malloc(stride * cinfo.output_height));
   if (!job->samples) fail(&job->errors, "out of memory");
   JSAMPROW rows[16];
@@ -407,6 +442,8 @@ Result<JpegPixels> decode_jpeg(std::string_view jpeg, const JpegDecodeOptions& o
   job->size = static_cast<unsigned long>(jpeg.size());
   job->color_transform = options.color_transform;
   job->max_pixels = options.max_pixels;
+  job->band_rows = options.band_rows;
+  job->band_period = options.band_period;
   const bool ok = run_decode(job.get());
   const std::size_t size = std::size_t{job->width} * job->height * static_cast<std::size_t>(job->components);
   Bytes samples = Bytes::adopt(job->samples, size);

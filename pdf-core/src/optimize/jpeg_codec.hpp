@@ -41,11 +41,16 @@ struct JpegDecodeOptions {
   // DecodeParms ColorTransform: -1 lets the file's markers decide, 0 none, 1 YCbCr or YCCK.
   int color_transform = -1;
   std::uint64_t max_pixels = 0;  // 0: no limit
+  // When band_period is set, only the first band_rows rows of every band_period rows are decoded
+  // (bands that would run past the last row are left out) and come back stacked; the rows in
+  // between are skipped, which spares their colour conversion and inverse transforms.
+  std::uint32_t band_rows = 0;
+  std::uint32_t band_period = 0;
 };
 
 struct JpegPixels {
   std::uint32_t width = 0;
-  std::uint32_t height = 0;
+  std::uint32_t height = 0;  // rows in `samples`: fewer than the image's when decoded in bands
   int components = 0;  // 1 gray, 3 RGB, 4 CMYK
   Bytes samples;
 };
