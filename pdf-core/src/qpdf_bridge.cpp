@@ -172,17 +172,26 @@ class Converter {
 
  private:
   PdfDictionary dictionary(QPDFObjectHandle handle, int depth) {
-    PdfDictionary dict;
+    // The entries gather on a stack shared by every dictionary being converted, so that each
+    // dictionary gets one block of exactly its size instead of a growing one: of the memory a
+    // loaded document holds, spare room in its dictionaries was the second largest part.
+    const std::size_t first = pending_.size();
     // qpdf's keys are distinct already.
     for (auto item : handle.ditems()) {
       // A null value is the same as an absent key.
       if (item.second.isNull() && !item.second.isIndirect()) continue;
-      dict.append(name_bytes(item.first), direct(item.second, depth + 1));
+      PdfObject value = direct(item.second, depth + 1);
+      pending_.push_back(DictEntry{name_bytes(item.first), std::move(value)});
     }
+    PdfDictionary dict;
+    dict.reserve(pending_.size() - first);
+    for (std::size_t i = first; i < pending_.size(); ++i) dict.append(std::move(pending_[i].key), std::move(pending_[i].value));
+    pending_.resize(first);
     return dict;
   }
 
   const ObjectKeys& keys_;
+  std::vector<DictEntry> pending_;
 };
 
 // The form of the last cross-reference section: a table starts with the keyword "xref".
