@@ -83,6 +83,23 @@ std::vector<DictEntry>::const_iterator PdfDictionary::begin() const { return ent
 std::vector<DictEntry>::const_iterator PdfDictionary::end() const { return entries_.end(); }
 bool PdfDictionary::operator==(const PdfDictionary& other) const { return entries_ == other.entries_; }
 
+// ---- StreamBytes
+
+StreamBytes::StreamBytes(std::string bytes) {
+  auto slice = std::make_shared<Slice>();
+  slice->own = std::move(bytes);
+  slice->view = slice->own;
+  data_ = std::move(slice);
+}
+
+StreamBytes::StreamBytes(std::shared_ptr<const std::string> buffer, std::size_t offset, std::size_t size) {
+  if (!buffer || offset > buffer->size() || size > buffer->size() - offset) return;
+  auto slice = std::make_shared<Slice>();
+  slice->view = std::string_view(*buffer).substr(offset, size);
+  slice->shared = std::move(buffer);
+  data_ = std::move(slice);
+}
+
 // ---- PdfStream
 
 void PdfStream::set_data(std::string bytes) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
@@ -58,27 +59,72 @@ double parse_real(const std::string& text) {
   return value;
 }
 
-// Collects a stream's raw bytes straight into their final string, sized from /Length, instead
-// of growing a qpdf buffer and copying it once more.
-class StringSink : public Pipeline {
+// Where a stream's data would start in the file when the object at `offset` is a stream: just
+// after the end of line that follows its "stream" keyword. Nothing when no keyword is found near.
+std::optional<std::size_t> stream_data_start(std::string_view file, std::int64_t offset) {
+  if (offset < 0 || static_cast<std::uint64_t>(offset) >= file.size()) return std::nullopt;
+  // The dictionary lies between the object's header and its data; a few dictionaries are long.
+  constexpr std::size_t search_span = 1 << 16;
+  const std::string_view near = file.substr(static_cast<std::size_t>(offset), search_span);
+  for (std::size_t at = near.find("stream"); at != std::string_view::npos; at = near.find("stream", at + 6)) {
+    std::size_t start = static_cast<std::size_t>(offset) + at + 6;
+    if (start < file.size() && file[start] == '\r') ++start;
+    if (start < file.size() && file[start] == '\n') return start + 1;
+    if (start > static_cast<std::size_t>(offset) + at + 6) return start;  // a lone carriage return
+  }
+  return std::nullopt;
+}
+
+// Receives a stream's raw bytes from qpdf. While they are the file's own bytes from `start` on,
+// as they are for any stream of an unencrypted file, nothing is copied and the stream becomes a
+// part of the file's buffer; from the first byte that differs (decrypted data, a repaired
+// length, a wrong guess of the start), the bytes are collected into a string of their own.
+class RawDataSink : public Pipeline {
  public:
-  explicit StringSink(std::string& out) : Pipeline("raw stream data", nullptr), out_(out) {}
-  void write(unsigned char const* data, size_t len) override { out_.append(reinterpret_cast<const char*>(data), len); }
+  RawDataSink(std::string_view file, std::optional<std::size_t> start, std::size_t expected)
+      : Pipeline("raw stream data", nullptr), file_(file), start_(start.value_or(0)), at_(start_), matching_(start.has_value()),
+        expected_(expected) {
+    if (!matching_) own_.reserve(expected_);
+  }
+  void write(unsigned char const* data, size_t len) override {
+    const char* bytes = reinterpret_cast<const char*>(data);
+    if (matching_) {
+      if (len <= file_.size() - at_ && std::memcmp(file_.data() + at_, bytes, len) == 0) {
+        at_ += len;
+        return;
+      }
+      matching_ = false;
+      own_.reserve(std::max(expected_, at_ - start_ + len));
+      own_.assign(file_.data() + start_, at_ - start_);
+    }
+    own_.append(bytes, len);
+  }
   void finish() override {}
 
+  StreamBytes take(const std::shared_ptr<const std::string>& buffer) {
+    if (matching_) return StreamBytes(buffer, start_, at_ - start_);
+    return StreamBytes(std::move(own_));
+  }
+
  private:
-  std::string& out_;
+  std::string_view file_;
+  std::size_t start_;
+  std::size_t at_;
+  bool matching_;
+  std::size_t expected_;
+  std::string own_;
 };
 
-std::string raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict) {
-  std::string bytes;
+StreamBytes raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict, const std::shared_ptr<const std::string>& file,
+                            std::optional<std::size_t> start) {
+  std::size_t expected = 0;
   const auto length = dict.get_integer("Length");
-  if (length && *length > 0 && *length < (std::int64_t{1} << 30)) bytes.reserve(static_cast<std::size_t>(*length));
-  StringSink sink(bytes);
+  if (length && *length > 0 && *length < (std::int64_t{1} << 30)) expected = static_cast<std::size_t>(*length);
+  RawDataSink sink(*file, start, expected);
   if (!stream.pipeStreamData(&sink, nullptr, 0, qpdf_dl_none, false, false)) {
     throw QPDFExc(qpdf_e_unsupported, "", "", 0, "error getting raw stream data");
   }
-  return bytes;
+  return sink.take(file);
 }
 
 // qpdf keeps a "#" that starts no valid escape as a NUL byte in its names (qpdf refuses a real
@@ -138,7 +184,14 @@ class ObjectKeys {
 
 class Converter {
  public:
-  explicit Converter(const ObjectKeys& keys) : keys_(keys) {}
+  Converter(const ObjectKeys& keys, std::shared_ptr<const std::string> file) : keys_(keys), file_(std::move(file)) {}
+
+  // An indirect object, found at `offset` in the file when it stands there (not in an object
+  // stream); its stream data, if any, is taken from the file's buffer where it can be.
+  PdfObject object(QPDFObjectHandle handle, std::optional<std::int64_t> offset) {
+    offset_ = offset;
+    return direct(std::move(handle));
+  }
 
   PdfObject direct(QPDFObjectHandle handle, int depth = 0) {
     if (depth > 0 && handle.isIndirect()) {
@@ -161,7 +214,9 @@ class Converter {
       case ::ot_stream: {
         PdfStream stream;
         stream.dict = dictionary(handle.getDict(), depth);
-        stream.set_data(raw_stream_data(handle, stream.dict));
+        const auto start = depth == 0 && offset_ ? stream_data_start(*file_, *offset_) : std::nullopt;
+        stream.content = raw_stream_data(handle, stream.dict, file_, start);
+        stream.dict.set("Length", PdfObject::integer(static_cast<std::int64_t>(stream.content.size())));
         // XMP metadata stays readable by tools that do not decode streams.
         if (stream.dict.type() == "Metadata") stream.allows_compression = false;
         return stream;
@@ -191,6 +246,8 @@ class Converter {
   }
 
   const ObjectKeys& keys_;
+  std::shared_ptr<const std::string> file_;
+  std::optional<std::int64_t> offset_;
   std::vector<DictEntry> pending_;
 };
 
@@ -267,9 +324,14 @@ namespace {
 // The objects worth converting, each resolved. Resolving an object can make qpdf rebuild a
 // damaged cross-reference table, and the rebuilt table lists objects that the old one missed,
 // so the table is read again until resolving changes it no more (qpdf rebuilds it once).
-std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGen> encrypt,
-                                                                      bool& linearized) {
-  std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> kept;
+struct ResolvedObject {
+  QPDFObjGen og;
+  QPDFObjectHandle handle;
+  std::optional<std::int64_t> offset;  // where the object stands in the file, unless in an object stream
+};
+
+std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGen> encrypt, bool& linearized) {
+  std::vector<ResolvedObject> kept;
   std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
   for (;;) {
     kept.clear();
@@ -286,7 +348,9 @@ std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> resolved_objects(QPDF& qpdf
         linearized = true;
         continue;
       }
-      kept.emplace_back(og, std::move(handle));
+      std::optional<std::int64_t> offset;
+      if (entry.getType() == 1) offset = entry.getOffset();
+      kept.push_back({og, std::move(handle), offset});
     }
     std::map<QPDFObjGen, QPDFXRefEntry> after = qpdf.getXRefTable();
     const bool same = after.size() == table.size() &&
@@ -299,7 +363,8 @@ std::vector<std::pair<QPDFObjGen, QPDFObjectHandle>> resolved_objects(QPDF& qpdf
 
 }  // namespace
 
-Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes) {
+Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file) {
+  const std::string_view file_bytes = *file;
   PdfDocument document;
   document.version = qpdf.getPDFVersion();
   document.xref_form = xref_form_of(file_bytes);
@@ -311,18 +376,20 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes) {
     encrypt = trailer.getKey("/Encrypt").getObjGen();
   }
 
-  const auto objects = resolved_objects(qpdf, encrypt, document.linearized);
+  auto objects = resolved_objects(qpdf, encrypt, document.linearized);
   // A number beyond the file's length in bytes cannot belong to a file that numbers its objects
   // densely; keeping it would only make the written cross-reference section that long.
   const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(object_number_limit, file_bytes.size()));
   std::vector<QPDFObjGen> numbers;
   numbers.reserve(objects.size());
-  for (const auto& [og, handle] : objects) numbers.push_back(og);
+  for (const ResolvedObject& object : objects) numbers.push_back(object.og);
   auto keys = ObjectKeys::plan(numbers, limit);
   if (!keys) return keys.error();
 
-  Converter converter(*keys);
-  for (const auto& [og, handle] : objects) document.objects.emplace(*keys->key(og), converter.direct(handle));
+  Converter converter(*keys, std::move(file));
+  for (ResolvedObject& object : objects) {
+    document.objects.emplace(*keys->key(object.og), converter.object(object.handle, object.offset));
+  }
   document.update_max_object_number();
 
   // Keep what describes the document; the rest of the trailer describes the old file.
@@ -331,6 +398,7 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes) {
     if (!trailer.hasKey(qkey)) continue;
     document.trailer.set(key, converter.direct(trailer.getKey(qkey), 1));
   }
+
   if (!document.catalog()) return PdfCoreError::pdf("the file has no catalog (no /Root dictionary)");
   document.repair_page_tree();
   // Pages carry what they inherit from the page tree, so every later copy of a page is whole.

@@ -25,8 +25,9 @@ std::uint32_t count_pages(QPDF& qpdf);
 
 // Converts every object of an opened file into the core's model, objects found while qpdf
 // repairs the file included; the page tree comes out repaired (see `repair_page_tree`).
-// `file_bytes` (the raw file) gives the header marker bytes, the form of the cross-reference
-// section and the bound on object numbers. Fails for a file without a catalog.
-Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes);
+// `file` (the raw file, which qpdf reads) gives the header marker bytes, the form of the
+// cross-reference section and the bound on object numbers, and holds the stream data that
+// streams take over without a copy. Fails for a file without a catalog.
+Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file);
 
 }  // namespace pdf_core

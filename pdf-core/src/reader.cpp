@@ -106,22 +106,33 @@ std::string summary_line(const DocumentMetadata& metadata) {
 
 }  // namespace
 
+namespace {
+
+// The bytes stay in memory as long as the document: its streams are parts of them.
+Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes, const std::optional<std::string>& password,
+                                      std::string_view description) {
+  auto qpdf = make_quiet_qpdf();
+  const std::string name(description);
+  try {
+    qpdf->processMemoryFile(name.c_str(), bytes->data(), bytes->size(), c_password(password));
+  } catch (const QPDFExc& e) {
+    const LibraryError error = library_error_from(e, true);
+    if (error.code == LibraryError::Code::Password && !password) {
+      return PdfCoreError::password_required(name);
+    }
+    return from_library_error(error);
+  }
+  // `bytes` outlives qpdf, which reads from them until it goes.
+  return convert_document(*qpdf, bytes);
+}
+
+}  // namespace
+
 Result<PdfDocument> load_document_from_memory(std::string_view bytes,
                                               const std::optional<std::string>& password,
                                               std::string_view description) {
   return guarded([&]() -> Result<PdfDocument> {
-    auto qpdf = make_quiet_qpdf();
-    const std::string name(description);
-    try {
-      qpdf->processMemoryFile(name.c_str(), bytes.data(), bytes.size(), c_password(password));
-    } catch (const QPDFExc& e) {
-      const LibraryError error = library_error_from(e, true);
-      if (error.code == LibraryError::Code::Password && !password) {
-        return PdfCoreError::password_required(name);
-      }
-      return from_library_error(error);
-    }
-    return convert_document(*qpdf, bytes);
+    return load_shared_bytes(std::make_shared<const std::string>(bytes), password, description);
   });
 }
 
@@ -129,7 +140,7 @@ Result<PdfDocument> load_document(const fs::path& path, const std::optional<std:
   return guarded([&]() -> Result<PdfDocument> {
     InputFile input = read_input_file(path);
     if (input.error) return input_error(input);
-    return load_document_from_memory(input.bytes, password, display(path));
+    return load_shared_bytes(std::make_shared<const std::string>(std::move(input.bytes)), password, display(path));
   });
 }
 

@@ -1,6 +1,10 @@
 #include "pdf_core/reader.hpp"
 
 #include <gtest/gtest.h>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -8,6 +12,7 @@
 
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
+#include "qpdf_bridge.hpp"
 
 namespace pdf_core {
 namespace {
@@ -259,6 +264,68 @@ TEST(Reader, KeepsTheModelFaithful) {
   EXPECT_EQ((*dict->get("MediaBox")->as_array())[2].as_number(), 612.5);
   EXPECT_EQ((*dict->get("MediaBox")->as_array())[3].as_number(), -1.25);
   EXPECT_EQ(document->trailer.get_reference("Root"), (ObjectRef{1, 0}));
+}
+
+TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
+  // Stream data is taken over from the file's bytes where it stands there; dictionaries that
+  // hold the keyword themselves, lengths that lie and line ends of every kind must not make
+  // the reader take the wrong bytes.
+  struct Case {
+    std::string name;
+    std::string object;     // the stream object's body as written
+    std::string expected;   // the raw data a reader sees
+  };
+  const std::string data = "BT /F1 12 Tf (stream) Tj ET";
+  const std::string length = std::to_string(data.size());
+  const std::vector<Case> cases = {
+      {"plain", "<< /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
+      {"carriage return and line feed", "<< /Length " + length + " >>\nstream\r\n" + data + "\r\nendstream", data},
+      {"the keyword inside the dictionary", "<< /Note (a stream\nof words) /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
+      {"a name that ends in the keyword", "<< /Xstream 1 /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
+      {"a length too long", "<< /Length " + std::to_string(data.size() + 40) + " >>\nstream\n" + data + "\nendstream", data},
+      {"a length too short", "<< /Length 5 >>\nstream\n" + data + "\nendstream", data},
+      {"empty", "<< /Length 0 >>\nstream\n\nendstream", ""},
+  };
+  for (const Case& c : cases) {
+    fixtures::PdfBuilder pdf;
+    const int catalog = pdf.reserve();
+    const int pages = pdf.reserve();
+    const int content = pdf.add(c.object);
+    const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(content) + " 0 R >>");
+    pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
+    const std::string file = pdf.build(catalog);
+    auto document = load_document_from_memory(file, std::nullopt);
+    ASSERT_TRUE(document.ok()) << c.name << ": " << document.error().message();
+    const PdfStream* stream = document->get({static_cast<std::uint32_t>(content), 0})->as_stream();
+    ASSERT_NE(stream, nullptr) << c.name;
+    // qpdf, which repairs wrong lengths, is the judge of what the raw data is.
+    auto qpdf = make_quiet_qpdf();
+    qpdf->processMemoryFile("judge", file.data(), file.size());
+    const auto judged = qpdf->getObject(content, 0).getRawStreamData();
+    const std::string raw(reinterpret_cast<const char*>(judged->getBuffer()), judged->getSize());
+    EXPECT_EQ(stream->data(), raw) << c.name;
+    if (c.name != "a length too long" && c.name != "a length too short") EXPECT_EQ(stream->data(), c.expected) << c.name;
+    EXPECT_EQ(stream->dict.get_integer("Length"), static_cast<std::int64_t>(stream->data().size())) << c.name;
+  }
+
+  // The data of an unencrypted file is not copied stream by stream: two streams lie as far
+  // apart in memory as in the file.
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int first = pdf.add_stream("", "first stream's data");
+  const int second = pdf.add_stream("", "second stream's data");
+  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" + std::to_string(first) +
+                           " 0 R " + std::to_string(second) + " 0 R] >>");
+  pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
+  const std::string file = pdf.build(catalog);
+  auto document = load_document_from_memory(file, std::nullopt);
+  ASSERT_TRUE(document.ok()) << document.error().message();
+  const std::string_view a = document->get({static_cast<std::uint32_t>(first), 0})->as_stream()->data();
+  const std::string_view b = document->get({static_cast<std::uint32_t>(second), 0})->as_stream()->data();
+  EXPECT_EQ(b.data() - a.data(), static_cast<std::ptrdiff_t>(file.find("second stream's") - file.find("first stream's")));
 }
 
 TEST(Reader, ModificationTimeText) {

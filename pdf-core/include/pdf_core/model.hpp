@@ -89,18 +89,26 @@ class PdfDictionary {
   std::vector<DictEntry> entries_;
 };
 
-// Stream content bytes, shared between copies of a stream until one of them replaces them.
+// Stream content bytes, shared between copies of a stream until one of them replaces them. The
+// bytes are a buffer of their own or a part of one that others share, such as the bytes of the
+// file the stream was read from.
 class StreamBytes {
  public:
   StreamBytes() = default;
-  explicit StreamBytes(std::string bytes)
-      : data_(std::make_shared<const std::string>(std::move(bytes))) {}
-  std::string_view view() const { return data_ ? std::string_view(*data_) : std::string_view(); }
-  std::size_t size() const { return data_ ? data_->size() : 0; }
+  explicit StreamBytes(std::string bytes);
+  // `size` bytes of `buffer` from `offset` on; the buffer lives as long as any stream holds a part.
+  StreamBytes(std::shared_ptr<const std::string> buffer, std::size_t offset, std::size_t size);
+  std::string_view view() const { return data_ ? data_->view : std::string_view(); }
+  std::size_t size() const { return view().size(); }
   bool operator==(const StreamBytes& other) const { return view() == other.view(); }
 
  private:
-  std::shared_ptr<const std::string> data_;
+  struct Slice {
+    std::string own;
+    std::shared_ptr<const std::string> shared;
+    std::string_view view;
+  };
+  std::shared_ptr<const Slice> data_;
 };
 
 struct PdfStream {
