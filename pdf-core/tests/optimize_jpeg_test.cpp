@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "optimize/jpeg_codec.hpp"
+#include "operations/optimize/jpeg_codec.hpp"
 #include "optimize_fixtures.hpp"
 
 namespace pdf_core {
