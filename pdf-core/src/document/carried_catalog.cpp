@@ -5,7 +5,7 @@
 #include <map>
 #include <string_view>
 
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 
 namespace pdf_core {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/carried_catalog.hpp"
+#include "document/object_graph.hpp"
 #include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
 

@@ -1,4 +1,4 @@
-#include "pdf_core/page_plan.hpp"
+#include "operations/page_plan.hpp"
 
 #include "document/output_options.hpp"
 

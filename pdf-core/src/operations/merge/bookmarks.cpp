@@ -3,7 +3,7 @@
 
 #include "operations/merge/text_string.hpp"
 #include "operations/merge/bookmarks.hpp"
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 #include "document/text.hpp"
 
 namespace pdf_core {

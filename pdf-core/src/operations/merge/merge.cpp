@@ -10,7 +10,7 @@
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
 #include "operations/merge/toc_page.hpp"
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 #include "operations/operation_steps.hpp"
 #include "document/output_options.hpp"
 #include "pdf_core/page_ranges.hpp"

@@ -5,7 +5,7 @@
 #include "operations/merge/generated_text.hpp"
 #include "operations/merge/page_contents.hpp"
 #include "operations/merge/normalize.hpp"
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 
 namespace pdf_core {
 

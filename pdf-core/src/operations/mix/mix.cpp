@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "operations/operation_steps.hpp"
+#include "operations/page_plan.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/save.hpp"
 

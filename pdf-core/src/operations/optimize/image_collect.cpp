@@ -1,6 +1,6 @@
 // Which images the image step takes, copied out of the document for its workers.
 
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 #include "operations/optimize/images.hpp"
 
 namespace pdf_core {

@@ -6,7 +6,7 @@
 #include "operations/optimize/stream_compression.hpp"
 #include "pdf_core/batch.hpp"
 #include "pdf_core/job.hpp"
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 #include "pdf_core/optimize.hpp"
 #include "operations/optimize/images.hpp"
 #include "pdf_core/paths.hpp"

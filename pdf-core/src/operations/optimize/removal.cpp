@@ -1,6 +1,6 @@
 #include "operations/optimize/removal.hpp"
 
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 
 namespace pdf_core {
 

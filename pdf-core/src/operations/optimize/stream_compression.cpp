@@ -1,7 +1,7 @@
 #include "operations/optimize/stream_compression.hpp"
 
 #include "document/deflate.hpp"
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 #include "pdf_core/stream_codec.hpp"
 
 namespace pdf_core {

@@ -2,16 +2,11 @@
 // Whole-document graph walks: unused-object removal and the two renumberings.
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "pdf_core/model.hpp"
 
 namespace pdf_core {
-
-using RefMap = std::unordered_map<ObjectRef, ObjectRef, ObjectRefHash>;
-using RefSet = std::unordered_set<ObjectRef, ObjectRefHash>;
 
 // Every object key, ascending.
 std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);

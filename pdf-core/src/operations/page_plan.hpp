@@ -1,6 +1,5 @@
 #pragma once
-// A page plan, the (source file, page) pairs of a new document in output order, and the step
-// that turns one into a document ready to be saved.
+// The step that turns a page plan into a document ready to be saved.
 
 #include <vector>
 
@@ -13,8 +12,6 @@
 #include "pdf_core/progress.hpp"
 
 namespace pdf_core {
-
-using PagePlan = std::vector<DocBuilder::Item>;
 
 // Builds the planned document (each source file loaded once, with its password from
 // `passwords`; a page planned twice gets a page object of its own each time) and applies the
