@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "text.hpp"
+#include "document/text.hpp"
 
 namespace pdf_core {
 

@@ -3,7 +3,7 @@
 #include <system_error>
 #include <vector>
 
-#include "text.hpp"
+#include "document/text.hpp"
 
 namespace pdf_core {
 

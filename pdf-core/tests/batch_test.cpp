@@ -9,7 +9,7 @@
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
 #include "parallel.hpp"
-#include "pdf_core/batch_outputs.hpp"
+#include "operations/batch/batch_outputs.hpp"
 
 namespace pdf_core {
 namespace {

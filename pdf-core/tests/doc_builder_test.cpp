@@ -5,6 +5,7 @@
 #include "batch_fixtures.hpp"
 #include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
+#include "document/object_graph.hpp"
 #include "pdf_core/insert.hpp"
 #include "pdf_core/mix.hpp"
 #include "pdf_core/reader.hpp"

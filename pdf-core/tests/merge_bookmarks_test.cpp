@@ -1,9 +1,9 @@
-#include "pdf_core/merge_bookmarks.hpp"
+#include "operations/merge/bookmarks.hpp"
 
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
-#include "merge/text_string.hpp"
+#include "operations/merge/text_string.hpp"
 #include "merge_fixtures.hpp"
 #include "pdf_core/merge.hpp"
 #include "pdf_core/reader.hpp"

@@ -1,4 +1,4 @@
-#include "pdf_core/merge_footers.hpp"
+#include "operations/merge/footers.hpp"
 
 #include <gtest/gtest.h>
 

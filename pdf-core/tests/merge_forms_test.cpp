@@ -1,11 +1,11 @@
-#include "pdf_core/merge_forms.hpp"
+#include "operations/merge/form_fields.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "fixtures.hpp"
-#include "merge/text_string.hpp"
+#include "operations/merge/text_string.hpp"
 #include "merge_fixtures.hpp"
 #include "pdf_core/merge.hpp"
 

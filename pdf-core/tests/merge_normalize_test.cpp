@@ -1,4 +1,4 @@
-#include "pdf_core/merge_normalize.hpp"
+#include "operations/merge/normalize.hpp"
 
 #include <gtest/gtest.h>
 

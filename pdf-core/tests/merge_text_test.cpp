@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "merge/generated_text.hpp"
-#include "merge/text_string.hpp"
+#include "operations/merge/generated_text.hpp"
+#include "operations/merge/text_string.hpp"
 
 namespace pdf_core {
 namespace {

@@ -1,11 +1,11 @@
-#include "pdf_core/merge_toc.hpp"
+#include "operations/merge/toc_page.hpp"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "fixtures.hpp"
-#include "merge/generated_text.hpp"
+#include "operations/merge/generated_text.hpp"
 #include "merge_fixtures.hpp"
 #include "pdf_core/merge.hpp"
 

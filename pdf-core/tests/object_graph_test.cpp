@@ -1,4 +1,4 @@
-#include "pdf_core/object_graph.hpp"
+#include "document/object_graph.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <thread>
 
-#include "optimize/image_decode.hpp"
-#include "optimize/jpeg_codec.hpp"
+#include "operations/optimize/image_decode.hpp"
+#include "operations/optimize/jpeg_codec.hpp"
 #include "optimize_fixtures.hpp"
 #include "pdf_core/batch.hpp"
-#include "pdf_core/optimize_images.hpp"
+#include "operations/optimize/images.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "optimize/jpeg_codec.hpp"
+#include "operations/optimize/jpeg_codec.hpp"
 #include "optimize_fixtures.hpp"
 
 namespace pdf_core {

@@ -1,4 +1,4 @@
-#include "prefetch.hpp"
+#include "operations/prefetch.hpp"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "fixtures.hpp"
 #include "pdf_core/doc_builder.hpp"
 #include "pdf_core/durable.hpp"
-#include "pdf_core/output_options.hpp"
+#include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
 

@@ -1,11 +1,11 @@
 // The fast path of the Compress option: plain Flate streams are recompressed in memory, anything
 // else (and anything too large or damaged) goes the streaming way, and every stream ends up
 // holding the bytes it held before.
-#include "stream_recompress.hpp"
+#include "document/stream_recompress.hpp"
 
 #include <gtest/gtest.h>
 
-#include "pdf_core/output_options.hpp"
+#include "document/output_options.hpp"
 
 namespace pdf_core {
 namespace {

@@ -13,7 +13,6 @@
 #include "pdf_core/cancel.hpp"
 #include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
-#include "pdf_core/object_graph.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/progress.hpp"
 
@@ -86,6 +85,9 @@ class DocBuilder {
   // The source field each imported field object copies: its source's index and key there.
   std::unordered_map<ObjectRef, std::pair<std::size_t, ObjectRef>, ObjectRefHash> field_origins_;
 };
+
+// A page plan: the (source file, page) pairs of a new document in output order.
+using PagePlan = std::vector<DocBuilder::Item>;
 
 // A copy of the dictionary an object is, or refers to.
 Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object);

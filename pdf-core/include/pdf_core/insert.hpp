@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "pdf_core/cancel.hpp"
+#include "pdf_core/doc_builder.hpp"
 #include "pdf_core/error.hpp"
 #include "pdf_core/job.hpp"
 #include "pdf_core/options.hpp"
-#include "pdf_core/page_plan.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/progress.hpp"
 

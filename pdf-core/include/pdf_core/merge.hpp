@@ -11,7 +11,6 @@
 #include "pdf_core/error.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/job.hpp"
-#include "pdf_core/merge_toc.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/progress.hpp"

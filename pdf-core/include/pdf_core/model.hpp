@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -29,6 +31,10 @@ struct ObjectRefHash {
     return std::hash<std::uint64_t>{}((std::uint64_t{ref.number} << 16) | ref.generation);
   }
 };
+
+// Object keys mapped to other keys (a renumbering), and a set of keys.
+using RefMap = std::unordered_map<ObjectRef, ObjectRef, ObjectRefHash>;
+using RefSet = std::unordered_set<ObjectRef, ObjectRefHash>;
 
 // "(number, generation)"
 std::string to_string(const ObjectRef& ref);

@@ -1,0 +1,324 @@
+#include "document/carried_catalog.hpp"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string_view>
+
+#include "document/object_graph.hpp"
+
+namespace pdf_core {
+
+namespace {
+
+// The entries that make a dictionary a field rather than only its widget annotation.
+constexpr std::array<std::string_view, 15> field_entries{"FT", "T",  "TU", "TM", "Ff",  "V",  "DV", "Opt",
+                                                         "TI", "I",  "MaxLen", "Lock", "SV", "RV", "DS"};
+constexpr std::array<std::string_view, 4> form_default_entries{"DR", "DA", "Q", "NeedAppearances"};
+// A field tree nested deeper than this is cut there; real forms stay within a handful of levels.
+constexpr std::size_t max_field_depth = 32;
+
+const PdfDictionary* dictionary_at(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  return resolved ? resolved->as_dictionary() : nullptr;
+}
+
+const PdfArray* array_at(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  return resolved ? resolved->as_array() : nullptr;
+}
+
+PdfDictionary* dictionary_of(PdfDocument& document, const ObjectRef& ref) {
+  PdfObject* object = document.get(ref);
+  return object ? object->as_dictionary() : nullptr;
+}
+
+std::vector<ObjectRef> refs_in(const PdfDocument& document, const PdfObject* value) {
+  std::vector<ObjectRef> refs;
+  if (const PdfArray* array = array_at(document, value)) {
+    for (const PdfObject& item : *array) {
+      if (const auto ref = item.as_reference()) refs.push_back(*ref);
+    }
+  }
+  return refs;
+}
+
+void append_unique(PdfArray& out, std::vector<ObjectRef>& seen, const std::vector<ObjectRef>& refs) {
+  for (const ObjectRef& ref : refs) {
+    if (std::find(seen.begin(), seen.end(), ref) != seen.end()) continue;
+    seen.push_back(ref);
+    out.emplace_back(ref);
+  }
+}
+
+// ---- Layers
+
+// Several sources' layers in one: every layer keeps the default visibility its own source gave
+// it, and the layer lists follow one another in source order.
+PdfDictionary merged_layers(const PdfDocument& document, const std::vector<const PdfDictionary*>& sources) {
+  PdfArray layers, hidden, order, radio_groups, locked;
+  std::vector<ObjectRef> listed, listed_hidden;
+  PdfDictionary view;
+  for (const PdfDictionary* properties : sources) {
+    const std::vector<ObjectRef> own = refs_in(document, properties->get("OCGs"));
+    append_unique(layers, listed, own);
+    const PdfDictionary* config = dictionary_at(document, properties->get("D"));
+    if (!config) continue;
+    if (view.empty()) {
+      for (const DictEntry& entry : *config) {
+        static constexpr std::array<std::string_view, 6> combined{"BaseState", "ON", "OFF", "Order", "RBGroups", "Locked"};
+        if (std::find(combined.begin(), combined.end(), entry.key) == combined.end()) view.append(entry.key, entry.value);
+      }
+    }
+    const bool all_off = config->get_name("BaseState") == "OFF";
+    const std::vector<ObjectRef> on = refs_in(document, config->get("ON"));
+    const std::vector<ObjectRef> off = refs_in(document, config->get("OFF"));
+    std::vector<ObjectRef> own_hidden;
+    for (const ObjectRef& layer : own) {
+      const bool is_on = std::find(on.begin(), on.end(), layer) != on.end();
+      const bool is_off = std::find(off.begin(), off.end(), layer) != off.end();
+      if (all_off ? !is_on : is_off) own_hidden.push_back(layer);
+    }
+    append_unique(hidden, listed_hidden, own_hidden);
+    if (const PdfArray* own_order = array_at(document, config->get("Order"))) {
+      order.insert(order.end(), own_order->begin(), own_order->end());
+    } else {
+      for (const ObjectRef& layer : own) order.emplace_back(layer);
+    }
+    for (auto [key, out] : {std::pair{"RBGroups", &radio_groups}, std::pair{"Locked", &locked}}) {
+      if (const PdfArray* items = array_at(document, config->get(key))) out->insert(out->end(), items->begin(), items->end());
+    }
+  }
+  view.set("Order", std::move(order));
+  if (!hidden.empty()) view.set("OFF", std::move(hidden));
+  if (!radio_groups.empty()) view.set("RBGroups", std::move(radio_groups));
+  if (!locked.empty()) view.set("Locked", std::move(locked));
+  return PdfDictionary{{"OCGs", std::move(layers)}, {"D", std::move(view)}};
+}
+
+void carry_layers(PdfDocument& document, PdfDictionary& catalog, const std::vector<CatalogPart>& parts) {
+  std::vector<const PdfObject*> values;
+  for (const CatalogPart& part : parts) {
+    if (part.layers) values.push_back(&*part.layers);
+  }
+  if (values.empty()) return;
+  if (values.size() == 1) {
+    catalog.set("OCProperties", *values.front());
+    return;
+  }
+  std::vector<const PdfDictionary*> dicts;
+  for (const PdfObject* value : values) {
+    if (const PdfDictionary* dict = dictionary_at(document, value)) dicts.push_back(dict);
+  }
+  catalog.set("OCProperties", merged_layers(document, dicts));
+}
+
+// ---- Form
+
+// The field tree as far as it leads to the widgets on the kept pages.
+struct KeptFields {
+  std::vector<ObjectRef> tops;                         // fields without a kept parent, as met
+  std::map<ObjectRef, std::vector<ObjectRef>> kids;    // kept kids of each kept field, as met
+};
+
+KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>& pages) {
+  KeptFields kept;
+  RefSet met;
+  for (const ObjectRef& page : pages) {
+    const PdfObject* object = document.get(page);
+    const PdfDictionary* dict = object ? object->as_dictionary() : nullptr;
+    for (const ObjectRef& annotation : dict ? refs_in(document, dict->get("Annots")) : std::vector<ObjectRef>()) {
+      const PdfObject* found = document.get(annotation);
+      const PdfDictionary* widget = found ? found->as_dictionary() : nullptr;
+      if (!widget || widget->get_name("Subtype") != "Widget" || !met.insert(annotation).second) continue;
+      std::vector<ObjectRef> chain{annotation};
+      for (ObjectRef node = annotation;;) {
+        const auto parent = document.get(node)->as_dictionary()->get_reference("Parent");
+        const PdfObject* parent_object = parent ? document.get(*parent) : nullptr;
+        // A parent that leads back into the chain would make the kept tree a loop.
+        if (!parent_object || !parent_object->is_dictionary() || chain.size() > max_field_depth ||
+            std::find(chain.begin(), chain.end(), *parent) != chain.end()) {
+          kept.tops.push_back(node);
+          break;
+        }
+        kept.kids[*parent].push_back(node);
+        // A parent met before has its own way up recorded already.
+        if (!met.insert(*parent).second) break;
+        chain.push_back(*parent);
+        node = *parent;
+      }
+    }
+  }
+  return kept;
+}
+
+// One field in place of copies of one source field that pages listed twice brought in: the copy
+// first met gives the field entries, and every copy stays as one of its widgets.
+ObjectRef join_copies(PdfDocument& document, const std::vector<ObjectRef>& copies) {
+  PdfDictionary field;
+  PdfDictionary* first = dictionary_of(document, copies.front());
+  for (std::string_view key : field_entries) {
+    if (const PdfObject* value = first->get(key)) field.set(key, *value);
+  }
+  if (const PdfObject* parent = first->get("Parent")) field.set("Parent", *parent);
+  PdfArray kids;
+  for (const ObjectRef& copy : copies) kids.emplace_back(copy);
+  field.set("Kids", std::move(kids));
+  const ObjectRef joined = document.add(std::move(field));
+  for (const ObjectRef& copy : copies) {
+    PdfDictionary* widget = dictionary_of(document, copy);
+    for (std::string_view key : field_entries) widget->remove(key);
+    widget->set("Parent", joined);
+  }
+  return joined;
+}
+
+// Joins the named members of `nodes` that share an origin; the others stay as they are.
+std::vector<ObjectRef> joined(PdfDocument& document, const std::vector<ObjectRef>& nodes, const FieldOrigin& origin) {
+  using Origin = std::pair<std::size_t, ObjectRef>;
+  std::vector<std::optional<Origin>> origins;
+  std::map<Origin, std::vector<ObjectRef>> copies;
+  for (const ObjectRef& node : nodes) {
+    const PdfDictionary* dict = dictionary_of(document, node);
+    origins.push_back(dict && dict->has("T") ? origin(node) : std::nullopt);
+    if (origins.back()) copies[*origins.back()].push_back(node);
+  }
+  std::vector<ObjectRef> out;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const auto it = origins[i] ? copies.find(*origins[i]) : copies.end();
+    if (it == copies.end() || it->second.size() == 1) {
+      out.push_back(nodes[i]);
+    } else if (it->second.front() == nodes[i]) {
+      out.push_back(join_copies(document, it->second));
+    }
+  }
+  return out;
+}
+
+// The kept kids in the order the field lists them, then any others as met.
+PdfArray ordered_kids(const PdfDocument& document, const ObjectRef& field, const std::vector<ObjectRef>& kept) {
+  PdfArray kids;
+  std::vector<ObjectRef> placed;
+  const PdfObject* object = document.get(field);
+  for (const ObjectRef& kid : refs_in(document, object->as_dictionary()->get("Kids"))) {
+    if (std::find(kept.begin(), kept.end(), kid) != kept.end()) append_unique(kids, placed, {kid});
+  }
+  append_unique(kids, placed, kept);
+  return kids;
+}
+
+// The parts' DR entries together, category by category; the first part to name a resource wins.
+PdfDictionary merged_resources(const PdfDocument& document, const std::vector<CatalogPart>& parts) {
+  PdfDictionary merged;
+  for (const CatalogPart& part : parts) {
+    const PdfDictionary* resources = dictionary_at(document, part.form_defaults.get("DR"));
+    if (!resources) continue;
+    for (const DictEntry& category : *resources) {
+      PdfObject* present = merged.get(category.key);
+      const PdfDictionary* adding = dictionary_at(document, &category.value);
+      if (!present) {
+        merged.append(category.key, adding ? PdfObject(*adding) : category.value);
+        continue;
+      }
+      PdfDictionary* into = present->as_dictionary();
+      if (!into || !adding) continue;
+      for (const DictEntry& entry : *adding) {
+        if (!into->has(entry.key)) into->append(entry.key, entry.value);
+      }
+    }
+  }
+  return merged;
+}
+
+bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector<ObjectRef>& pages,
+                const std::vector<CatalogPart>& parts, const FieldOrigin& origin) {
+  if (std::none_of(parts.begin(), parts.end(), [](const CatalogPart& part) { return part.has_form(); })) return false;
+  KeptFields kept = kept_fields(document, pages);
+  std::map<std::pair<std::size_t, ObjectRef>, std::vector<ObjectRef>> tops_by_origin;
+  for (const ObjectRef& top : kept.tops) {
+    if (const auto from = origin(top)) tops_by_origin[*from].push_back(top);
+  }
+  // Only what the sources' forms list is a field; other widgets stay plain annotations.
+  std::vector<ObjectRef> listed;
+  std::vector<std::size_t> listed_part;
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    for (const ObjectRef& field : parts[p].fields) {
+      const auto it = tops_by_origin.find({p, field});
+      if (it == tops_by_origin.end()) continue;
+      for (const ObjectRef& top : joined(document, it->second, origin)) {
+        listed.push_back(top);
+        listed_part.push_back(p);
+      }
+      tops_by_origin.erase(it);
+    }
+  }
+  for (auto& [field, kids] : kept.kids) {
+    const std::vector<ObjectRef> own = joined(document, kids, origin);
+    PdfArray ordered = ordered_kids(document, field, own);
+    dictionary_of(document, field)->set("Kids", std::move(ordered));
+  }
+  if (listed.empty()) return true;
+
+  PdfDictionary form;
+  PdfArray fields;
+  for (const ObjectRef& field : listed) fields.emplace_back(field);
+  form.set("Fields", std::move(fields));
+  PdfDictionary resources = merged_resources(document, parts);
+  if (!resources.empty()) form.set("DR", std::move(resources));
+  const bool needs_appearances = std::any_of(parts.begin(), parts.end(), [](const CatalogPart& part) {
+    const PdfObject* value = part.form_defaults.get("NeedAppearances");
+    return value && value->as_bool() == true;
+  });
+  if (needs_appearances) form.set("NeedAppearances", PdfObject::boolean(true));
+  // The first part's DA and Q are the form's; a part that differs keeps its own on its fields.
+  for (std::string_view key : {std::string_view("DA"), std::string_view("Q")}) {
+    const PdfObject* chosen = nullptr;
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const PdfObject* own = parts[listed_part[i]].form_defaults.get(key);
+      if (!own) continue;
+      if (!chosen) {
+        chosen = own;
+        form.set(key, *own);
+      }
+      PdfDictionary* field = dictionary_of(document, listed[i]);
+      if (!(*own == *chosen) && !field->has(key)) field->set(key, *own);
+    }
+  }
+  catalog.set("AcroForm", std::move(form));
+  return true;
+}
+
+}  // namespace
+
+CatalogPart catalog_part_of(const PdfDocument& source) {
+  CatalogPart part;
+  const PdfDictionary* catalog = source.catalog();
+  if (!catalog) return part;
+  if (const PdfObject* layers = catalog->get("OCProperties")) part.layers = *layers;
+  const PdfDictionary* form = dictionary_at(source, catalog->get("AcroForm"));
+  if (form) part.fields = refs_in(source, form->get("Fields"));
+  // A form without fields gives nothing to carry; its resources would only weigh on every output.
+  if (!part.has_form()) return part;
+  for (std::string_view key : form_default_entries) {
+    if (const PdfObject* value = form->get(key)) part.form_defaults.set(key, *value);
+  }
+  return part;
+}
+
+std::vector<ObjectRef> references_of(const CatalogPart& part) {
+  std::vector<ObjectRef> refs;
+  if (part.layers) collect_references(*part.layers, refs);
+  collect_references(PdfObject(part.form_defaults), refs);
+  return refs;
+}
+
+void carry_catalog_parts(PdfDocument& document, const ObjectRef& catalog, const std::vector<ObjectRef>& pages,
+                         const std::vector<CatalogPart>& parts, const FieldOrigin& origin) {
+  PdfDictionary* dict = dictionary_of(document, catalog);
+  if (!dict) return;
+  carry_layers(document, *dict, parts);
+  // The kids of the fields on other pages were copied with their fields; nothing refers to them now.
+  if (carry_form(document, *dictionary_of(document, catalog), pages, parts, origin)) remove_unused_objects(document);
+}
+
+}  // namespace pdf_core

@@ -1,0 +1,133 @@
+#include "document/object_graph.hpp"
+
+#include <algorithm>
+
+namespace pdf_core {
+
+std::vector<ObjectRef> collect_object_ids(const PdfDocument& document) {
+  std::vector<ObjectRef> ids;
+  ids.reserve(document.objects.size());
+  for (const auto& [ref, object] : document.objects) ids.push_back(ref);
+  return ids;
+}
+
+std::uint32_t remove_unused_objects(PdfDocument& document) {
+  RefSet protected_keys;
+  for (const char* key : {"Root", "Pages", "Info", "Encrypt"}) {
+    if (auto ref = document.trailer.get_reference(key)) protected_keys.insert(*ref);
+  }
+  RefSet reached;
+  std::vector<ObjectRef> worklist;
+  // Every trailer value is a root, direct or not: a catalog written straight into the trailer
+  // holds the references to the pages, and an indirect Title of Info must not be lost either.
+  std::vector<ObjectRef> found;
+  for (const DictEntry& entry : document.trailer) {
+    found.clear();
+    collect_references(entry.value, found);
+    for (const ObjectRef& ref : found) {
+      if (reached.insert(ref).second) worklist.push_back(ref);
+    }
+  }
+  while (!worklist.empty()) {
+    const ObjectRef ref = worklist.back();
+    worklist.pop_back();
+    const PdfObject* object = document.get(ref);
+    if (!object) continue;
+    found.clear();
+    collect_references(*object, found);
+    for (const ObjectRef& next : found) {
+      if (reached.insert(next).second) worklist.push_back(next);
+    }
+  }
+  std::uint32_t deleted = 0;
+  for (const ObjectRef& ref : collect_object_ids(document)) {
+    if (reached.count(ref) || protected_keys.count(ref)) continue;
+    document.objects.erase(ref);
+    ++deleted;
+  }
+  return deleted;
+}
+
+void rewrite_references(PdfObject& object, const RefMap& map, RefSet& seen) {
+  for_each_reference(object, [&](ObjectRef& ref) {
+    if (const auto it = map.find(ref); it != map.end()) ref = it->second;
+    seen.insert(ref);
+  });
+}
+
+void renumber_objects(PdfDocument& document) {
+  const std::vector<ObjectRef> keys = collect_object_ids(document);
+  bool consecutive = true;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    if (keys[i].number != i + 1) {
+      consecutive = false;
+      break;
+    }
+  }
+  if (consecutive) return;
+
+  RefMap map;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const auto position = static_cast<std::uint32_t>(i + 1);
+    if (keys[i].number != position) map.emplace(keys[i], ObjectRef{position, keys[i].generation});
+  }
+  std::vector<std::pair<ObjectRef, PdfObject>> held;
+  held.reserve(map.size());
+  for (const auto& [old_key, new_key] : map) {
+    auto node = document.objects.extract(old_key);
+    if (!node.empty()) held.emplace_back(new_key, std::move(node.mapped()));
+  }
+  for (auto& [key, object] : held) document.objects.insert_or_assign(key, std::move(object));
+
+  RefSet from_trailer;
+  for (DictEntry& entry : document.trailer) rewrite_references(entry.value, map, from_trailer);
+  std::vector<ObjectRef> worklist(from_trailer.begin(), from_trailer.end());
+  RefSet visited;
+  while (!worklist.empty()) {
+    const ObjectRef ref = worklist.back();
+    worklist.pop_back();
+    if (!visited.insert(ref).second) continue;
+    PdfObject* object = document.get(ref);
+    if (!object) continue;
+    RefSet inner;
+    rewrite_references(*object, map, inner);
+    for (const ObjectRef& next : inner) {
+      if (!visited.count(next)) worklist.push_back(next);
+    }
+  }
+  document.max_object_number = static_cast<std::uint32_t>(keys.size());
+}
+
+void remap_or_null(PdfObject& object, const RefMap& map) {
+  if (const auto ref = object.as_reference()) {
+    const auto it = map.find(*ref);
+    object = it == map.end() ? PdfObject::null() : PdfObject(it->second);
+  } else if (PdfArray* array = object.as_array()) {
+    for (PdfObject& item : *array) remap_or_null(item, map);
+  } else if (PdfDictionary* dict = object.dictionary_of()) {
+    for (DictEntry& entry : *dict) remap_or_null(entry.value, map);
+  }
+}
+
+void renumber_pages_first(PdfDocument& document, std::uint32_t start) {
+  RefMap map;
+  map.reserve(document.objects.size());
+  std::uint32_t next = start;
+  for (const ObjectRef& page : document.page_refs()) {
+    if (document.get(page) && map.emplace(page, ObjectRef{next, 0}).second) ++next;
+  }
+  for (const auto& [ref, object] : document.objects) {
+    if (map.emplace(ref, ObjectRef{next, 0}).second) ++next;
+  }
+  PdfDocument::ObjectMap renumbered;
+  for (auto& [ref, object] : document.objects) {
+    remap_or_null(object, map);
+    renumbered.emplace(map.at(ref), std::move(object));
+  }
+  document.objects = std::move(renumbered);
+  for (DictEntry& entry : document.trailer) remap_or_null(entry.value, map);
+  document.max_object_number = next - 1;
+  if (next == start) document.max_object_number = start > 0 ? start - 1 : 0;
+}
+
+}  // namespace pdf_core

@@ -1,0 +1,36 @@
+#pragma once
+// Whole-document graph walks: unused-object removal and the two renumberings.
+
+#include <cstdint>
+#include <vector>
+
+#include "pdf_core/model.hpp"
+
+namespace pdf_core {
+
+// Every object key, ascending.
+std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);
+
+// Deletes the objects that no chain of references reaches from the trailer's values (direct or
+// not); what the trailer's Root, Pages, Info and Encrypt name directly always stays. Returns the
+// number deleted.
+std::uint32_t remove_unused_objects(PdfDocument& document);
+
+// Replaces each reference found in the map by its mapped key; every reference met (after
+// replacement) goes into `seen`.
+void rewrite_references(PdfObject& object, const RefMap& map, RefSet& seen);
+
+// Gives the objects the numbers 1..n by position (generations kept) and rewrites every reference
+// reachable from the trailer; a document already numbered 1..n is left untouched.
+void renumber_objects(PdfDocument& document);
+
+// Numbers the objects consecutively from `start` with generation 0: the pages first in page
+// order, then the rest in ascending order of their former keys. Every reference is rewritten; a
+// reference to an object that is not in the document becomes null, so it can never point at an
+// object that now carries its old number.
+void renumber_pages_first(PdfDocument& document, std::uint32_t start = 1);
+
+// Replaces references by their mapped keys and references without a mapping by null.
+void remap_or_null(PdfObject& object, const RefMap& map);
+
+}  // namespace pdf_core

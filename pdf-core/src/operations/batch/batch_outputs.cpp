@@ -1,0 +1,92 @@
+#include "operations/batch/batch_outputs.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <system_error>
+#include <unordered_map>
+
+#include "document/output_options.hpp"
+#include "pdf_core/paths.hpp"
+#include "pdf_core/save.hpp"
+
+namespace pdf_core {
+
+namespace fs = std::filesystem;
+
+Result<fs::path> batch_output_path(const fs::path& directory, std::string_view prefix, const fs::path& input,
+                                   std::string_view suffix) {
+  std::string name(prefix);
+  name += file_stem_or_default(input);
+  name += suffix;
+  name += ".pdf";
+  return join_output_path(directory, std::move(name));
+}
+
+namespace {
+
+// One spelling per file: symbolic links in the existing part resolved, "." and ".." folded away.
+std::string same_file_key(const fs::path& path) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(path, error);
+  if (error) absolute = path;
+  fs::path resolved = fs::weakly_canonical(absolute, error);
+  if (error) resolved = absolute.lexically_normal();
+  return resolved.native();
+}
+
+}  // namespace
+
+VoidResult refuse_duplicate_outputs(const std::vector<PlannedOutput>& outputs) {
+  return guarded([&]() -> VoidResult {
+    std::unordered_map<std::string, std::size_t> seen;
+    seen.reserve(outputs.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      if (!seen.emplace(same_file_key(outputs[i].path), i).second) {
+        return PdfCoreError::other("duplicate output path for " + outputs[i].name + ": " + display(outputs[i].path));
+      }
+    }
+    return {};
+  });
+}
+
+std::optional<RunInputs::FileId> RunInputs::id_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+RunInputs::RunInputs(const std::vector<fs::path>& inputs) {
+  ids_.reserve(inputs.size());
+  for (const fs::path& input : inputs) {
+    if (const auto id = id_of(input)) ids_.push_back(*id);
+  }
+  std::sort(ids_.begin(), ids_.end());
+}
+
+bool RunInputs::contains(const fs::path& path) const {
+  const auto id = id_of(path);
+  return id && std::binary_search(ids_.begin(), ids_.end(), *id);
+}
+
+VoidResult refuse_output_over_input(const fs::path& output, const RunInputs& inputs) {
+  if (inputs.contains(output)) return PdfCoreError::other("output file would replace an input file: " + display(output));
+  return {};
+}
+
+VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs) {
+  if (auto refused = refuse_duplicate_outputs(outputs); !refused) return refused;
+  std::error_code error;
+  fs::create_directories(directory, error);
+  if (error) return PdfCoreError::io(error);
+  return {};
+}
+
+VoidResult save_with_output_options(PdfDocument& document, const fs::path& output, Compression compression,
+                                    PdfVersion version, const CancelToken& cancel, const ProgressSender& progress) {
+  if (auto applied = apply_output_options(document, compression, version, cancel); !applied) return applied;
+  if (is_cancelled(cancel)) return PdfCoreError::cancelled();
+  return save_document(document, output, cancel, progress);
+}
+
+}  // namespace pdf_core

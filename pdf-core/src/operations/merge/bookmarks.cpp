@@ -1,0 +1,258 @@
+#include <map>
+#include <unordered_map>
+
+#include "operations/merge/text_string.hpp"
+#include "operations/merge/bookmarks.hpp"
+#include "document/object_graph.hpp"
+#include "document/text.hpp"
+
+namespace pdf_core {
+
+namespace {
+
+// A bound on the items read from one outline, against files built to make readers loop.
+constexpr std::size_t max_outline_items = 1 << 20;
+
+const PdfDictionary* dictionary_at(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  return resolved ? resolved->dictionary_of() : nullptr;
+}
+
+std::string item_title(const PdfDocument& document, const PdfDictionary& item) {
+  const PdfObject* value = item.get("Title");
+  const PdfObject* title = value ? document.resolve(*value) : nullptr;
+  if (title) {
+    if (const auto bytes = title->as_string()) return decode_text_string(*bytes);
+    if (const auto name = title->as_name()) return utf8_lossy(*name);
+  }
+  return "Bookmark";
+}
+
+// The document's named destinations, from the catalog's Dests dictionary and its Names tree.
+class NamedDestinations {
+ public:
+  explicit NamedDestinations(const PdfDocument& document) : document_(document) {}
+
+  const PdfObject* find(std::string_view name) {
+    if (!loaded_) load();
+    const auto it = destinations_.find(std::string(name));
+    return it == destinations_.end() ? nullptr : it->second;
+  }
+
+ private:
+  void load() {
+    loaded_ = true;
+    const PdfDictionary* catalog = document_.catalog();
+    if (!catalog) return;
+    if (const PdfDictionary* dests = dictionary_at(document_, catalog->get("Dests"))) {
+      for (const DictEntry& entry : *dests) destinations_.emplace(entry.key, &entry.value);
+    }
+    const PdfDictionary* names = dictionary_at(document_, catalog->get("Names"));
+    if (names) load_tree(names->get("Dests"));
+  }
+
+  void load_tree(const PdfObject* root) {
+    RefSet seen;
+    std::vector<const PdfObject*> stack{root};
+    while (!stack.empty()) {
+      const PdfObject* node_value = stack.back();
+      stack.pop_back();
+      if (!node_value) continue;
+      if (const auto ref = node_value->as_reference(); ref && !seen.insert(*ref).second) continue;
+      const PdfDictionary* node = dictionary_at(document_, node_value);
+      if (!node) continue;
+      if (const PdfObject* names = node->get("Names")) {
+        const PdfObject* resolved = document_.resolve(*names);
+        const PdfArray* pairs = resolved ? resolved->as_array() : nullptr;
+        for (std::size_t i = 0; pairs && i + 1 < pairs->size(); i += 2) {
+          const PdfObject* key = document_.resolve((*pairs)[i]);
+          if (const auto bytes = key ? key->as_string() : std::nullopt) {
+            destinations_.emplace(std::string(*bytes), &(*pairs)[i + 1]);
+          }
+        }
+      }
+      if (const PdfObject* kids = node->get("Kids")) {
+        const PdfObject* resolved = document_.resolve(*kids);
+        if (const PdfArray* array = resolved ? resolved->as_array() : nullptr) {
+          for (const PdfObject& kid : *array) stack.push_back(&kid);
+        }
+      }
+    }
+  }
+
+  const PdfDocument& document_;
+  bool loaded_ = false;
+  std::map<std::string, const PdfObject*> destinations_;
+};
+
+// The page an explicit or named destination leads to.
+std::optional<ObjectRef> destination_page(const PdfDocument& document, const PdfObject* destination,
+                                          NamedDestinations& named) {
+  for (int hops = 0; destination && hops < 4; ++hops) {
+    const PdfObject* resolved = document.resolve(*destination);
+    if (!resolved) return std::nullopt;
+    if (const PdfArray* array = resolved->as_array()) {
+      return array->empty() ? std::nullopt : array->front().as_reference();
+    }
+    if (const PdfDictionary* dict = resolved->as_dictionary()) {
+      destination = dict->get("D");
+    } else if (const auto name = resolved->as_name()) {
+      destination = named.find(*name);
+    } else if (const auto bytes = resolved->as_string()) {
+      destination = named.find(*bytes);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDictionary& item, NamedDestinations& named) {
+  if (const PdfObject* dest = item.get("Dest")) return destination_page(document, dest, named);
+  const PdfDictionary* action = dictionary_at(document, item.get("A"));
+  if (!action || action->get_name("S") != "GoTo") return std::nullopt;
+  return destination_page(document, action->get("D"), named);
+}
+
+}  // namespace
+
+std::vector<OutlineItem> read_outline(const PdfDocument& document, const std::vector<ObjectRef>& pages) {
+  std::vector<OutlineItem> items;
+  const PdfDictionary* catalog = document.catalog();
+  const PdfDictionary* root = catalog ? dictionary_at(document, catalog->get("Outlines")) : nullptr;
+  if (!root) return items;
+  std::unordered_map<ObjectRef, std::uint32_t, ObjectRefHash> page_index;
+  for (std::size_t i = 0; i < pages.size(); ++i) page_index.emplace(pages[i], static_cast<std::uint32_t>(i));
+
+  NamedDestinations named(document);
+  RefSet seen;
+  std::vector<ObjectRef> pending;  // next siblings of the items being descended into
+  std::optional<ObjectRef> current = root->get_reference("First");
+  std::size_t visited = 0;
+  while (visited < max_outline_items) {
+    if (!current) {
+      if (pending.empty()) break;
+      current = pending.back();
+      pending.pop_back();
+    }
+    const ObjectRef ref = *current;
+    current.reset();
+    if (!seen.insert(ref).second) continue;
+    const PdfObject* object = document.get(ref);
+    const PdfDictionary* item = object ? object->as_dictionary() : nullptr;
+    if (!item) continue;
+    ++visited;
+    if (const auto page = item_page(document, *item, named)) {
+      if (const auto it = page_index.find(*page); it != page_index.end()) {
+        items.push_back({item_title(document, *item), it->second});
+      }
+    }
+    const std::optional<ObjectRef> next = item->get_reference("Next");
+    if (const auto first = item->get_reference("First")) {
+      if (next) pending.push_back(*next);
+      current = first;
+    } else {
+      current = next;
+    }
+  }
+  return items;
+}
+
+void add_outline_children(std::vector<Bookmark>& bookmarks, const std::vector<OutlineItem>& items,
+                          std::size_t parent, const std::vector<ObjectRef>& pages, std::uint32_t first_page) {
+  for (const OutlineItem& item : items) {
+    const std::size_t position = std::size_t{first_page} - 1 + item.page_index;
+    if (first_page == 0 || position >= pages.size()) continue;
+    bookmarks.push_back({item.title, pages[position], parent});
+  }
+}
+
+VoidResult set_catalog_outlines(PdfDocument& document, ObjectRef root) {
+  PdfDictionary* catalog = document.catalog();
+  if (!catalog) return PdfCoreError::pdf("catalog not found or not a dictionary");
+  catalog->set("Outlines", root);
+  return {};
+}
+
+VoidResult attach_outline(PdfDocument& document, const std::vector<Bookmark>& bookmarks) {
+  if (bookmarks.empty()) return {};
+  document.update_max_object_number();
+  const ObjectRef root{document.max_object_number + 1, 0};
+  auto number_of = [&](std::size_t i) { return ObjectRef{root.number + 1 + static_cast<std::uint32_t>(i), 0}; };
+
+  std::vector<std::vector<std::size_t>> children(bookmarks.size());
+  std::vector<std::size_t> top;
+  for (std::size_t i = 0; i < bookmarks.size(); ++i) {
+    const auto parent = bookmarks[i].parent;
+    (parent && *parent < i ? children[*parent] : top).push_back(i);
+  }
+  // Every item is open, so a parent's Count is the number of its descendants.
+  std::vector<std::int64_t> descendants(bookmarks.size(), 0);
+  for (std::size_t i = bookmarks.size(); i-- > 0;) {
+    for (std::size_t child : children[i]) descendants[i] += 1 + descendants[child];
+  }
+
+  auto link_siblings = [&](const std::vector<std::size_t>& siblings, ObjectRef parent) {
+    for (std::size_t k = 0; k < siblings.size(); ++k) {
+      const std::size_t i = siblings[k];
+      const Bookmark& bookmark = bookmarks[i];
+      PdfDictionary item{{"Title", PdfObject::string(encode_text_string(bookmark.title))}, {"Parent", parent}};
+      if (k > 0) item.set("Prev", number_of(siblings[k - 1]));
+      if (k + 1 < siblings.size()) item.set("Next", number_of(siblings[k + 1]));
+      if (!children[i].empty()) {
+        item.set("First", number_of(children[i].front()));
+        item.set("Last", number_of(children[i].back()));
+        item.set("Count", PdfObject::integer(descendants[i]));
+      }
+      item.set("A", PdfDictionary{{"S", PdfObject::name("GoTo")},
+                                  {"D", PdfArray{PdfObject(bookmark.page), PdfObject::name("Fit")}}});
+      item.set("C", PdfArray{PdfObject::integer(0), PdfObject::integer(0), PdfObject::integer(0)});
+      item.set("F", PdfObject::integer(0));
+      document.set(number_of(i), std::move(item));
+    }
+  };
+  link_siblings(top, root);
+  for (std::size_t i = 0; i < bookmarks.size(); ++i) link_siblings(children[i], number_of(i));
+
+  std::int64_t visible = 0;
+  for (std::size_t i : top) visible += 1 + descendants[i];
+  PdfDictionary outline;
+  if (!top.empty()) {
+    outline.set("First", number_of(top.front()));
+    outline.set("Last", number_of(top.back()));
+  }
+  outline.set("Count", PdfObject::integer(visible));
+  document.set(root, std::move(outline));
+  return set_catalog_outlines(document, root);
+}
+
+VoidResult merge_bookmarks(PdfDocument& document, BookmarksPolicy policy, const std::vector<TocEntry>& entries,
+                           const std::vector<OutlineEntry>& outlines, const ProgressSender& sender) {
+  switch (policy) {
+    case BookmarksPolicy::Retain: send_status_text(sender, "Merging bookmarks…"); return {};
+    case BookmarksPolicy::Discard: send_status_text(sender, "Discarding bookmarks…"); return {};
+    case BookmarksPolicy::OneEntry: send_status_text(sender, "Building bookmark tree…"); break;
+    case BookmarksPolicy::RetainOneEntry: send_status_text(sender, "Merging bookmarks…"); break;
+  }
+  const std::vector<ObjectRef> pages = document.page_refs();
+  auto page_at = [&](std::uint32_t first_page) -> std::optional<ObjectRef> {
+    if (first_page == 0 || first_page > pages.size()) return std::nullopt;
+    return pages[first_page - 1];
+  };
+  std::vector<Bookmark> bookmarks;
+  if (policy == BookmarksPolicy::OneEntry) {
+    for (const TocEntry& entry : entries) {
+      if (const auto page = page_at(entry.first_page)) bookmarks.push_back({entry.name, *page, std::nullopt});
+    }
+  } else {
+    for (const OutlineEntry& entry : outlines) {
+      const auto page = page_at(entry.first_page);
+      if (!page) continue;
+      bookmarks.push_back({entry.name, *page, std::nullopt});
+      add_outline_children(bookmarks, entry.items, bookmarks.size() - 1, pages, entry.first_page);
+    }
+  }
+  return attach_outline(document, bookmarks);
+}
+
+}  // namespace pdf_core
