@@ -12,7 +12,7 @@
 
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
-#include "qpdf_bridge.hpp"
+#include "document/qpdf_bridge.hpp"
 
 namespace pdf_core {
 namespace {
