@@ -73,21 +73,21 @@ TEST_F(AppUpdateTest, SettingsChangesAreStoredAppliedAndWritten) {
        [](const AppSettings& s) { return s.batch_concurrency.is_auto(); },
        [] { return pdf_core::batch_concurrency_override.load() == 0; }, {"batch_concurrency=auto"}},
       {"PDF 1.7", sm::PdfVersionSelected{PdfVersion::V1_7},
-       [](const AppSettings& s) { return s.pdf_version == PdfVersion::V1_7; }, [] { return true; },
+       [](const AppSettings& s) { return s.output.pdf_version == PdfVersion::V1_7; }, [] { return true; },
        {"[output]", "pdf_version=1.7", "compression=Compress", "default_prefix=Vintrelsheaf_"}},
       {"uncompress", sm::CompressionSelected{Compression::Uncompress},
-       [](const AppSettings& s) { return s.compression == Compression::Uncompress; },
+       [](const AppSettings& s) { return s.output.compression == Compression::Uncompress; },
        [] { return true; }, {"compression=Uncompress", "pdf_version=1.5"}},
       {"manual folder", sm::OutputDirectorySelected{OutputDirectoryMode::Manual},
-       [](const AppSettings& s) { return s.output_directory == OutputDirectoryMode::Manual; },
+       [](const AppSettings& s) { return s.output.output_directory == OutputDirectoryMode::Manual; },
        [] { return true; }, {"output_directory=Manual"}},
-      {"overwrite", sm::OverwriteToggled{true}, [](const AppSettings& s) { return s.overwrite; },
+      {"overwrite", sm::OverwriteToggled{true}, [](const AppSettings& s) { return s.output.overwrite; },
        [] { return true; }, {"overwrite=true", "discard_bookmarks=false"}},
       {"discard bookmarks", sm::DiscardBookmarksToggled{true},
-       [](const AppSettings& s) { return s.discard_bookmarks; }, [] { return true; },
+       [](const AppSettings& s) { return s.output.discard_bookmarks; }, [] { return true; },
        {"discard_bookmarks=true"}},
       {"empty prefix", sm::DefaultPrefixChanged{""},
-       [](const AppSettings& s) { return s.default_prefix.empty(); }, [] { return true; },
+       [](const AppSettings& s) { return s.output.default_prefix.empty(); }, [] { return true; },
        {"default_prefix=\n"}},
   };
   for (const Case& c : cases) {
@@ -111,7 +111,7 @@ TEST_F(AppUpdateTest, AChangeTakesEffectEvenWhenTheFileCannotBeWritten) {
   app_update(app, message::Settings{sm::DefaultPrefixChanged{"x_"}});
   EXPECT_EQ(app.settings.theme, Theme::Dark);
   EXPECT_EQ(dark_theme.load(), 1);
-  EXPECT_EQ(app.settings.default_prefix, "x_");
+  EXPECT_EQ(app.settings.output.default_prefix, "x_");
   EXPECT_EQ(written_settings(), "[appearance\n");
 }
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <time.h>
-
 #include <atomic>
 #include <functional>
 #include <stdexcept>
@@ -358,26 +356,25 @@ TEST_F(ProgressStreamTest, AJobWithoutEventsGivesOnlyFinished) {
   EXPECT_EQ(page().run.status_text, "done: 5");
 }
 
-double process_cpu_seconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-constexpr auto asleep = 500ms;
-
 TEST_F(ProgressStreamTest, AWaitingRunCostsNoProcessorTime) {
   start(fake_job([](const ProgressSender& sender, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> {
     sender.send(ev::Status{"waiting"});
-    std::this_thread::sleep_for(asleep);
+    std::this_thread::sleep_for(500ms);  // an operation busy elsewhere
     return 1u;
   }));
-  const double before = process_cpu_seconds();
-  ASSERT_TRUE(finished());
-  const double used = process_cpu_seconds() - before;
-  // A body that polled would burn about as much as the job sleeps; a sleeping one next to nothing.
-  // Other processes' load cannot add to this process's time, so the margin is safe.
-  EXPECT_LT(used, 0.25 * std::chrono::duration<double>(asleep).count()) << used << " s of CPU";
+  std::size_t loop_passes = 0;
+  ASSERT_TRUE(run_until([&](const Page& p) {
+    ++loop_passes;
+    return !p.outcomes.empty();
+  }));
+  ASSERT_TRUE(stream_drained());
+  // The body looks for work once per wake-up (an event, the outcome, a sender leaving) and once more
+  // after each event it forwarded; one that polled would have looked all through the operation.
+  const RunWaker& waker = *page().run.waker;
+  EXPECT_LE(waker.looks(), waker.wakes() + page().events.size() + 1)
+      << waker.looks() << " looks for " << waker.wakes() << " wake-ups";
+  // The loop looks at its queue once as it starts and once per message that wakes it.
+  EXPECT_LE(loop_passes, page().arrivals.size() + 1);
 }
 
 // Every page's job is one of the core's job bodies with its options.

@@ -143,7 +143,7 @@ TEST_F(SettingsPageTest, ARefusedPrefixIsNamedUnderItsField) {
       SCOPED_TRACE("'" + c.prefix + (language == Language::Spanish ? "' es" : "' en"));
       AppSettings settings = booted().settings;
       set_locale(language);
-      settings.default_prefix = c.prefix;
+      settings.output.default_prefix = c.prefix;
       testing::Screen<SettingsMessage> screen(page_size);
       screen.view(settings_view(settings));
       const testing::DrawLog log = testing::record(screen);

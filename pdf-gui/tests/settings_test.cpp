@@ -110,28 +110,28 @@ TEST_F(SettingsFileTest, ReadsEachValueByItsRule) {
        [](auto& s) { s.batch_concurrency = BatchConcurrency::count(7); }},
       {"concurrency AUTO", "[advanced]\nbatch_concurrency=AUTO\n", [](auto&) {}},
       {"concurrency 256", "[advanced]\nbatch_concurrency=256\n", [](auto&) {}},
-      {"overwrite Yes", "[output]\noverwrite=Yes\n", [](auto& s) { s.overwrite = true; }},
+      {"overwrite Yes", "[output]\noverwrite=Yes\n", [](auto& s) { s.output.overwrite = true; }},
       {"overwrite other word", "[output]\noverwrite=sure\n", [](auto&) {}},
       {"overwrite without value", "[output]\noverwrite\n", [](auto&) {}},
-      {"discard 1", "[output]\ndiscard_bookmarks=1\n", [](auto& s) { s.discard_bookmarks = true; }},
+      {"discard 1", "[output]\ndiscard_bookmarks=1\n", [](auto& s) { s.output.discard_bookmarks = true; }},
       {"version with comment", "[output]\npdf_version=1.7 ; picked by hand\n",
-       [](auto& s) { s.pdf_version = PdfVersion::V1_7; }},
+       [](auto& s) { s.output.pdf_version = PdfVersion::V1_7; }},
       {"unknown version", "[output]\npdf_version=1.8\n", [](auto&) {}},
       {"compression", "[output]\ncompression=Neutral\n",
-       [](auto& s) { s.compression = Compression::Neutral; }},
+       [](auto& s) { s.output.compression = Compression::Neutral; }},
       {"directory", "[output]\noutput_directory=Manual\n",
-       [](auto& s) { s.output_directory = OutputDirectoryMode::Manual; }},
-      {"empty prefix", "[output]\ndefault_prefix=\n", [](auto& s) { s.default_prefix = ""; }},
+       [](auto& s) { s.output.output_directory = OutputDirectoryMode::Manual; }},
+      {"empty prefix", "[output]\ndefault_prefix=\n", [](auto& s) { s.output.default_prefix = ""; }},
       {"prefix", "[output]\ndefault_prefix = Scan [2024] \n",
-       [](auto& s) { s.default_prefix = "Scan [2024]"; }},
+       [](auto& s) { s.output.default_prefix = "Scan [2024]"; }},
       {"repeated key", "[appearance]\ntheme=Dark\ntheme=Light\n", [](auto&) {}},
       {"keys in the wrong section", "[output]\ntheme=Dark\n[appearance]\noverwrite=true\n",
        [](auto&) {}},
       {"one bad value keeps the others",
        "[output]\npdf_version=9\ncompression=Uncompress\noverwrite=maybe\ndiscard_bookmarks=yes\n",
        [](auto& s) {
-         s.compression = Compression::Uncompress;
-         s.discard_bookmarks = true;
+         s.output.compression = Compression::Uncompress;
+         s.output.discard_bookmarks = true;
        }},
       {"unclosed section makes the file unreadable",
        "[appearance]\ntheme=Dark\n[output\noverwrite=true\n", [](auto&) {}},
@@ -142,8 +142,8 @@ TEST_F(SettingsFileTest, ReadsEachValueByItsRule) {
        "[advanced]\nbatch_concurrency=3\n[output]\npdf_version=2.0\ncompression=Uncompress\n"
        "output_directory=Manual\noverwrite=true\ndiscard_bookmarks=true\ndefault_prefix=Out_\n",
        [](auto& s) {
-         s = {Language::Spanish, Theme::Dark, Tab::Optimize, BatchConcurrency::count(3), "Out_",
-              OutputDirectoryMode::Manual, true, true, Compression::Uncompress, PdfVersion::V2_0};
+         s = {Language::Spanish, Theme::Dark, Tab::Optimize, BatchConcurrency::count(3),
+              {"Out_", OutputDirectoryMode::Manual, true, true, Compression::Uncompress, PdfVersion::V2_0}};
        }},
   };
   for (const auto& c : cases) {
@@ -151,7 +151,7 @@ TEST_F(SettingsFileTest, ReadsEachValueByItsRule) {
     AppSettings expected;
     c.expect(expected);
     EXPECT_EQ(load_app_settings(), expected) << c.name;
-    EXPECT_EQ(load_output_settings(), output_settings_of(expected)) << c.name;
+    EXPECT_EQ(load_output_settings(), expected.output) << c.name;
   }
 }
 
@@ -202,8 +202,8 @@ TEST_F(SettingsFileTest, OutputGroupWritesAllSixKeys) {
 
 TEST_F(SettingsFileTest, EverySettingReadsBackAfterItsWrite) {
   const AppSettings wanted{Language::Spanish, Theme::Dark, Tab::Merge, BatchConcurrency::count(8),
-                           "", OutputDirectoryMode::Manual, true, true,
-                           Compression::Uncompress, PdfVersion::V1_3};
+                           {"", OutputDirectoryMode::Manual, true, true, Compression::Uncompress,
+                            PdfVersion::V1_3}};
   EXPECT_EQ(save_setting("appearance", "language", setting_text(wanted.language)),
             SaveOutcome::Saved);
   EXPECT_EQ(save_setting("appearance", "theme", setting_text(wanted.theme)), SaveOutcome::Saved);
@@ -211,7 +211,7 @@ TEST_F(SettingsFileTest, EverySettingReadsBackAfterItsWrite) {
             SaveOutcome::Saved);
   EXPECT_EQ(save_setting("advanced", "batch_concurrency", setting_text(wanted.batch_concurrency)),
             SaveOutcome::Saved);
-  EXPECT_EQ(save_output_settings(output_settings_of(wanted)), SaveOutcome::Saved);
+  EXPECT_EQ(save_output_settings(wanted.output), SaveOutcome::Saved);
   EXPECT_EQ(load_app_settings(), wanted);
 }
 
@@ -238,7 +238,7 @@ TEST_F(SettingsFileTest, PrefixCannotBreakTheFile) {
   EXPECT_EQ(save_output_settings(output), SaveOutcome::ValueRefused);
   const auto settings = load_app_settings();
   EXPECT_EQ(settings.theme, Theme::Light);
-  EXPECT_EQ(settings.default_prefix, "Vintrelsheaf_");
+  EXPECT_EQ(settings.output.default_prefix, "Vintrelsheaf_");
   EXPECT_EQ(read_file().find("\n[appearance]"), std::string::npos);
 
   EXPECT_EQ(save_setting("output", "default_prefix", "a\nb=c"), SaveOutcome::ValueRefused);

@@ -5,16 +5,18 @@
 #include "toolkit/test_dialogs.hpp"
 #include "toolkit/toolkit.hpp"
 
+#include "eventually.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ctime>
 #include <new>
 #include <stdexcept>
 #include <thread>
 
 using namespace toolkit;
 using namespace std::chrono_literals;
+using toolkit::testing::eventually;
 
 namespace {
 
@@ -22,12 +24,6 @@ template <class S, class M>
 using Headless = HeadlessApplication<S, M>;
 
 Element<int> blank_view(const auto&) { return Element<int>(space()); }
-
-double process_cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Log {
     std::vector<int> applied;
@@ -554,14 +550,22 @@ TEST(Application, IdleLoopAndWaitingStreamCostNoCpu) {
         [](Waiting& w, int v) { w.got.push_back(v); }, blank_view<Waiting>);
     Headless<Waiting, int> h(std::move(app));
     h.process();
-    std::this_thread::sleep_for(50ms);  // the body is now waiting for its source
+    ASSERT_TRUE(eventually([&] { return source.activity().receive_waiting; })) << "the body waits for its source";
 
+    // A quiet stretch of the loop: it waits for its queue, and the body for its source.
     const std::size_t wakes = h.program().wake_count();
-    const double cpu_before = process_cpu_seconds();
-    std::this_thread::sleep_for(300ms);
-    const double cpu_used = process_cpu_seconds() - cpu_before;
+    const std::size_t looks = source.activity().receiver_looks;
+    int passes = 0;
+    EXPECT_FALSE(h.run_until(
+        [&passes](const Waiting& w) {
+            ++passes;
+            return !w.got.empty();
+        },
+        300ms));
     EXPECT_EQ(h.program().wake_count(), wakes) << "nothing woke the loop";
-    EXPECT_LT(cpu_used, 0.03) << "an idle loop and a waiting stream must not spin";
+    EXPECT_LE(passes, 2) << "an idle loop looks at its queue once as it starts waiting and once when it gives up";
+    EXPECT_EQ(source.activity().receiver_looks, looks) << "a waiting stream must not spin";
+    EXPECT_TRUE(source.activity().receive_waiting);
 
     ASSERT_TRUE(source.send(5));
     ASSERT_TRUE(h.run_until([](const Waiting& w) { return w.got == std::vector<int>{5}; }));

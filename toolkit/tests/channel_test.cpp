@@ -1,6 +1,8 @@
 // Bounded channels: order, bounds, the empty/disconnected distinction and closing from either end.
 #include "toolkit/channel.hpp"
 
+#include "eventually.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -9,19 +11,7 @@
 
 using namespace toolkit;
 using namespace std::chrono_literals;
-
-namespace {
-// Waits (bounded) for a condition that another thread makes true.
-template <class F>
-bool eventually(F condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-}  // namespace
+using toolkit::testing::eventually;
 
 TEST(Channel, TryRecvTellsEmptyFromDisconnected) {
     struct Case {
@@ -69,9 +59,8 @@ TEST(Channel, FullChannelMakesTheSenderWait) {
             ++sent;
         }
     });
-    ASSERT_TRUE(eventually([&] { return sent == 2; }));
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(sent, 2) << "the third send must wait for room";
+    ASSERT_TRUE(eventually([&] { return rx.activity().waiting_sends == 1; })) << "the third send must wait for room";
+    EXPECT_EQ(sent, 2);
     EXPECT_EQ(rx.size(), 2u);
     EXPECT_EQ(rx.recv(), 0);
     producer.join();
@@ -87,7 +76,7 @@ TEST(Channel, ClosedReceiverFailsWaitingAndLaterSends) {
         result = tx.send(2);  // waits: the channel is full
         finished = true;
     });
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(eventually([&] { return rx.activity().waiting_sends == 1; }));
     EXPECT_FALSE(finished);
     rx.close();
     blocked.join();

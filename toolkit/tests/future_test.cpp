@@ -98,12 +98,14 @@ TEST(Future, JobDroppedByItsPoolDidNotComplete) {
     // The only thread is busy, so the second job is still queued when the pool shuts down.
     std::promise<bool> first_done;
     auto first = first_done.get_future();
+    std::promise<void> first_started;
     blocking([&] {
+        first_started.set_value();
         std::unique_lock lock(m);
         cv.wait(lock, [&] { return release; });
         return 1;
     }, *pool).start([&](Completion<int> c) { first_done.set_value(c.completed()); });
-    std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(first_started.get_future().wait_for(5s), std::future_status::ready);
     std::promise<bool> second;
     auto second_result = second.get_future();
     blocking([] { return 2; }, *pool).start([&](Completion<int> c) { second.set_value(c.completed()); });

@@ -7,14 +7,6 @@
 namespace vintrelsheaf {
 namespace {
 
-std::string lower_ascii(std::string_view text) {
-  std::string lower(text);
-  for (auto& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 // Length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it is not one
 // (overlong forms, surrogates and code points above U+10FFFF included).
 std::size_t utf8_sequence_length(std::string_view text) {
@@ -50,6 +42,14 @@ bool is_writable_name(std::string_view name) {
 }
 
 }  // namespace
+
+std::string lower_ascii(std::string_view text) {
+  std::string lower(text);
+  for (auto& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
 
 std::string_view trim_ini_space(std::string_view text) {
   constexpr std::string_view spaces = " \t\n\r\v\f";

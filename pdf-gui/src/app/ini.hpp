@@ -68,6 +68,9 @@ std::optional<ValueFault> value_fault(std::string_view value);
 // as the reader takes keys and values.
 std::string_view trim_ini_space(std::string_view text);
 
+// `text` with the ASCII capitals A-Z made small, as the reader compares section and key names.
+std::string lower_ascii(std::string_view text);
+
 // True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 

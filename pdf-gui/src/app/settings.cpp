@@ -127,9 +127,7 @@ AppSettings load_app_settings() {
   if (auto text = document->get("advanced", "batch_concurrency")) {
     settings.batch_concurrency = parse_batch_concurrency(*text);
   }
-  auto output = default_output_settings();
-  read_output_settings(*document, output);
-  assign_output_settings(settings, output);
+  read_output_settings(*document, settings.output);
   return settings;
 }
 

@@ -112,7 +112,7 @@ Element<Msg> advanced_section(const AppSettings& s) {
 }
 
 // `width`: the room the output column has for its rows.
-Element<Msg> output_section(const AppSettings& s, float width) {
+Element<Msg> output_section(const OutputSettings& s, float width) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   std::vector<Element<Msg>> rows;
@@ -200,12 +200,12 @@ Element<Msg> settings_view(const AppSettings& settings) {
     if (available.width >= settings_columns_width()) {
       const float room = available.width - left_holder_width - holder_gap - 2 * holder_padding;
       return row<Msg>(settings_card(std::move(left), Shrink), Space(holder_gap, Shrink),
-                      settings_card(output_section(settings, room), FillPortion(1)))
+                      settings_card(output_section(settings.output, room), FillPortion(1)))
           .width(Fill)
           .height(Fill);
     }
     // Too narrow for the two columns: one under the other, scrolling together.
-    left.add(output_section(settings, available.width - 2 * holder_padding));
+    left.add(output_section(settings.output, available.width - 2 * holder_padding));
     return scrollable<Msg>(container<Msg>(std::move(left)).padding(holder_padding)).width(Fill).height(Fill);
   });
   return container<Msg>(std::move(page)).width(Fill).height(Fill).style(page_background_style);

@@ -37,10 +37,7 @@ constexpr std::array<std::string_view, 2> directory_texts{"Manual", "DocumentDir
 }  // namespace
 
 std::optional<bool> parse_bool(std::string_view text) {
-  std::string lower(trim_ini_space(text));
-  for (auto& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string lower = lower_ascii(trim_ini_space(text));
   if (lower == "true" || lower == "1" || lower == "yes") return true;
   if (lower == "false" || lower == "0" || lower == "no") return false;
   return std::nullopt;

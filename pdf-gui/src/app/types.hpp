@@ -67,36 +67,15 @@ struct OutputSettings {
   bool operator==(const OutputSettings&) const = default;
 };
 
-// The values of the Settings page, held flat; the last six fields are those of OutputSettings.
+// The values of the Settings page; `output` is the [output] group that every tool page starts from.
 struct AppSettings {
   Language language = Language::English;
   Theme theme = Theme::Light;
   Tab startup_tool = Tab::Extract;
   BatchConcurrency batch_concurrency;
-  std::string default_prefix{default_prefix_text};
-  OutputDirectoryMode output_directory = OutputDirectoryMode::DocumentDirectory;
-  bool overwrite = false;
-  bool discard_bookmarks = false;
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
+  OutputSettings output;
 
   bool operator==(const AppSettings&) const = default;
 };
-
-// The six output fields of `settings` as one record.
-inline OutputSettings output_settings_of(const AppSettings& settings) {
-  return {settings.default_prefix, settings.output_directory,  settings.overwrite,
-          settings.discard_bookmarks, settings.compression, settings.pdf_version};
-}
-
-// Copies the six output fields into `settings`, leaving the other fields alone.
-inline void assign_output_settings(AppSettings& settings, const OutputSettings& output) {
-  settings.default_prefix = output.default_prefix;
-  settings.output_directory = output.output_directory;
-  settings.overwrite = output.overwrite;
-  settings.discard_bookmarks = output.discard_bookmarks;
-  settings.compression = output.compression;
-  settings.pdf_version = output.pdf_version;
-}
 
 }  // namespace vintrelsheaf

@@ -33,10 +33,6 @@ toolkit::Task<Message> escape_pressed(App& app) {
       [] { return toolkit::Task<Message>{}; });
 }
 
-void save_output_group(const AppSettings& settings) {
-  settings_writer().save_output_settings(output_settings_of(settings));
-}
-
 struct SettingsChange {
   AppSettings& settings;
 
@@ -62,28 +58,28 @@ struct SettingsChange {
     settings_writer().save_setting("advanced", "batch_concurrency", setting_text(m.concurrency));
   }
   void operator()(sm::PdfVersionSelected& m) const {
-    settings.pdf_version = m.version;
-    save_output_group(settings);
+    settings.output.pdf_version = m.version;
+    settings_writer().save_output_settings(settings.output);
   }
   void operator()(sm::CompressionSelected& m) const {
-    settings.compression = m.compression;
-    save_output_group(settings);
+    settings.output.compression = m.compression;
+    settings_writer().save_output_settings(settings.output);
   }
   void operator()(sm::OutputDirectorySelected& m) const {
-    settings.output_directory = m.mode;
-    save_output_group(settings);
+    settings.output.output_directory = m.mode;
+    settings_writer().save_output_settings(settings.output);
   }
   void operator()(sm::OverwriteToggled& m) const {
-    settings.overwrite = m.overwrite;
-    save_output_group(settings);
+    settings.output.overwrite = m.overwrite;
+    settings_writer().save_output_settings(settings.output);
   }
   void operator()(sm::DiscardBookmarksToggled& m) const {
-    settings.discard_bookmarks = m.discard;
-    save_output_group(settings);
+    settings.output.discard_bookmarks = m.discard;
+    settings_writer().save_output_settings(settings.output);
   }
   void operator()(sm::DefaultPrefixChanged& m) const {
-    settings.default_prefix = std::move(m.prefix);
-    save_output_group(settings);
+    settings.output.default_prefix = std::move(m.prefix);
+    settings_writer().save_output_settings(settings.output);
   }
 };
 

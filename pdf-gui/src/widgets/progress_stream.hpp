@@ -106,7 +106,7 @@ enum class Pass { Again, Idle, Stop };
 template <class F>
 void pump(const RunLink& link, F&& pass) {
   for (;;) {
-    const auto seen = link.waker->wakes();
+    const auto seen = link.waker->look();
     if (link.cancel.is_set()) return;
     const Pass result = pass();
     if (result == Pass::Stop) return;

@@ -15,6 +15,17 @@ std::uint64_t RunWaker::wakes() const {
   return wakes_;
 }
 
+std::uint64_t RunWaker::look() {
+  std::lock_guard lock(mutex_);
+  ++looks_;
+  return wakes_;
+}
+
+std::uint64_t RunWaker::looks() const {
+  std::lock_guard lock(mutex_);
+  return looks_;
+}
+
 void RunWaker::wait_past(std::uint64_t seen) const {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return wakes_ != seen; });

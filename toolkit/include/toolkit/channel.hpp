@@ -18,6 +18,15 @@ namespace toolkit {
 
 enum class TryRecvError : unsigned char { Empty, Disconnected };
 
+// What the two ends of a channel are doing, for tests that must tell a sleeping thread from one
+// that polls: how often the receiving end looked for a value (each try_recv, and each time a
+// waiting recv woke up), how many sends wait for room and whether a recv waits for a value.
+struct ChannelActivity {
+    std::size_t receiver_looks = 0;
+    std::size_t waiting_sends = 0;
+    bool receive_waiting = false;
+};
+
 namespace detail {
 template <class T>
 class ChannelCore {
@@ -36,7 +45,9 @@ public:
     }
     bool push(T& value) {
         std::unique_lock lock(mutex_);
+        ++waiting_sends_;
         writable_.wait(lock, [&] { return receiver_closed_ || queue_.size() < capacity_; });
+        --waiting_sends_;
         if (receiver_closed_) return false;
         queue_.push_back(std::move(value));
         lock.unlock();
@@ -45,12 +56,18 @@ public:
     }
     std::variant<T, TryRecvError> try_pop() {
         std::unique_lock lock(mutex_);
+        ++receiver_looks_;
         if (queue_.empty()) return senders_ == 0 ? TryRecvError::Disconnected : TryRecvError::Empty;
         return take(lock);
     }
     std::optional<T> pop() {
         std::unique_lock lock(mutex_);
-        readable_.wait(lock, [&] { return !queue_.empty() || senders_ == 0; });
+        receive_waiting_ = true;
+        readable_.wait(lock, [&] {
+            ++receiver_looks_;
+            return !queue_.empty() || senders_ == 0;
+        });
+        receive_waiting_ = false;
         if (queue_.empty()) return std::nullopt;
         return take(lock);
     }
@@ -71,6 +88,10 @@ public:
         std::lock_guard lock(mutex_);
         return queue_.size();
     }
+    ChannelActivity activity() const {
+        std::lock_guard lock(mutex_);
+        return {receiver_looks_, waiting_sends_, receive_waiting_};
+    }
 
 private:
     T take(std::unique_lock<std::mutex>& lock) {
@@ -88,6 +109,9 @@ private:
     const std::size_t capacity_;
     std::size_t senders_ = 0;
     bool receiver_closed_ = false;
+    std::size_t receiver_looks_ = 0;
+    std::size_t waiting_sends_ = 0;
+    bool receive_waiting_ = false;
 };
 }  // namespace detail
 
@@ -114,6 +138,7 @@ public:
     bool send(T value) const { return core_ && core_->push(value); }
     // True once the receiving end is closed: every send fails from then on.
     bool is_closed() const { return !core_ || core_->receiver_closed(); }
+    ChannelActivity activity() const { return core_ ? core_->activity() : ChannelActivity{}; }
     // Lets go of this end; the last sender's release disconnects the channel.
     void reset() {
         if (core_) core_->drop_sender();
@@ -153,6 +178,7 @@ public:
     }
     // Values waiting to be received.
     std::size_t size() const { return core_ ? core_->size() : 0; }
+    ChannelActivity activity() const { return core_ ? core_->activity() : ChannelActivity{}; }
     // Drops the queued values and fails every waiting and later send.
     void close() {
         if (core_) core_->close_receiver();

@@ -8,6 +8,7 @@
 #include "toolkit/run.hpp"
 #include "toolkit/toolkit.hpp"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -24,7 +25,6 @@
 
 #include <unistd.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -86,12 +86,6 @@ private:
     std::function<bool()> step_;
     QTimer timer_;
 };
-
-double process_cpu_seconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // A test that hangs must fail instead: after a while its window is asked to close. The timer
 // belongs to the test, so it cannot fire into a later one.
@@ -203,35 +197,49 @@ TEST(Window, IdleWindowWithAWaitingStreamDoesNotWake) {
     Settings settings;
     settings.window.size = {200, 200};
 
+    // Every time Qt's event loop wakes from waiting, for whatever reason.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_TRUE(dispatcher);
+    std::size_t loop_wakes = 0;
+    const QMetaObject::Connection counting = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [&] { ++loop_wakes; });
+
     bool measured = false;
-    std::size_t pumps_during = 0, frames_during = 0;
-    double cpu_during = 1;
+    std::size_t pumps_during = 0, frames_during = 0, looks_during = 0, loop_wakes_during = 0;
+    const auto watch_quiet_stretch = [&](platform::QtWindow* w) {
+        const std::size_t pumps = w->pumps(), frames = w->frames_drawn(), wakes = loop_wakes;
+        const std::size_t looks = source.activity().receiver_looks;
+        QTimer::singleShot(400, [&, w, pumps, frames, wakes, looks] {
+            pumps_during = w->pumps() - pumps;
+            frames_during = w->frames_drawn() - frames;
+            loop_wakes_during = loop_wakes - wakes;
+            looks_during = source.activity().receiver_looks - looks;
+            measured = true;
+            source.send(9);  // wakes the stream, whose message ends the program
+        });
+    };
+    QMetaObject::Connection blocking;
     Driver driver([&] {
         platform::QtWindow* w = app_window();
-        if (!w || w->frames_drawn() == 0) return true;
-        // Give the first frame's follow-ups a moment, then watch a quiet stretch.
-        QTimer::singleShot(100, [&, w] {
-            const std::size_t pumps = w->pumps(), frames = w->frames_drawn();
-            const double cpu = process_cpu_seconds();
-            QTimer::singleShot(400, [&, w, pumps, frames, cpu] {
-                pumps_during = w->pumps() - pumps;
-                frames_during = w->frames_drawn() - frames;
-                cpu_during = process_cpu_seconds() - cpu;
-                measured = true;
-                source.send(9);  // wakes the stream, whose message ends the program
-            });
+        if (!w || w->frames_drawn() == 0 || !source.activity().receive_waiting) return true;
+        // The first frame is up and the body sleeps on its source. The quiet stretch starts when the
+        // loop next goes to wait: by then every event that the start posted has been handled.
+        blocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [&, w] {
+            QObject::disconnect(blocking);
+            watch_quiet_stretch(w);
         });
         return false;
     });
     Deadline deadline;
 
     const RunResult result = run(std::move(app), settings);
+    QObject::disconnect(counting);
     EXPECT_TRUE(result);
     EXPECT_FALSE(deadline.passed);
     ASSERT_TRUE(measured);
     EXPECT_EQ(pumps_during, 0u) << "nothing woke the loop";
     EXPECT_EQ(frames_during, 0u) << "nothing was redrawn";
-    EXPECT_LT(cpu_during, 0.04) << "an idle window must not spin";
+    EXPECT_EQ(looks_during, 0u) << "the waiting stream must not spin";
+    EXPECT_LE(loop_wakes_during, 1u) << "an idle window must not spin: only the end of the stretch wakes it";
     EXPECT_EQ(got, std::vector<int>{9});
 }
 
