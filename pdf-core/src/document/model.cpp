@@ -180,20 +180,12 @@ PdfObject* PdfDocument::resolve(PdfObject& object) {
 }
 
 ObjectRef PdfDocument::add(PdfObject object) {
-  update_max_object_number();
-  const ObjectRef ref{++max_object_number, 0};
+  const ObjectRef ref{objects.max_number() + 1, 0};
   objects.emplace(ref, std::move(object));
   return ref;
 }
 
-void PdfDocument::set(const ObjectRef& ref, PdfObject object) {
-  objects.insert_or_assign(ref, std::move(object));
-  max_object_number = std::max(max_object_number, ref.number);
-}
-
-void PdfDocument::update_max_object_number() {
-  if (!objects.empty()) max_object_number = std::max(max_object_number, objects.rbegin()->first.number);
-}
+void PdfDocument::set(const ObjectRef& ref, PdfObject object) { objects.insert_or_assign(ref, std::move(object)); }
 
 std::optional<ObjectRef> PdfDocument::catalog_ref() const {
   const auto ref = trailer.get_reference("Root");

@@ -314,7 +314,6 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::string_view file_bytes) {
 
   Converter converter(*keys);
   for (const auto& [og, handle] : objects) document.objects.emplace(*keys->key(og), converter.direct(handle));
-  document.update_max_object_number();
 
   // Keep what describes the document; the rest of the trailer describes the old file.
   for (const char* key : {"Root", "Info", "ID"}) {

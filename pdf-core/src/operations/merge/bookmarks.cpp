@@ -176,8 +176,7 @@ VoidResult set_catalog_outlines(PdfDocument& document, ObjectRef root) {
 
 VoidResult attach_outline(PdfDocument& document, const std::vector<Bookmark>& bookmarks) {
   if (bookmarks.empty()) return {};
-  document.update_max_object_number();
-  const ObjectRef root{document.max_object_number + 1, 0};
+  const ObjectRef root{document.objects.max_number() + 1, 0};
   auto number_of = [&](std::size_t i) { return ObjectRef{root.number + 1 + static_cast<std::uint32_t>(i), 0}; };
 
   std::vector<std::vector<std::size_t>> children(bookmarks.size());

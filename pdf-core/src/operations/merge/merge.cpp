@@ -187,7 +187,7 @@ class MergeRun {
       if (auto normalized = normalize_page_sizes(document, orientation); !normalized) return normalized.error();
     }
     renumber_pages_first(document, next_number_);
-    next_number_ = document.max_object_number + 1;
+    next_number_ = document.objects.max_number() + 1;
     return document;
   }
 
@@ -227,8 +227,7 @@ class MergeRun {
         return fields.error();
       }
       // Gathering may have added objects (new parent fields); the next input numbers above them.
-      output_.update_max_object_number();
-      next_number_ = std::max(next_number_, output_.max_object_number + 1);
+      next_number_ = std::max(next_number_, output_.objects.max_number() + 1);
     }
     return {};
   }
