@@ -280,6 +280,16 @@ class PdfDocument {
   // Missing targets (and reference cycles) give nothing.
   const PdfObject* resolve(const PdfObject& object) const;
   PdfObject* resolve(PdfObject& object);
+  // The same for a value that may be absent, such as a dictionary entry: nothing for none.
+  const PdfObject* resolve(const PdfObject* object) const { return object ? resolve(*object) : nullptr; }
+  PdfObject* resolve(PdfObject* object) { return object ? resolve(*object) : nullptr; }
+  // The dictionary a value that may be absent is or leads to; nothing when it leads to no
+  // dictionary (a stream's does not count).
+  const PdfDictionary* resolve_dictionary(const PdfObject* object) const;
+  PdfDictionary* resolve_dictionary(PdfObject* object);
+  // The dictionary stored under a key; nothing when the key holds no dictionary.
+  const PdfDictionary* get_dictionary(const ObjectRef& ref) const;
+  PdfDictionary* get_dictionary(const ObjectRef& ref);
   // Stores an object under the next free number.
   ObjectRef add(PdfObject object);
   // Stores an object under a key, replacing what was there.

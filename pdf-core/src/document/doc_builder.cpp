@@ -311,17 +311,4 @@ Result<PdfDocument> DocBuilder::build() {
   });
 }
 
-Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object) {
-  return guarded([&]() -> Result<PdfDictionary> {
-    if (const PdfDictionary* dict = object.as_dictionary()) return *dict;
-    if (const auto ref = object.as_reference()) {
-      const PdfObject* target = document.get(*ref);
-      if (!target) return PdfCoreError::pdf("object " + to_string(*ref) + " not found");
-      if (const PdfDictionary* dict = target->as_dictionary()) return *dict;
-      return PdfCoreError::pdf("object " + to_string(*ref) + " is not a dictionary");
-    }
-    return PdfCoreError::other("expected dictionary object");
-  });
-}
-
 }  // namespace pdf_core

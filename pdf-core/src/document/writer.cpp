@@ -190,7 +190,7 @@ std::vector<XrefRun> runs_of(const std::vector<XrefEntry>& sorted) {
 void require_writable(const PdfDocument& document) {
   const PdfDictionary* catalog = document.catalog();
   const PdfObject* pages = catalog ? catalog->get("Pages") : nullptr;
-  const PdfObject* tree = pages ? document.resolve(*pages) : nullptr;
+  const PdfObject* tree = document.resolve(pages);
   if (!tree || !tree->is_dictionary()) {
     throw std::runtime_error("cannot write a PDF without a catalog and its page tree");
   }
