@@ -18,12 +18,8 @@ std::string_view trim_unicode(std::string_view text) {
   }
   std::size_t end = text.size();
   while (end > begin) {
-    // Step back to the start of the last code point.
-    std::size_t start = end - 1;
-    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-    std::size_t probe = start;
-    const char32_t c = next_code_point(text, probe);
-    if (probe != end || !is_unicode_white_space(c)) break;
+    std::size_t start = end;
+    if (!is_unicode_white_space(previous_code_point(text, start))) break;
     end = start;
   }
   return text.substr(begin, end - begin);

@@ -6,6 +6,7 @@
 #include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "document/object_graph.hpp"
+#include "operations/merge/form_fields.hpp"
 #include "pdf_core/insert.hpp"
 #include "pdf_core/mix.hpp"
 #include "pdf_core/reader.hpp"
@@ -332,11 +333,31 @@ TEST(DocBuilder, ResolvesDictionaries) {
   PdfDocument document;
   document.set({1, 0}, PdfDictionary{{"A", PdfObject::integer(1)}});
   document.set({2, 0}, PdfObject::integer(2));
-  EXPECT_EQ(resolve_dictionary(document, ObjectRef{1, 0})->get_integer("A"), 1);
-  EXPECT_EQ(resolve_dictionary(document, PdfDictionary{{"B", PdfObject::integer(3)}})->get_integer("B"), 3);
-  EXPECT_EQ(resolve_dictionary(document, ObjectRef{2, 0}).error().kind(), ErrorKind::Pdf);
-  EXPECT_EQ(resolve_dictionary(document, ObjectRef{7, 0}).error().kind(), ErrorKind::Pdf);
-  EXPECT_EQ(resolve_dictionary(document, PdfObject::integer(4)).error().message(), "expected dictionary object");
+  const PdfObject indirect = ObjectRef{1, 0}, direct = PdfDictionary{{"B", PdfObject::integer(3)}};
+  EXPECT_EQ(document.resolve_dictionary(&indirect)->get_integer("A"), 1);
+  EXPECT_EQ(document.resolve_dictionary(&direct)->get_integer("B"), 3);
+  EXPECT_EQ(document.resolve_dictionary(nullptr), nullptr);
+  // Values that lead to no dictionary; as an input's AcroForm, each fails the input with what it is.
+  struct Case {
+    PdfObject value;
+    ErrorKind kind;
+    std::string detail;
+  };
+  const std::vector<Case> cases = {
+      {ObjectRef{2, 0}, ErrorKind::Pdf, "object (2, 0) is not a dictionary"},
+      {ObjectRef{7, 0}, ErrorKind::Pdf, "object (7, 0) not found"},
+      {PdfObject::integer(4), ErrorKind::Other, "expected dictionary object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    EXPECT_EQ(document.resolve_dictionary(&c.value), nullptr);
+    FormState state;
+    const VoidResult collected =
+        collect_fields(document, PdfDictionary{{"AcroForm", c.value}}, AcroFormPolicy::MergeRenaming, state);
+    ASSERT_FALSE(collected);
+    EXPECT_EQ(collected.error().kind(), c.kind);
+    EXPECT_EQ(collected.error().detail(), c.detail);
+  }
 }
 
 }  // namespace

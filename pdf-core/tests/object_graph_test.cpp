@@ -46,10 +46,10 @@ TEST(ObjectGraph, RenumberingByPosition) {
     }
     PdfDocument document = chain(spec);
     document.trailer.set("Root", c.keys.front());
-    document.max_object_number = c.max_before;
+    document.objects.take_numbers_up_to(c.max_before);
     renumber_objects(document);
     EXPECT_EQ(collect_object_ids(document), c.expected);
-    EXPECT_EQ(document.max_object_number, c.max_after);
+    EXPECT_EQ(document.objects.max_number(), c.max_after);
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(targets_of(document, c.expected[i]),
                 std::vector<ObjectRef>(c.expected.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.expected.end()));
@@ -116,7 +116,7 @@ TEST(ObjectGraph, PagesFirstRenumberingNullsDanglingReferences) {
   EXPECT_EQ(*document.get({3, 0}), PdfObject::integer(5));
   EXPECT_EQ(document.get({2, 0})->as_dictionary()->get("Gone")->is_null(), true);
   EXPECT_EQ(document.trailer.get_reference("Root"), (ObjectRef{4, 0}));
-  EXPECT_EQ(document.max_object_number, 5u);
+  EXPECT_EQ(document.objects.max_number(), 5u);
 }
 
 }  // namespace

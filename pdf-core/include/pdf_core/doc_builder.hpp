@@ -89,9 +89,6 @@ class DocBuilder {
 // A page plan: the (source file, page) pairs of a new document in output order.
 using PagePlan = std::vector<DocBuilder::Item>;
 
-// A copy of the dictionary an object is, or refers to.
-Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object);
-
 // Gives every repeated page reference in `pages` a shallow copy of its page dictionary under a
 // new number, so each occurrence in the page tree is an object of its own.
 void separate_repeated_pages(PdfDocument& document, std::vector<ObjectRef>& pages);

@@ -206,15 +206,76 @@ struct DictEntry {
 // How a document's cross-reference section was (or will be) written.
 enum class XrefForm : std::uint8_t { Table, Stream };
 
+// A document's objects by key, ascending (number, generation), and the highest object number
+// handed out, from which the writer derives the trailer's Size. That number never falls below
+// the highest key: whatever stores an object raises it when needed, so no caller has to. Removing
+// an object leaves it, so a number is not handed out twice; only a renumbering, which makes a new
+// map, starts the count afresh.
+class ObjectMap {
+ public:
+  using Map = std::map<ObjectRef, PdfObject>;
+  using value_type = Map::value_type;
+  using iterator = Map::iterator;
+  using const_iterator = Map::const_iterator;
+  using node_type = Map::node_type;
+
+  iterator begin() { return objects_.begin(); }
+  iterator end() { return objects_.end(); }
+  const_iterator begin() const { return objects_.begin(); }
+  const_iterator end() const { return objects_.end(); }
+  std::size_t size() const { return objects_.size(); }
+  bool empty() const { return objects_.empty(); }
+  std::size_t count(const ObjectRef& ref) const { return objects_.count(ref); }
+  iterator find(const ObjectRef& ref) { return objects_.find(ref); }
+  const_iterator find(const ObjectRef& ref) const { return objects_.find(ref); }
+  const PdfObject& at(const ObjectRef& ref) const { return objects_.at(ref); }
+
+  // Stores the object unless the key is taken.
+  std::pair<iterator, bool> emplace(const ObjectRef& ref, PdfObject object) {
+    raise(ref.number);
+    return objects_.emplace(ref, std::move(object));
+  }
+  // Stores the object under the key, replacing what was there. With a hint (the position after
+  // the key), keys stored in ascending order cost no search.
+  iterator insert_or_assign(const ObjectRef& ref, PdfObject object) {
+    raise(ref.number);
+    return objects_.insert_or_assign(ref, std::move(object)).first;
+  }
+  iterator insert_or_assign(const_iterator hint, const ObjectRef& ref, PdfObject object) {
+    raise(ref.number);
+    return objects_.insert_or_assign(hint, ref, std::move(object));
+  }
+  // Moves an object between maps, under the key its node holds, without copying it.
+  node_type extract(const ObjectRef& ref) { return objects_.extract(ref); }
+  iterator insert(const_iterator hint, node_type node) {
+    if (node) raise(node.key().number);
+    return objects_.insert(hint, std::move(node));
+  }
+  std::size_t erase(const ObjectRef& ref) { return objects_.erase(ref); }
+
+  // The highest object number handed out.
+  std::uint32_t max_number() const { return max_number_; }
+  // Counts every number up to `number` as handed out, so that new objects are numbered above it.
+  void take_numbers_up_to(std::uint32_t number) { raise(number); }
+
+  bool operator==(const ObjectMap&) const = default;
+
+ private:
+  void raise(std::uint32_t number) {
+    if (number > max_number_) max_number_ = number;
+  }
+
+  Map objects_;
+  std::uint32_t max_number_ = 0;
+};
+
 class PdfDocument {
  public:
-  using ObjectMap = std::map<ObjectRef, PdfObject>;
+  using ObjectMap = pdf_core::ObjectMap;
 
   std::string version = "1.5";  // the header version text
   PdfDictionary trailer;
-  ObjectMap objects;  // ascending (number, generation)
-  // The highest object number handed out; the writer derives the trailer's Size from it.
-  std::uint32_t max_object_number = 0;
+  ObjectMap objects;
   // The bytes after "%" on the header's second line (each 128 or above).
   std::string binary_marker = "\xBB\xAD\xC0\xDE";
   XrefForm xref_form = XrefForm::Stream;
@@ -227,12 +288,20 @@ class PdfDocument {
   // Missing targets (and reference cycles) give nothing.
   const PdfObject* resolve(const PdfObject& object) const;
   PdfObject* resolve(PdfObject& object);
+  // The same for a value that may be absent, such as a dictionary entry: nothing for none.
+  const PdfObject* resolve(const PdfObject* object) const { return object ? resolve(*object) : nullptr; }
+  PdfObject* resolve(PdfObject* object) { return object ? resolve(*object) : nullptr; }
+  // The dictionary a value that may be absent is or leads to; nothing when it leads to no
+  // dictionary (a stream's does not count).
+  const PdfDictionary* resolve_dictionary(const PdfObject* object) const;
+  PdfDictionary* resolve_dictionary(PdfObject* object);
+  // The dictionary stored under a key; nothing when the key holds no dictionary.
+  const PdfDictionary* get_dictionary(const ObjectRef& ref) const;
+  PdfDictionary* get_dictionary(const ObjectRef& ref);
   // Stores an object under the next free number.
   ObjectRef add(PdfObject object);
-  // Stores an object under a key and raises the highest number when needed.
+  // Stores an object under a key, replacing what was there.
   void set(const ObjectRef& ref, PdfObject object);
-  // Raises `max_object_number` to the highest key present.
-  void update_max_object_number();
 
   // The catalog: the trailer's Root, resolved; nothing when missing or not a dictionary.
   std::optional<ObjectRef> catalog_ref() const;

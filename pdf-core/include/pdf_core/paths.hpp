@@ -55,7 +55,4 @@ Result<fs::path> join_output_path(const fs::path& directory, std::string name);
 // The path as display text.
 std::string display(const fs::path& path);
 
-// True when the bytes are well-formed UTF-8.
-bool is_valid_utf8(std::string_view bytes);
-
 }  // namespace pdf_core

@@ -18,19 +18,9 @@ constexpr std::array<std::string_view, 4> form_default_entries{"DR", "DA", "Q", 
 // A field tree nested deeper than this is cut there; real forms stay within a handful of levels.
 constexpr std::size_t max_field_depth = 32;
 
-const PdfDictionary* dictionary_at(const PdfDocument& document, const PdfObject* value) {
-  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
-  return resolved ? resolved->as_dictionary() : nullptr;
-}
-
 const PdfArray* array_at(const PdfDocument& document, const PdfObject* value) {
-  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  const PdfObject* resolved = document.resolve(value);
   return resolved ? resolved->as_array() : nullptr;
-}
-
-PdfDictionary* dictionary_of(PdfDocument& document, const ObjectRef& ref) {
-  PdfObject* object = document.get(ref);
-  return object ? object->as_dictionary() : nullptr;
 }
 
 std::vector<ObjectRef> refs_in(const PdfDocument& document, const PdfObject* value) {
@@ -62,7 +52,7 @@ PdfDictionary merged_layers(const PdfDocument& document, const std::vector<const
   for (const PdfDictionary* properties : sources) {
     const std::vector<ObjectRef> own = refs_in(document, properties->get("OCGs"));
     append_unique(layers, listed, own);
-    const PdfDictionary* config = dictionary_at(document, properties->get("D"));
+    const PdfDictionary* config = document.resolve_dictionary(properties->get("D"));
     if (!config) continue;
     if (view.empty()) {
       for (const DictEntry& entry : *config) {
@@ -108,7 +98,7 @@ void carry_layers(PdfDocument& document, PdfDictionary& catalog, const std::vect
   }
   std::vector<const PdfDictionary*> dicts;
   for (const PdfObject* value : values) {
-    if (const PdfDictionary* dict = dictionary_at(document, value)) dicts.push_back(dict);
+    if (const PdfDictionary* dict = document.resolve_dictionary(value)) dicts.push_back(dict);
   }
   catalog.set("OCProperties", merged_layers(document, dicts));
 }
@@ -125,11 +115,9 @@ KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>
   KeptFields kept;
   RefSet met;
   for (const ObjectRef& page : pages) {
-    const PdfObject* object = document.get(page);
-    const PdfDictionary* dict = object ? object->as_dictionary() : nullptr;
+    const PdfDictionary* dict = document.get_dictionary(page);
     for (const ObjectRef& annotation : dict ? refs_in(document, dict->get("Annots")) : std::vector<ObjectRef>()) {
-      const PdfObject* found = document.get(annotation);
-      const PdfDictionary* widget = found ? found->as_dictionary() : nullptr;
+      const PdfDictionary* widget = document.get_dictionary(annotation);
       if (!widget || widget->get_name("Subtype") != "Widget" || !met.insert(annotation).second) continue;
       std::vector<ObjectRef> chain{annotation};
       for (ObjectRef node = annotation;;) {
@@ -156,7 +144,7 @@ KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>
 // first met gives the field entries, and every copy stays as one of its widgets.
 ObjectRef join_copies(PdfDocument& document, const std::vector<ObjectRef>& copies) {
   PdfDictionary field;
-  PdfDictionary* first = dictionary_of(document, copies.front());
+  PdfDictionary* first = document.get_dictionary(copies.front());
   for (std::string_view key : field_entries) {
     if (const PdfObject* value = first->get(key)) field.set(key, *value);
   }
@@ -166,7 +154,7 @@ ObjectRef join_copies(PdfDocument& document, const std::vector<ObjectRef>& copie
   field.set("Kids", std::move(kids));
   const ObjectRef joined = document.add(std::move(field));
   for (const ObjectRef& copy : copies) {
-    PdfDictionary* widget = dictionary_of(document, copy);
+    PdfDictionary* widget = document.get_dictionary(copy);
     for (std::string_view key : field_entries) widget->remove(key);
     widget->set("Parent", joined);
   }
@@ -179,7 +167,7 @@ std::vector<ObjectRef> joined(PdfDocument& document, const std::vector<ObjectRef
   std::vector<std::optional<Origin>> origins;
   std::map<Origin, std::vector<ObjectRef>> copies;
   for (const ObjectRef& node : nodes) {
-    const PdfDictionary* dict = dictionary_of(document, node);
+    const PdfDictionary* dict = document.get_dictionary(node);
     origins.push_back(dict && dict->has("T") ? origin(node) : std::nullopt);
     if (origins.back()) copies[*origins.back()].push_back(node);
   }
@@ -211,11 +199,11 @@ PdfArray ordered_kids(const PdfDocument& document, const ObjectRef& field, const
 PdfDictionary merged_resources(const PdfDocument& document, const std::vector<CatalogPart>& parts) {
   PdfDictionary merged;
   for (const CatalogPart& part : parts) {
-    const PdfDictionary* resources = dictionary_at(document, part.form_defaults.get("DR"));
+    const PdfDictionary* resources = document.resolve_dictionary(part.form_defaults.get("DR"));
     if (!resources) continue;
     for (const DictEntry& category : *resources) {
       PdfObject* present = merged.get(category.key);
-      const PdfDictionary* adding = dictionary_at(document, &category.value);
+      const PdfDictionary* adding = document.resolve_dictionary(&category.value);
       if (!present) {
         merged.append(category.key, adding ? PdfObject(*adding) : category.value);
         continue;
@@ -255,7 +243,7 @@ bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector
   for (auto& [field, kids] : kept.kids) {
     const std::vector<ObjectRef> own = joined(document, kids, origin);
     PdfArray ordered = ordered_kids(document, field, own);
-    dictionary_of(document, field)->set("Kids", std::move(ordered));
+    document.get_dictionary(field)->set("Kids", std::move(ordered));
   }
   if (listed.empty()) return true;
 
@@ -280,7 +268,7 @@ bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector
         chosen = own;
         form.set(key, *own);
       }
-      PdfDictionary* field = dictionary_of(document, listed[i]);
+      PdfDictionary* field = document.get_dictionary(listed[i]);
       if (!(*own == *chosen) && !field->has(key)) field->set(key, *own);
     }
   }
@@ -295,7 +283,7 @@ CatalogPart catalog_part_of(const PdfDocument& source) {
   const PdfDictionary* catalog = source.catalog();
   if (!catalog) return part;
   if (const PdfObject* layers = catalog->get("OCProperties")) part.layers = *layers;
-  const PdfDictionary* form = dictionary_at(source, catalog->get("AcroForm"));
+  const PdfDictionary* form = source.resolve_dictionary(catalog->get("AcroForm"));
   if (form) part.fields = refs_in(source, form->get("Fields"));
   // A form without fields gives nothing to carry; its resources would only weigh on every output.
   if (!part.has_form()) return part;
@@ -314,11 +302,11 @@ std::vector<ObjectRef> references_of(const CatalogPart& part) {
 
 void carry_catalog_parts(PdfDocument& document, const ObjectRef& catalog, const std::vector<ObjectRef>& pages,
                          const std::vector<CatalogPart>& parts, const FieldOrigin& origin) {
-  PdfDictionary* dict = dictionary_of(document, catalog);
+  PdfDictionary* dict = document.get_dictionary(catalog);
   if (!dict) return;
   carry_layers(document, *dict, parts);
   // The kids of the fields on other pages were copied with their fields; nothing refers to them now.
-  if (carry_form(document, *dictionary_of(document, catalog), pages, parts, origin)) remove_unused_objects(document);
+  if (carry_form(document, *document.get_dictionary(catalog), pages, parts, origin)) remove_unused_objects(document);
 }
 
 }  // namespace pdf_core

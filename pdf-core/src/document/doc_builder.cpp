@@ -128,7 +128,7 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
       if (PdfDictionary* dict = page.as_dictionary()) dict->set("Parent", tree);
       document.objects.emplace(ref, std::move(page));
     }
-    document.max_object_number = catalog.number;
+    document.objects.take_numbers_up_to(catalog.number);
     std::vector<ObjectRef> order = collected->pages;
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
@@ -292,7 +292,7 @@ Result<PdfDocument> DocBuilder::build() {
       dict->set("Parent", tree);
       document.objects.emplace(ref, std::move(it->second));
     }
-    document.max_object_number = catalog.number;
+    document.objects.take_numbers_up_to(catalog.number);
     std::vector<ObjectRef> order = pages_;
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
@@ -308,19 +308,6 @@ Result<PdfDocument> DocBuilder::build() {
     source_order_.clear();
     field_origins_.clear();
     return document;
-  });
-}
-
-Result<PdfDictionary> resolve_dictionary(const PdfDocument& document, const PdfObject& object) {
-  return guarded([&]() -> Result<PdfDictionary> {
-    if (const PdfDictionary* dict = object.as_dictionary()) return *dict;
-    if (const auto ref = object.as_reference()) {
-      const PdfObject* target = document.get(*ref);
-      if (!target) return PdfCoreError::pdf("object " + to_string(*ref) + " not found");
-      if (const PdfDictionary* dict = target->as_dictionary()) return *dict;
-      return PdfCoreError::pdf("object " + to_string(*ref) + " is not a dictionary");
-    }
-    return PdfCoreError::other("expected dictionary object");
   });
 }
 

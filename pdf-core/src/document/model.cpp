@@ -196,21 +196,33 @@ PdfObject* PdfDocument::resolve(PdfObject& object) {
   return const_cast<PdfObject*>(std::as_const(*this).resolve(object));
 }
 
+const PdfDictionary* PdfDocument::resolve_dictionary(const PdfObject* object) const {
+  const PdfObject* resolved = resolve(object);
+  return resolved ? resolved->as_dictionary() : nullptr;
+}
+
+PdfDictionary* PdfDocument::resolve_dictionary(PdfObject* object) {
+  PdfObject* resolved = resolve(object);
+  return resolved ? resolved->as_dictionary() : nullptr;
+}
+
+const PdfDictionary* PdfDocument::get_dictionary(const ObjectRef& ref) const {
+  const PdfObject* object = get(ref);
+  return object ? object->as_dictionary() : nullptr;
+}
+
+PdfDictionary* PdfDocument::get_dictionary(const ObjectRef& ref) {
+  PdfObject* object = get(ref);
+  return object ? object->as_dictionary() : nullptr;
+}
+
 ObjectRef PdfDocument::add(PdfObject object) {
-  update_max_object_number();
-  const ObjectRef ref{++max_object_number, 0};
+  const ObjectRef ref{objects.max_number() + 1, 0};
   objects.emplace(ref, std::move(object));
   return ref;
 }
 
-void PdfDocument::set(const ObjectRef& ref, PdfObject object) {
-  objects.insert_or_assign(ref, std::move(object));
-  max_object_number = std::max(max_object_number, ref.number);
-}
-
-void PdfDocument::update_max_object_number() {
-  if (!objects.empty()) max_object_number = std::max(max_object_number, objects.rbegin()->first.number);
-}
+void PdfDocument::set(const ObjectRef& ref, PdfObject object) { objects.insert_or_assign(ref, std::move(object)); }
 
 std::optional<ObjectRef> PdfDocument::catalog_ref() const {
   const auto ref = trailer.get_reference("Root");
@@ -224,12 +236,7 @@ PdfDictionary* PdfDocument::catalog() {
   return const_cast<PdfDictionary*>(std::as_const(*this).catalog());
 }
 
-const PdfDictionary* PdfDocument::catalog() const {
-  const PdfObject* root = trailer.get("Root");
-  if (!root) return nullptr;
-  const PdfObject* object = resolve(*root);
-  return object ? object->as_dictionary() : nullptr;
-}
+const PdfDictionary* PdfDocument::catalog() const { return resolve_dictionary(trailer.get("Root")); }
 
 namespace {
 
@@ -258,13 +265,11 @@ struct ModelTree {
   const PdfDictionary& dict(const Node& node) const { return *node.object->as_dictionary(); }
   bool is_dictionary(const Node& node) const { return node.object && node.object->is_dictionary(); }
   std::string_view type(const Node& node) const {
-    const PdfObject* value = dict(node).get("Type");
-    const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+    const PdfObject* resolved = document.resolve(dict(node).get("Type"));
     return resolved ? resolved->as_name().value_or(std::string_view()) : std::string_view();
   }
   const PdfArray* kid_array(const Node& node) const {
-    const PdfObject* kids = dict(node).get("Kids");
-    const PdfObject* resolved = kids ? document.resolve(*kids) : nullptr;
+    const PdfObject* resolved = document.resolve(dict(node).get("Kids"));
     return resolved ? resolved->as_array() : nullptr;
   }
   bool has_kid_array(const Node& node) const { return kid_array(node) != nullptr; }

@@ -71,13 +71,15 @@ void renumber_objects(PdfDocument& document) {
     const auto position = static_cast<std::uint32_t>(i + 1);
     if (keys[i].number != position) map.emplace(keys[i], ObjectRef{position, keys[i].generation});
   }
-  std::vector<std::pair<ObjectRef, PdfObject>> held;
-  held.reserve(map.size());
-  for (const auto& [old_key, new_key] : map) {
-    auto node = document.objects.extract(old_key);
-    if (!node.empty()) held.emplace_back(new_key, std::move(node.mapped()));
+  // The objects move into a map of their own under their new keys, which starts the count of
+  // numbers handed out afresh.
+  ObjectMap renumbered;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    auto node = document.objects.extract(keys[i]);
+    node.key() = ObjectRef{static_cast<std::uint32_t>(i + 1), keys[i].generation};
+    renumbered.insert(renumbered.end(), std::move(node));
   }
-  for (auto& [key, object] : held) document.objects.insert_or_assign(key, std::move(object));
+  document.objects = std::move(renumbered);
 
   RefSet from_trailer;
   for (DictEntry& entry : document.trailer) rewrite_references(entry.value, map, from_trailer);
@@ -95,7 +97,6 @@ void renumber_objects(PdfDocument& document) {
       if (!visited.count(next)) worklist.push_back(next);
     }
   }
-  document.max_object_number = static_cast<std::uint32_t>(keys.size());
 }
 
 void remap_or_null(PdfObject& object, const RefMap& map) {
@@ -119,15 +120,15 @@ void renumber_pages_first(PdfDocument& document, std::uint32_t start) {
   for (const auto& [ref, object] : document.objects) {
     if (map.emplace(ref, ObjectRef{next, 0}).second) ++next;
   }
-  PdfDocument::ObjectMap renumbered;
+  ObjectMap renumbered;
   for (auto& [ref, object] : document.objects) {
     remap_or_null(object, map);
     renumbered.emplace(map.at(ref), std::move(object));
   }
   document.objects = std::move(renumbered);
   for (DictEntry& entry : document.trailer) remap_or_null(entry.value, map);
-  document.max_object_number = next - 1;
-  if (next == start) document.max_object_number = start > 0 ? start - 1 : 0;
+  // Without objects, the next one still gets `start`.
+  if (start > 0) document.objects.take_numbers_up_to(start - 1);
 }
 
 }  // namespace pdf_core

@@ -390,7 +390,6 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::stri
   for (ResolvedObject& object : objects) {
     document.objects.emplace(*keys->key(object.og), converter.object(object.handle, object.offset));
   }
-  document.update_max_object_number();
 
   // Keep what describes the document; the rest of the trailer describes the old file.
   for (const char* key : {"Root", "Info", "ID"}) {

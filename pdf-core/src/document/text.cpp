@@ -1,7 +1,5 @@
 #include "document/text.hpp"
 
-#include "pdf_core/paths.hpp"
-
 namespace pdf_core {
 
 namespace {
@@ -47,6 +45,20 @@ char32_t next_code_point(std::string_view text, std::size_t& pos) {
   }
   pos += len;
   return cp;
+}
+
+char32_t previous_code_point(std::string_view text, std::size_t& pos) {
+  // A sequence is at most four bytes long and starts with the one byte of them that is no
+  // continuation byte.
+  std::size_t start = pos - 1;
+  while (start > 0 && pos - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+  char32_t cp = 0;
+  if (sequence_length(text, start, cp) == pos - start) {
+    pos = start;
+    return cp;
+  }
+  --pos;
+  return 0xFFFD;
 }
 
 bool is_valid_utf8(std::string_view bytes) {

@@ -1,9 +1,12 @@
 #pragma once
-// UTF-8 helpers of the core.
+// UTF-8 helpers of the core: one decoder of its sequences, forwards and backwards, and what is
+// built on it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "pdf_core/text.hpp"
 
 namespace pdf_core {
 
@@ -15,6 +18,10 @@ void append_utf8(std::string& out, char32_t code_point);
 
 // Decodes the code point at `pos` and advances `pos`; invalid bytes give U+FFFD and advance by one.
 char32_t next_code_point(std::string_view text, std::size_t& pos);
+
+// Decodes the code point that ends at `pos` (above 0) and moves `pos` back to its start; a byte
+// that ends no well-formed sequence gives U+FFFD and moves back by one.
+char32_t previous_code_point(std::string_view text, std::size_t& pos);
 
 // Number of Unicode scalar values in well-formed (or lossy-decoded) UTF-8.
 std::size_t code_point_count(std::string_view text);

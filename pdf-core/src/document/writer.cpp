@@ -190,12 +190,11 @@ std::vector<XrefRun> runs_of(const std::vector<XrefEntry>& sorted) {
 void require_writable(const PdfDocument& document) {
   const PdfDictionary* catalog = document.catalog();
   const PdfObject* pages = catalog ? catalog->get("Pages") : nullptr;
-  const PdfObject* tree = pages ? document.resolve(*pages) : nullptr;
+  const PdfObject* tree = document.resolve(pages);
   if (!tree || !tree->is_dictionary()) {
     throw std::runtime_error("cannot write a PDF without a catalog and its page tree");
   }
-  const std::uint32_t highest = document.objects.empty() ? 0 : document.objects.rbegin()->first.number;
-  if (std::max(highest, document.max_object_number) > object_number_limit) {
+  if (document.objects.max_number() > object_number_limit) {
     throw std::runtime_error("cannot write a PDF with object numbers above " + std::to_string(object_number_limit));
   }
 }
@@ -220,8 +219,7 @@ class FileWriter {
       if (repeats_number(objects, it) || compressed_.count(it->first) || skipped_in_standard_form(it->second)) continue;
       if (!emit_object(it->first, it->second)) return;
     }
-    std::uint32_t next = document_.max_object_number;
-    if (!objects.empty()) next = std::max(next, objects.rbegin()->first.number);
+    std::uint32_t next = document_.objects.max_number();
     for (const auto& refs : streams) {
       if (!emit_object_stream(ObjectRef{++next, 0}, refs)) return;
     }

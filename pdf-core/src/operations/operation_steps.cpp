@@ -1,6 +1,7 @@
 #include "operations/operation_steps.hpp"
 
 #include "pdf_core/paths.hpp"
+#include "pdf_core/text.hpp"
 
 namespace pdf_core {
 

@@ -7,6 +7,7 @@
 
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/paths.hpp"
+#include "pdf_core/text.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -4,7 +4,6 @@
 #include "operations/merge/text_string.hpp"
 #include "operations/merge/bookmarks.hpp"
 #include "document/object_graph.hpp"
-#include "document/text.hpp"
 
 namespace pdf_core {
 
@@ -13,19 +12,15 @@ namespace {
 // A bound on the items read from one outline, against files built to make readers loop.
 constexpr std::size_t max_outline_items = 1 << 20;
 
-const PdfDictionary* dictionary_at(const PdfDocument& document, const PdfObject* value) {
-  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+// The dictionary a value that may be absent leads to, a stream's included: the outline, its
+// actions and the destination trees are read from whichever a file holds.
+const PdfDictionary* dictionary_or_stream_at(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = document.resolve(value);
   return resolved ? resolved->dictionary_of() : nullptr;
 }
 
 std::string item_title(const PdfDocument& document, const PdfDictionary& item) {
-  const PdfObject* value = item.get("Title");
-  const PdfObject* title = value ? document.resolve(*value) : nullptr;
-  if (title) {
-    if (const auto bytes = title->as_string()) return decode_text_string(*bytes);
-    if (const auto name = title->as_name()) return utf8_lossy(*name);
-  }
-  return "Bookmark";
+  return string_or_name_text(document, item.get("Title")).value_or("Bookmark");
 }
 
 // The document's named destinations, from the catalog's Dests dictionary and its Names tree.
@@ -44,10 +39,10 @@ class NamedDestinations {
     loaded_ = true;
     const PdfDictionary* catalog = document_.catalog();
     if (!catalog) return;
-    if (const PdfDictionary* dests = dictionary_at(document_, catalog->get("Dests"))) {
+    if (const PdfDictionary* dests = dictionary_or_stream_at(document_, catalog->get("Dests"))) {
       for (const DictEntry& entry : *dests) destinations_.emplace(entry.key, &entry.value);
     }
-    const PdfDictionary* names = dictionary_at(document_, catalog->get("Names"));
+    const PdfDictionary* names = dictionary_or_stream_at(document_, catalog->get("Names"));
     if (names) load_tree(names->get("Dests"));
   }
 
@@ -59,7 +54,7 @@ class NamedDestinations {
       stack.pop_back();
       if (!node_value) continue;
       if (const auto ref = node_value->as_reference(); ref && !seen.insert(*ref).second) continue;
-      const PdfDictionary* node = dictionary_at(document_, node_value);
+      const PdfDictionary* node = dictionary_or_stream_at(document_, node_value);
       if (!node) continue;
       if (const PdfObject* names = node->get("Names")) {
         const PdfObject* resolved = document_.resolve(*names);
@@ -109,7 +104,7 @@ std::optional<ObjectRef> destination_page(const PdfDocument& document, const Pdf
 
 std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDictionary& item, NamedDestinations& named) {
   if (const PdfObject* dest = item.get("Dest")) return destination_page(document, dest, named);
-  const PdfDictionary* action = dictionary_at(document, item.get("A"));
+  const PdfDictionary* action = dictionary_or_stream_at(document, item.get("A"));
   if (!action || action->get_name("S") != "GoTo") return std::nullopt;
   return destination_page(document, action->get("D"), named);
 }
@@ -119,7 +114,7 @@ std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDiction
 std::vector<OutlineItem> read_outline(const PdfDocument& document, const std::vector<ObjectRef>& pages) {
   std::vector<OutlineItem> items;
   const PdfDictionary* catalog = document.catalog();
-  const PdfDictionary* root = catalog ? dictionary_at(document, catalog->get("Outlines")) : nullptr;
+  const PdfDictionary* root = catalog ? dictionary_or_stream_at(document, catalog->get("Outlines")) : nullptr;
   if (!root) return items;
   std::unordered_map<ObjectRef, std::uint32_t, ObjectRefHash> page_index;
   for (std::size_t i = 0; i < pages.size(); ++i) page_index.emplace(pages[i], static_cast<std::uint32_t>(i));
@@ -138,8 +133,7 @@ std::vector<OutlineItem> read_outline(const PdfDocument& document, const std::ve
     const ObjectRef ref = *current;
     current.reset();
     if (!seen.insert(ref).second) continue;
-    const PdfObject* object = document.get(ref);
-    const PdfDictionary* item = object ? object->as_dictionary() : nullptr;
+    const PdfDictionary* item = document.get_dictionary(ref);
     if (!item) continue;
     ++visited;
     if (const auto page = item_page(document, *item, named)) {
@@ -176,8 +170,7 @@ VoidResult set_catalog_outlines(PdfDocument& document, ObjectRef root) {
 
 VoidResult attach_outline(PdfDocument& document, const std::vector<Bookmark>& bookmarks) {
   if (bookmarks.empty()) return {};
-  document.update_max_object_number();
-  const ObjectRef root{document.max_object_number + 1, 0};
+  const ObjectRef root{document.objects.max_number() + 1, 0};
   auto number_of = [&](std::size_t i) { return ObjectRef{root.number + 1 + static_cast<std::uint32_t>(i), 0}; };
 
   std::vector<std::vector<std::size_t>> children(bookmarks.size());

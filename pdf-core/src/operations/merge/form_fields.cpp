@@ -5,7 +5,6 @@
 #include "operations/merge/generated_text.hpp"
 #include "operations/merge/page_contents.hpp"
 #include "operations/merge/text_string.hpp"
-#include "pdf_core/doc_builder.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "document/text.hpp"
 
@@ -21,18 +20,8 @@ constexpr int max_field_depth = 32;
 constexpr std::array<std::string_view, 16> field_keys{"FT", "T",  "TU",   "TM", "Ff", "V",  "DV", "Opt",
                                                       "TI", "I",  "MaxLen", "Q", "Lock", "SV", "RV", "DS"};
 
-PdfDictionary* dictionary_at(PdfDocument& document, PdfObject& value) {
-  PdfObject* resolved = document.resolve(value);
-  return resolved ? resolved->as_dictionary() : nullptr;
-}
-
-PdfDictionary* dictionary_of_ref(PdfDocument& document, ObjectRef ref) {
-  PdfObject* object = document.get(ref);
-  return object ? object->as_dictionary() : nullptr;
-}
-
 std::optional<std::vector<double>> numbers(const PdfDocument& document, const PdfObject* value, std::size_t count) {
-  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  const PdfObject* resolved = document.resolve(value);
   const PdfArray* array = resolved ? resolved->as_array() : nullptr;
   if (!array || array->size() < count) return std::nullopt;
   std::vector<double> out;
@@ -49,9 +38,7 @@ std::optional<std::vector<double>> numbers(const PdfDocument& document, const Pd
 
 // The widget's normal appearance for its current state, as an indirect form XObject.
 std::optional<ObjectRef> normal_appearance(PdfDocument& document, const PdfDictionary& widget) {
-  const PdfObject* ap_value = widget.get("AP");
-  const PdfObject* ap = ap_value ? document.resolve(*ap_value) : nullptr;
-  const PdfDictionary* appearances = ap ? ap->as_dictionary() : nullptr;
+  const PdfDictionary* appearances = document.resolve_dictionary(widget.get("AP"));
   const PdfObject* normal = appearances ? appearances->get("N") : nullptr;
   if (!normal) return std::nullopt;
   const PdfObject* resolved = document.resolve(*normal);
@@ -106,14 +93,13 @@ std::string free_name(const PdfDictionary& names, std::size_t& counter) {
 }
 
 void flatten_page(PdfDocument& document, PdfDictionary& page, std::optional<ObjectRef>& shared_save) {
-  PdfObject* annots_value = page.get("Annots");
-  PdfObject* annots = annots_value ? document.resolve(*annots_value) : nullptr;
+  PdfObject* annots = document.resolve(page.get("Annots"));
   PdfArray* list = annots ? annots->as_array() : nullptr;
   if (!list) return;
   PdfArray kept;
   std::vector<std::pair<ObjectRef, const PdfDictionary*>> drawn;
   for (PdfObject& item : *list) {
-    const PdfDictionary* annotation = dictionary_at(document, item);
+    const PdfDictionary* annotation = document.resolve_dictionary(&item);
     if (!annotation || annotation->get_name("Subtype") != "Widget") {
       kept.push_back(std::move(item));
       continue;
@@ -154,12 +140,7 @@ void flatten_page(PdfDocument& document, PdfDictionary& page, std::optional<Obje
 // ---- Field names
 
 std::optional<std::string> field_name(const PdfDocument& document, const PdfDictionary& field) {
-  const PdfObject* value = field.get("T");
-  const PdfObject* t = value ? document.resolve(*value) : nullptr;
-  if (!t) return std::nullopt;
-  if (const auto bytes = t->as_string()) return decode_text_string(*bytes);
-  if (const auto name = t->as_name()) return utf8_lossy(*name);
-  return std::nullopt;
+  return string_or_name_text(document, field.get("T"));
 }
 
 // The field's T with "_{counter}" appended, in the encoding its T already uses.
@@ -190,16 +171,13 @@ std::optional<std::string> field_type(const PdfDocument& document, const PdfDict
   const PdfDictionary* node = &field;
   for (int depth = 0; node && depth < max_field_depth; ++depth) {
     if (const auto type = node->get_name("FT")) return std::string(*type);
-    const PdfObject* parent = node->get("Parent");
-    const PdfObject* resolved = parent ? document.resolve(*parent) : nullptr;
-    node = resolved ? resolved->as_dictionary() : nullptr;
+    node = document.resolve_dictionary(node->get("Parent"));
   }
   return std::nullopt;
 }
 
 PdfArray* kids_of(PdfDocument& document, PdfDictionary& field) {
-  PdfObject* kids = field.get("Kids");
-  PdfObject* resolved = kids ? document.resolve(*kids) : nullptr;
+  PdfObject* resolved = document.resolve(field.get("Kids"));
   return resolved ? resolved->as_array() : nullptr;
 }
 
@@ -208,7 +186,7 @@ bool is_terminal(PdfDocument& document, PdfDictionary& field) {
   PdfArray* kids = kids_of(document, field);
   if (!kids) return true;
   for (PdfObject& kid : *kids) {
-    const PdfDictionary* dict = dictionary_at(document, kid);
+    const PdfDictionary* dict = document.resolve_dictionary(&kid);
     if (dict && dict->has("T")) return false;
   }
   return true;
@@ -218,7 +196,7 @@ bool is_terminal(PdfDocument& document, PdfDictionary& field) {
 // new parent field holding its field entries, which takes its place in `slot`.
 ObjectRef widget_holder(PdfDocument& document, PdfObject& slot) {
   const ObjectRef ref = *slot.as_reference();
-  PdfDictionary& field = *dictionary_of_ref(document, ref);
+  PdfDictionary& field = *document.get_dictionary(ref);
   if (field.has("Kids")) return ref;
   PdfDictionary holder;
   for (std::string_view key : field_keys) {
@@ -231,14 +209,14 @@ ObjectRef widget_holder(PdfDocument& document, PdfObject& slot) {
   if (const PdfObject* parent = field.get("Parent")) holder.set("Parent", *parent);
   holder.set("Kids", PdfArray{PdfObject(ref)});
   const ObjectRef holder_ref = document.add(std::move(holder));
-  dictionary_of_ref(document, ref)->set("Parent", holder_ref);
+  document.get_dictionary(ref)->set("Parent", holder_ref);
   slot = holder_ref;
   return holder_ref;
 }
 
 void adopt(PdfDocument& document, ObjectRef parent, ObjectRef kid) {
-  if (PdfDictionary* dict = dictionary_of_ref(document, kid)) dict->set("Parent", parent);
-  PdfDictionary* holder = dictionary_of_ref(document, parent);
+  if (PdfDictionary* dict = document.get_dictionary(kid)) dict->set("Parent", parent);
+  PdfDictionary* holder = document.get_dictionary(parent);
   if (!holder) return;
   if (PdfArray* kids = kids_of(document, *holder)) {
     kids->emplace_back(kid);
@@ -249,7 +227,7 @@ void adopt(PdfDocument& document, ObjectRef parent, ObjectRef kid) {
 
 bool has_child_named(PdfDocument& document, PdfArray& kids, const std::string& name) {
   return std::any_of(kids.begin(), kids.end(), [&](PdfObject& kid) {
-    const PdfDictionary* dict = dictionary_at(document, kid);
+    const PdfDictionary* dict = document.resolve_dictionary(&kid);
     return dict && field_name(document, *dict) == name;
   });
 }
@@ -258,8 +236,8 @@ bool has_child_named(PdfDocument& document, PdfArray& kids, const std::string& n
 // widgets belong to one field and show one value. False when the two cannot be one field.
 bool merge_field(PdfDocument& document, PdfObject& kept_slot, ObjectRef duplicate, int depth) {
   const auto kept_ref = kept_slot.as_reference();
-  PdfDictionary* kept = kept_ref ? dictionary_of_ref(document, *kept_ref) : nullptr;
-  PdfDictionary* dup = dictionary_of_ref(document, duplicate);
+  PdfDictionary* kept = kept_ref ? document.get_dictionary(*kept_ref) : nullptr;
+  PdfDictionary* dup = document.get_dictionary(duplicate);
   if (!kept || !dup || *kept_ref == duplicate || depth > max_field_depth) return false;
   if (field_type(document, *kept) != field_type(document, *dup)) return false;
   const bool kept_terminal = is_terminal(document, *kept);
@@ -282,13 +260,13 @@ bool merge_field(PdfDocument& document, PdfObject& kept_slot, ObjectRef duplicat
   const PdfArray dup_kids = *kids_of(document, *dup);
   for (const PdfObject& kid_value : dup_kids) {
     const auto kid = kid_value.as_reference();
-    PdfDictionary* kid_dict = kid ? dictionary_of_ref(document, *kid) : nullptr;
+    PdfDictionary* kid_dict = kid ? document.get_dictionary(*kid) : nullptr;
     if (!kid_dict) continue;
     const auto name = field_name(document, *kid_dict);
     bool joined = false;
-    if (PdfArray* kept_kids = kids_of(document, *dictionary_of_ref(document, *kept_slot.as_reference()))) {
+    if (PdfArray* kept_kids = kids_of(document, *document.get_dictionary(*kept_slot.as_reference()))) {
       for (PdfObject& slot : *kept_kids) {
-        const PdfDictionary* candidate = dictionary_at(document, slot);
+        const PdfDictionary* candidate = document.resolve_dictionary(&slot);
         if (!name || !candidate || field_name(document, *candidate) != name) continue;
         joined = merge_field(document, slot, *kid, depth + 1);
         break;
@@ -308,8 +286,8 @@ bool merge_field(PdfDocument& document, PdfObject& kept_slot, ObjectRef duplicat
 
 // ---- Default resources and appearance
 
-void add_default_resources(PdfDocument& document, PdfObject& dr_value, PdfDictionary& merged) {
-  const PdfDictionary* dr = dictionary_at(document, dr_value);
+void add_default_resources(const PdfDocument& document, const PdfObject& dr_value, PdfDictionary& merged) {
+  const PdfDictionary* dr = document.resolve_dictionary(&dr_value);
   if (!dr) return;
   for (const DictEntry& category : *dr) {
     const PdfObject* resolved = document.resolve(category.value);
@@ -329,6 +307,17 @@ void add_default_resources(PdfDocument& document, PdfObject& dr_value, PdfDictio
   }
 }
 
+// The AcroForm entry of an input's catalog, which is a dictionary or a reference to one; anything
+// else fails the input, with a text that says what was found.
+Result<const PdfDictionary*> acroform_dictionary(const PdfDocument& document, const PdfObject& value) {
+  if (const PdfDictionary* dict = value.as_dictionary()) return dict;
+  const auto ref = value.as_reference();
+  if (!ref) return PdfCoreError::other("expected dictionary object");
+  if (!document.get(*ref)) return PdfCoreError::pdf("object " + to_string(*ref) + " not found");
+  if (const PdfDictionary* dict = document.get_dictionary(*ref)) return dict;
+  return PdfCoreError::pdf("object " + to_string(*ref) + " is not a dictionary");
+}
+
 }  // namespace
 
 bool insert_field_name(FormState& state, const std::string& name, std::size_t position) {
@@ -339,7 +328,7 @@ VoidResult flatten_input(PdfDocument& input) {
   return guarded([&]() -> VoidResult {
     std::optional<ObjectRef> shared_save;
     for (const ObjectRef& ref : input.page_refs()) {
-      if (PdfDictionary* page = dictionary_of_ref(input, ref)) flatten_page(input, *page, shared_save);
+      if (PdfDictionary* page = input.get_dictionary(ref)) flatten_page(input, *page, shared_save);
     }
     if (PdfDictionary* catalog = input.catalog()) catalog->remove("AcroForm");
     return {};
@@ -351,10 +340,11 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
   return guarded([&]() -> VoidResult {
     const PdfObject* acroform_value = input_catalog.get("AcroForm");
     if (!acroform_value || acroform_value->is_null()) return {};
-    auto acroform = resolve_dictionary(document, *acroform_value);
-    if (!acroform) return acroform.error();
+    auto found = acroform_dictionary(document, *acroform_value);
+    if (!found) return found.error();
+    const PdfDictionary* acroform = *found;
 
-    if (PdfObject* dr = acroform->get("DR")) add_default_resources(document, *dr, state.default_resources);
+    if (const PdfObject* dr = acroform->get("DR")) add_default_resources(document, *dr, state.default_resources);
     std::optional<PdfObject> own_appearance;
     if (const PdfObject* da = acroform->get("DA")) {
       const PdfObject* resolved = document.resolve(*da);
@@ -364,8 +354,7 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
       }
     }
 
-    const PdfObject* fields_value = acroform->get("Fields");
-    const PdfObject* fields = fields_value ? document.resolve(*fields_value) : nullptr;
+    const PdfObject* fields = document.resolve(acroform->get("Fields"));
     if (!fields || !fields->is_array()) return {};
     const PdfArray list = *fields->as_array();
     for (const PdfObject& item : list) {
@@ -377,7 +366,7 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
       } else {
         continue;
       }
-      PdfDictionary* field = dictionary_of_ref(document, ref);
+      PdfDictionary* field = document.get_dictionary(ref);
       if (!field || !state.listed.insert(ref).second) continue;
       if (own_appearance && !field->has("DA")) field->set("DA", *own_appearance);
 

@@ -16,7 +16,6 @@
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
-#include "document/text.hpp"
 
 namespace pdf_core {
 
@@ -34,15 +33,8 @@ PdfCoreError input_failure(const FileInfo& input, PdfCoreError error) {
 }
 
 std::optional<std::string> document_title(const PdfDocument& document) {
-  const PdfObject* info_value = document.trailer.get("Info");
-  const PdfObject* info = info_value ? document.resolve(*info_value) : nullptr;
-  const PdfDictionary* dict = info ? info->as_dictionary() : nullptr;
-  const PdfObject* title_value = dict ? dict->get("Title") : nullptr;
-  const PdfObject* title = title_value ? document.resolve(*title_value) : nullptr;
-  if (!title) return std::nullopt;
-  if (const auto bytes = title->as_string()) return decode_text_string(*bytes);
-  if (const auto name = title->as_name()) return utf8_lossy(*name);
-  return std::nullopt;
+  const PdfDictionary* info = document.resolve_dictionary(document.trailer.get("Info"));
+  return info ? string_or_name_text(document, info->get("Title")) : std::nullopt;
 }
 
 Result<std::vector<std::uint32_t>> selected_pages(const FileInfo& input, std::uint32_t page_count) {
@@ -187,7 +179,7 @@ class MergeRun {
       if (auto normalized = normalize_page_sizes(document, orientation); !normalized) return normalized.error();
     }
     renumber_pages_first(document, next_number_);
-    next_number_ = document.max_object_number + 1;
+    next_number_ = document.objects.max_number() + 1;
     return document;
   }
 
@@ -227,8 +219,7 @@ class MergeRun {
         return fields.error();
       }
       // Gathering may have added objects (new parent fields); the next input numbers above them.
-      output_.update_max_object_number();
-      next_number_ = std::max(next_number_, output_.max_object_number + 1);
+      next_number_ = std::max(next_number_, output_.objects.max_number() + 1);
     }
     return {};
   }
@@ -247,16 +238,14 @@ class MergeRun {
   // One catalog and one flat page tree over the collected pages, then the final numbering.
   VoidResult assemble() {
     if (!catalog_) return PdfCoreError::other("merge failed: Catalog root not found in input");
-    PdfObject* catalog_object = output_.get(*catalog_);
-    PdfDictionary* catalog = catalog_object ? catalog_object->as_dictionary() : nullptr;
+    PdfDictionary* catalog = output_.get_dictionary(*catalog_);
     if (!catalog) return PdfCoreError::pdf("catalog " + to_string(*catalog_) + " is not a dictionary");
 
     const ObjectRef root{next_number_++, 0};
     PdfArray kids;
     kids.reserve(pages_.size());
     for (const ObjectRef& ref : pages_) {
-      PdfObject* page = output_.get(ref);
-      PdfDictionary* dict = page ? page->as_dictionary() : nullptr;
+      PdfDictionary* dict = output_.get_dictionary(ref);
       if (!dict) continue;
       dict->set("Parent", root);
       kids.emplace_back(ref);

@@ -19,9 +19,7 @@ const PdfObject* inherited(const PdfDocument& document, const PdfDictionary& pag
   const PdfDictionary* node = &page;
   for (int depth = 0; node && depth < 64; ++depth) {
     if (const PdfObject* value = node->get(key); value && !value->is_null()) return value;
-    const PdfObject* parent = node->get("Parent");
-    const PdfObject* resolved = parent ? document.resolve(*parent) : nullptr;
-    node = resolved ? resolved->as_dictionary() : nullptr;
+    node = document.resolve_dictionary(node->get("Parent"));
   }
   return nullptr;
 }
@@ -82,14 +80,12 @@ void scale_coordinates(PdfDocument& document, PdfObject& slot, const Scale& scal
 }
 
 void scale_annotations(PdfDocument& document, PdfDictionary& page, const Scale& scale, RefSet& done) {
-  PdfObject* annots = page.get("Annots");
-  PdfObject* list = annots ? document.resolve(*annots) : nullptr;
+  PdfObject* list = document.resolve(page.get("Annots"));
   PdfArray* array = list ? list->as_array() : nullptr;
   if (!array) return;
   for (PdfObject& item : *array) {
     if (const auto ref = item.as_reference(); ref && !done.insert(*ref).second) continue;
-    PdfObject* annotation = document.resolve(item);
-    PdfDictionary* dict = annotation ? annotation->as_dictionary() : nullptr;
+    PdfDictionary* dict = document.resolve_dictionary(&item);
     if (!dict) continue;
     if (PdfObject* rect = dict->get("Rect")) scale_coordinates(document, *rect, scale, true);
     if (PdfObject* quads = dict->get("QuadPoints")) scale_coordinates(document, *quads, scale, false);
@@ -163,8 +159,7 @@ Result<PageBox> read_visible_box(const PdfDocument& document, const PdfDictionar
 }
 
 std::int64_t page_rotation(const PdfDocument& document, const PdfDictionary& page) {
-  const PdfObject* value = inherited(document, page, "Rotate");
-  const PdfObject* resolved = value ? document.resolve(*value) : nullptr;
+  const PdfObject* resolved = document.resolve(inherited(document, page, "Rotate"));
   return resolved ? resolved->as_integer().value_or(0) : 0;
 }
 

@@ -34,8 +34,7 @@ PdfDictionary* editable_dictionary(PdfDocument& document, PdfDictionary& holder,
     holder.set(key, PdfDictionary{});
     slot = holder.get(key);
   }
-  PdfObject* target = document.resolve(*slot);
-  return target ? target->as_dictionary() : nullptr;
+  return document.resolve_dictionary(slot);
 }
 
 }  // namespace

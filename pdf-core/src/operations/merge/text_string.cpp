@@ -74,6 +74,14 @@ std::string decode_text_string(std::string_view bytes) {
   return out;
 }
 
+std::optional<std::string> string_or_name_text(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = document.resolve(value);
+  if (!resolved) return std::nullopt;
+  if (const auto bytes = resolved->as_string()) return decode_text_string(*bytes);
+  if (const auto name = resolved->as_name()) return utf8_lossy(*name);
+  return std::nullopt;
+}
+
 std::string encode_text_string(std::string_view utf8) {
   bool plain = true;
   for (char c : utf8) {

@@ -35,7 +35,7 @@ ImageColour describe_colour(const PdfDocument& document, const PdfObject* value)
     const PdfObject* profile = document.resolve((*array)[1]);
     const PdfStream* stream = profile ? profile->as_stream() : nullptr;
     const PdfObject* n = stream ? stream->dict.get("N") : nullptr;
-    const PdfObject* count = n ? document.resolve(*n) : nullptr;
+    const PdfObject* count = document.resolve(n);
     if (count && count->as_integer()) colour.components = static_cast<int>(*count->as_integer());
   }
   return colour;

@@ -12,6 +12,7 @@
 #include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
+#include "pdf_core/text.hpp"
 
 namespace pdf_core {
 

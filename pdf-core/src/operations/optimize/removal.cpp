@@ -15,8 +15,7 @@ Result<std::uint32_t> for_each_page(PdfDocument& document, const ProgressSender&
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (is_cancelled(cancel)) return PdfCoreError::cancelled();
     send_pages_progress(sender, i + 1, pages.size());
-    PdfObject* page = document.get(pages[i]);
-    if (PdfDictionary* dict = page ? page->as_dictionary() : nullptr) removed += visit(*dict);
+    if (PdfDictionary* dict = document.get_dictionary(pages[i])) removed += visit(*dict);
   }
   return removed;
 }
@@ -24,13 +23,11 @@ Result<std::uint32_t> for_each_page(PdfDocument& document, const ProgressSender&
 // The catalog, when the trailer's Root is a reference to an existing dictionary.
 PdfDictionary* catalog_of(PdfDocument& document) {
   const std::optional<ObjectRef> root = document.trailer.get_reference("Root");
-  PdfObject* catalog = root ? document.get(*root) : nullptr;
-  return catalog ? catalog->as_dictionary() : nullptr;
+  return root ? document.get_dictionary(*root) : nullptr;
 }
 
 bool is_file_attachment(const PdfDocument& document, const PdfObject& annotation) {
-  const PdfObject* resolved = document.resolve(annotation);
-  const PdfDictionary* dict = resolved ? resolved->as_dictionary() : nullptr;
+  const PdfDictionary* dict = document.resolve_dictionary(&annotation);
   return dict && dict->get_name("Subtype") == "FileAttachment";
 }
 
@@ -101,8 +98,7 @@ Result<std::uint32_t> remove_attachments(PdfDocument& document, const ProgressSe
     PdfDictionary* names = nullptr;
     if (PdfObject* value = catalog->get("Names")) {
       if (const auto ref = value->as_reference()) {
-        PdfObject* target = document.get(*ref);
-        names = target ? target->as_dictionary() : nullptr;
+        names = document.get_dictionary(*ref);
       } else {
         names = value->as_dictionary();
       }

@@ -33,9 +33,7 @@ std::int64_t effective_rotation(const PdfDocument& document, const PdfDictionary
       const auto angle = resolved ? resolved->as_integer() : std::nullopt;
       return angle.value_or(0);
     }
-    const PdfObject* parent = node->get("Parent");
-    const PdfObject* resolved = parent ? document.resolve(*parent) : nullptr;
-    node = resolved ? resolved->as_dictionary() : nullptr;
+    node = document.resolve_dictionary(node->get("Parent"));
   }
   return 0;
 }
@@ -121,8 +119,7 @@ Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const Rota
   for (std::uint32_t page_number : *pages) {
     if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
     send_pages_progress(progress, ++done, pages->size());
-    PdfObject* object = document->get(page_refs[page_number - 1]);
-    PdfDictionary* page = object ? object->as_dictionary() : nullptr;
+    PdfDictionary* page = document->get_dictionary(page_refs[page_number - 1]);
     if (!page) return PdfCoreError::pdf("page " + std::to_string(page_number) + " is not a dictionary");
     const std::int64_t angle = turned_rotation(effective_rotation(*document, *page), context.degrees);
     page->set("Rotate", PdfObject::integer(angle));
