@@ -10,14 +10,14 @@
 namespace toolkit::testing {
 
 inline HeadlessPlatform& platform() {
-    static HeadlessPlatform p;
-    return p;
+  static HeadlessPlatform p;
+  return p;
 }
 
 // Whether every channel of `a` lies within `tolerance` of `b`'s.
 inline bool near(Color a, Color b, float tolerance = 0.03f) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
 }
 
 }  // namespace toolkit::testing

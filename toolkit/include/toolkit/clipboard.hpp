@@ -8,20 +8,20 @@
 namespace toolkit {
 
 class Clipboard {
-public:
-    virtual ~Clipboard() = default;
-    // The clipboard's text, if it holds any.
-    virtual std::optional<std::string> read() const = 0;
-    virtual void write(std::string text) = 0;
+ public:
+  virtual ~Clipboard() = default;
+  // The clipboard's text, if it holds any.
+  virtual std::optional<std::string> read() const = 0;
+  virtual void write(std::string text) = 0;
 };
 
 class MemoryClipboard final : public Clipboard {
-public:
-    std::optional<std::string> read() const override { return text_; }
-    void write(std::string text) override { text_ = std::move(text); }
+ public:
+  std::optional<std::string> read() const override { return text_; }
+  void write(std::string text) override { text_ = std::move(text); }
 
-private:
-    std::optional<std::string> text_;
+ private:
+  std::optional<std::string> text_;
 };
 
 }  // namespace toolkit

@@ -22,43 +22,43 @@ namespace toolkit::dialog {
 
 // One named filter: the display name and the extensions it shows, without the dot.
 struct FileFilter {
-    std::string name;
-    std::vector<std::string> extensions;
-    friend bool operator==(const FileFilter&, const FileFilter&) = default;
+  std::string name;
+  std::vector<std::string> extensions;
+  friend bool operator==(const FileFilter&, const FileFilter&) = default;
 };
 
 struct FileDialog {
-    std::string title;
-    std::optional<FileFilter> filter;
+  std::string title;
+  std::optional<FileFilter> filter;
 };
 
 // A yes/no question at the information level.
 struct Question {
-    std::string title;
-    std::string description;
+  std::string title;
+  std::string description;
 };
 
 enum class Kind : std::uint8_t { OpenFile, OpenFiles, PickFolder, SaveFile, YesNo };
 
 // What a service is asked to show.
 struct Request {
-    Kind kind = Kind::OpenFile;
-    std::string title;
-    std::optional<FileFilter> filter;  // file dialogs only
-    std::string description;           // the question only
+  Kind kind = Kind::OpenFile;
+  std::string title;
+  std::optional<FileFilter> filter;  // file dialogs only
+  std::string description;           // the question only
 };
 
 // What a dialog answered: the chosen paths (none when cancelled), or whether Yes was chosen.
 struct Answer {
-    std::vector<std::filesystem::path> paths;
-    bool yes = false;
+  std::vector<std::filesystem::path> paths;
+  bool yes = false;
 };
 
 class Service {
-public:
-    virtual ~Service() = default;
-    // Shows the dialog without waiting for it; `answer` is called once, on any thread.
-    virtual void show(Request request, UniqueFunction<void(Answer)> answer) = 0;
+ public:
+  virtual ~Service() = default;
+  // Shows the dialog without waiting for it; `answer` is called once, on any thread.
+  virtual void show(Request request, UniqueFunction<void(Answer)> answer) = 0;
 };
 
 // The service dialogs go to from now on (nullptr: every dialog answers with nothing at once).

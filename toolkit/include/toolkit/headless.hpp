@@ -15,33 +15,33 @@
 namespace toolkit {
 
 struct Pixels {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;  // straight alpha, row by row
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> rgba;  // straight alpha, row by row
 
-    Color at(std::uint32_t x, std::uint32_t y) const;
-    // Writes a PNG file; false when it cannot be written.
-    bool save_png(const std::string& path) const;
+  Color at(std::uint32_t x, std::uint32_t y) const;
+  // Writes a PNG file; false when it cannot be written.
+  bool save_png(const std::string& path) const;
 };
 
 class HeadlessPlatform {
-public:
-    HeadlessPlatform();
-    ~HeadlessPlatform();
-    HeadlessPlatform(const HeadlessPlatform&) = delete;
-    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
+ public:
+  HeadlessPlatform();
+  ~HeadlessPlatform();
+  HeadlessPlatform(const HeadlessPlatform&) = delete;
+  HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
-    const Metrics& metrics() const;
-    // Draws one frame of `size` logical pixels at `scale_factor` onto `background`.
-    Pixels render(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
-    // The same into a canvas kept between calls, without reading the pixels back (benchmarks).
-    void draw(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
-    // Ends a frame: cached text layouts and rasters not used since the last call are dropped.
-    void end_frame();
+  const Metrics& metrics() const;
+  // Draws one frame of `size` logical pixels at `scale_factor` onto `background`.
+  Pixels render(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
+  // The same into a canvas kept between calls, without reading the pixels back (benchmarks).
+  void draw(Size size, float scale_factor, Color background, FunctionRef<void(Renderer&)> draw);
+  // Ends a frame: cached text layouts and rasters not used since the last call are dropped.
+  void end_frame();
 
-private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace toolkit

@@ -12,9 +12,9 @@
 namespace toolkit {
 
 struct RgbaImage {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> pixels;  // straight alpha, row by row, 4 bytes a pixel
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::vector<std::uint8_t> pixels;  // straight alpha, row by row, 4 bytes a pixel
 };
 
 // The PNG image in `bytes` as 8-bit RGBA, whatever its colour type and depth (16-bit samples

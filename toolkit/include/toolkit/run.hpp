@@ -23,9 +23,9 @@ RunResult run_window(const Settings& settings, const ProgramFactory& make_progra
 // after writing "Error: " and Qt's reason to standard error.
 template <class State, class Message>
 RunResult run(Application<State, Message> app, const Settings& settings) {
-    return detail::run_window(settings, [&app](const Metrics& metrics, Size window, float scale) {
-        return std::make_unique<Program<State, Message>>(std::move(app), metrics, window, scale);
-    });
+  return detail::run_window(settings, [&app](const Metrics& metrics, Size window, float scale) {
+    return std::make_unique<Program<State, Message>>(std::move(app), metrics, window, scale);
+  });
 }
 
 }  // namespace toolkit

@@ -37,54 +37,54 @@ inline constexpr std::size_t STREAM_CHANNEL_CAPACITY = 64;
 namespace detail {
 template <class T>
 class StreamPort {
-public:
-    virtual ~StreamPort() = default;
-    virtual bool send(T value) const = 0;
-    virtual bool is_closed() const = 0;
+ public:
+  virtual ~StreamPort() = default;
+  virtual bool send(T value) const = 0;
+  virtual bool is_closed() const = 0;
 };
 }  // namespace detail
 
 // The body's end of a stream channel. Copies share the channel.
 template <class T>
 class StreamSender {
-public:
-    explicit StreamSender(std::shared_ptr<const detail::StreamPort<T>> port) : port_(std::move(port)) {}
+ public:
+  explicit StreamSender(std::shared_ptr<const detail::StreamPort<T>> port) : port_(std::move(port)) {}
 
-    // Waits while the channel is full; false (the item is dropped) once the runtime has let go
-    // of the stream. A body stops when a send fails.
-    bool send(T item) const { return port_->send(std::move(item)); }
-    bool is_closed() const { return port_->is_closed(); }
+  // Waits while the channel is full; false (the item is dropped) once the runtime has let go
+  // of the stream. A body stops when a send fails.
+  bool send(T item) const { return port_->send(std::move(item)); }
+  bool is_closed() const { return port_->is_closed(); }
 
-    // A sender of U items that become `f(item)` on this channel.
-    template <class U, class F>
-    StreamSender<U> mapped(F f) const {
-        struct Mapped final : detail::StreamPort<U> {
-            Mapped(std::shared_ptr<const detail::StreamPort<T>> inner, F f) : inner(std::move(inner)), f(std::move(f)) {}
-            bool send(U value) const override { return inner->send(std::invoke(f, std::move(value))); }
-            bool is_closed() const override { return inner->is_closed(); }
-            std::shared_ptr<const detail::StreamPort<T>> inner;
-            F f;
-        };
-        return StreamSender<U>(std::make_shared<const Mapped>(port_, std::move(f)));
-    }
+  // A sender of U items that become `f(item)` on this channel.
+  template <class U, class F>
+  StreamSender<U> mapped(F f) const {
+    struct Mapped final : detail::StreamPort<U> {
+      Mapped(std::shared_ptr<const detail::StreamPort<T>> inner, F f) : inner(std::move(inner)), f(std::move(f)) {}
+      bool send(U value) const override { return inner->send(std::invoke(f, std::move(value))); }
+      bool is_closed() const override { return inner->is_closed(); }
+      std::shared_ptr<const detail::StreamPort<T>> inner;
+      F f;
+    };
+    return StreamSender<U>(std::make_shared<const Mapped>(port_, std::move(f)));
+  }
 
-private:
-    std::shared_ptr<const detail::StreamPort<T>> port_;
+ private:
+  std::shared_ptr<const detail::StreamPort<T>> port_;
 };
 
 // A stream of T: a channel capacity and the body that fills it, not yet running.
 template <class T>
 class Stream {
-public:
-    using Body = UniqueFunction<void(StreamSender<T>)>;
-    Stream(std::size_t capacity, Body body) : capacity_(capacity), body_(std::move(body)) {}
+ public:
+  using Body = UniqueFunction<void(StreamSender<T>)>;
+  Stream(std::size_t capacity, Body body) : capacity_(capacity), body_(std::move(body)) {}
 
-    std::size_t capacity() const { return capacity_; }
-    Body take_body() && { return std::move(body_); }
+  std::size_t capacity() const { return capacity_; }
+  Body take_body() && { return std::move(body_); }
 
-private:
-    std::size_t capacity_;
-    Body body_;
+ private:
+  std::size_t capacity_;
+  Body body_;
 };
 
 namespace stream {
@@ -92,7 +92,7 @@ namespace stream {
 // ends when the body returns and its items have been taken.
 template <class T, class F>
 Stream<T> channel(std::size_t capacity, F body) {
-    return Stream<T>(capacity, typename Stream<T>::Body(std::move(body)));
+  return Stream<T>(capacity, typename Stream<T>::Body(std::move(body)));
 }
 }  // namespace stream
 
@@ -100,92 +100,91 @@ Stream<T> channel(std::size_t capacity, F body) {
 // wraps it for the task's own.
 template <class Message>
 struct Outlet {
-    std::function<void(Message)> deliver;                             // any thread
-    std::function<StreamSender<Message>(std::size_t)> open_stream;    // GUI thread
-    std::function<void()> exit;                                       // GUI thread
+  std::function<void(Message)> deliver;                           // any thread
+  std::function<StreamSender<Message>(std::size_t)> open_stream;  // GUI thread
+  std::function<void()> exit;                                     // GUI thread
 };
 
 template <class Message>
 class Task {
-public:
-    using Action = UniqueFunction<void(const Outlet<Message>&)>;
+ public:
+  using Action = UniqueFunction<void(const Outlet<Message>&)>;
 
-    Task() = default;
-    static Task none() { return Task(); }
+  Task() = default;
+  static Task none() { return Task(); }
 
-    template <class T, class F>
-    static Task perform(Future<T> future, F to_message) {
-        static_assert(std::is_invocable_v<F&, T>, "perform(future, f): f takes the future's value");
-        return Task(Action([future = std::move(future), f = std::move(to_message)](const Outlet<Message>& out) mutable {
-            std::move(future).start([deliver = out.deliver, f = std::move(f)](T value) mutable {
-                deliver(std::invoke(f, std::move(value)));
-            });
-        }));
+  template <class T, class F>
+  static Task perform(Future<T> future, F to_message) {
+    static_assert(std::is_invocable_v<F&, T>, "perform(future, f): f takes the future's value");
+    return Task(Action([future = std::move(future), f = std::move(to_message)](const Outlet<Message>& out) mutable {
+      std::move(future).start(
+          [deliver = out.deliver, f = std::move(f)](T value) mutable { deliver(std::invoke(f, std::move(value))); });
+    }));
+  }
+  // A failing job must still answer (a page waiting for it would wait for ever), so `f`
+  // takes the Completion and tells the two apart.
+  template <class W, class F>
+  requires std::is_invocable_v<W&>
+  static Task perform(W work, F to_message) {
+    static_assert(std::is_invocable_v<F&, Completion<std::invoke_result_t<W&>>>,
+                  "perform(work, f): f takes a Completion<T> of work's result, which is not "
+                  "completed when work threw");
+    return perform(spawn(std::move(work)), std::move(to_message));
+  }
+
+  template <class T, class F>
+  static Task run(Stream<T> stream, F to_message) {
+    return Task(Action([stream = std::move(stream), f = std::move(to_message)](const Outlet<Message>& out) mutable {
+      StreamSender<T> sender = out.open_stream(stream.capacity()).template mapped<T>(std::move(f));
+      blocking_pool().submit([body = std::move(stream).take_body(), sender]() mutable { body(sender); });
+    }));
+  }
+
+  static Task batch(std::vector<Task> tasks) {
+    Task all;
+    for (Task& t : tasks)
+      for (Action& a : t.actions_) all.actions_.push_back(std::move(a));
+    return all;
+  }
+
+  static Task exit() {
+    return Task(Action([](const Outlet<Message>& out) { out.exit(); }));
+  }
+
+  // The same work, each message turned into f(message).
+  template <class F>
+  auto map(F f) && -> Task<std::invoke_result_t<F&, Message>> {
+    using Other = std::invoke_result_t<F&, Message>;
+    Task<Other> mapped;
+    auto shared = std::make_shared<F>(std::move(f));
+    for (Action& action : actions_) {
+      mapped.actions_.push_back([action = std::move(action), shared](const Outlet<Other>& out) mutable {
+        Outlet<Message> inner{
+            [deliver = out.deliver, shared](Message m) { deliver((*shared)(std::move(m))); },
+            [open = out.open_stream, shared](std::size_t capacity) {
+              return open(capacity).template mapped<Message>([shared](Message m) { return (*shared)(std::move(m)); });
+            },
+            out.exit,
+        };
+        action(inner);
+      });
     }
-    // A failing job must still answer (a page waiting for it would wait for ever), so `f`
-    // takes the Completion and tells the two apart.
-    template <class W, class F>
-        requires std::is_invocable_v<W&>
-    static Task perform(W work, F to_message) {
-        static_assert(std::is_invocable_v<F&, Completion<std::invoke_result_t<W&>>>,
-                      "perform(work, f): f takes a Completion<T> of work's result, which is not "
-                      "completed when work threw");
-        return perform(spawn(std::move(work)), std::move(to_message));
-    }
+    return mapped;
+  }
 
-    template <class T, class F>
-    static Task run(Stream<T> stream, F to_message) {
-        return Task(Action([stream = std::move(stream), f = std::move(to_message)](const Outlet<Message>& out) mutable {
-            StreamSender<T> sender = out.open_stream(stream.capacity()).template mapped<T>(std::move(f));
-            blocking_pool().submit([body = std::move(stream).take_body(), sender]() mutable { body(sender); });
-        }));
-    }
+  bool is_none() const { return actions_.empty(); }
 
-    static Task batch(std::vector<Task> tasks) {
-        Task all;
-        for (Task& t : tasks)
-            for (Action& a : t.actions_) all.actions_.push_back(std::move(a));
-        return all;
-    }
+  // Starts every action in order (the runtime calls this on the GUI thread).
+  void start(const Outlet<Message>& outlet) && {
+    for (Action& action : actions_) action(outlet);
+    actions_.clear();
+  }
 
-    static Task exit() {
-        return Task(Action([](const Outlet<Message>& out) { out.exit(); }));
-    }
-
-    // The same work, each message turned into f(message).
-    template <class F>
-    auto map(F f) && -> Task<std::invoke_result_t<F&, Message>> {
-        using Other = std::invoke_result_t<F&, Message>;
-        Task<Other> mapped;
-        auto shared = std::make_shared<F>(std::move(f));
-        for (Action& action : actions_) {
-            mapped.actions_.push_back([action = std::move(action), shared](const Outlet<Other>& out) mutable {
-                Outlet<Message> inner{
-                    [deliver = out.deliver, shared](Message m) { deliver((*shared)(std::move(m))); },
-                    [open = out.open_stream, shared](std::size_t capacity) {
-                        return open(capacity).template mapped<Message>([shared](Message m) { return (*shared)(std::move(m)); });
-                    },
-                    out.exit,
-                };
-                action(inner);
-            });
-        }
-        return mapped;
-    }
-
-    bool is_none() const { return actions_.empty(); }
-
-    // Starts every action in order (the runtime calls this on the GUI thread).
-    void start(const Outlet<Message>& outlet) && {
-        for (Action& action : actions_) action(outlet);
-        actions_.clear();
-    }
-
-private:
-    template <class>
-    friend class Task;
-    explicit Task(Action action) { actions_.push_back(std::move(action)); }
-    std::vector<Action> actions_;
+ private:
+  template <class>
+  friend class Task;
+  explicit Task(Action action) { actions_.push_back(std::move(action)); }
+  std::vector<Action> actions_;
 };
 
 }  // namespace toolkit

@@ -18,38 +18,38 @@
 namespace toolkit {
 
 class ThreadPool {
-public:
-    explicit ThreadPool(std::size_t max_threads);
-    // Drops the jobs not yet started (destroying them without a call) and waits for the running ones.
-    ~ThreadPool();
-    ThreadPool(const ThreadPool&) = delete;
-    ThreadPool& operator=(const ThreadPool&) = delete;
+ public:
+  explicit ThreadPool(std::size_t max_threads);
+  // Drops the jobs not yet started (destroying them without a call) and waits for the running ones.
+  ~ThreadPool();
+  ThreadPool(const ThreadPool&) = delete;
+  ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Queues the job; it runs on one of the pool's threads. Never blocks. A job that throws
-    // just ends. After shut_down the job is destroyed without a call.
-    void submit(UniqueFunction<void()> job);
-    // Stops taking jobs and drops those not yet started; running jobs finish.
-    void shut_down();
-    // Waits until the running jobs have finished or the deadline has passed; true when they
-    // have (the threads have then ended and are joined). Call after shut_down.
-    bool wait_finished(std::chrono::steady_clock::time_point deadline);
+  // Queues the job; it runs on one of the pool's threads. Never blocks. A job that throws
+  // just ends. After shut_down the job is destroyed without a call.
+  void submit(UniqueFunction<void()> job);
+  // Stops taking jobs and drops those not yet started; running jobs finish.
+  void shut_down();
+  // Waits until the running jobs have finished or the deadline has passed; true when they
+  // have (the threads have then ended and are joined). Call after shut_down.
+  bool wait_finished(std::chrono::steady_clock::time_point deadline);
 
-    std::size_t max_threads() const { return max_threads_; }
-    // Threads started so far.
-    std::size_t thread_count() const;
+  std::size_t max_threads() const { return max_threads_; }
+  // Threads started so far.
+  std::size_t thread_count() const;
 
-private:
-    void work();
+ private:
+  void work();
 
-    const std::size_t max_threads_;
-    mutable std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable finished_;
-    std::deque<UniqueFunction<void()>> queue_;
-    std::vector<std::thread> threads_;
-    std::size_t idle_ = 0;
-    std::size_t working_threads_ = 0;  // started and not yet returned
-    bool stopping_ = false;
+  const std::size_t max_threads_;
+  mutable std::mutex mutex_;
+  std::condition_variable ready_;
+  std::condition_variable finished_;
+  std::deque<UniqueFunction<void()>> queue_;
+  std::vector<std::thread> threads_;
+  std::size_t idle_ = 0;
+  std::size_t working_threads_ = 0;  // started and not yet returned
+  bool stopping_ = false;
 };
 
 // The process-wide executor: as many threads as there are available processors.

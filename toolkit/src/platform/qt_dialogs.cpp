@@ -18,80 +18,80 @@ using dialog::Request;
 
 // Answers once; a dialog that is destroyed without finishing answers with nothing.
 class Reply {
-public:
-    explicit Reply(UniqueFunction<void(Answer)> answer) : answer_(std::move(answer)) {}
-    ~Reply() { send(Answer{}); }
-    void send(Answer answer) {
-        if (!answer_) return;
-        auto f = std::move(answer_);
-        answer_ = {};
-        f(std::move(answer));
-    }
+ public:
+  explicit Reply(UniqueFunction<void(Answer)> answer) : answer_(std::move(answer)) {}
+  ~Reply() { send(Answer{}); }
+  void send(Answer answer) {
+    if (!answer_) return;
+    auto f = std::move(answer_);
+    answer_ = {};
+    f(std::move(answer));
+  }
 
-private:
-    UniqueFunction<void(Answer)> answer_;
+ private:
+  UniqueFunction<void(Answer)> answer_;
 };
 
 QString name_filter(const dialog::FileFilter& filter) {
-    QStringList patterns;
-    for (const std::string& e : filter.extensions) patterns << QStringLiteral("*.") + QString::fromStdString(e);
-    return QString::fromStdString(filter.name) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+  QStringList patterns;
+  for (const std::string& e : filter.extensions) patterns << QStringLiteral("*.") + QString::fromStdString(e);
+  return QString::fromStdString(filter.name) + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
 }
 
 void open_question(const Request& request, std::shared_ptr<Reply> reply) {
-    auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(request.title),
-                                QString::fromStdString(request.description), QMessageBox::Yes | QMessageBox::No);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(box, &QMessageBox::finished, box, [box, reply](int) {
-        // Closing the box or pressing Escape counts as No.
-        const bool yes = box->clickedButton() != nullptr && box->clickedButton() == box->button(QMessageBox::Yes);
-        reply->send(Answer{{}, yes});
-    });
-    box->open();
+  auto* box = new QMessageBox(QMessageBox::Information, QString::fromStdString(request.title),
+                              QString::fromStdString(request.description), QMessageBox::Yes | QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [box, reply](int) {
+    // Closing the box or pressing Escape counts as No.
+    const bool yes = box->clickedButton() != nullptr && box->clickedButton() == box->button(QMessageBox::Yes);
+    reply->send(Answer{{}, yes});
+  });
+  box->open();
 }
 
 void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
-    auto* d = new QFileDialog(nullptr, QString::fromStdString(request.title));
-    d->setAttribute(Qt::WA_DeleteOnClose);
-    switch (request.kind) {
-        case Kind::OpenFile: d->setFileMode(QFileDialog::ExistingFile); break;
-        case Kind::OpenFiles: d->setFileMode(QFileDialog::ExistingFiles); break;
-        case Kind::PickFolder:
-            d->setFileMode(QFileDialog::Directory);
-            d->setOption(QFileDialog::ShowDirsOnly);
-            break;
-        case Kind::SaveFile:
-            d->setAcceptMode(QFileDialog::AcceptSave);
-            d->setFileMode(QFileDialog::AnyFile);
-            break;
-        case Kind::YesNo: break;
-    }
-    if (request.filter) d->setNameFilter(name_filter(*request.filter));
-    QObject::connect(d, &QFileDialog::finished, d, [d, reply](int result) {
-        Answer answer;
-        // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
-        // them, which a conversion through text would lose; drops arrive the same way.
-        if (result == QDialog::Accepted)
-            for (std::string& path : local_paths(d->selectedUrls())) answer.paths.emplace_back(std::move(path));
-        reply->send(std::move(answer));
-    });
-    d->open();
+  auto* d = new QFileDialog(nullptr, QString::fromStdString(request.title));
+  d->setAttribute(Qt::WA_DeleteOnClose);
+  switch (request.kind) {
+    case Kind::OpenFile: d->setFileMode(QFileDialog::ExistingFile); break;
+    case Kind::OpenFiles: d->setFileMode(QFileDialog::ExistingFiles); break;
+    case Kind::PickFolder:
+      d->setFileMode(QFileDialog::Directory);
+      d->setOption(QFileDialog::ShowDirsOnly);
+      break;
+    case Kind::SaveFile:
+      d->setAcceptMode(QFileDialog::AcceptSave);
+      d->setFileMode(QFileDialog::AnyFile);
+      break;
+    case Kind::YesNo: break;
+  }
+  if (request.filter) d->setNameFilter(name_filter(*request.filter));
+  QObject::connect(d, &QFileDialog::finished, d, [d, reply](int result) {
+    Answer answer;
+    // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
+    // them, which a conversion through text would lose; drops arrive the same way.
+    if (result == QDialog::Accepted)
+      for (std::string& path : local_paths(d->selectedUrls())) answer.paths.emplace_back(std::move(path));
+    reply->send(std::move(answer));
+  });
+  d->open();
 }
 }  // namespace
 
 void QtDialogs::show(Request request, UniqueFunction<void(Answer)> answer) {
-    auto reply = std::make_shared<Reply>(std::move(answer));
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) return;  // the reply answers with nothing
-    QMetaObject::invokeMethod(
-        app,
-        [request = std::move(request), reply] {
-            // Widgets need a widgets application; without one the dialog cannot be shown.
-            if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
-            if (request.kind == Kind::YesNo) open_question(request, reply);
-            else open_file_dialog(request, reply);
-        },
-        Qt::QueuedConnection);
+  auto reply = std::make_shared<Reply>(std::move(answer));
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return;  // the reply answers with nothing
+  QMetaObject::invokeMethod(
+      app,
+      [request = std::move(request), reply] {
+        // Widgets need a widgets application; without one the dialog cannot be shown.
+        if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        if (request.kind == Kind::YesNo) open_question(request, reply);
+        else open_file_dialog(request, reply);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace toolkit::platform

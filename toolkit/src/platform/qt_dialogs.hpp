@@ -8,8 +8,8 @@
 namespace toolkit::platform {
 
 class QtDialogs final : public dialog::Service {
-public:
-    void show(dialog::Request request, UniqueFunction<void(dialog::Answer)> answer) override;
+ public:
+  void show(dialog::Request request, UniqueFunction<void(dialog::Answer)> answer) override;
 };
 
 }  // namespace toolkit::platform

@@ -20,57 +20,58 @@ namespace {
 // such a message ends the process the way a returned failure ends a program: "Error: " and the
 // reason on standard error, status 1.
 void startup_message(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) {
-        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-        return;
-    }
-    std::fprintf(stderr, "Error: %s\n", message.toLocal8Bit().constData());
-    std::fflush(stderr);
-    std::_Exit(1);
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
+  std::fprintf(stderr, "Error: %s\n", message.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
 }
 
 // The process's Qt application, made once and kept until the process ends (a second run in the
 // same process reuses it).
 std::optional<std::string> ensure_application() {
-    if (QCoreApplication::instance()) return std::nullopt;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("DISPLAY"))
-        return "no display server: neither WAYLAND_DISPLAY nor DISPLAY is set";
-    static int argc = 1;
-    static char name[] = "toolkit";
-    static char* argv[] = {name, nullptr};
-    const QtMessageHandler previous = qInstallMessageHandler(startup_message);
-    static QApplication* app = new QApplication(argc, argv);
-    (void)app;
-    qInstallMessageHandler(previous);
-    return std::nullopt;
+  if (QCoreApplication::instance()) return std::nullopt;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+      qEnvironmentVariableIsEmpty("DISPLAY"))
+    return "no display server: neither WAYLAND_DISPLAY nor DISPLAY is set";
+  static int argc = 1;
+  static char name[] = "toolkit";
+  static char* argv[] = {name, nullptr};
+  const QtMessageHandler previous = qInstallMessageHandler(startup_message);
+  static QApplication* app = new QApplication(argc, argv);
+  (void)app;
+  qInstallMessageHandler(previous);
+  return std::nullopt;
 }
 }  // namespace
 
 RunResult run_window(const Settings& settings, const ProgramFactory& make_program) {
-    if (auto error = ensure_application()) return RunResult{std::move(error)};
-    // Dialogs closing must not end the loop; only the exit task does.
-    QGuiApplication::setQuitOnLastWindowClosed(false);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen) return RunResult{"the windowing system offers no screen"};
-    set_default_text_size(settings.default_text_size);
-    platform::QtEngine engine;
-    // Installed first: the boot task may already ask something.
-    platform::QtDialogs dialogs;
-    dialog::Service* previous = dialog::set_service(&dialogs);
-    std::unique_ptr<ProgramDriver> program = make_program(engine, settings.window.size, float(screen->devicePixelRatio()));
-    {
-        platform::QtWindow window(*program, engine, settings);
-        if (!program->exit_requested()) {
-            window.show();
-            QCoreApplication::exec();
-        }
+  if (auto error = ensure_application()) return RunResult{std::move(error)};
+  // Dialogs closing must not end the loop; only the exit task does.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return RunResult{"the windowing system offers no screen"};
+  set_default_text_size(settings.default_text_size);
+  platform::QtEngine engine;
+  // Installed first: the boot task may already ask something.
+  platform::QtDialogs dialogs;
+  dialog::Service* previous = dialog::set_service(&dialogs);
+  std::unique_ptr<ProgramDriver> program =
+      make_program(engine, settings.window.size, float(screen->devicePixelRatio()));
+  {
+    platform::QtWindow window(*program, engine, settings);
+    if (!program->exit_requested()) {
+      window.show();
+      QCoreApplication::exec();
     }
-    dialog::set_service(previous);
-    program->shut_down();
-    program.reset();
-    stop_pools_at_exit();
-    return RunResult{};
+  }
+  dialog::set_service(previous);
+  program->shut_down();
+  program.reset();
+  stop_pools_at_exit();
+  return RunResult{};
 }
 
 }  // namespace toolkit::detail

@@ -9,28 +9,28 @@
 using namespace toolkit::platform;
 
 TEST(LocalPath, IsTheFileNamesBytes) {
-    struct Case {
-        const char* name;
-        QUrl url;
-        std::string expected;
-    };
-    const std::vector<Case> cases = {
-        {"a Latin-1 name", QUrl("file:///tmp/caf%E9.pdf"), "/tmp/caf\xe9.pdf"},
-        {"a UTF-8 name with a space and a percent sign", QUrl::fromLocalFile(QString::fromUtf8("/tmp/café 100%.pdf")),
-         "/tmp/caf\xc3\xa9 100%.pdf"},
-        {"escaped reserved characters", QUrl("file:///tmp/a%23b%3Fc.pdf"), "/tmp/a#b?c.pdf"},
-        {"a file on another host", QUrl("file://server/share/x.pdf"), "//server/share/x.pdf"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(local_path(c.url), c.expected);
-    }
-    // Where Qt's own conversion keeps the name, the result is the same.
-    const QUrl ordinary = QUrl::fromLocalFile(QString::fromUtf8("/home/ana/Años/informe.pdf"));
-    EXPECT_EQ(local_path(ordinary), QFile::encodeName(ordinary.toLocalFile()).toStdString());
+  struct Case {
+    const char* name;
+    QUrl url;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a Latin-1 name", QUrl("file:///tmp/caf%E9.pdf"), "/tmp/caf\xe9.pdf"},
+      {"a UTF-8 name with a space and a percent sign", QUrl::fromLocalFile(QString::fromUtf8("/tmp/café 100%.pdf")),
+       "/tmp/caf\xc3\xa9 100%.pdf"},
+      {"escaped reserved characters", QUrl("file:///tmp/a%23b%3Fc.pdf"), "/tmp/a#b?c.pdf"},
+      {"a file on another host", QUrl("file://server/share/x.pdf"), "//server/share/x.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(local_path(c.url), c.expected);
+  }
+  // Where Qt's own conversion keeps the name, the result is the same.
+  const QUrl ordinary = QUrl::fromLocalFile(QString::fromUtf8("/home/ana/Años/informe.pdf"));
+  EXPECT_EQ(local_path(ordinary), QFile::encodeName(ordinary.toLocalFile()).toStdString());
 }
 
 TEST(LocalPath, OnlyLocalFilesCount) {
-    const QList<QUrl> urls = {QUrl("file:///a.pdf"), QUrl("https://example.com/b.pdf"), QUrl("file:///c%FF.pdf")};
-    EXPECT_EQ(local_paths(urls), (std::vector<std::string>{"/a.pdf", "/c\xff.pdf"}));
+  const QList<QUrl> urls = {QUrl("file:///a.pdf"), QUrl("https://example.com/b.pdf"), QUrl("file:///c%FF.pdf")};
+  EXPECT_EQ(local_paths(urls), (std::vector<std::string>{"/a.pdf", "/c\xff.pdf"}));
 }

@@ -11,43 +11,61 @@
 namespace toolkit {
 
 class Image {
-public:
-    explicit Image(ImageHandle handle) : handle_(std::move(handle)) {}
+ public:
+  explicit Image(ImageHandle handle) : handle_(std::move(handle)) {}
 
-    Image width(Length w) && { width_ = w; return std::move(*this); }
-    Image height(Length h) && { height_ = h; return std::move(*this); }
-    Image opacity(float o) && { opacity_ = o; return std::move(*this); }
+  Image width(Length w) && {
+    width_ = w;
+    return std::move(*this);
+  }
+  Image height(Length h) && {
+    height_ = h;
+    return std::move(*this);
+  }
+  Image opacity(float o) && {
+    opacity_ = o;
+    return std::move(*this);
+  }
 
-    Sizing size() const { return {width_, height_}; }
-    Node layout(const Metrics& metrics, const Limits& limits) const;
-    void draw(Renderer& renderer, const Theme&, const InheritedStyle&, Layout layout, Cursor,
-              const Rectangle& viewport) const;
+  Sizing size() const { return {width_, height_}; }
+  Node layout(const Metrics& metrics, const Limits& limits) const;
+  void draw(Renderer& renderer, const Theme&, const InheritedStyle&, Layout layout, Cursor,
+            const Rectangle& viewport) const;
 
-private:
-    ImageHandle handle_;
-    Length width_ = Shrink;
-    Length height_ = Shrink;
-    float opacity_ = 1;
+ private:
+  ImageHandle handle_;
+  Length width_ = Shrink;
+  Length height_ = Shrink;
+  float opacity_ = 1;
 };
 
 class Svg {
-public:
-    explicit Svg(SvgHandle handle) : handle_(std::move(handle)) {}
+ public:
+  explicit Svg(SvgHandle handle) : handle_(std::move(handle)) {}
 
-    Svg width(Length w) && { width_ = w; return std::move(*this); }
-    Svg height(Length h) && { height_ = h; return std::move(*this); }
-    Svg color(Color tint) && { tint_ = tint; return std::move(*this); }
+  Svg width(Length w) && {
+    width_ = w;
+    return std::move(*this);
+  }
+  Svg height(Length h) && {
+    height_ = h;
+    return std::move(*this);
+  }
+  Svg color(Color tint) && {
+    tint_ = tint;
+    return std::move(*this);
+  }
 
-    Sizing size() const { return {width_, height_}; }
-    Node layout(const Metrics& metrics, const Limits& limits) const;
-    void draw(Renderer& renderer, const Theme&, const InheritedStyle&, Layout layout, Cursor,
-              const Rectangle& viewport) const;
+  Sizing size() const { return {width_, height_}; }
+  Node layout(const Metrics& metrics, const Limits& limits) const;
+  void draw(Renderer& renderer, const Theme&, const InheritedStyle&, Layout layout, Cursor,
+            const Rectangle& viewport) const;
 
-private:
-    SvgHandle handle_;
-    Length width_ = Fill;
-    Length height_ = Shrink;
-    std::optional<Color> tint_;
+ private:
+  SvgHandle handle_;
+  Length width_ = Fill;
+  Length height_ = Shrink;
+  std::optional<Color> tint_;
 };
 
 inline Image image(ImageHandle handle) { return Image(std::move(handle)); }

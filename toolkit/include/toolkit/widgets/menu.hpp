@@ -18,115 +18,136 @@ namespace toolkit::menu {
 
 // Kept by the owner between frames: how far the list is scrolled.
 struct State {
-    float scroll = 0;
+  float scroll = 0;
 };
 
 // The message-independent part: labels, metrics and placement.
 struct List {
-    std::vector<std::string> labels;
-    float width = 0;
-    Padding padding{5, 10};
-    float text_size = default_text_size();
-    LineHeight line_height{};
-    Font font{};
-    Point position{};          // the control's top-left corner in window coordinates
-    float target_height = 0;  // the control's height
+  std::vector<std::string> labels;
+  float width = 0;
+  Padding padding{5, 10};
+  float text_size = default_text_size();
+  LineHeight line_height{};
+  Font font{};
+  Point position{};         // the control's top-left corner in window coordinates
+  float target_height = 0;  // the control's height
 
-    float option_height() const { return line_height.to_pixels(text_size) + padding.vertical(); }
-    // Where the list goes in a window of this size (see the file comment).
-    Rectangle place(Size window) const;
-    std::optional<std::size_t> option_at(const Rectangle& bounds, const State& state, Point p) const;
-    void draw(Renderer& renderer, const MenuStyle& look, const Rectangle& bounds, const State& state,
-              std::optional<std::size_t> hovered) const;
+  float option_height() const { return line_height.to_pixels(text_size) + padding.vertical(); }
+  // Where the list goes in a window of this size (see the file comment).
+  Rectangle place(Size window) const;
+  std::optional<std::size_t> option_at(const Rectangle& bounds, const State& state, Point p) const;
+  void draw(Renderer& renderer, const MenuStyle& look, const Rectangle& bounds, const State& state,
+            std::optional<std::size_t> hovered) const;
 };
 
 template <class Message>
 class MenuOverlay final : public Overlay<Message> {
-public:
-    MenuOverlay(List list, State& state, std::optional<std::size_t>& hovered,
-                std::function<Message(std::size_t)> on_selected, StyleFn<MenuStyle> style)
-        : list_(std::move(list)), state_(&state), hovered_(&hovered), on_selected_(std::move(on_selected)),
-          style_(std::move(style)) {}
+ public:
+  MenuOverlay(List list, State& state, std::optional<std::size_t>& hovered,
+              std::function<Message(std::size_t)> on_selected, StyleFn<MenuStyle> style)
+      : list_(std::move(list)),
+        state_(&state),
+        hovered_(&hovered),
+        on_selected_(std::move(on_selected)),
+        style_(std::move(style)) {}
 
-    Node layout(const Metrics&, Size window) override {
-        const Rectangle r = list_.place(window);
-        Node n(r.size());
-        n.position = r.position();
-        return n;
+  Node layout(const Metrics&, Size window) override {
+    const Rectangle r = list_.place(window);
+    Node n(r.size());
+    n.position = r.position();
+    return n;
+  }
+  void draw(Renderer& renderer, const Theme& theme, const InheritedStyle&, Layout layout, Cursor) const override {
+    list_.draw(renderer, style_(theme), layout.bounds(), *state_, *hovered_);
+  }
+  void update(const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell) override {
+    const Rectangle bounds = layout.bounds();
+    if (event_as<mouse::CursorMoved>(event) || event_as<touch::FingerPressed>(event)) {
+      const Cursor at = event_cursor(event, cursor);
+      if (at.is_over(bounds)) {
+        auto option = list_.option_at(bounds, *state_, *at.position());
+        if (option != *hovered_) shell.request_redraw();
+        if (option) *hovered_ = option;
+      }
     }
-    void draw(Renderer& renderer, const Theme& theme, const InheritedStyle&, Layout layout, Cursor) const override {
-        list_.draw(renderer, style_(theme), layout.bounds(), *state_, *hovered_);
+    if (is_press(event) && event_cursor(event, cursor).is_over(bounds)) {
+      const Cursor at = event_cursor(event, cursor);
+      if (auto option = list_.option_at(bounds, *state_, *at.position())) {
+        shell.publish(on_selected_(*option));
+      }
+      shell.capture_event();
+    } else if (auto* w = event_as<mouse::WheelScrolled>(event); w && cursor.is_over(bounds)) {
+      const float unit = w->delta.unit == mouse::ScrollDelta::Unit::Lines ? list_.option_height() : 1.f;
+      const float total = list_.option_height() * float(list_.labels.size());
+      const float max = std::max(total - bounds.height, 0.f);
+      state_->scroll = std::clamp(state_->scroll - w->delta.y * unit, 0.f, max);
+      shell.capture_event();
+      shell.request_redraw();
     }
-    void update(const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell) override {
-        const Rectangle bounds = layout.bounds();
-        if (event_as<mouse::CursorMoved>(event) || event_as<touch::FingerPressed>(event)) {
-            const Cursor at = event_cursor(event, cursor);
-            if (at.is_over(bounds)) {
-                auto option = list_.option_at(bounds, *state_, *at.position());
-                if (option != *hovered_) shell.request_redraw();
-                if (option) *hovered_ = option;
-            }
-        }
-        if (is_press(event) && event_cursor(event, cursor).is_over(bounds)) {
-            const Cursor at = event_cursor(event, cursor);
-            if (auto option = list_.option_at(bounds, *state_, *at.position())) {
-                shell.publish(on_selected_(*option));
-            }
-            shell.capture_event();
-        } else if (auto* w = event_as<mouse::WheelScrolled>(event); w && cursor.is_over(bounds)) {
-            const float unit = w->delta.unit == mouse::ScrollDelta::Unit::Lines ? list_.option_height() : 1.f;
-            const float total = list_.option_height() * float(list_.labels.size());
-            const float max = std::max(total - bounds.height, 0.f);
-            state_->scroll = std::clamp(state_->scroll - w->delta.y * unit, 0.f, max);
-            shell.capture_event();
-            shell.request_redraw();
-        }
-    }
-    MouseInteraction mouse_interaction(Layout layout, Cursor cursor) const override {
-        return cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
-    }
+  }
+  MouseInteraction mouse_interaction(Layout layout, Cursor cursor) const override {
+    return cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
+  }
 
-private:
-    List list_;
-    State* state_;
-    std::optional<std::size_t>* hovered_;
-    std::function<Message(std::size_t)> on_selected_;
-    StyleFn<MenuStyle> style_;
+ private:
+  List list_;
+  State* state_;
+  std::optional<std::size_t>* hovered_;
+  std::function<Message(std::size_t)> on_selected_;
+  StyleFn<MenuStyle> style_;
 };
 
 // A drop-down list builder: the owner keeps the state and the hovered option between frames.
 template <class Message>
 class Menu {
-public:
-    Menu(State& state, std::vector<std::string> labels, std::optional<std::size_t>& hovered,
-         std::function<Message(std::size_t)> on_selected)
-        : state_(&state), hovered_(&hovered), on_selected_(std::move(on_selected)) {
-        list_.labels = std::move(labels);
-    }
+ public:
+  Menu(State& state, std::vector<std::string> labels, std::optional<std::size_t>& hovered,
+       std::function<Message(std::size_t)> on_selected)
+      : state_(&state), hovered_(&hovered), on_selected_(std::move(on_selected)) {
+    list_.labels = std::move(labels);
+  }
 
-    Menu width(float w) && { list_.width = w; return std::move(*this); }
-    Menu padding(Padding p) && { list_.padding = p; return std::move(*this); }
-    Menu text_size(float s) && { list_.text_size = s; return std::move(*this); }
-    Menu text_line_height(LineHeight lh) && { list_.line_height = lh; return std::move(*this); }
-    Menu font(Font f) && { list_.font = f; return std::move(*this); }
-    template <class F>
-    Menu style(F f) && { style_ = make_style<MenuStyle>(std::move(f)); return std::move(*this); }
+  Menu width(float w) && {
+    list_.width = w;
+    return std::move(*this);
+  }
+  Menu padding(Padding p) && {
+    list_.padding = p;
+    return std::move(*this);
+  }
+  Menu text_size(float s) && {
+    list_.text_size = s;
+    return std::move(*this);
+  }
+  Menu text_line_height(LineHeight lh) && {
+    list_.line_height = lh;
+    return std::move(*this);
+  }
+  Menu font(Font f) && {
+    list_.font = f;
+    return std::move(*this);
+  }
+  template <class F>
+  Menu style(F f) && {
+    style_ = make_style<MenuStyle>(std::move(f));
+    return std::move(*this);
+  }
 
-    // The overlay dropping from a control at `position` (window coordinates) that is
-    // `target_height` high.
-    std::unique_ptr<Overlay<Message>> overlay(Point position, float target_height) && {
-        list_.position = position;
-        list_.target_height = target_height;
-        return std::make_unique<MenuOverlay<Message>>(std::move(list_), *state_, *hovered_, std::move(on_selected_),
-                                                      std::move(style_));
-    }
+  // The overlay dropping from a control at `position` (window coordinates) that is
+  // `target_height` high.
+  std::unique_ptr<Overlay<Message>> overlay(Point position, float target_height) && {
+    list_.position = position;
+    list_.target_height = target_height;
+    return std::make_unique<MenuOverlay<Message>>(std::move(list_), *state_, *hovered_, std::move(on_selected_),
+                                                  std::move(style_));
+  }
 
-private:
-    List list_;
-    State* state_;
-    std::optional<std::size_t>* hovered_;
-    std::function<Message(std::size_t)> on_selected_;
-    StyleFn<MenuStyle> style_ = default_style::menu;
+ private:
+  List list_;
+  State* state_;
+  std::optional<std::size_t>* hovered_;
+  std::function<Message(std::size_t)> on_selected_;
+  StyleFn<MenuStyle> style_ = default_style::menu;
 };
 
 }  // namespace toolkit::menu

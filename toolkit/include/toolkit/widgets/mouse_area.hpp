@@ -10,50 +10,62 @@ namespace toolkit {
 
 template <class Message>
 class MouseArea final : public Wrapper<Message> {
-    using Base = Wrapper<Message>;
+  using Base = Wrapper<Message>;
 
-public:
-    explicit MouseArea(Element<Message> content) : Base(std::move(content)) {}
+ public:
+  explicit MouseArea(Element<Message> content) : Base(std::move(content)) {}
 
-    MouseArea on_press(Message m) && { on_press_ = std::move(m); return std::move(*this); }
-    MouseArea on_release(Message m) && { on_release_ = std::move(m); return std::move(*this); }
-    MouseArea on_right_press(Message m) && { on_right_press_ = std::move(m); return std::move(*this); }
-    MouseArea interaction(MouseInteraction i) && { interaction_ = i; return std::move(*this); }
+  MouseArea on_press(Message m) && {
+    on_press_ = std::move(m);
+    return std::move(*this);
+  }
+  MouseArea on_release(Message m) && {
+    on_release_ = std::move(m);
+    return std::move(*this);
+  }
+  MouseArea on_right_press(Message m) && {
+    on_right_press_ = std::move(m);
+    return std::move(*this);
+  }
+  MouseArea interaction(MouseInteraction i) && {
+    interaction_ = i;
+    return std::move(*this);
+  }
 
-    void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
-                const Rectangle& viewport) override {
-        Base::update(tree, event, layout, cursor, shell, viewport);
-        if (shell.is_event_captured()) return;
-        if (!event_cursor(event, cursor).is_over(layout.bounds())) return;
-        if (is_press(event) && on_press_) {
-            shell.publish(*on_press_);
-            shell.capture_event();
-        } else if (is_release(event) && on_release_) {
-            shell.publish(*on_release_);
-            shell.capture_event();
-        } else if (auto* p = event_as<mouse::ButtonPressed>(event);
-                   p && p->button == mouse::Button::Right && on_right_press_) {
-            shell.publish(*on_right_press_);
-            shell.capture_event();
-        }
+  void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
+              const Rectangle& viewport) override {
+    Base::update(tree, event, layout, cursor, shell, viewport);
+    if (shell.is_event_captured()) return;
+    if (!event_cursor(event, cursor).is_over(layout.bounds())) return;
+    if (is_press(event) && on_press_) {
+      shell.publish(*on_press_);
+      shell.capture_event();
+    } else if (is_release(event) && on_release_) {
+      shell.publish(*on_release_);
+      shell.capture_event();
+    } else if (auto* p = event_as<mouse::ButtonPressed>(event);
+               p && p->button == mouse::Button::Right && on_right_press_) {
+      shell.publish(*on_right_press_);
+      shell.capture_event();
     }
-    MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
-                                       const Rectangle& viewport) const override {
-        const auto inner = Base::mouse_interaction(tree, layout, cursor, viewport);
-        if (inner != MouseInteraction::None) return inner;
-        return cursor.is_over(layout.bounds()) ? interaction_ : MouseInteraction::None;
-    }
+  }
+  MouseInteraction mouse_interaction(const Tree& tree, Layout layout, Cursor cursor,
+                                     const Rectangle& viewport) const override {
+    const auto inner = Base::mouse_interaction(tree, layout, cursor, viewport);
+    if (inner != MouseInteraction::None) return inner;
+    return cursor.is_over(layout.bounds()) ? interaction_ : MouseInteraction::None;
+  }
 
-private:
-    std::optional<Message> on_press_;
-    std::optional<Message> on_release_;
-    std::optional<Message> on_right_press_;
-    MouseInteraction interaction_ = MouseInteraction::None;
+ private:
+  std::optional<Message> on_press_;
+  std::optional<Message> on_release_;
+  std::optional<Message> on_right_press_;
+  MouseInteraction interaction_ = MouseInteraction::None;
 };
 
 template <class Message, class Content>
 MouseArea<Message> mouse_area(Content&& content) {
-    return MouseArea<Message>(Element<Message>(std::forward<Content>(content)));
+  return MouseArea<Message>(Element<Message>(std::forward<Content>(content)));
 }
 
 }  // namespace toolkit

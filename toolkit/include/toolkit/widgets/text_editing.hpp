@@ -12,13 +12,13 @@
 namespace toolkit::editing {
 
 struct Caret {
-    std::size_t position = 0;
-    std::optional<std::size_t> anchor;  // the other end of a selection, if there is one
+  std::size_t position = 0;
+  std::optional<std::size_t> anchor;  // the other end of a selection, if there is one
 
-    // The selected byte range [first, second), when it is not empty.
-    std::optional<std::pair<std::size_t, std::size_t>> selection() const;
-    // Moves both ends onto boundaries inside the value (the value may have changed outside).
-    void clamp(std::string_view value);
+  // The selected byte range [first, second), when it is not empty.
+  std::optional<std::pair<std::size_t, std::size_t>> selection() const;
+  // Moves both ends onto boundaries inside the value (the value may have changed outside).
+  void clamp(std::string_view value);
 };
 
 std::size_t previous_boundary(std::string_view value, std::size_t index);
