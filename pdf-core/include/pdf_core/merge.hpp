@@ -34,24 +34,6 @@ struct MergeOptions {
   PdfVersion version = PdfVersion::V1_5;
 };
 
-// Page progress of one run: pages counted against an estimated total that grows when exceeded.
-// The sender must outlive it.
-class PageProgress {
- public:
-  PageProgress(const ProgressSender& sender, std::uint64_t total) : sender_(sender), total_(total) {}
-  // Counts one page (saturating), raises the total when it is passed and sends Pages through the
-  // throttle.
-  void count_page();
-  std::uint64_t done() const { return done_; }
-  std::uint64_t total() const { return total_; }
-  const ProgressSender& sender() const { return sender_; }
-
- private:
-  const ProgressSender& sender_;
-  std::uint64_t done_ = 0;
-  std::uint64_t total_;
-};
-
 // Merges the inputs into `output` and returns the page count of the written file. Nothing is
 // written unless every step succeeds; a failure of one input names it ("Failed while loading {}:
 // {}") unless it is a password failure or a cancellation, which come back unchanged.

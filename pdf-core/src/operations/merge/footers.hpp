@@ -3,7 +3,7 @@
 
 #include "pdf_core/cancel.hpp"
 #include "pdf_core/error.hpp"
-#include "pdf_core/merge.hpp"
+#include "operations/merge/page_progress.hpp"
 #include "pdf_core/model.hpp"
 
 namespace pdf_core {

@@ -1,7 +1,6 @@
 #include "pdf_core/merge.hpp"
 
 #include <algorithm>
-#include <limits>
 
 #include "operations/merge/text_string.hpp"
 #include "operations/prefetch.hpp"
@@ -9,6 +8,7 @@
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
+#include "operations/merge/page_progress.hpp"
 #include "operations/merge/toc_page.hpp"
 #include "document/object_graph.hpp"
 #include "operations/operation_steps.hpp"
@@ -18,12 +18,6 @@
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
-
-void PageProgress::count_page() {
-  if (done_ < std::numeric_limits<std::uint64_t>::max()) ++done_;
-  total_ = std::max(total_, done_);
-  send_pages_progress(sender_, done_, total_);
-}
 
 namespace {
 
