@@ -9,6 +9,7 @@
 
 #include "operations/optimize/image_decode.hpp"
 #include "operations/optimize/jpeg_codec.hpp"
+#include "batch_fixtures.hpp"
 #include "optimize_fixtures.hpp"
 #include "pdf_core/batch.hpp"
 #include "operations/optimize/images.hpp"
@@ -19,15 +20,6 @@ namespace pdf_core {
 namespace {
 
 using fixtures::ImagePdf;
-
-class Override {
- public:
-  explicit Override(std::uint64_t value) : saved_(batch_concurrency_override.exchange(value)) {}
-  ~Override() { batch_concurrency_override = saved_; }
-
- private:
-  std::uint64_t saved_;
-};
 
 PdfDocument load(const std::string& bytes) {
   auto document = load_document_from_memory(bytes, std::nullopt);
@@ -384,7 +376,7 @@ TEST(OptimizeImages, ImagesOverThePixelLimitAreNotDecoded) {
 
 TEST(OptimizeImages, PermitsAreReleasedOnEveryWayOut) {
   ASSERT_EQ(active_image_jobs.load(), 0u);
-  Override two(2);
+  fixtures::WorkerCount two(2);
   {
     auto first = ImagePermit::acquire({});
     auto second = ImagePermit::acquire({});
@@ -418,7 +410,7 @@ std::string many_images(int count) {
 }
 
 TEST(OptimizeImages, AtMostTheWorkerCountOfImagesAtOnceAcrossFiles) {
-  Override two(2);
+  fixtures::WorkerCount two(2);
   const std::string file = many_images(12);
   std::atomic<bool> running{true};
   std::atomic<std::uint64_t> peak{0};
@@ -449,7 +441,7 @@ TEST(OptimizeImages, AtMostTheWorkerCountOfImagesAtOnceAcrossFiles) {
 }
 
 TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
-  Override one(1);
+  fixtures::WorkerCount one(1);
   const std::string file = many_images(4);
   PdfDocument document = load(file);
   const PdfDocument original = document;
