@@ -452,7 +452,10 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   ASSERT_TRUE(held);
   std::optional<Result<std::uint32_t>> result;
   std::thread worker([&] { result.emplace(recompress_images(document, ImageQuality::Balanced, log.sender(), cancel)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The step announces its images and starts its batch worker, whose first job waits for a permit
+  // until the token is set.
+  const std::optional<ProgressEvent> announced = log.next();
+  while (detail::running_batch_workers() == 0) std::this_thread::yield();
   cancel.cancel();
   worker.join();
   ASSERT_TRUE(result.has_value());
@@ -462,9 +465,9 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   EXPECT_EQ(active_image_jobs.load(), 1u);        // only the permit held here
   held.reset();
   EXPECT_EQ(active_image_jobs.load(), 0u);
-  const auto events = log.take();
-  ASSERT_EQ(events.size(), 1u);  // Images(0, 4); no job finished
-  EXPECT_EQ(std::get<event::Images>(events[0]), (event::Images{0, 4}));
+  ASSERT_TRUE(announced);
+  EXPECT_EQ(std::get<event::Images>(*announced), (event::Images{0, 4}));
+  EXPECT_TRUE(log.take().empty());  // no job finished
 }
 
 }  // namespace
