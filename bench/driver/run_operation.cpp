@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   for (; i + 1 < argc && std::strncmp(argv[i], "--", 2) == 0; i += 2) {
     const std::string flag = argv[i], value = argv[i + 1];
     if (flag == "--workers") {
-      pdf_core::batch_concurrency_override = std::strtoull(value.c_str(), nullptr, 10);
+      pdf_core::set_batch_worker_limit(std::strtoull(value.c_str(), nullptr, 10));
     } else if (flag == "--compression" && value == "compress") {
       compression = Compression::Compress;
     } else if (flag == "--compression" && value == "neutral") {

@@ -9,6 +9,7 @@
 
 #include "operations/optimize/image_decode.hpp"
 #include "operations/optimize/jpeg_codec.hpp"
+#include "batch_fixtures.hpp"
 #include "optimize_fixtures.hpp"
 #include "pdf_core/batch.hpp"
 #include "operations/optimize/images.hpp"
@@ -19,15 +20,6 @@ namespace pdf_core {
 namespace {
 
 using fixtures::ImagePdf;
-
-class Override {
- public:
-  explicit Override(std::uint64_t value) : saved_(batch_concurrency_override.exchange(value)) {}
-  ~Override() { batch_concurrency_override = saved_; }
-
- private:
-  std::uint64_t saved_;
-};
 
 PdfDocument load(const std::string& bytes) {
   auto document = load_document_from_memory(bytes, std::nullopt);
@@ -384,7 +376,7 @@ TEST(OptimizeImages, ImagesOverThePixelLimitAreNotDecoded) {
 
 TEST(OptimizeImages, PermitsAreReleasedOnEveryWayOut) {
   ASSERT_EQ(active_image_jobs.load(), 0u);
-  Override two(2);
+  fixtures::WorkerCount two(2);
   {
     auto first = ImagePermit::acquire({});
     auto second = ImagePermit::acquire({});
@@ -418,7 +410,7 @@ std::string many_images(int count) {
 }
 
 TEST(OptimizeImages, AtMostTheWorkerCountOfImagesAtOnceAcrossFiles) {
-  Override two(2);
+  fixtures::WorkerCount two(2);
   const std::string file = many_images(12);
   std::atomic<bool> running{true};
   std::atomic<std::uint64_t> peak{0};
@@ -449,7 +441,7 @@ TEST(OptimizeImages, AtMostTheWorkerCountOfImagesAtOnceAcrossFiles) {
 }
 
 TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
-  Override one(1);
+  fixtures::WorkerCount one(1);
   const std::string file = many_images(4);
   PdfDocument document = load(file);
   const PdfDocument original = document;
@@ -460,7 +452,10 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   ASSERT_TRUE(held);
   std::optional<Result<std::uint32_t>> result;
   std::thread worker([&] { result.emplace(recompress_images(document, ImageQuality::Balanced, log.sender(), cancel)); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The step announces its images and starts its batch worker, whose first job waits for a permit
+  // until the token is set.
+  const std::optional<ProgressEvent> announced = log.next();
+  while (detail::running_batch_workers() == 0) std::this_thread::yield();
   cancel.cancel();
   worker.join();
   ASSERT_TRUE(result.has_value());
@@ -470,9 +465,9 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   EXPECT_EQ(active_image_jobs.load(), 1u);        // only the permit held here
   held.reset();
   EXPECT_EQ(active_image_jobs.load(), 0u);
-  const auto events = log.take();
-  ASSERT_EQ(events.size(), 1u);  // Images(0, 4); no job finished
-  EXPECT_EQ(std::get<event::Images>(events[0]), (event::Images{0, 4}));
+  ASSERT_TRUE(announced);
+  EXPECT_EQ(std::get<event::Images>(*announced), (event::Images{0, 4}));
+  EXPECT_TRUE(log.take().empty());  // no job finished
 }
 
 }  // namespace

@@ -67,11 +67,11 @@ TEST_F(AppUpdateTest, SettingsChangesAreStoredAppliedAndWritten) {
        [] { return dark_theme.load() == 1; }, {"theme=Dark"}},
       {"three workers", sm::BatchConcurrencySelected{BatchConcurrency::count(3)},
        [](const AppSettings& s) { return s.batch_concurrency == BatchConcurrency::count(3); },
-       [] { return pdf_core::batch_concurrency_override.load() == 3; },
+       [] { return pdf_core::batch_worker_limit() == 3; },
        {"[advanced]", "batch_concurrency=3"}},
       {"automatic workers", sm::BatchConcurrencySelected{BatchConcurrency::automatic()},
        [](const AppSettings& s) { return s.batch_concurrency.is_auto(); },
-       [] { return pdf_core::batch_concurrency_override.load() == 0; }, {"batch_concurrency=auto"}},
+       [] { return pdf_core::batch_worker_limit() == 0; }, {"batch_concurrency=auto"}},
       {"PDF 1.7", sm::PdfVersionSelected{PdfVersion::V1_7},
        [](const AppSettings& s) { return s.output.pdf_version == PdfVersion::V1_7; }, [] { return true; },
        {"[output]", "pdf_version=1.7", "compression=Compress", "default_prefix=Vintrelsheaf_"}},
@@ -144,7 +144,7 @@ TEST_F(AppUpdateTest, BootReadsTheSettingsFileAndSetsTheProcessWideValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     write_settings(c.file);
-    pdf_core::batch_concurrency_override.store(99);
+    pdf_core::set_batch_worker_limit(99);
     const App app = booted();
     EXPECT_EQ(app.current, c.first);
     EXPECT_EQ(app.settings.startup_tool, c.first);
@@ -152,7 +152,7 @@ TEST_F(AppUpdateTest, BootReadsTheSettingsFileAndSetsTheProcessWideValues) {
     EXPECT_EQ(app.settings.theme, c.theme);
     EXPECT_EQ(dark_theme.load(), c.theme == Theme::Dark ? 1 : 0);
     EXPECT_EQ(current_locale(), c.locale);
-    EXPECT_EQ(pdf_core::batch_concurrency_override.load(), c.workers);
+    EXPECT_EQ(pdf_core::batch_worker_limit(), c.workers);
   }
 }
 

@@ -2,7 +2,6 @@
 // The batch runner: one job per input, taken by a small pool of worker threads from a shared
 // queue; results come back in input order.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,17 +17,18 @@
 
 namespace pdf_core {
 
-// The process-wide worker-count setting: 0 means automatic. Written by the front end.
-extern std::atomic<std::uint64_t> batch_concurrency_override;
+// The worker count the front end's setting asks for, for the whole process: 0 means automatic.
+void set_batch_worker_limit(std::uint64_t limit);
+std::uint64_t batch_worker_limit();
 
 // The processors this process may run on (its affinity mask, which taskset or a container may
 // narrow), else the ones online; nothing when neither can be read.
 std::optional<std::uint64_t> available_processors();
 
-// The override when set, else min(available processors, 4), or 2 when they cannot be read.
+// The limit when set, else min(available processors, 4), or 2 when they cannot be read.
 std::uint64_t batch_worker_count();
-// The rule with the processor count given (absent: unknown).
-std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional<std::uint64_t> processors);
+// The rule with the limit and the processor count given (absent: unknown).
+std::uint64_t batch_worker_count_for(std::uint64_t limit, std::optional<std::uint64_t> processors);
 
 struct BatchFailure {
   std::string name;

@@ -14,9 +14,7 @@ App boot_app(AboutPanel about) {
   // value once more, each on its own, so an unreadable value leaves only itself at its default.
   const OutputSettings output = load_output_settings();
   AppSettings settings = load_app_settings();
-  pdf_core::batch_concurrency_override.store(
-      settings.batch_concurrency.workers ? *settings.batch_concurrency.workers : 0,
-      std::memory_order_relaxed);
+  pdf_core::set_batch_worker_limit(settings.batch_concurrency.workers ? *settings.batch_concurrency.workers : 0);
   set_locale(settings.language);
   set_theme(settings.theme);
   return initial_app(std::move(settings), output, std::move(about));

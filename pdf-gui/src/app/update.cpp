@@ -52,9 +52,7 @@ struct SettingsChange {
   }
   void operator()(sm::BatchConcurrencySelected& m) const {
     settings.batch_concurrency = m.concurrency;
-    pdf_core::batch_concurrency_override.store(
-        m.concurrency.workers ? std::max<std::uint64_t>(*m.concurrency.workers, 1) : 0,
-        std::memory_order_relaxed);
+    pdf_core::set_batch_worker_limit(m.concurrency.workers ? std::max<std::uint64_t>(*m.concurrency.workers, 1) : 0);
     settings_writer().save_setting("advanced", "batch_concurrency", setting_text(m.concurrency));
   }
   void operator()(sm::PdfVersionSelected& m) const {

@@ -39,7 +39,7 @@ class ShellTest : public ::testing::Test {
     override_settings_directory(std::nullopt);
     set_locale(Language::English);
     set_theme(Theme::Light);
-    pdf_core::batch_concurrency_override.store(0);
+    pdf_core::set_batch_worker_limit(0);
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
   }

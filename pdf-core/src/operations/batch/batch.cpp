@@ -4,14 +4,22 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <atomic>
+
 #include "worker_memory.hpp"
 
 namespace pdf_core {
 
-std::atomic<std::uint64_t> batch_concurrency_override{0};
+namespace {
+std::atomic<std::uint64_t> worker_limit{0};
+}  // namespace
 
-std::uint64_t batch_worker_count_for(std::uint64_t override_value, std::optional<std::uint64_t> processors) {
-  if (override_value != 0) return override_value;
+void set_batch_worker_limit(std::uint64_t limit) { worker_limit.store(limit, std::memory_order_relaxed); }
+
+std::uint64_t batch_worker_limit() { return worker_limit.load(std::memory_order_relaxed); }
+
+std::uint64_t batch_worker_count_for(std::uint64_t limit, std::optional<std::uint64_t> processors) {
+  if (limit != 0) return limit;
   if (!processors || *processors == 0) return 2;
   return std::min<std::uint64_t>(*processors, 4);
 }
@@ -26,7 +34,7 @@ std::optional<std::uint64_t> available_processors() {
 }
 
 std::uint64_t batch_worker_count() {
-  return batch_worker_count_for(batch_concurrency_override.load(std::memory_order_relaxed), available_processors());
+  return batch_worker_count_for(batch_worker_limit(), available_processors());
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "pdf_core/batch.hpp"
 #include "operations/batch/batch_outputs.hpp"
+#include "operations/operation_steps.hpp"
 #include "pdf_core/doc_builder.hpp"
 #include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
@@ -194,11 +195,7 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
 
 void run_extract_batch(ExtractOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome,
                        RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint64_t> {
-                 job.progress = std::move(progress);
-                 return extract_batch(std::move(job));
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &extract_batch);
 }
 
 }  // namespace pdf_core

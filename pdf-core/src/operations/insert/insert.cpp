@@ -81,11 +81,7 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
 }
 
 void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<InsertSummary> {
-                 job.progress = std::move(progress);
-                 return insert_pages_every(std::move(job));
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &insert_pages_every);
 }
 
 }  // namespace pdf_core

@@ -293,11 +293,7 @@ Result<std::uint32_t> merge_documents(MergeOptions options) {
 }
 
 void run_merge(MergeOptions job, ProgressSender progress, OutcomeSender<std::uint32_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint32_t> {
-                 job.progress = std::move(progress);
-                 return merge_documents(std::move(job));
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &merge_documents);
 }
 
 }  // namespace pdf_core

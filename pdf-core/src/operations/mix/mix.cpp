@@ -81,11 +81,7 @@ Result<std::uint32_t> mix_documents(MixOptions options) {
 }
 
 void run_mix(MixOptions job, ProgressSender progress, OutcomeSender<std::uint32_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint32_t> {
-                 job.progress = std::move(progress);
-                 return mix_documents(std::move(job));
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &mix_documents);
 }
 
 }  // namespace pdf_core

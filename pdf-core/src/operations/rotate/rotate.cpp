@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "operations/batch/batch_outputs.hpp"
+#include "operations/operation_steps.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
 
@@ -191,11 +192,7 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
 
 void run_rotate_batch(RotateOptions job, ProgressSender progress, OutcomeSender<BatchSummary> outcome,
                       RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<BatchSummary> {
-                 job.progress = std::move(progress);
-                 return rotate_batch(std::move(job));
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &rotate_batch);
 }
 
 }  // namespace pdf_core

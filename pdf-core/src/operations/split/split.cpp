@@ -197,13 +197,12 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
 }
 
 void run_split(SplitOptions job, ProgressSender progress, OutcomeSender<std::uint64_t> outcome, RunFlag run_flag) {
-  run_job_body(std::move(outcome), std::move(run_flag),
-               [job = std::move(job), progress = std::move(progress)]() mutable -> Result<std::uint64_t> {
-                 job.progress = std::move(progress);
-                 auto written = split_document(std::move(job));
-                 if (!written) return written.error();
-                 return static_cast<std::uint64_t>(written->size());
-               });
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag),
+                    [](SplitOptions options) -> Result<std::uint64_t> {
+                      auto written = split_document(std::move(options));
+                      if (!written) return written.error();
+                      return static_cast<std::uint64_t>(written->size());
+                    });
 }
 
 }  // namespace pdf_core
