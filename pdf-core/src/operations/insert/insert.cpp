@@ -81,7 +81,8 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
 }
 
 void run_insert(InsertOptions job, ProgressSender progress, OutcomeSender<InsertSummary> outcome, RunFlag run_flag) {
-  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag), &insert_pages_every);
+  run_operation_job(std::move(job), std::move(progress), std::move(outcome), std::move(run_flag),
+                    &insert_pages_every);
 }
 
 }  // namespace pdf_core
