@@ -27,11 +27,13 @@ void run(const Context& context) {
   // qpdf takes "file range" pairs; the book needs its full range spelled out.
   std::vector<std::string> qpdf_argv{"qpdf", "--empty", "--pages"};
   for (int c = 0; c < copies; ++c) {
-    qpdf_argv.insert(qpdf_argv.end(), {book_path.string(), "1-z", (context.data_dir / "tracemonkey.pdf").string(), "1"});
+    qpdf_argv.insert(qpdf_argv.end(),
+                     {book_path.string(), "1-z", (context.data_dir / "tracemonkey.pdf").string(), "1"});
   }
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
   rows.push_back(peer_file_row(context.repeats, "qpdf --empty --pages", "qpdf", qpdf_argv, qpdf_out, expected));
-  print_block("build and save " + std::to_string(expected) + " pages (" + std::to_string(copies) + " x book + 1)", rows);
+  print_block("build and save " + std::to_string(expected) + " pages (" + std::to_string(copies) + " x book + 1)",
+              rows);
 }
 
 const Registration registration{"build-save", run};

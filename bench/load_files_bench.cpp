@@ -62,7 +62,8 @@ bool load_rows(const std::vector<fs::path>& paths) {
     answered.notify_all();
   };
   vintrelsheaf::load_files_task(paths, [](std::vector<pdf_core::FileInfo> loaded) {
-    return static_cast<std::size_t>(std::count_if(loaded.begin(), loaded.end(), [](const auto& row) { return row.pages > 0; }));
+    return static_cast<std::size_t>(
+        std::count_if(loaded.begin(), loaded.end(), [](const auto& row) { return row.pages > 0; }));
   }).start(outlet);
   std::unique_lock lock(mutex);
   answered.wait(lock, [&] { return rows.has_value(); });
@@ -73,8 +74,10 @@ bool load_rows(const std::vector<fs::path>& paths) {
 // limit); the section runs before the others have grown the benchmark's memory.
 void load_block(const Context& context, const fs::path& list) {
   const std::vector<fs::path> paths = listed_paths(list);
-  const Measurement ours = median_of(context.repeats, [&] { return measure_function([&] { return load_rows(paths); }); });
-  const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d", "\n", "-n", "1", "qpdf", "--show-npages"};
+  const Measurement ours =
+      median_of(context.repeats, [&] { return measure_function([&] { return load_rows(paths); }); });
+  const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d",           "\n",
+                                         "-n",    "1",  "qpdf",        "--show-npages"};
   const Measurement qpdf = tool_available("qpdf") ? median_of(context.repeats, [&] { return measure_command(peer); })
                                                   : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
   print_block("load " + std::to_string(file_count) + " files into rows",

@@ -40,8 +40,7 @@ Measurement measure_function(const std::function<bool()>& work);
 inline constexpr int minimum_runs = 5;
 // The median of max(repeats, minimum_runs) runs, each prepared by `before` (untimed). Fails
 // with the first run that fails.
-Measurement median_of(int repeats, const std::function<Measurement()>& run,
-                      const std::function<void()>& before = {});
+Measurement median_of(int repeats, const std::function<Measurement()>& run, const std::function<void()>& before = {});
 
 bool tool_available(const std::string& name);
 

@@ -56,11 +56,12 @@ void run(const Context& context) {
   std::vector<std::string> pdftk_argv = with_inputs({"pdftk"});
   pdftk_argv.insert(pdftk_argv.end(), {"cat", "output", pdftk_out.string()});
   // pdftk takes seconds a run: it is measured once.
-  const Row pdftk = tool_available("pdftk") ? file_row("pdftk cat (one run)", measure_command(pdftk_argv), pdftk_out, expected)
-                                            : peer_file_row(1, "pdftk cat", "pdftk", pdftk_argv, pdftk_out, expected);
+  const Row pdftk = tool_available("pdftk")
+                        ? file_row("pdftk cat (one run)", measure_command(pdftk_argv), pdftk_out, expected)
+                        : peer_file_row(1, "pdftk cat", "pdftk", pdftk_argv, pdftk_out, expected);
 
-  const std::string title = "merge " + std::to_string(copies) + " distinct copies of the book (" +
-                            std::to_string(expected) + " pages)";
+  const std::string title =
+      "merge " + std::to_string(copies) + " distinct copies of the book (" + std::to_string(expected) + " pages)";
   print_block(title + ", default options", {compress, qpdf, qpdf9});
   print_block(title + ", streams kept", {neutral, mutool, pdfunite, pdftk, qpdf});
 }

@@ -53,7 +53,8 @@ std::string photo_pixels(std::uint32_t width, std::uint32_t height, int seed) {
 // A document of `pages` pages, each showing one generated picture stored as Flate RGB samples
 // (compressed the way most producers do, at the default level).
 fs::path image_heavy_pdf(const Context& context, int pages, std::uint32_t width, std::uint32_t height) {
-  const fs::path path = context.work_dir / ("generated_images_" + std::to_string(pages) + "x" + std::to_string(width) + ".pdf");
+  const fs::path path =
+      context.work_dir / ("generated_images_" + std::to_string(pages) + "x" + std::to_string(width) + ".pdf");
   if (fs::exists(path)) return path;
   pdf_core::PdfDocument document;
   document.version = "1.7";
@@ -98,7 +99,8 @@ fs::path image_heavy_pdf(const Context& context, int pages, std::uint32_t width,
   catalog.set("Type", PdfObject::name("Catalog"));
   catalog.set("Pages", pages_ref);
   document.trailer.set("Root", document.add(std::move(catalog)));
-  if (!pdf_core::save_document(document, path, {}, {}).ok()) std::fprintf(stderr, "could not write %s\n", path.c_str());
+  if (!pdf_core::save_document(document, path, {}, {}).ok())
+    std::fprintf(stderr, "could not write %s\n", path.c_str());
   return path;
 }
 
@@ -154,14 +156,17 @@ void run_file(const Context& context, const fs::path& input) {
     if (argv.front() == "gs") argv.back() = "-sOutputFile=" + output.string(), argv.push_back(input.string());
     // Ghostscript renders every page again, seconds a file: it is measured once.
     const bool slow = argv.front() == "gs";
-    const Measurement m = slow ? measure_command(argv) : median_of(context.repeats, [&] { return measure_command(argv); });
-    rows.push_back({label + (slow ? " (one run)" : ""), m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
+    const Measurement m =
+        slow ? measure_command(argv) : median_of(context.repeats, [&] { return measure_command(argv); });
+    rows.push_back(
+        {label + (slow ? " (one run)" : ""), m, m.ok ? check_output(output, pages) : "", m.ok ? size_of(output) : 0});
   };
   peer("qpdf recompress-flate -9 (lossless)", "qpdf9",
        {"qpdf", "--object-streams=generate", "--recompress-flate", "--compression-level=9", input.string()});
   peer("qpdf --optimize-images", "qpdfimg", {"qpdf", "--optimize-images", input.string()});
   if (tool_available("gs")) {
-    peer("gs /ebook", "gs", {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/ebook"});
+    peer("gs /ebook", "gs",
+         {"gs", "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-dPDFSETTINGS=/ebook"});
   }
   // The input row comes first only to show its size; the ratios are against our lossless row.
   std::vector<Row> ordered(rows.begin() + 1, rows.end());

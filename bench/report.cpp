@@ -36,7 +36,8 @@ std::string check_output(const std::filesystem::path& path, std::uint32_t pages)
   if (status != 0 || check.find("WARNING") != std::string::npos) return "qpdf --check failed";
   if (pages == 0) return "ok";
   const std::string count = capture("qpdf --show-npages " + quote(path.string()), status);
-  if (status != 0 || std::stoul(count) != pages) return "pages " + count.substr(0, count.find('\n')) + " != " + std::to_string(pages);
+  if (status != 0 || std::stoul(count) != pages)
+    return "pages " + count.substr(0, count.find('\n')) + " != " + std::to_string(pages);
   return "ok";
 }
 
@@ -63,7 +64,9 @@ void print_block(const std::string& operation, const std::vector<Row>& rows) {
   std::printf("%-40s %8s %17s %8s %9s %7s %7s %11s  %s\n", "tool", "wall s", "(min-max)", "cpu s", "peak MiB",
               "time x", "mem x", "output B", "check");
   const Row* ours = rows.empty() ? nullptr : &rows.front();
-  const auto comparable = [](const Row& row) { return row.measurement.ok && (row.check.empty() || row.check == "ok"); };
+  const auto comparable = [](const Row& row) {
+    return row.measurement.ok && (row.check.empty() || row.check == "ok");
+  };
   for (const Row& row : rows) {
     const Measurement& m = row.measurement;
     if (!m.ok) {

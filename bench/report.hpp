@@ -13,7 +13,7 @@ namespace bench {
 struct Row {
   std::string tool;
   Measurement measurement;
-  std::string check;         // "ok", or what the output check found wrong
+  std::string check;               // "ok", or what the output check found wrong
   std::uint64_t output_bytes = 0;  // 0: not shown
 };
 

@@ -59,7 +59,8 @@ std::vector<Input> prepare_inputs(const Context& context, const fs::path& in_dir
 
 bool has_ranges(const Input& input) { return input.row.pages >= range_pages; }
 
-std::string checked_outputs(const std::vector<Input>& inputs, const std::function<std::uint32_t(const Input&)>& pages) {
+std::string checked_outputs(const std::vector<Input>& inputs,
+                            const std::function<std::uint32_t(const Input&)>& pages) {
   for (const Input& input : inputs) {
     const std::string check = check_output(input.output, pages(input));
     if (check != "ok") return input.output.filename().string() + ": " + check;
@@ -157,7 +158,7 @@ struct Peer {
 struct Operation {
   std::string title;
   std::string ours;
-  std::string command;  // the driver's operation
+  std::string command;                                              // the driver's operation
   std::function<std::vector<std::string>(const Input&)> arguments;  // the driver's arguments for one input
   std::function<std::uint32_t(const Input&)> pages;
   std::vector<Peer> peers;
@@ -179,7 +180,10 @@ void run(const Context& context) {
   };
 
   const std::vector<Operation> operations = {
-      {"rotate " + batch + " by 90°", "vintrelsheaf rotate", "rotate", [&](const Input& i) { return std::vector{in(i)}; },
+      {"rotate " + batch + " by 90°",
+       "vintrelsheaf rotate",
+       "rotate",
+       [&](const Input& i) { return std::vector{in(i)}; },
        [](const Input& i) { return i.row.pages; },
        {{"qpdf --rotate",
          [&](const Input& i, const std::string& extra) {
@@ -189,8 +193,12 @@ void run(const Context& context) {
         {"pdftk cat 1-endright",
          [&](const Input& i, const std::string&) { return "pdftk " + in(i) + " cat 1-endright output " + out(i); },
          false}}},
-      {"extract \"1-3, 5, 8-\" from " + batch, "vintrelsheaf extract", "extract",
-       [&](const Input& i) { return std::vector{in(i), ranges(i, "1-3, 5, 8-", "1")}; },
+      {"extract \"1-3, 5, 8-\" from " + batch,
+       "vintrelsheaf extract",
+       "extract",
+       [&](const Input& i) {
+         return std::vector{in(i), ranges(i, "1-3, 5, 8-", "1")};
+       },
        [](const Input& i) { return has_ranges(i) ? 4 + (i.row.pages - 7) : 1u; },
        {{"qpdf --pages",
          [&](const Input& i, const std::string& extra) {
@@ -223,13 +231,16 @@ void run(const Context& context) {
       };
       std::vector<Row> scaling;
       for (const std::uint64_t workers : {1, 2, 4}) {
-        std::vector<std::string> arguments{"--workers", std::to_string(workers), "--compression",
-                                           kept ? "neutral" : "compress", operation.command, out_dir.string()};
+        std::vector<std::string> arguments{"--workers",       std::to_string(workers),
+                                           "--compression",   kept ? "neutral" : "compress",
+                                           operation.command, out_dir.string()};
         for (const Input& input : inputs) {
           for (std::string& argument : operation.arguments(input)) arguments.push_back(std::move(argument));
         }
-        const Measurement m = median_of(context.repeats, [&] { return measure_ours(arguments); }, clear_outputs);
-        scaling.push_back(row_of(operation.ours + ", " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""), m));
+        const Measurement m = median_of(
+            context.repeats, [&] { return measure_ours(arguments); }, clear_outputs);
+        scaling.push_back(
+            row_of(operation.ours + ", " + std::to_string(workers) + " worker" + (workers > 1 ? "s" : ""), m));
       }
       std::vector<Row> against{scaling.back(), scaling.front()};
       // qpdf's counterpart of Compress: Flate streams decoded and compressed again at level 9.
@@ -242,12 +253,13 @@ void run(const Context& context) {
         const bool slow = name == "pdftk";
         for (const bool four : {false, true}) {
           const auto measure = [&] {
-            return measure_peer(inputs, [&](const Input& i) { return peer.command(i, extra); }, four);
+            return measure_peer(
+                inputs, [&](const Input& i) { return peer.command(i, extra); }, four);
           };
-          const Measurement m = slow ? (clear_outputs(), measure()) : median_of(context.repeats, measure, clear_outputs);
-          against.push_back(row_of(peer.tool + (four ? ", 4 at once (summed)" : ", one after another") +
-                                       (slow ? " (one run)" : ""),
-                                   m));
+          const Measurement m =
+              slow ? (clear_outputs(), measure()) : median_of(context.repeats, measure, clear_outputs);
+          against.push_back(row_of(
+              peer.tool + (four ? ", 4 at once (summed)" : ", one after another") + (slow ? " (one run)" : ""), m));
         }
       }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);

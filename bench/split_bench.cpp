@@ -71,14 +71,16 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
   // Every tool replaces its own files of the run before, so each run writes the whole set again.
   const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
     const bool every_file = rows.empty();  // ours comes first
-    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages, every_file) : "", m.ok ? directory_bytes(dir) : 0});
+    rows.push_back(
+        {std::move(tool), m, m.ok ? check_chunks(dir, pages, every_file) : "", m.ok ? directory_bytes(dir) : 0});
   };
   const fs::path ours_dir = fresh_dir(context, "split_ours");
   const Measurement ours = median_of(context.repeats, [&] {
-    return measure_ours({"--compression", uncompress ? "uncompress" : "compress", "split", ours_dir.string(),
-                         input.string()});
+    return measure_ours(
+        {"--compression", uncompress ? "uncompress" : "compress", "split", ours_dir.string(), input.string()});
   });
-  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", ours, ours_dir);
+  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", ours,
+             ours_dir);
 
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
   std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
@@ -205,15 +207,16 @@ void run_insert(const Context& context) {
 
   // The two slow peers (seconds to minutes per run) are measured once whatever the repeat count.
   if (tool_available("mutool")) {
-    rows.push_back(file_row("mutool merge (groups, one run)", measure_command(mutool_argv), out_dir / "mutool.pdf", expected));
+    rows.push_back(
+        file_row("mutool merge (groups, one run)", measure_command(mutool_argv), out_dir / "mutool.pdf", expected));
   }
   if (tool_available("pdftk")) {
     const fs::path pdftk_out = out_dir / "pdftk.pdf";
     pdftk_argv.insert(pdftk_argv.end(), {"output", pdftk_out.string()});
     rows.push_back(file_row("pdftk cat (groups, one run)", measure_command(pdftk_argv), pdftk_out, expected));
   }
-  print_block("insert 2 pages after every " + std::to_string(every) + " of " + std::to_string(base_pages) + " pages (" +
-                  std::to_string(points) + " points)",
+  print_block("insert 2 pages after every " + std::to_string(every) + " of " + std::to_string(base_pages) +
+                  " pages (" + std::to_string(points) + " points)",
               rows);
 }
 

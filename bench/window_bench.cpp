@@ -83,8 +83,7 @@ bool shows_sidebar(::Display* d, Window w) {
   return (p & 0xFFFFFF) == 0xF3F3F3;
 }
 
-RunFigures one_run(const desktop::XServer& server, const fs::path& program, const fs::path& folder,
-                   bool two_cores) {
+RunFigures one_run(const desktop::XServer& server, const fs::path& program, const fs::path& folder, bool two_cores) {
   RunFigures figures;
   fs::remove_all(folder);
   fs::create_directories(folder);

@@ -36,10 +36,8 @@ int main(int argc, char** argv) {
   inherited.outlines = {{"First", 1, {{"Child", 2, {}}}}, {"Second", 2, {}}};
   write("fixture-inherited-outlines", fixtures::make_pdf(inherited));
 
-  write("fixture-rc4", fixtures::encrypt_pdf(fixtures::make_pdf(plain), fixtures::Cipher::Rc4_40,
-                                             "", "owner"));
-  write("fixture-aes256", fixtures::encrypt_pdf(fixtures::make_pdf(plain),
-                                                fixtures::Cipher::Aes256, "", "owner"));
+  write("fixture-rc4", fixtures::encrypt_pdf(fixtures::make_pdf(plain), fixtures::Cipher::Rc4_40, "", "owner"));
+  write("fixture-aes256", fixtures::encrypt_pdf(fixtures::make_pdf(plain), fixtures::Cipher::Aes256, "", "owner"));
   write("fixture-damaged", fixtures::damaged_pdf());
   fixtures::FormSpec form;
   form.fields = {{"Name", "Ada"}, {"Agree", "Yes", true, "Btn"}};

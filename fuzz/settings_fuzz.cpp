@@ -27,8 +27,8 @@ void check_document(std::string_view text) {
   if (!reread) fuzz::finding("a written document does not read back");
   if (reread->to_text() != written) fuzz::finding("a written document reads back different");
   for (const auto section : {"appearance", "advanced", "output", "default"}) {
-    for (const auto key : {"language", "theme", "startup_tool", "batch_concurrency", "pdf_version",
-                           "compression", "output_directory", "overwrite", "default_prefix"}) {
+    for (const auto key : {"language", "theme", "startup_tool", "batch_concurrency", "pdf_version", "compression",
+                           "output_directory", "overwrite", "default_prefix"}) {
       if (document->get(section, key) != reread->get(section, key)) {
         fuzz::finding("a key's value changed in a write and read");
       }

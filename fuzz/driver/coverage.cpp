@@ -73,8 +73,7 @@ std::size_t merge_new_coverage() {
 std::size_t coverage_features() { return seen->features; }
 
 void share_seen_coverage() {
-  void* memory =
-      ::mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory = ::mmap(nullptr, sizeof(Seen), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return;  // each child then starts from nothing, which still works
   seen = new (memory) Seen(*seen);
 }
@@ -114,18 +113,10 @@ void __sanitizer_cov_trace_cmpf(float, float) {}
 void __sanitizer_cov_trace_cmpd(double, double) {}
 
 // The first operand of a const_cmp is the constant the code holds.
-void __sanitizer_cov_trace_const_cmp1(std::uint8_t constant, std::uint8_t) {
-  fuzz::note_constant(constant, 1);
-}
-void __sanitizer_cov_trace_const_cmp2(std::uint16_t constant, std::uint16_t) {
-  fuzz::note_constant(constant, 2);
-}
-void __sanitizer_cov_trace_const_cmp4(std::uint32_t constant, std::uint32_t) {
-  fuzz::note_constant(constant, 4);
-}
-void __sanitizer_cov_trace_const_cmp8(std::uint64_t constant, std::uint64_t) {
-  fuzz::note_constant(constant, 8);
-}
+void __sanitizer_cov_trace_const_cmp1(std::uint8_t constant, std::uint8_t) { fuzz::note_constant(constant, 1); }
+void __sanitizer_cov_trace_const_cmp2(std::uint16_t constant, std::uint16_t) { fuzz::note_constant(constant, 2); }
+void __sanitizer_cov_trace_const_cmp4(std::uint32_t constant, std::uint32_t) { fuzz::note_constant(constant, 4); }
+void __sanitizer_cov_trace_const_cmp8(std::uint64_t constant, std::uint64_t) { fuzz::note_constant(constant, 8); }
 
 // cases[0] is the number of cases, cases[1] the width in bits, then the case values.
 void __sanitizer_cov_trace_switch(std::uint64_t, std::uint64_t* cases) {

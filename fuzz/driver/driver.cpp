@@ -43,9 +43,7 @@
 extern "C" const char* __asan_default_options() {
   return "handle_abort=1:detect_leaks=0:max_allocation_size_mb=2048:allocator_may_return_null=0";
 }
-extern "C" const char* __ubsan_default_options() {
-  return "print_stacktrace=1:halt_on_error=1";
-}
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 namespace fuzz {
 namespace {
@@ -85,8 +83,7 @@ CurrentRun current;
 double current_timeout = 20;
 
 std::int64_t now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-      .count();
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
 
 std::uint64_t hash_of(const std::string& bytes) {
@@ -123,8 +120,8 @@ void save_artifact(const char* kind) {
 int run_one(const std::string& input) {
   current.input = input;
   current.started_ms.store(now_ms());
-  const int result = LLVMFuzzerTestOneInput(
-      reinterpret_cast<const std::uint8_t*>(current.input.data()), current.input.size());
+  const int result =
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(current.input.data()), current.input.size());
   current.started_ms.store(-1);
   if (shared_counts) shared_counts->runs.fetch_add(1, std::memory_order_relaxed);
   return result;
@@ -148,8 +145,7 @@ void watch(double timeout, std::size_t rss_limit_mb) {
       std::_Exit(70);
     }
     if (rss_mb() > rss_limit_mb) {
-      std::fprintf(stderr, "fuzz finding: out of memory, resident size over %zu MB\n",
-                   rss_limit_mb);
+      std::fprintf(stderr, "fuzz finding: out of memory, resident size over %zu MB\n", rss_limit_mb);
       save_artifact("oom");
       std::_Exit(71);
     }
@@ -211,8 +207,7 @@ std::vector<std::string> read_inputs(const std::vector<std::string>& paths) {
 // The first frame of a sanitizer's stack that lies in the project's own code, without its
 // address: "in pdf_core::write_document ../pdf-core/src/writer.cpp:193".
 std::string first_own_frame(const std::string& output) {
-  for (std::size_t at = output.find("    #"); at != std::string::npos;
-       at = output.find("    #", at + 1)) {
+  for (std::size_t at = output.find("    #"); at != std::string::npos; at = output.find("    #", at + 1)) {
     const auto line = output.substr(at, output.find('\n', at) - at);
     if (line.find("/fuzz/") != std::string::npos) break;  // past the code under test
     if (line.find("pdf-core/") == std::string::npos && line.find("pdf-gui/") == std::string::npos) {
@@ -345,8 +340,7 @@ Options parse_options(int argc, char** argv) {
 
 const fs::path& scratch_directory() {
   static const fs::path directory = [] {
-    const fs::path base =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "vintrelsheaf-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) finding("cannot make a scratch directory");
     std::atexit([] {
@@ -402,8 +396,7 @@ int fuzz_main(Options& options) {
     if (merge_new_coverage() > 0 || kept.empty() || reproduce) kept.push_back(input);
   }
   if (reproduce) {
-    std::fprintf(stderr, "fuzz: ran %llu inputs, no finding\n",
-                 static_cast<unsigned long long>(runs));
+    std::fprintf(stderr, "fuzz: ran %llu inputs, no finding\n", static_cast<unsigned long long>(runs));
     return 0;
   }
   if (kept.empty()) kept.push_back("");
@@ -463,8 +456,7 @@ int fuzz_main(Options& options) {
 // does not end the search for the others. Each child starts from the corpus directory, which holds
 // what the earlier children found.
 int supervise(Options& options) {
-  void* memory = ::mmap(nullptr, sizeof(SharedCounts), PROT_READ | PROT_WRITE,
-                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  void* memory = ::mmap(nullptr, sizeof(SharedCounts), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return 2;
   shared_counts = new (memory) SharedCounts;
   share_seen_coverage();
@@ -526,8 +518,7 @@ int supervise(Options& options) {
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   std::fprintf(stderr, "fuzz: %llu runs in %.0f s, %zu distinct findings\n",
-               static_cast<unsigned long long>(shared_counts->runs.load()), seconds,
-               findings.size());
+               static_cast<unsigned long long>(shared_counts->runs.load()), seconds, findings.size());
   for (const auto& [report, finding] : findings) {
     std::fprintf(stderr, "  %zu x %s\n      first input: %s\n", finding.count, report.c_str(),
                  finding.first_input.c_str());
@@ -542,8 +533,7 @@ int main(int argc, char** argv) {
   auto options = fuzz::parse_options(argc, argv);
   // Made here, so that the child processes share it and this process removes it at the end.
   fuzz::scratch_directory();
-  if (options.keep_going && options.minimize.empty() &&
-      (options.max_total_time > 0 || options.runs > 0)) {
+  if (options.keep_going && options.minimize.empty() && (options.max_total_time > 0 || options.runs > 0)) {
     return fuzz::supervise(options);
   }
   return fuzz::fuzz_main(options);

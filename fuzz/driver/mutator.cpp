@@ -11,18 +11,34 @@ namespace {
 constexpr std::string_view special_bytes{"\0\x7f\x80\xff \t\r\n()<>[]{}/%#;=,-+.\\\"'", 27};
 
 // Numbers where readers and writers overflow, wrap or change representation.
-constexpr std::array<std::string_view, 28> edge_numbers{
-    "0",          "-1",          "1",
-    "-0",         "255",         "256",
-    "65535",      "65536",       "70000",
-    "2147483647", "2147483648",  "-2147483648",
-    "4294967295", "4294967296",  "5000000",
-    "9223372036854775807",       "9223372036854775808",
-    "18446744073709551616.5",    "1e308",
-    "0.000001",   "1.5",         "-.5",
-    "99999999999999999999",      "3.4028235e38",
-    "+3",         "007",         "nan",
-    "4294967296.0"};
+constexpr std::array<std::string_view, 28> edge_numbers{"0",
+                                                        "-1",
+                                                        "1",
+                                                        "-0",
+                                                        "255",
+                                                        "256",
+                                                        "65535",
+                                                        "65536",
+                                                        "70000",
+                                                        "2147483647",
+                                                        "2147483648",
+                                                        "-2147483648",
+                                                        "4294967295",
+                                                        "4294967296",
+                                                        "5000000",
+                                                        "9223372036854775807",
+                                                        "9223372036854775808",
+                                                        "18446744073709551616.5",
+                                                        "1e308",
+                                                        "0.000001",
+                                                        "1.5",
+                                                        "-.5",
+                                                        "99999999999999999999",
+                                                        "3.4028235e38",
+                                                        "+3",
+                                                        "007",
+                                                        "nan",
+                                                        "4294967296.0"};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -102,8 +118,7 @@ void Mutator::apply_one(std::string& data, const std::string& other) {
       if (data.size() < 2) break;
       const std::size_t from = position(data, false);
       const std::size_t to = position(data, false);
-      const std::size_t length =
-          1 + below(std::min<std::size_t>({data.size() - from, data.size() - to, 32}));
+      const std::size_t length = 1 + below(std::min<std::size_t>({data.size() - from, data.size() - to, 32}));
       data.replace(to, length, data.substr(from, length));
       break;
     }
@@ -119,9 +134,7 @@ void Mutator::apply_one(std::string& data, const std::string& other) {
       }
       break;
     case 8:
-    case 9:
-      replace_number(data);
-      break;
+    case 9: replace_number(data); break;
     case 10: {  // splice: our head with the other input's tail
       if (other.empty()) break;
       const std::size_t cut = position(data, true);
@@ -130,16 +143,14 @@ void Mutator::apply_one(std::string& data, const std::string& other) {
       break;
     }
     default: {  // insert a run of one byte, which grows counts and lengths
-      const char c = below(2) == 0 ? static_cast<char>(below(256))
-                                   : special_bytes[below(special_bytes.size())];
+      const char c = below(2) == 0 ? static_cast<char>(below(256)) : special_bytes[below(special_bytes.size())];
       data.insert(position(data, true), 1 + below(16), c);
       break;
     }
   }
 }
 
-std::string Mutator::mutate(const std::string& input, const std::string& other,
-                            std::size_t max_size) {
+std::string Mutator::mutate(const std::string& input, const std::string& other, std::size_t max_size) {
   std::string data = input;
   const auto steps = 1 + below(below(2) == 0 ? 2 : 8);
   for (std::uint64_t i = 0; i < steps; ++i) apply_one(data, other);

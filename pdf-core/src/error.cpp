@@ -15,13 +15,9 @@ PdfCoreError PdfCoreError::io(std::error_code code) {
   }
   return io_text(code.message());
 }
-PdfCoreError PdfCoreError::io_errno(int error_number) {
-  return {ErrorKind::Io, os_error_text(error_number)};
-}
+PdfCoreError PdfCoreError::io_errno(int error_number) { return {ErrorKind::Io, os_error_text(error_number)}; }
 PdfCoreError PdfCoreError::io_text(std::string text) { return {ErrorKind::Io, std::move(text)}; }
-PdfCoreError PdfCoreError::pdf(std::string library_message) {
-  return {ErrorKind::Pdf, std::move(library_message)};
-}
+PdfCoreError PdfCoreError::pdf(std::string library_message) { return {ErrorKind::Pdf, std::move(library_message)}; }
 PdfCoreError PdfCoreError::invalid_page_range(std::string reason) {
   return {ErrorKind::InvalidPageRange, std::move(reason)};
 }
@@ -32,9 +28,7 @@ PdfCoreError PdfCoreError::password_required(std::string path_text) {
   return {ErrorKind::PasswordRequired, std::move(path_text)};
 }
 PdfCoreError PdfCoreError::incorrect_password() { return {ErrorKind::IncorrectPassword, {}}; }
-PdfCoreError PdfCoreError::unsupported_encryption() {
-  return {ErrorKind::UnsupportedEncryption, {}};
-}
+PdfCoreError PdfCoreError::unsupported_encryption() { return {ErrorKind::UnsupportedEncryption, {}}; }
 PdfCoreError PdfCoreError::cancelled() { return {ErrorKind::Cancelled, {}}; }
 PdfCoreError PdfCoreError::other(std::string text) { return {ErrorKind::Other, std::move(text)}; }
 

@@ -42,12 +42,11 @@ std::optional<std::uint32_t> parse_number(std::string_view text) {
 Result<std::uint32_t> page_number(std::string_view number_text, std::string_view item) {
   const auto value = parse_number(number_text);
   if (!value) {
-    return PdfCoreError::invalid_page_range("invalid page number '" + std::string(number_text) +
-                                            "' in '" + std::string(item) + "'");
+    return PdfCoreError::invalid_page_range("invalid page number '" + std::string(number_text) + "' in '" +
+                                            std::string(item) + "'");
   }
   if (*value == 0) {
-    return PdfCoreError::invalid_page_range("page numbers are 1-based; got 0 in '" +
-                                            std::string(item) + "'");
+    return PdfCoreError::invalid_page_range("page numbers are 1-based; got 0 in '" + std::string(item) + "'");
   }
   return *value;
 }
@@ -66,9 +65,8 @@ Result<PageSpan> parse_item(std::string_view item) {
   auto end = page_number(right, item);
   if (!end) return end.error();
   if (*end < *start) {
-    return PdfCoreError::invalid_page_range("end page " + std::to_string(*end) +
-                                            " is before start page " + std::to_string(*start) +
-                                            " in '" + std::string(item) + "'");
+    return PdfCoreError::invalid_page_range("end page " + std::to_string(*end) + " is before start page " +
+                                            std::to_string(*start) + " in '" + std::string(item) + "'");
   }
   return PageSpan{*start, *end};
 }
@@ -114,8 +112,8 @@ void count_selected_pages(FileInfo& info) {
     const auto [first, last] = clip(span, info.pages);
     total += std::uint64_t{last} - first + 1;
   }
-  info.selected_pages = static_cast<std::uint32_t>(
-      std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
+  info.selected_pages =
+      static_cast<std::uint32_t>(std::min<std::uint64_t>(total, std::numeric_limits<std::uint32_t>::max()));
 }
 
 std::vector<std::uint32_t> select_pages(const std::vector<PageSpan>& spans, std::uint32_t page_count) {

@@ -88,8 +88,7 @@ Result<fs::path> join_output_path(const fs::path& directory, std::string name) {
   return guarded([&]() -> Result<fs::path> {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
         name.find('\0') != std::string::npos) {
-      return PdfCoreError::other("output file name '" + utf8_lossy(name) +
-                                 "' would leave the output directory");
+      return PdfCoreError::other("output file name '" + utf8_lossy(name) + "' would leave the output directory");
     }
     return directory / name;
   });

@@ -44,7 +44,8 @@ void advise_huge_pages(const void* address) {
     unsigned long offset = 0, inode = 0;
     char device[16] = {0};
     int consumed = 0;
-    if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %n", &start, &end, perms, &offset, device, &inode, &consumed) < 6) {
+    if (std::sscanf(line, "%lx-%lx %7s %lx %15s %lu %n", &start, &end, perms, &offset, device, &inode, &consumed) <
+        6) {
       continue;
     }
     const char* path = line + consumed;
@@ -52,7 +53,8 @@ void advise_huge_pages(const void* address) {
     if (!anonymous || perms[3] != 'p') continue;
     if (heap_end != 0) {
       // The reserve of the heap found on the line before.
-      if (start == heap_end && std::strcmp(perms, "---p") == 0) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+      if (start == heap_end && std::strcmp(perms, "---p") == 0)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
       break;
     }
     if (start <= target && target < end && std::strncmp(perms, "rw", 2) == 0) {

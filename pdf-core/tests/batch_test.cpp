@@ -8,8 +8,8 @@
 
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
-#include "parallel.hpp"
 #include "operations/batch/batch_outputs.hpp"
+#include "parallel.hpp"
 
 namespace pdf_core {
 namespace {
@@ -75,10 +75,11 @@ TEST(Batch, WorkerCountsFollowTheProcessorsThisProcessMayUse) {
   if (!four.applied()) return;
   Override two(2);
   std::atomic<std::size_t> inside{0};
-  run_batch(std::vector<int>(2, 0), std::make_shared<const int>(0), CancelToken(), [&](std::size_t, int&, const int&) {
-    inside = stream_worker_count();
-    return Result<int>(0);
-  });
+  run_batch(std::vector<int>(2, 0), std::make_shared<const int>(0), CancelToken(),
+            [&](std::size_t, int&, const int&) {
+              inside = stream_worker_count();
+              return Result<int>(0);
+            });
   EXPECT_EQ(inside.load(), 2u);
   EXPECT_EQ(stream_worker_count(), 4u);
 }
@@ -197,11 +198,14 @@ TEST(BatchOutputs, RefusesTwoPlannedOutputsThatAreOneFile) {
   const std::vector<Case> cases = {
       {"distinct", {{"a.pdf", dir / "out" / "a.pdf"}, {"b.pdf", dir / "out" / "b.pdf"}}, ""},
       {"nothing planned", {}, ""},
-      {"same path", {{"a.pdf", dir / "out" / "a.pdf"}, {"b.pdf", dir / "out" / "b.pdf"}, {"a2.pdf", dir / "out" / "a.pdf"}},
+      {"same path",
+       {{"a.pdf", dir / "out" / "a.pdf"}, {"b.pdf", dir / "out" / "b.pdf"}, {"a2.pdf", dir / "out" / "a.pdf"}},
        "duplicate output path for a2.pdf: " + (dir / "out" / "a.pdf").string()},
-      {"spelled with . and ..", {{"a.pdf", dir / "out" / "a.pdf"}, {"c.pdf", dir / "out" / "x" / ".." / "." / "a.pdf"}},
+      {"spelled with . and ..",
+       {{"a.pdf", dir / "out" / "a.pdf"}, {"c.pdf", dir / "out" / "x" / ".." / "." / "a.pdf"}},
        "duplicate output path for c.pdf: " + (dir / "out" / "x" / ".." / "." / "a.pdf").string()},
-      {"through a link", {{"a.pdf", dir / "real" / "a.pdf"}, {"l.pdf", dir / "link" / "a.pdf"}},
+      {"through a link",
+       {{"a.pdf", dir / "real" / "a.pdf"}, {"l.pdf", dir / "link" / "a.pdf"}},
        "duplicate output path for l.pdf: " + (dir / "link" / "a.pdf").string()},
       {"case differs", {{"a.pdf", dir / "out" / "a.pdf"}, {"A.pdf", dir / "out" / "A.pdf"}}, ""},
   };
@@ -210,7 +214,8 @@ TEST(BatchOutputs, RefusesTwoPlannedOutputsThatAreOneFile) {
     const VoidResult result = refuse_duplicate_outputs(c.outputs);
     EXPECT_EQ(result.ok() ? std::string() : result.error().message(), c.error);
   }
-  EXPECT_EQ(batch_output_path(dir / "out", "p_", dir / "in" / "report.v2.pdf", "_3").value(), dir / "out" / "p_report.v2_3.pdf");
+  EXPECT_EQ(batch_output_path(dir / "out", "p_", dir / "in" / "report.v2.pdf", "_3").value(),
+            dir / "out" / "p_report.v2_3.pdf");
   EXPECT_EQ(batch_output_path(dir / "out", "../", dir / "in" / "r.pdf").error().kind(), ErrorKind::Other);
   fixtures::write_file(dir / "file", "not a directory");
   EXPECT_EQ(prepare_output_directory(dir / "file" / "out", {}).error().kind(), ErrorKind::Io);

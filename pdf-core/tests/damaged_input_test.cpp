@@ -184,7 +184,8 @@ TEST(DamagedInput, StrayHashNamesStillNameTheirImages) {
   const auto drawn = [](const fs::path& path) {
     const std::string listed = fixtures::run_command("pdfimages -list " + fixtures::shell_quote(path.string()));
     std::size_t images = 0;
-    for (std::size_t at = listed.find("\n   1 "); at != std::string::npos; at = listed.find("\n   1 ", at + 1)) ++images;
+    for (std::size_t at = listed.find("\n   1 "); at != std::string::npos; at = listed.find("\n   1 ", at + 1))
+      ++images;
     return images;
   };
   const fs::path in = fixtures::write_file(dir / "names.pdf", fixtures::stray_hash_names_pdf());
@@ -201,7 +202,8 @@ TEST(DamagedInput, StrayHashNamesStillNameTheirImages) {
 TEST(DamagedInput, AFileWithoutACatalogIsRefused) {
   TempDir dir;
   const fs::path in = fixtures::write_file(
-      dir / "rootless.pdf", fixtures::scanned_pdf({"1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"}, "<< >>"));
+      dir / "rootless.pdf",
+      fixtures::scanned_pdf({"1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"}, "<< >>"));
   EXPECT_EQ(load_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
   EXPECT_EQ(inspect_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
 }

@@ -4,14 +4,14 @@
 
 #include "batch_fixtures.hpp"
 #include "damaged_fixtures.hpp"
-#include "fixtures.hpp"
 #include "document/object_graph.hpp"
+#include "fixtures.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "pdf_core/insert.hpp"
 #include "pdf_core/mix.hpp"
 #include "pdf_core/reader.hpp"
-#include "pdf_core/split.hpp"
 #include "pdf_core/save.hpp"
+#include "pdf_core/split.hpp"
 
 namespace pdf_core {
 namespace {
@@ -25,7 +25,8 @@ PdfDocument linked_document() {
   std::vector<int> pages(3);
   for (int i = 0; i < 3; ++i) pages[static_cast<std::size_t>(i)] = pdf.reserve();
   const auto r = [](int n) { return std::to_string(n) + " 0 R"; };
-  const int link = pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest [" + r(pages[1]) + " /XYZ 0 792 0] >>");
+  const int link =
+      pdf.add("<< /Type /Annot /Subtype /Link /Rect [0 0 10 10] /Dest [" + r(pages[1]) + " /XYZ 0 792 0] >>");
   for (int i = 0; i < 3; ++i) {
     const int content = pdf.add_stream("", fixtures::page_content("Page", i + 1));
     const int f = i == 1 ? other_font : font;
@@ -65,7 +66,8 @@ TEST(DocBuilder, CollectsOnlyWhatTheChosenPagesReach) {
   EXPECT_EQ(pages, 1u);  // the link's target page is not pulled in
   EXPECT_EQ(fonts, 1u);
   EXPECT_EQ(collect_page_objects(source, {}).error().message(), "cannot build a PDF with zero pages");
-  EXPECT_EQ(collect_page_objects(source, {4}).error().message(), "Invalid page range: page 4 not found in source PDF");
+  EXPECT_EQ(collect_page_objects(source, {4}).error().message(),
+            "Invalid page range: page 4 not found in source PDF");
 }
 
 TEST(DocBuilder, BuildsFromPagesOfOneDocument) {
@@ -104,7 +106,8 @@ TEST(DocBuilder, InheritedAttributesSurviveABuild) {
   auto built = build_from_pages(*source, {4, 2});
   ASSERT_TRUE(built.ok());
   EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Page 4", "Page 2"}));
-  const std::string info = fixtures::run_command("pdfinfo -f 1 -l 2 " + fixtures::shell_quote((dir / "built.pdf").string()));
+  const std::string info =
+      fixtures::run_command("pdfinfo -f 1 -l 2 " + fixtures::shell_quote((dir / "built.pdf").string()));
   EXPECT_NE(info.find("Page    1 size:  200 x 300 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    2 rot:   90"), std::string::npos) << info;
 }
@@ -113,8 +116,8 @@ TEST(DocBuilder, InterleavesSourcesLoadingEachOnce) {
   fixtures::TempDir dir;
   fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 3, .label = "Alpha"}));
   fixtures::write_file(dir / "b.pdf", fixtures::make_pdf({.pages = 2, .label = "Beta"}));
-  fixtures::write_file(dir / "locked.pdf",
-                       fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 1, .label = "Locked"}), fixtures::Cipher::Aes128, "pw", "pw"));
+  fixtures::write_file(dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 1, .label = "Locked"}),
+                                                                 fixtures::Cipher::Aes128, "pw", "pw"));
   PasswordMap passwords;
   passwords.insert(canonical_path(dir / "locked.pdf"), "pw");
   DocBuilder builder(passwords);
@@ -128,11 +131,13 @@ TEST(DocBuilder, InterleavesSourcesLoadingEachOnce) {
   // Resources are imported once per source, however often its pages come back.
   EXPECT_EQ(count_type(*built, "Font"), 3u);
   EXPECT_EQ(count_type(*built, "Page"), 5u);
-  EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Alpha 1", "Beta 1", "Alpha 2", "Alpha 2", "Locked 1"}));
+  EXPECT_EQ(saved_page_texts(*built, dir),
+            (std::vector<std::string>{"Alpha 1", "Beta 1", "Alpha 2", "Alpha 2", "Locked 1"}));
   sender.reset();
   std::vector<ProgressEvent> events;
   while (auto e = receiver.recv()) events.push_back(*e);
-  EXPECT_EQ(events, (std::vector<ProgressEvent>{event::Pages{1, 5}, event::Pages{2, 5}, event::Pages{4, 5}, event::Pages{5, 5}}));
+  EXPECT_EQ(events, (std::vector<ProgressEvent>{event::Pages{1, 5}, event::Pages{2, 5}, event::Pages{4, 5},
+                                                event::Pages{5, 5}}));
 }
 
 TEST(DocBuilder, Failures) {
@@ -168,7 +173,8 @@ std::vector<std::string> form_fields(const PdfDocument& document) {
     stack.pop_back();
     const PdfDictionary* field = document.resolve(*item)->as_dictionary();
     std::string name = prefix;
-    if (const PdfObject* partial = field->get("T")) name += (name.empty() ? "" : ".") + std::string(*partial->as_string());
+    if (const PdfObject* partial = field->get("T"))
+      name += (name.empty() ? "" : ".") + std::string(*partial->as_string());
     const PdfArray* kids = field->get("Kids") ? document.resolve(*field->get("Kids"))->as_array() : nullptr;
     const bool named_kids = kids && !kids->empty() && document.resolve(kids->front())->as_dictionary()->has("T");
     if (named_kids) {
@@ -228,7 +234,8 @@ TEST(DocBuilder, KeepsTheFormOfTheKeptPages) {
     EXPECT_TRUE(document.resolve(*acroform->get("DR"))->as_dictionary()->get("Font")->as_dictionary()->has("Helv"));
     std::string shown;
     for (const std::string& text : saved_page_texts(document, dir)) shown += text + "\n";
-    for (const std::string& value : values) EXPECT_NE(shown.find(value), std::string::npos) << value << " in " << shown;
+    for (const std::string& value : values)
+      EXPECT_NE(shown.find(value), std::string::npos) << value << " in " << shown;
   };
 
   struct ExtractCase {
@@ -272,11 +279,12 @@ TEST(DocBuilder, AFormWithoutFieldsAddsNothing) {
   const int catalog = pdf.reserve(), tree = pdf.reserve();
   const int helv = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Name /Helv >>");
   const int content = pdf.add_stream("", fixtures::page_content("Page", 1));
-  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
-                           std::to_string(content) + " 0 R >>");
+  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                           " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) + " 0 R >>");
   pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
-  pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R /AcroForm << /Fields [] /DR << /Font << /Helv " +
-                       std::to_string(helv) + " 0 R >> >> >> >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) +
+                       " 0 R /AcroForm << /Fields [] /DR << /Font << /Helv " + std::to_string(helv) +
+                       " 0 R >> >> >> >>");
   auto source = load_document_from_memory(pdf.build(catalog), std::nullopt);
   auto built = build_from_pages(*source, {1});
   ASSERT_TRUE(built.ok());

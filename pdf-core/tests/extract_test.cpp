@@ -43,29 +43,39 @@ TEST(Extract, WritesOneFilePerInputOrOnePerRange) {
     std::vector<std::string> status;
   };
   const std::vector<Case> cases = {
-      {"1-3, 5, 8-", true, 10,
+      {"1-3, 5, 8-",
+       true,
+       10,
        {{"x_annual_1.pdf", {1, 2, 3}}, {"x_annual_2.pdf", {5}}, {"x_annual_3.pdf", {8, 9, 10}}},
        {"Processing file 1 of 1: annual.pdf", "Writing range 1 of 3: pages 1–3…", "Writing range 2 of 3: pages 5…",
         "Writing range 3 of 3: pages 8–…"}},
-      {"1-3, 5, 8-", false, 10,
+      {"1-3, 5, 8-",
+       false,
+       10,
        {{"x_annual.pdf", {1, 2, 3, 5, 8, 9, 10}}},
        {"Processing file 1 of 1: annual.pdf", "Resolving page ranges (1-3, 5, 8- → 7 pages selected)…",
         "Writing x_annual.pdf…"}},
-      {"", false, 4,
+      {"",
+       false,
+       4,
        {{"x_annual.pdf", {1, 2, 3, 4}}},
        {"Processing file 1 of 1: annual.pdf", "Resolving page ranges (1-4 → 4 pages selected)…",
         "Writing x_annual.pdf…"}},
       {"5, 1-3, 2", false, 6, {{"x_annual.pdf", {1, 2, 3, 5}}}, {}},
       {"5, 1-3, 2", true, 6, {{"x_annual_1.pdf", {5}}, {"x_annual_2.pdf", {1, 2, 3}}, {"x_annual_3.pdf", {2}}}, {}},
       {"7-9", false, 5, {{"x_annual.pdf", {5}}}, {}},
-      {"", true, 3, {{"x_annual_1.pdf", {1, 2, 3}}}, {"Processing file 1 of 1: annual.pdf", "Writing range 1 of 1: pages 1–3…"}},
+      {"",
+       true,
+       3,
+       {{"x_annual_1.pdf", {1, 2, 3}}},
+       {"Processing file 1 of 1: annual.pdf", "Writing range 1 of 1: pages 1–3…"}},
       {" , ,", true, 3, {}, {"Processing file 1 of 1: annual.pdf"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text + (c.separate ? " separate" : ""));
     TempDir dir;
-    const fs::path input =
-        fixtures::write_file(dir / "annual.pdf", fixtures::make_pdf({.pages = static_cast<int>(c.pages), .label = "Annual"}));
+    const fs::path input = fixtures::write_file(
+        dir / "annual.pdf", fixtures::make_pdf({.pages = static_cast<int>(c.pages), .label = "Annual"}));
     fixtures::EventLog log;
     ExtractOptions options = options_for({fixtures::row(input, c.text)}, dir / "out", c.separate);
     options.progress = log.sender();
@@ -100,8 +110,8 @@ TEST(Extract, FileFailuresAndTheirTexts) {
   TempDir dir;
   const fs::path plain = fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 3, .label = "Plain"}));
   const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf",
-      fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 6, .label = "Locked"}), fixtures::Cipher::Aes128, "pw", "owner"));
+      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 6, .label = "Locked"}),
+                                                fixtures::Cipher::Aes128, "pw", "owner"));
   const fs::path damaged = fixtures::write_file(dir / "damaged.pdf", fixtures::damaged_pdf());
   const FileInfo missing = fixtures::uninspected_row(dir / "missing.pdf");
   // A locked row knows no page count until it is unlocked.
@@ -118,7 +128,8 @@ TEST(Extract, FileFailuresAndTheirTexts) {
       {"locked", locked_row, false, "password required for encrypted PDF: " + locked.string()},
       {"commas only", fixtures::row(plain, ",,"), false,
        "Failed extracting from plain.pdf: cannot build a PDF with zero pages"},
-      {"bad range", fixtures::row(plain, "2-1"), true, "Invalid page range: end page 1 is before start page 2 in '2-1'"},
+      {"bad range", fixtures::row(plain, "2-1"), true,
+       "Invalid page range: end page 1 is before start page 2 in '2-1'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,8 +196,14 @@ TEST(Extract, RefusedRunsWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"no files", {}, false, "no input files to extract"},
-      {"one stem from two folders", {first, second}, false, "duplicate output path for t.pdf: " + (out / "x_t.pdf").string()},
-      {"ranges of one stem", {first, second}, true, "duplicate output path for t.pdf: " + (out / "x_t_1.pdf").string()},
+      {"one stem from two folders",
+       {first, second},
+       false,
+       "duplicate output path for t.pdf: " + (out / "x_t.pdf").string()},
+      {"ranges of one stem",
+       {first, second},
+       true,
+       "duplicate output path for t.pdf: " + (out / "x_t_1.pdf").string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +245,8 @@ TEST(Extract, AnOutputOverAnInputIsRefusedBeforeAnythingIsWritten) {
 
 TEST(Extract, CancelledRunFailsWithTheCancelText) {
   TempDir dir;
-  const FileInfo file = fixtures::row(fixtures::write_file(dir / "c.pdf", fixtures::make_pdf({.pages = 2, .label = "Stop"})));
+  const FileInfo file =
+      fixtures::row(fixtures::write_file(dir / "c.pdf", fixtures::make_pdf({.pages = 2, .label = "Stop"})));
   ExtractOptions options = options_for({file}, dir / "out", true);
   options.cancel = new_cancel_token();
   options.cancel.cancel();
@@ -238,7 +256,8 @@ TEST(Extract, CancelledRunFailsWithTheCancelText) {
 
 TEST(Extract, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
   TempDir dir;
-  const FileInfo file = fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 3, .label = "Job"})), "1, 3");
+  const FileInfo file =
+      fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 3, .label = "Job"})), "1, 3");
   struct Case {
     std::vector<FileInfo> files;
     bool front_end_gone;
@@ -253,7 +272,8 @@ TEST(Extract, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
     SCOPED_TRACE(c.front_end_gone);
     ExtractOptions job = options_for(c.files, dir / "out", true);
     job.overwrite = true;
-    auto [flag, outcome] = fixtures::run_on_operation_thread<std::uint64_t>(run_extract_batch, std::move(job), c.front_end_gone);
+    auto [flag, outcome] =
+        fixtures::run_on_operation_thread<std::uint64_t>(run_extract_batch, std::move(job), c.front_end_gone);
     EXPECT_FALSE(flag.is_set());
     EXPECT_EQ(outcome, c.outcome);
   }

@@ -183,7 +183,8 @@ TEST(Insert, JobBodySendsTheSummaryOnceAndClearsTheRunFlag) {
   auto [failed, cleared_too] = fixtures::run_to_outcome<InsertSummary>([&](auto outcome, auto flag) {
     run_insert(options_for(base, insert, "", 0, dir / "out2.pdf"), {}, std::move(outcome), std::move(flag));
   });
-  EXPECT_EQ(failed, (Outcome<InsertSummary>{std::string("Invalid page range: repeat_every_n must be greater than 0")}));
+  EXPECT_EQ(failed,
+            (Outcome<InsertSummary>{std::string("Invalid page range: repeat_every_n must be greater than 0")}));
   EXPECT_TRUE(cleared_too);
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.hpp"
-#include "operations/merge/text_string.hpp"
 #include "merge_fixtures.hpp"
+#include "operations/merge/text_string.hpp"
 #include "pdf_core/merge.hpp"
 #include "pdf_core/reader.hpp"
 
@@ -42,8 +42,8 @@ std::vector<Node> children(const PdfDocument& document, const PdfDictionary& par
   while (next && next->is_reference()) {
     const PdfDictionary& item = fixtures::dict_at(document, *next);
     const PdfObject* title = item.get("Title");
-    nodes.push_back({title ? decode_text_string(*document.resolve(*title)->as_string()) : "", target_page(document, item),
-                     children(document, item)});
+    nodes.push_back({title ? decode_text_string(*document.resolve(*title)->as_string()) : "",
+                     target_page(document, item), children(document, item)});
     next = item.get("Next");
   }
   return nodes;
@@ -62,11 +62,13 @@ class MergeBookmarks : public ::testing::Test {
   void SetUp() override {
     // Nested items, a title without any characters outside ASCII, one in UTF-16BE and one in
     // PDFDocEncoding (0x84 is the em dash there).
-    fixtures::write_file(dir / "nested.pdf",
-                         fixtures::make_pdf({.pages = 4, .label = "Nested",
-                                             .outlines = {{"Part one", 1, {{"Chapter 1", 2, {{"Section 1.1", 3, {}}}}}},
-                                                          {std::string("\xFE\xFF\x00\xC9\x00t\x00\xE9", 8), 4, {}},
-                                                          {"Tail \x84 end", 4, {}}}}));
+    fixtures::write_file(
+        dir / "nested.pdf",
+        fixtures::make_pdf({.pages = 4,
+                            .label = "Nested",
+                            .outlines = {{"Part one", 1, {{"Chapter 1", 2, {{"Section 1.1", 3, {}}}}}},
+                                         {std::string("\xFE\xFF\x00\xC9\x00t\x00\xE9", 8), 4, {}},
+                                         {"Tail \x84 end", 4, {}}}}));
     fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 3, .label = "Plain"}));
     fixtures::write_file(dir / "other.pdf",
                          fixtures::make_pdf({.pages = 2, .label = "Other", .outlines = {{"Other start", 2, {}}}}));
@@ -82,7 +84,9 @@ class MergeBookmarks : public ::testing::Test {
     return outline_of(dir / "out.pdf");
   }
 
-  FileInfo in(const std::string& name, const std::string& ranges = "") { return fixtures::merge_input(dir / name, ranges); }
+  FileInfo in(const std::string& name, const std::string& ranges = "") {
+    return fixtures::merge_input(dir / name, ranges);
+  }
   fixtures::TempDir dir;
 };
 
@@ -107,10 +111,13 @@ TEST_F(MergeBookmarks, OneEntryPointsAtEachInputsFirstPage) {
     bool blank;
     std::vector<std::size_t> pages;
   };
-  for (const Case& c : std::vector<Case>{{false, false, {1, 4, 8}}, {true, false, {2, 5, 9}}, {false, true, {1, 5, 9}}}) {
-    const auto outline = run({in("plain.pdf"), in("nested.pdf"), in("other.pdf")}, BookmarksPolicy::OneEntry, c.toc, c.blank);
-    EXPECT_EQ(outline, (std::vector<Node>{{"plain.pdf", c.pages[0], {}}, {"nested.pdf", c.pages[1], {}},
-                                          {"other.pdf", c.pages[2], {}}}))
+  for (const Case& c :
+       std::vector<Case>{{false, false, {1, 4, 8}}, {true, false, {2, 5, 9}}, {false, true, {1, 5, 9}}}) {
+    const auto outline =
+        run({in("plain.pdf"), in("nested.pdf"), in("other.pdf")}, BookmarksPolicy::OneEntry, c.toc, c.blank);
+    EXPECT_EQ(outline,
+              (std::vector<Node>{
+                  {"plain.pdf", c.pages[0], {}}, {"nested.pdf", c.pages[1], {}}, {"other.pdf", c.pages[2], {}}}))
         << c.toc << c.blank;
   }
 }
@@ -118,13 +125,20 @@ TEST_F(MergeBookmarks, OneEntryPointsAtEachInputsFirstPage) {
 TEST_F(MergeBookmarks, RetainOneEntryFlattensEachInputsOutlineUnderItsEntry) {
   // Pages 2 and 3 of the nested input are not kept: their bookmarks are skipped, the rest stay
   // in reading order.
-  const auto outline = run({in("plain.pdf"), in("nested.pdf", "1,4"), in("other.pdf")}, BookmarksPolicy::RetainOneEntry, true);
-  EXPECT_EQ(outline, (std::vector<Node>{{"nested.pdf", 5, {{"Part one", 5, {}}, {decoded_title, 6, {}},
-                                                           {"Tail \xE2\x80\x94 end", 6, {}}}},
-                                        {"other.pdf", 7, {{"Other start", 8, {}}}}}));
+  const auto outline =
+      run({in("plain.pdf"), in("nested.pdf", "1,4"), in("other.pdf")}, BookmarksPolicy::RetainOneEntry, true);
+  EXPECT_EQ(outline,
+            (std::vector<Node>{
+                {"nested.pdf", 5, {{"Part one", 5, {}}, {decoded_title, 6, {}}, {"Tail \xE2\x80\x94 end", 6, {}}}},
+                {"other.pdf", 7, {{"Other start", 8, {}}}}}));
   const auto all = run({in("nested.pdf")}, BookmarksPolicy::RetainOneEntry);
-  EXPECT_EQ(all, (std::vector<Node>{{"nested.pdf", 1, {{"Part one", 1, {}}, {"Chapter 1", 2, {}}, {"Section 1.1", 3, {}},
-                                                       {decoded_title, 4, {}}, {"Tail \xE2\x80\x94 end", 4, {}}}}}));
+  EXPECT_EQ(all, (std::vector<Node>{{"nested.pdf",
+                                     1,
+                                     {{"Part one", 1, {}},
+                                      {"Chapter 1", 2, {}},
+                                      {"Section 1.1", 3, {}},
+                                      {decoded_title, 4, {}},
+                                      {"Tail \xE2\x80\x94 end", 4, {}}}}}));
   EXPECT_EQ(run({in("plain.pdf"), in("plain.pdf")}, BookmarksPolicy::RetainOneEntry), std::nullopt);
 }
 
@@ -141,27 +155,30 @@ TEST_F(MergeBookmarks, ReadsOutlinesOfEveryShape) {
   pdf.set(i2, "<< /Title (By tree) /Parent " + r(root) + " /Dest (third) /Prev " + r(i1) + " /Next " + r(i3) + " >>");
   pdf.set(i3, "<< /Title (By action) /Parent " + r(root) + " /A << /S /GoTo /D [" + r(pages[0]) + " /Fit] >> /Prev " +
                   r(i2) + " /Next " + r(i4) + " >>");
-  pdf.set(i4, "<< /Parent " + r(root) + " /Dest [" + r(pages[1]) + " /Fit] /Prev " + r(i3) + " /Next " + r(i5) + " >>");
+  pdf.set(i4,
+          "<< /Parent " + r(root) + " /Dest [" + r(pages[1]) + " /Fit] /Prev " + r(i3) + " /Next " + r(i5) + " >>");
   pdf.set(i5, "<< /Title (Heading only) /Parent " + r(root) + " /Prev " + r(i4) + " >>");
   pdf.set(root, "<< /First " + r(i1) + " /Last " + r(i5) + " /Count 5 >>");
   std::string kids;
   for (int i = 0; i < 3; ++i) {
     const int content = pdf.add_stream("", fixtures::page_content("Shape", i + 1));
-    pdf.set(pages[static_cast<std::size_t>(i)], "<< /Type /Page /Parent " + r(tree) + " /MediaBox [0 0 612 792] /Contents " +
-                                                    r(content) + " >>");
+    pdf.set(pages[static_cast<std::size_t>(i)],
+            "<< /Type /Page /Parent " + r(tree) + " /MediaBox [0 0 612 792] /Contents " + r(content) + " >>");
     kids += r(pages[static_cast<std::size_t>(i)]) + " ";
   }
   pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>");
-  const int names = pdf.add("<< /Dests << /Kids [" + r(pdf.add("<< /Names [(third) << /D [" + r(pages[2]) +
-                                                                " /Fit] >>] /Limits [(third) (third)] >>")) +
-                            "] >> >>");
+  const int names = pdf.add(
+      "<< /Dests << /Kids [" +
+      r(pdf.add("<< /Names [(third) << /D [" + r(pages[2]) + " /Fit] >>] /Limits [(third) (third)] >>")) + "] >> >>");
   pdf.set(catalog, "<< /Type /Catalog /Pages " + r(tree) + " /Outlines " + r(root) + " /Names " + r(names) +
                        " /Dests << /second [" + r(pages[1]) + " /XYZ 0 0 0] >> >>");
   fixtures::write_file(dir / "shapes.pdf", pdf.build(catalog));
 
   const auto outline = run({in("plain.pdf"), in("shapes.pdf")}, BookmarksPolicy::RetainOneEntry);
-  EXPECT_EQ(outline, (std::vector<Node>{{"shapes.pdf", 4, {{"By name", 5, {}}, {"By tree", 6, {}}, {"By action", 4, {}},
-                                                            {"Bookmark", 5, {}}}}}));
+  EXPECT_EQ(
+      outline,
+      (std::vector<Node>{
+          {"shapes.pdf", 4, {{"By name", 5, {}}, {"By tree", 6, {}}, {"By action", 4, {}}, {"Bookmark", 5, {}}}}}));
   // Retain keeps the outline as it is, named destinations and all.
   const auto retained = run({in("shapes.pdf")}, BookmarksPolicy::Retain);
   ASSERT_TRUE(retained);
@@ -186,7 +203,8 @@ TEST(MergeOutline, BuildsLinkedItemsWithCounts) {
   const PdfDictionary& a = fixtures::dict_at(document, *root.get("First"));
   EXPECT_EQ(a.get_integer("Count"), 2);
   EXPECT_EQ(*a.get("Last"), *fixtures::dict_at(document, *a.get("First")).get("Next"));
-  EXPECT_EQ(*fixtures::dict_at(document, *a.get("A")).get("D"), (PdfObject(PdfArray{PdfObject(page), PdfObject::name("Fit")})));
+  EXPECT_EQ(*fixtures::dict_at(document, *a.get("A")).get("D"),
+            (PdfObject(PdfArray{PdfObject(page), PdfObject::name("Fit")})));
   const PdfDictionary& b = fixtures::dict_at(document, *a.get("Next"));
   EXPECT_EQ(*b.get("Prev"), *root.get("First"));
   EXPECT_EQ(*root.get("Last"), *a.get("Next"));

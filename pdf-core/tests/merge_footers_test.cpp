@@ -46,7 +46,8 @@ TEST(MergeFooters, SitsNearTheBottomCentreOfTheVisibleArea) {
       {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}}, "266 24 Td"},
       {PdfDictionary{{"MediaBox", numbers({0, 0, 50, 792})}}, "36 24 Td"},
       {PdfDictionary{{"MediaBox", numbers({100, 200, 700, 1000})}}, "360 224 Td"},
-      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"CropBox", numbers({100, 100, 500, 700})}}, "260 124 Td"},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"CropBox", numbers({100, 100, 500, 700})}},
+       "260 124 Td"},
   };
   std::vector<PdfDictionary> pages;
   for (const Case& c : cases) pages.push_back(c.page);
@@ -61,15 +62,17 @@ TEST(MergeFooters, SitsNearTheBottomCentreOfTheVisibleArea) {
     EXPECT_NE(footer.find("(Page " + std::to_string(i + 1) + " of 4) Tj"), std::string::npos) << footer;
     // Black, filled text whatever the page left behind.
     EXPECT_NE(footer.find("0 g\n0 Tr\n"), std::string::npos) << footer;
-    const PdfDictionary& fonts = fixtures::dict_at(document, *fixtures::dict_at(document, *fixtures::page_dict(document, i).get("Resources")).get("Font"));
+    const PdfDictionary& fonts = fixtures::dict_at(
+        document, *fixtures::dict_at(document, *fixtures::page_dict(document, i).get("Resources")).get("Font"));
     EXPECT_EQ(fixtures::dict_at(document, *fonts.get("VsFt")).get_name("Encoding"), "WinAnsiEncoding");
   }
 }
 
 TEST(MergeFooters, WrapsThePageContentAndRefusesBrokenPages) {
-  PdfDocument document = document_of({PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})},
-                                                    {"Contents", PdfArray{PdfObject(ObjectRef{5, 0}), PdfObject(ObjectRef{6, 0})}},
-                                                    {"Resources", ObjectRef{7, 0}}}});
+  PdfDocument document =
+      document_of({PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})},
+                                 {"Contents", PdfArray{PdfObject(ObjectRef{5, 0}), PdfObject(ObjectRef{6, 0})}},
+                                 {"Resources", ObjectRef{7, 0}}}});
   document.set({5, 0}, PdfStream{});
   document.set({6, 0}, PdfStream{});
   document.set({7, 0}, PdfDictionary{{"Font", PdfDictionary{{"F1", ObjectRef{8, 0}}}}});
@@ -93,10 +96,13 @@ TEST(MergeFooters, WrapsThePageContentAndRefusesBrokenPages) {
   };
   const std::vector<Case> broken = {
       {PdfDictionary{}, "page missing MediaBox"},
-      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfObject::integer(3)}}, "invalid page Resources"},
-      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfDictionary{{"Font", PdfObject::integer(3)}}}},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfObject::integer(3)}},
+       "invalid page Resources"},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})},
+                     {"Resources", PdfDictionary{{"Font", PdfObject::integer(3)}}}},
        "invalid Font resources"},
-      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})}, {"Resources", PdfDictionary{{"Font", ObjectRef{40, 0}}}}},
+      {PdfDictionary{{"MediaBox", numbers({0, 0, 612, 792})},
+                     {"Resources", PdfDictionary{{"Font", ObjectRef{40, 0}}}}},
        "invalid Font resources"},  // names no object
   };
   for (const Case& c : broken) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "fixtures.hpp"
-#include "operations/merge/text_string.hpp"
 #include "merge_fixtures.hpp"
+#include "operations/merge/text_string.hpp"
 #include "pdf_core/merge.hpp"
 
 namespace pdf_core {
@@ -61,22 +61,25 @@ Form form_of(const PdfDocument& document) {
 class MergeForms : public ::testing::Test {
  protected:
   void SetUp() override {
-    fixtures::write_file(dir / "one.pdf", fixtures::form_pdf({.fields = {{"Name", "Alice"}, {"Email", "alice@example.org"}},
-                                                              .label = "One"}));
+    fixtures::write_file(
+        dir / "one.pdf",
+        fixtures::form_pdf({.fields = {{"Name", "Alice"}, {"Email", "alice@example.org"}}, .label = "One"}));
     fixtures::write_file(dir / "two.pdf",
                          fixtures::form_pdf({.fields = {{"Name", "Bob", true}, {"Other", "Elsewhere"}},
                                              .label = "Two",
                                              .default_appearance = "/Helv 10 Tf 1 0 0 rg"}));
-    fixtures::write_file(dir / "three.pdf", fixtures::form_pdf({.fields = {{"Name", "Carol", false, "Tx", true},
-                                                                           {"Agree", "Agreed", false, "Btn"}},
-                                                                .label = "Three",
-                                                                .link = true}));
+    fixtures::write_file(
+        dir / "three.pdf",
+        fixtures::form_pdf({.fields = {{"Name", "Carol", false, "Tx", true}, {"Agree", "Agreed", false, "Btn"}},
+                            .label = "Three",
+                            .link = true}));
     fixtures::write_file(dir / "check.pdf",
                          fixtures::form_pdf({.fields = {{"Name", "Ticked", false, "Btn"}}, .label = "Check"}));
     fixtures::write_file(dir / "plain.pdf", fixtures::make_pdf({.pages = 1, .label = "Plain"}));
   }
 
-  PdfDocument merge(const std::vector<std::string>& files, AcroFormPolicy policy, std::vector<std::string>* statuses = nullptr) {
+  PdfDocument merge(const std::vector<std::string>& files, AcroFormPolicy policy,
+                    std::vector<std::string>* statuses = nullptr) {
     auto [sender, receiver] = bounded_channel<ProgressEvent>(progress_channel_capacity);
     MergeOptions options;
     for (const std::string& f : files) options.inputs.push_back(fixtures::merge_input(dir / f));
@@ -91,7 +94,8 @@ class MergeForms : public ::testing::Test {
       auto received = receiver.try_recv();
       const auto* event = std::get_if<ProgressEvent>(&received);
       if (!event) break;
-      if (const auto* status = std::get_if<event::Status>(event); status && statuses) statuses->push_back(status->text);
+      if (const auto* status = std::get_if<event::Status>(event); status && statuses)
+        statuses->push_back(status->text);
     }
     const auto check = fixtures::qpdf_check(dir / "out.pdf");
     EXPECT_TRUE(check.ok) << check.output;
@@ -153,7 +157,8 @@ TEST_F(MergeForms, FlattenKeepsTheValuesVisibleAndDropsTheForm) {
   EXPECT_EQ(texts, (std::vector<std::string>{"One 1\n\nAlice\nalice@example.org", "Three 1\n\nCarol\nAgreed",
                                              "Check 1\n\nTicked"}));
   // The drawn values sit where the widgets were.
-  const std::string bbox = fixtures::run_command("pdftotext -bbox -f 1 -l 1 " + fixtures::shell_quote((dir / "out.pdf").string()) + " -");
+  const std::string bbox =
+      fixtures::run_command("pdftotext -bbox -f 1 -l 1 " + fixtures::shell_quote((dir / "out.pdf").string()) + " -");
   EXPECT_NE(bbox.find("xMin=\"74.000000\" yMin=\"14"), std::string::npos) << bbox;
 }
 
@@ -184,7 +189,7 @@ TEST(MergeFormNames, RenamedNamesNeverClashAndKeepTheirEncoding) {
   const std::string utf16 = std::string("\xFE\xFF\x00N\x00\xE9", 6);  // "Né"
   PdfArray fields{field(1, PdfObject::string("Name")), field(2, PdfObject::string("Name_2")),
                   field(3, PdfObject::string("Name")), field(4, PdfObject::string(utf16)),
-                  field(5, PdfObject::string(utf16)), PdfObject::null()};
+                  field(5, PdfObject::string(utf16)),  PdfObject::null()};
   fields.push_back(fields[0]);  // listed twice: gathered once
   const PdfDictionary catalog{{"AcroForm", PdfDictionary{{"Fields", std::move(fields)}}}};
   FormState state;
@@ -192,7 +197,8 @@ TEST(MergeFormNames, RenamedNamesNeverClashAndKeepTheirEncoding) {
   std::vector<std::string> names;
   for (const PdfObject& f : state.fields) names.push_back(field_name(document, fixtures::dict_at(document, f)));
   EXPECT_EQ(names, (std::vector<std::string>{"Name", "Name_2", "Name_3", "N\xC3\xA9", "N\xC3\xA9_2"}));
-  EXPECT_EQ(document.get({5, 0})->as_dictionary()->get("T")->as_string(), std::string("\xFE\xFF\x00N\x00\xE9\x00_\x00\x32", 10));
+  EXPECT_EQ(document.get({5, 0})->as_dictionary()->get("T")->as_string(),
+            std::string("\xFE\xFF\x00N\x00\xE9\x00_\x00\x32", 10));
 }
 
 }  // namespace

@@ -18,8 +18,9 @@ struct WordBox {
 
 // Where pdftotext finds the first word of a page (top-left origin).
 WordBox first_word(const fs::path& path, int page) {
-  const std::string html = fixtures::run_command("pdftotext -bbox -f " + std::to_string(page) + " -l " +
-                                                 std::to_string(page) + " " + fixtures::shell_quote(path.string()) + " -");
+  const std::string html =
+      fixtures::run_command("pdftotext -bbox -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                            fixtures::shell_quote(path.string()) + " -");
   std::smatch m;
   const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)")re");
   if (!std::regex_search(html, m, word)) return {};
@@ -37,8 +38,8 @@ class MergeNormalize : public ::testing::Test {
   Result<std::uint32_t> merge(const std::vector<fixtures::PageSpec>& pages, PagesNormalization mode) {
     fixtures::write_file(dir / "in.pdf", fixtures::pages_pdf(pages));
     std::filesystem::remove(dir / "out.pdf");
-    MergeOptions options{.inputs = {fixtures::merge_input(dir / "in.pdf")}, .output = dir / "out.pdf",
-                         .pages_normalization = mode};
+    MergeOptions options{
+        .inputs = {fixtures::merge_input(dir / "in.pdf")}, .output = dir / "out.pdf", .pages_normalization = mode};
     auto result = merge_documents(std::move(options));
     if (result) {
       const auto check = fixtures::qpdf_check(dir / "out.pdf");
@@ -49,7 +50,8 @@ class MergeNormalize : public ::testing::Test {
   std::vector<std::vector<double>> boxes(const std::string& key = "MediaBox") {
     const PdfDocument out = fixtures::load(dir / "out.pdf");
     std::vector<std::vector<double>> all;
-    for (std::size_t i = 0; i < out.page_refs().size(); ++i) all.push_back(fixtures::numbers_of(out, fixtures::page_dict(out, i), key));
+    for (std::size_t i = 0; i < out.page_refs().size(); ++i)
+      all.push_back(fixtures::numbers_of(out, fixtures::page_dict(out, i), key));
     return all;
   }
   fixtures::TempDir dir;
@@ -93,8 +95,9 @@ TEST_F(MergeNormalize, ScalesTheContentAndAnnotationsWithTheBox) {
   // The page's link still covers its text.
   const PdfDocument out = fixtures::load(dir / "out.pdf");
   const PdfDictionary& link = fixtures::dict_at(out, fixtures::page_dict(out, 1).get("Annots")->as_array()->front());
-  EXPECT_EQ(fixtures::numbers_of(out, link, "Rect"),
-            (std::vector<double>{19.44444, std::round(722 * s * 1e5) / 1e5, 213.88889, std::round(762 * s * 1e5) / 1e5}));
+  EXPECT_EQ(
+      fixtures::numbers_of(out, link, "Rect"),
+      (std::vector<double>{19.44444, std::round(722 * s * 1e5) / 1e5, 213.88889, std::round(762 * s * 1e5) / 1e5}));
 }
 
 TEST_F(MergeNormalize, ReferencePagesWithoutWidthFailAndSwappedCornersAreOrdered) {
@@ -109,7 +112,8 @@ TEST_F(MergeNormalize, ReferencePagesWithoutWidthFailAndSwappedCornersAreOrdered
 
 TEST(MergeBoxes, ReadsResolvedInheritedAndSwappedBoxes) {
   PdfDocument document;
-  document.set({1, 0}, PdfArray{PdfObject::integer(612), PdfObject(ObjectRef{2, 0}), PdfObject::integer(0), PdfObject::integer(0)});
+  document.set({1, 0}, PdfArray{PdfObject::integer(612), PdfObject(ObjectRef{2, 0}), PdfObject::integer(0),
+                                PdfObject::integer(0)});
   document.set({2, 0}, PdfObject::integer(792));
   document.set({3, 0}, PdfDictionary{{"Type", PdfObject::name("Pages")}, {"MediaBox", box({100, 100, 0, 0})}});
   struct Case {
@@ -125,7 +129,7 @@ TEST(MergeBoxes, ReadsResolvedInheritedAndSwappedBoxes) {
       {PdfDictionary{{"MediaBox", box({0, 0, 1})}}, std::nullopt, "invalid MediaBox"},
       {PdfDictionary{{"MediaBox", PdfObject::name("A4")}}, std::nullopt, "invalid MediaBox"},
       {PdfDictionary{{"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::string("0"), PdfObject::integer(1),
-                                            PdfObject::integer(1)}}},
+                                           PdfObject::integer(1)}}},
        std::nullopt, "invalid numeric value in MediaBox"},
   };
   for (const Case& c : cases) {
@@ -149,8 +153,9 @@ TEST(MergeBoxes, KeepsTheLowerLeftCornerOfAnInheritedBox) {
                                      {"Kids", PdfArray{PdfObject(ObjectRef{3, 0}), PdfObject(ObjectRef{4, 0})}},
                                      {"MediaBox", box({100, 100, 300, 400})}});
   document.set({3, 0}, PdfDictionary{{"Type", PdfObject::name("Page")}, {"Parent", ObjectRef{2, 0}}});
-  document.set({4, 0}, PdfDictionary{{"Type", PdfObject::name("Page")}, {"Parent", ObjectRef{2, 0}},
-                                     {"MediaBox", box({0, 0, 50, 80})}});
+  document.set(
+      {4, 0}, PdfDictionary{
+                  {"Type", PdfObject::name("Page")}, {"Parent", ObjectRef{2, 0}}, {"MediaBox", box({0, 0, 50, 80})}});
   document.trailer.set("Root", ObjectRef{1, 0});
   ASSERT_TRUE(normalize_page_sizes(document, false).ok());
   EXPECT_EQ(fixtures::numbers_of(document, *document.get({3, 0})->as_dictionary(), "MediaBox"),

@@ -99,7 +99,8 @@ TEST_F(MergeTest, BlankPagesFollowInputsWithAnOddPageCount) {
   options.overwrite = true;
   ASSERT_TRUE(merge(std::move(options), dir).result.ok());
   const PdfDocument out = fixtures::load(dir / "out.pdf");
-  EXPECT_EQ(fixtures::numbers_of(out, fixtures::page_dict(out, 3), "MediaBox"), (std::vector<double>{0, 0, 595, 842}));
+  EXPECT_EQ(fixtures::numbers_of(out, fixtures::page_dict(out, 3), "MediaBox"),
+            (std::vector<double>{0, 0, 595, 842}));
 }
 
 TEST_F(MergeTest, PageRangesChooseAscendingDistinctPages) {
@@ -110,11 +111,8 @@ TEST_F(MergeTest, PageRangesChooseAscendingDistinctPages) {
     std::vector<std::string> texts;
   };
   const std::vector<Case> cases = {
-      {"3,1,1-2", labels("Five", 1, 3)},
-      {"7-9", {"Five 5"}},
-      {"2-3", labels("Five", 2, 3)},
-      {" 4- ", labels("Five", 4, 5)},
-      {"", labels("Five", 1, 5)},
+      {"3,1,1-2", labels("Five", 1, 3)}, {"7-9", {"Five 5"}},        {"2-3", labels("Five", 2, 3)},
+      {" 4- ", labels("Five", 4, 5)},    {"", labels("Five", 1, 5)},
   };
   for (const Case& c : cases) {
     MergeOptions options;
@@ -140,18 +138,29 @@ TEST_F(MergeTest, FailuresNameTheInputUnlessTheyArePasswordFailures) {
   };
   const std::vector<Case> cases = {
       {{}, {}, {}, "no input files to merge"},
-      {{fixtures::merge_input(dir / "a.pdf")}, {}, dir / "existing.pdf",
+      {{fixtures::merge_input(dir / "a.pdf")},
+       {},
+       dir / "existing.pdf",
        "output file already exists: " + (dir / "existing.pdf").string()},
-      {{fixtures::merge_input(dir / "a.pdf"), fixtures::merge_input(dir / "missing.pdf")}, {}, {},
+      {{fixtures::merge_input(dir / "a.pdf"), fixtures::merge_input(dir / "missing.pdf")},
+       {},
+       {},
        "File not found: " + (dir / "missing.pdf").string()},
-      {{fixtures::merge_input(dir / "a.pdf"), fixtures::merge_input(dir / "locked.pdf")}, "wrong", {},
+      {{fixtures::merge_input(dir / "a.pdf"), fixtures::merge_input(dir / "locked.pdf")},
+       "wrong",
+       {},
        "incorrect password"},
-      {{fixtures::merge_input(dir / "locked.pdf")}, {}, {}, "password required for encrypted PDF: " +
-                                                               canonical_path(dir / "locked.pdf").string()},
+      {{fixtures::merge_input(dir / "locked.pdf")},
+       {},
+       {},
+       "password required for encrypted PDF: " + canonical_path(dir / "locked.pdf").string()},
       {{fixtures::merge_input(dir / "a.pdf", "x")}, {}, {}, "Failed while loading a.pdf: Invalid page range: "},
       // Commas alone list no page; they do not mean the whole file as a blank text does.
-      {{fixtures::merge_input(dir / "a.pdf", ", ,")}, {}, {},
-       "Failed while loading a.pdf: Invalid page range: no pages selected from " + canonical_path(dir / "a.pdf").string()},
+      {{fixtures::merge_input(dir / "a.pdf", ", ,")},
+       {},
+       {},
+       "Failed while loading a.pdf: Invalid page range: no pages selected from " +
+           canonical_path(dir / "a.pdf").string()},
       {{fixtures::merge_input(dir / "damaged.pdf")}, {}, {}, "Failed while loading damaged.pdf: qpdf error: "},
   };
   for (const Case& c : cases) {
@@ -187,7 +196,7 @@ TEST_F(MergeTest, StatusLinesAndPageProgress) {
     ASSERT_TRUE(merged.result.ok());
     std::vector<std::string> expected = {"Loading file 1 of 2: a.pdf", "Applying page ranges…",
                                          "Loading file 2 of 2: b.pdf", "Generating table of contents…",
-                                         "Merging AcroForm fields…", "Merging bookmarks…"};
+                                         "Merging AcroForm fields…",   "Merging bookmarks…"};
     if (footer) expected.push_back("Adding page footers…");
     expected.push_back("Writing merged PDF…");
     EXPECT_EQ(statuses(merged.events), expected);
@@ -267,8 +276,9 @@ TEST_F(MergeTest, JobBodySendsTheOutcomeOnceAndClearsTheRunFlag) {
 }
 
 TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
-  fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 4, .label = "Alpha", .outlines = {{"Kept", 1, {}},
-                                                                                                     {"Dropped", 3, {}}}}));
+  fixtures::write_file(
+      dir / "a.pdf",
+      fixtures::make_pdf({.pages = 4, .label = "Alpha", .outlines = {{"Kept", 1, {}}, {"Dropped", 3, {}}}}));
   MergeOptions options;
   options.inputs = {fixtures::merge_input(dir / "a.pdf", "1-2")};
   Merged merged = merge(std::move(options), dir);
@@ -286,8 +296,9 @@ TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
 }
 
 TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
-  fixtures::write_file(dir / "inherit.pdf", fixtures::make_pdf({.pages = 3, .label = "Wide", .width = 300,
-                                                                .height = 200, .inherit = true, .rotate = 90}));
+  fixtures::write_file(
+      dir / "inherit.pdf",
+      fixtures::make_pdf({.pages = 3, .label = "Wide", .width = 300, .height = 200, .inherit = true, .rotate = 90}));
   write("a.pdf", 1, "Alpha");
   MergeOptions options;
   options.inputs = {fixtures::merge_input(dir / "a.pdf"), fixtures::merge_input(dir / "inherit.pdf", "2-3")};
@@ -296,7 +307,8 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   Merged merged = merge(std::move(options), dir);
   ASSERT_TRUE(merged.result.ok());
   EXPECT_EQ(merged.texts, (std::vector<std::string>{"Alpha 1", "Wide 2", "Wide 3"}));
-  const std::string info = fixtures::run_command("pdfinfo -f 2 -l 3 " + fixtures::shell_quote((dir / "out.pdf").string()));
+  const std::string info =
+      fixtures::run_command("pdfinfo -f 2 -l 3 " + fixtures::shell_quote((dir / "out.pdf").string()));
   EXPECT_NE(info.find("Page    3 size:  300 x 200 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 rot:   90"), std::string::npos) << info;
   EXPECT_EQ(fixtures::read_file(dir / "out.pdf").substr(0, 8), "%PDF-1.7");
@@ -315,8 +327,9 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
 // Footers, width normalisation and flattening draw around a page's content; content held in an
 // array object must come through all three whole.
 TEST_F(MergeTest, ContentHeldInAnArrayObjectSurvivesWhatIsDrawnAroundIt) {
-  fixtures::write_file(dir / "pages.pdf", fixtures::pages_pdf({{.label = "Alpha", .contents_array = true},
-                                                               {.width = 400, .label = "Beta", .contents_array = true}}));
+  fixtures::write_file(dir / "pages.pdf",
+                       fixtures::pages_pdf({{.label = "Alpha", .contents_array = true},
+                                            {.width = 400, .label = "Beta", .contents_array = true}}));
   fixtures::write_file(dir / "form.pdf",
                        fixtures::form_pdf({.fields = {{.name = "Name", .value = "Alice"}}, .contents_array = true}));
   struct Case {
@@ -328,9 +341,17 @@ TEST_F(MergeTest, ContentHeldInAnArrayObjectSurvivesWhatIsDrawnAroundIt) {
     std::vector<std::vector<std::string>> shown;  // per page, texts it must show
   };
   const std::vector<Case> cases = {
-      {"footers", "pages.pdf", true, PagesNormalization::None, AcroFormPolicy::MergeRenaming,
+      {"footers",
+       "pages.pdf",
+       true,
+       PagesNormalization::None,
+       AcroFormPolicy::MergeRenaming,
        {{"Alpha 1", "Page 1 of 2"}, {"Beta 2", "Page 2 of 2"}}},
-      {"same width", "pages.pdf", false, PagesNormalization::SameWidth, AcroFormPolicy::MergeRenaming,
+      {"same width",
+       "pages.pdf",
+       false,
+       PagesNormalization::SameWidth,
+       AcroFormPolicy::MergeRenaming,
        {{"Alpha 1"}, {"Beta 2"}}},
       {"flatten", "form.pdf", false, PagesNormalization::None, AcroFormPolicy::Flatten, {{"Form 1", "Alice"}}},
   };
@@ -346,7 +367,8 @@ TEST_F(MergeTest, ContentHeldInAnArrayObjectSurvivesWhatIsDrawnAroundIt) {
     ASSERT_TRUE(merged.result.ok()) << merged.result.error().message();
     ASSERT_EQ(merged.texts.size(), c.shown.size());
     for (std::size_t i = 0; i < c.shown.size(); ++i) {
-      for (const std::string& text : c.shown[i]) EXPECT_NE(merged.texts[i].find(text), std::string::npos) << merged.texts[i];
+      for (const std::string& text : c.shown[i])
+        EXPECT_NE(merged.texts[i].find(text), std::string::npos) << merged.texts[i];
     }
   }
 }
@@ -356,9 +378,9 @@ TEST_F(MergeTest, AnInputWhoseCatalogIsNotTypedStillLeads) {
   const int catalog = pdf.reserve(), tree = pdf.reserve();
   const int content = pdf.add_stream("", fixtures::page_content("Untyped", 1));
   const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const int page = pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
-                           std::to_string(content) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
-                           " 0 R >> >> >>");
+  const int page =
+      pdf.add("<< /Type /Page /Parent " + std::to_string(tree) + " 0 R /MediaBox [0 0 612 792] /Contents " +
+              std::to_string(content) + " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> >> >>");
   pdf.set(tree, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   pdf.set(catalog, "<< /Pages " + std::to_string(tree) + " 0 R /PageMode /UseNone >>");
   fixtures::write_file(dir / "untyped.pdf", pdf.build(catalog));

@@ -12,12 +12,12 @@ TEST(MergeText, WinAnsiHasTheCharactersItCanShowAndQuestionMarksForTheRest) {
     std::string winansi;
   };
   const std::vector<Case> cases = {
-      {"a.pdf \xE2\x80\x94 page 2", "a.pdf \x97 page 2"},     // em dash
+      {"a.pdf \xE2\x80\x94 page 2", "a.pdf \x97 page 2"},          // em dash
       {"\xE2\x82\xAC \xE2\x80\x9C\xE2\x80\x9D", "\x80 \x93\x94"},  // euro sign, curly quotes
-      {"caf\xC3\xA9 \xC3\xBF", "caf\xE9 \xFF"},                 // Latin-1 letters
-      {"\xCE\xA9\xE6\x97\xA5", "??"},                          // Greek, CJK
-      {"tab\there\x7F", "tab?here?"},                           // control characters
-      {"bad \xFF byte", "bad ? byte"},                          // not UTF-8
+      {"caf\xC3\xA9 \xC3\xBF", "caf\xE9 \xFF"},                    // Latin-1 letters
+      {"\xCE\xA9\xE6\x97\xA5", "??"},                              // Greek, CJK
+      {"tab\there\x7F", "tab?here?"},                              // control characters
+      {"bad \xFF byte", "bad ? byte"},                             // not UTF-8
   };
   for (const Case& c : cases) EXPECT_EQ(winansi_from_utf8(c.utf8), c.winansi) << c.utf8;
 
@@ -31,8 +31,12 @@ TEST(MergeText, NumbersHaveNoExponentAndNoNoise) {
     double value;
     std::string text;
   };
-  for (const Case& c : std::vector<Case>{{266, "266"}, {0.972222222, "0.972222"}, {-0.0000001, "0"}, {1e-7, "0"},
-                                         {12345678.5, "12345678.5"}, {-3.25, "-3.25"}}) {
+  for (const Case& c : std::vector<Case>{{266, "266"},
+                                         {0.972222222, "0.972222"},
+                                         {-0.0000001, "0"},
+                                         {1e-7, "0"},
+                                         {12345678.5, "12345678.5"},
+                                         {-3.25, "-3.25"}}) {
     std::string out;
     append_number(out, c.value);
     EXPECT_EQ(out, c.text) << c.value;

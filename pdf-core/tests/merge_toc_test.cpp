@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "fixtures.hpp"
-#include "operations/merge/generated_text.hpp"
 #include "merge_fixtures.hpp"
+#include "operations/merge/generated_text.hpp"
 #include "pdf_core/merge.hpp"
 
 namespace pdf_core {
@@ -60,7 +60,8 @@ TEST_F(MergeToc, ListsEveryInputWithTheOutputPageItStartsOn) {
 
 TEST_F(MergeToc, ALongTableContinuesOnMorePages) {
   std::vector<FileInfo> inputs;
-  for (int k = 1; k <= 60; ++k) inputs.push_back(write("input" + std::to_string(k) + ".pdf", 1, "Input" + std::to_string(k)));
+  for (int k = 1; k <= 60; ++k)
+    inputs.push_back(write("input" + std::to_string(k) + ".pdf", 1, "Input" + std::to_string(k)));
   for (bool blank : {false, true}) {
     const auto texts = merge(inputs, TocPolicy::FromFileNames, blank);
     // 62 lines: 41 on the first page, 21 on the second; the inputs start on page 3.
@@ -72,7 +73,8 @@ TEST_F(MergeToc, ALongTableContinuesOnMorePages) {
     entries.insert(entries.end(), second.begin(), second.end());
     for (int k = 1; k <= 60; ++k) {
       const std::size_t page = blank ? 3 + 2 * (k - 1) : 2 + k;
-      EXPECT_EQ(entries[static_cast<std::size_t>(k - 1)], "input" + std::to_string(k) + ".pdf — page " + std::to_string(page));
+      EXPECT_EQ(entries[static_cast<std::size_t>(k - 1)],
+                "input" + std::to_string(k) + ".pdf — page " + std::to_string(page));
       EXPECT_EQ(texts[page - 1], "Input" + std::to_string(k) + " 1");
     }
   }
@@ -83,14 +85,16 @@ TEST_F(MergeToc, ALongTableContinuesOnMorePages) {
 TEST_F(MergeToc, LineBreaksInTitlesKeepOneLinePerEntry) {
   std::vector<FileInfo> inputs;
   for (int k = 1; k <= 39; ++k) {
-    inputs.push_back(write("input" + std::to_string(k) + ".pdf", 1, "Input" + std::to_string(k), "Title\nSub\r\n" + std::to_string(k)));
+    inputs.push_back(write("input" + std::to_string(k) + ".pdf", 1, "Input" + std::to_string(k),
+                           "Title\nSub\r\n" + std::to_string(k)));
   }
   const auto texts = merge(inputs, TocPolicy::FromDocumentTitles);
   ASSERT_EQ(texts.size(), 1u + 39u);
   const auto lines = lines_of(texts[0]);
   ASSERT_EQ(lines.size(), 40u);
   for (int k = 1; k <= 39; ++k) {
-    EXPECT_EQ(lines[static_cast<std::size_t>(k)], "Title Sub " + std::to_string(k) + " — page " + std::to_string(k + 1));
+    EXPECT_EQ(lines[static_cast<std::size_t>(k)],
+              "Title Sub " + std::to_string(k) + " — page " + std::to_string(k + 1));
     EXPECT_EQ(texts[static_cast<std::size_t>(k)], "Input" + std::to_string(k) + " 1");
   }
 }
@@ -102,8 +106,8 @@ TEST_F(MergeToc, NamesAreDrawnInWinAnsiWithEscapes) {
 }
 
 TEST(MergeTocText, TitlesAreUsedWhenPresentAndNotEmpty) {
-  const std::vector<TocEntry> entries = {{"a.pdf", "Minutes", 2}, {"b.pdf", std::nullopt, 5}, {"c.pdf", "", 6},
-                                         {"d.pdf", "  ", 7}};
+  const std::vector<TocEntry> entries = {
+      {"a.pdf", "Minutes", 2}, {"b.pdf", std::nullopt, 5}, {"c.pdf", "", 6}, {"d.pdf", "  ", 7}};
   EXPECT_EQ(toc_text(entries, TocPolicy::FromDocumentTitles),
             "Table of Contents\n\nMinutes — page 2\nb.pdf — page 5\nc.pdf — page 6\n   — page 7");
   EXPECT_EQ(toc_text(entries, TocPolicy::FromFileNames),
@@ -139,7 +143,8 @@ TEST(MergeTocPage, BuildsA4PagesInHelveticaWinAnsi) {
     EXPECT_EQ(*page.get("MediaBox"), PdfObject(PdfArray{PdfObject::integer(0), PdfObject::integer(0),
                                                         PdfObject::integer(595), PdfObject::integer(842)}));
     const PdfDictionary& resources = *objects.at(*page.get_reference("Resources")).as_dictionary();
-    const PdfDictionary& font = *objects.at(*resources.get("Font")->as_dictionary()->get_reference("F1")).as_dictionary();
+    const PdfDictionary& font =
+        *objects.at(*resources.get("Font")->as_dictionary()->get_reference("F1")).as_dictionary();
     EXPECT_EQ(font, helvetica_font());
     EXPECT_EQ(font.get_name("Encoding"), "WinAnsiEncoding");
     if (!c.first_content.empty()) {

@@ -42,7 +42,8 @@ TEST(ObjectGraph, RenumberingByPosition) {
     // Every object points at every later one; the trailer at the first.
     std::vector<std::pair<ObjectRef, std::vector<ObjectRef>>> spec;
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
-      spec.push_back({c.keys[i], std::vector<ObjectRef>(c.keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.keys.end())});
+      spec.push_back(
+          {c.keys[i], std::vector<ObjectRef>(c.keys.begin() + static_cast<std::ptrdiff_t>(i) + 1, c.keys.end())});
     }
     PdfDocument document = chain(spec);
     document.trailer.set("Root", c.keys.front());
@@ -68,22 +69,21 @@ TEST(ObjectGraph, RenumberingLeavesUnreachedObjectsAlone) {
 
 TEST(ObjectGraph, RemovesWhatNothingReaches) {
   PdfDocument document = chain({
-      {{1, 0}, {{2, 0}}},          // catalog -> pages
-      {{2, 0}, {{3, 0}, {2, 0}}},  // pages -> page, and a cycle onto itself
-      {{3, 0}, {{2, 0}, {99, 0}}}, // page -> parent, and a missing object
-      {{4, 0}, {}},                // info
-      {{5, 0}, {{6, 0}}},          // unreachable, references 6
-      {{6, 0}, {}},                // referenced only by an unreachable object
-      {{7, 0}, {}},                // encryption dictionary
-      {{8, 0}, {}},                // indirect Title inside Info
+      {{1, 0}, {{2, 0}}},           // catalog -> pages
+      {{2, 0}, {{3, 0}, {2, 0}}},   // pages -> page, and a cycle onto itself
+      {{3, 0}, {{2, 0}, {99, 0}}},  // page -> parent, and a missing object
+      {{4, 0}, {}},                 // info
+      {{5, 0}, {{6, 0}}},           // unreachable, references 6
+      {{6, 0}, {}},                 // referenced only by an unreachable object
+      {{7, 0}, {}},                 // encryption dictionary
+      {{8, 0}, {}},                 // indirect Title inside Info
   });
   document.set({4, 0}, PdfDictionary{{"Title", ref_to(8)}});
   document.trailer.set("Root", ObjectRef{1, 0});
   document.trailer.set("Info", ObjectRef{4, 0});
   document.trailer.set("Encrypt", ObjectRef{7, 0});
   EXPECT_EQ(remove_unused_objects(document), 2u);
-  EXPECT_EQ(collect_object_ids(document),
-            (std::vector<ObjectRef>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {7, 0}, {8, 0}}));
+  EXPECT_EQ(collect_object_ids(document), (std::vector<ObjectRef>{{1, 0}, {2, 0}, {3, 0}, {4, 0}, {7, 0}, {8, 0}}));
   EXPECT_EQ(remove_unused_objects(document), 0u);
 }
 
@@ -104,8 +104,10 @@ TEST(ObjectGraph, RemovalStartsFromEveryTrailerValue) {
 TEST(ObjectGraph, PagesFirstRenumberingNullsDanglingReferences) {
   PdfDocument document;
   document.set({10, 0}, PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", ref_to(20)}});
-  document.set({20, 0}, PdfDictionary{{"Type", PdfObject::name("Pages")}, {"Kids", PdfArray{ref_to(40), ref_to(30)}}});
-  document.set({30, 0}, PdfDictionary{{"Type", PdfObject::name("Page")}, {"Gone", ref_to(2)}, {"Parent", ref_to(20)}});
+  document.set({20, 0},
+               PdfDictionary{{"Type", PdfObject::name("Pages")}, {"Kids", PdfArray{ref_to(40), ref_to(30)}}});
+  document.set({30, 0},
+               PdfDictionary{{"Type", PdfObject::name("Page")}, {"Gone", ref_to(2)}, {"Parent", ref_to(20)}});
   document.set({40, 0}, PdfDictionary{{"Type", PdfObject::name("Page")}, {"Parent", ref_to(20)}});
   document.set({5, 0}, PdfObject::integer(5));
   document.trailer.set("Root", ObjectRef{10, 0});

@@ -79,7 +79,8 @@ TEST(OptimizeBatch, ThreeFilesSendTheirEventsAndFinishedComesLast) {
   }
   // After FileDone the output is there.
   EXPECT_TRUE(fixtures::qpdf_check(dir / "a_optimized.pdf").ok);
-  EXPECT_EQ(fixtures::page_texts(dir / "c_optimized.pdf"), (std::vector<std::string>{"Gamma 1", "Gamma 2", "Gamma 3"}));
+  EXPECT_EQ(fixtures::page_texts(dir / "c_optimized.pdf"),
+            (std::vector<std::string>{"Gamma 1", "Gamma 2", "Gamma 3"}));
   EXPECT_FALSE(fs::exists(dir / "b_optimized.pdf"));
 }
 
@@ -97,7 +98,8 @@ TEST(OptimizeBatch, ACancelledRunStartsNoFileAndStillFinishes) {
   CancelToken cancel = new_cancel_token();
   cancel.cancel();
   RunFlag flag;
-  const auto events = run({job_for(a, dir / "out1.pdf", "a.pdf"), job_for(a, dir / "out2.pdf", "a.pdf")}, cancel, flag);
+  const auto events =
+      run({job_for(a, dir / "out1.pdf", "a.pdf"), job_for(a, dir / "out2.pdf", "a.pdf")}, cancel, flag);
   ASSERT_EQ(events.size(), 1u);
   EXPECT_TRUE(std::holds_alternative<event::Finished>(events[0]));
   EXPECT_FALSE(flag.is_set());
@@ -156,7 +158,7 @@ TEST(OptimizeBatch, DefaultOutputPath) {
       {"/out", "/a/report", "/out/report_optimized.pdf"},
       {"/out/", "relative/Report.PDF", "/out/Report_optimized.pdf"},
       {"/out", "/a/\xFF\xFE.pdf", "/out/output_optimized.pdf"},  // not UTF-8
-      {"/out", "/a/", "/out/output_optimized.pdf"},             // no stem
+      {"/out", "/a/", "/out/output_optimized.pdf"},              // no stem
   };
   for (const Case& c : cases) EXPECT_EQ(optimize_default_output_path(c.directory, c.input), c.expected) << c.input;
 }

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <thread>
 
-#include "operations/optimize/image_decode.hpp"
-#include "operations/optimize/jpeg_codec.hpp"
 #include "batch_fixtures.hpp"
+#include "operations/optimize/image_decode.hpp"
+#include "operations/optimize/images.hpp"
+#include "operations/optimize/jpeg_codec.hpp"
 #include "optimize_fixtures.hpp"
 #include "pdf_core/batch.hpp"
-#include "operations/optimize/images.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
 
@@ -55,7 +55,8 @@ std::string pixels_of(const PdfStream& stream) {
 double mean_difference(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return 1e9;
   double sum = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+  for (std::size_t i = 0; i < a.size(); ++i)
+    sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
   return sum / static_cast<double>(a.size());
 }
 
@@ -116,8 +117,10 @@ TEST(OptimizeImages, ImagesWithoutImagesAndNothingShorter) {
   ImagePdf pdf;
   const std::string flat = fixtures::make_jpeg(fixtures::flat_samples(width, height, 3, 90), width, height, 3, 100);
   const std::string photo = fixtures::make_jpeg(fixtures::pattern_samples(width, height, 3), width, height, 3, 60);
-  const int flat_image = pdf.add_image(width, height, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", flat);
-  const int photo_image = pdf.add_image(width, height, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", photo);
+  const int flat_image =
+      pdf.add_image(width, height, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", flat);
+  const int photo_image =
+      pdf.add_image(width, height, "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /DCTDecode", photo);
   pdf.add_page({flat_image, photo_image});
   PdfDocument document = load(pdf.build());
   auto replaced = recompress_images(document, ImageQuality::Best, log.sender(), {});
@@ -146,18 +149,23 @@ TEST(OptimizeImages, TransparencyAndMasksSurvive) {
   ImagePdf pdf;
   const std::string photo = fixtures::pattern_samples(width, height, 3);
   const std::string alpha = fixtures::zlib(fixtures::pattern_samples(width, height, 1, 3));
-  const int soft_mask = pdf.add_image(width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", alpha);
-  const int stencil = pdf.add_image(width, height, "/ImageMask true /BitsPerComponent 1", std::string(8 * 48, '\x0F'));
-  const int matte_mask = pdf.add_image(width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [0 0 0] /Filter /FlateDecode", alpha);
+  const int soft_mask =
+      pdf.add_image(width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", alpha);
+  const int stencil =
+      pdf.add_image(width, height, "/ImageMask true /BitsPerComponent 1", std::string(8 * 48, '\x0F'));
+  const int matte_mask = pdf.add_image(
+      width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Matte [0 0 0] /Filter /FlateDecode", alpha);
   const std::string body = "/ColorSpace /DeviceRGB /BitsPerComponent 8";
   const int with_smask = pdf.add_image(width, height, body + " /SMask " + std::to_string(soft_mask) + " 0 R", photo);
   const int with_stencil = pdf.add_image(width, height, body + " /Mask " + std::to_string(stencil) + " 0 R", photo);
   const int colour_key = pdf.add_image(width, height, body + " /Mask [0 10 0 10 0 10]", photo);
-  const int pre_blended = pdf.add_image(width, height, body + " /SMask " + std::to_string(matte_mask) + " 0 R", photo);
+  const int pre_blended =
+      pdf.add_image(width, height, body + " /SMask " + std::to_string(matte_mask) + " 0 R", photo);
   // An image that is drawn and also serves as another image's soft mask.
   const int gray_photo = pdf.add_image(width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8",
                                        fixtures::pattern_samples(width, height, 1, 5));
-  const int masked_by_gray = pdf.add_image(width, height, body + " /SMask " + std::to_string(gray_photo) + " 0 R", photo);
+  const int masked_by_gray =
+      pdf.add_image(width, height, body + " /SMask " + std::to_string(gray_photo) + " 0 R", photo);
   pdf.add_page({with_smask, with_stencil, colour_key, pre_blended, gray_photo, masked_by_gray});
   PdfDocument document = load(pdf.build());
   const PdfDocument original = document;
@@ -166,9 +174,12 @@ TEST(OptimizeImages, TransparencyAndMasksSurvive) {
   ASSERT_TRUE(replaced);
   EXPECT_EQ(*replaced, 3u);
   for (int image : {with_smask, with_stencil, masked_by_gray}) EXPECT_EQ(filter_of(document, image), "DCTDecode");
-  EXPECT_EQ(stream_of(document, with_smask).dict.get_reference("SMask"), (ObjectRef{static_cast<std::uint32_t>(soft_mask), 0}));
-  EXPECT_EQ(stream_of(document, with_stencil).dict.get_reference("Mask"), (ObjectRef{static_cast<std::uint32_t>(stencil), 0}));
-  EXPECT_EQ(stream_of(document, masked_by_gray).dict.get_reference("SMask"), (ObjectRef{static_cast<std::uint32_t>(gray_photo), 0}));
+  EXPECT_EQ(stream_of(document, with_smask).dict.get_reference("SMask"),
+            (ObjectRef{static_cast<std::uint32_t>(soft_mask), 0}));
+  EXPECT_EQ(stream_of(document, with_stencil).dict.get_reference("Mask"),
+            (ObjectRef{static_cast<std::uint32_t>(stencil), 0}));
+  EXPECT_EQ(stream_of(document, masked_by_gray).dict.get_reference("SMask"),
+            (ObjectRef{static_cast<std::uint32_t>(gray_photo), 0}));
   for (int unchanged : {soft_mask, stencil, matte_mask, colour_key, pre_blended, gray_photo}) {
     EXPECT_EQ(stream_of(document, unchanged), stream_of(original, unchanged)) << unchanged;
   }
@@ -194,7 +205,8 @@ TEST(OptimizeImages, CmykColoursWithAndWithoutDecode) {
   };
   for (const CmykCase& c : cases) {
     std::string samples;
-    for (int i = 0; i < width * height; ++i) samples += {static_cast<char>(c.c), static_cast<char>(c.m), static_cast<char>(c.y), static_cast<char>(c.k)};
+    for (int i = 0; i < width * height; ++i)
+      samples += {static_cast<char>(c.c), static_cast<char>(c.m), static_cast<char>(c.y), static_cast<char>(c.k)};
     // Unfiltered samples (any JPEG is shorter), and the same samples as CMYK JPEG data.
     for (bool jpeg : {false, true}) {
       const std::string name = c.name + (jpeg ? " (jpeg)" : "");
@@ -249,11 +261,13 @@ TEST(OptimizeImages, JpegColourSpacesAndComponents) {
        fixtures::make_jpeg(rgb, width, height, 3, 100), false, ""},
       {"gray space, colour data", "/DeviceGray", fixtures::make_jpeg(rgb, width, height, 3, 100), false, ""},
       {"lab", "[/Lab << /WhitePoint [0.95 1 1.09] >>]", fixtures::make_jpeg(rgb, width, height, 3, 100), false, ""},
-      {"indexed", "[/Indexed /DeviceRGB 1 <000000FFFFFF>]", fixtures::make_jpeg(gray, width, height, 1, 100), false, ""},
+      {"indexed", "[/Indexed /DeviceRGB 1 <000000FFFFFF>]", fixtures::make_jpeg(gray, width, height, 1, 100), false,
+       ""},
       {"cmyk", "/DeviceCMYK", fixtures::make_jpeg(cmyk, width, height, 4, 100), true, "DeviceRGB"},
   };
   std::vector<int> images;
-  for (const Case& c : cases) images.push_back(pdf.add_image(width, height, "/ColorSpace " + c.colour_space + dct, c.jpeg));
+  for (const Case& c : cases)
+    images.push_back(pdf.add_image(width, height, "/ColorSpace " + c.colour_space + dct, c.jpeg));
   pdf.add_page(images);
   PdfDocument document = load(pdf.build());
   ASSERT_TRUE(recompress_images(document, ImageQuality::Balanced, {}, {}));
@@ -285,8 +299,9 @@ TEST(OptimizeImages, LosslessLevelNeverChangesColours) {
   ImagePdf pdf;
   const int cmyk = pdf.add_image(width, height, "/ColorSpace /DeviceCMYK /BitsPerComponent 8",
                                  fixtures::flat_samples(width, height, 4, 40));
-  const int cal_gray = pdf.add_image(width, height, "/ColorSpace [/CalGray << /WhitePoint [0.95 1 1.09] >>] /BitsPerComponent 8 /Filter /DCTDecode",
-                                     fixtures::make_jpeg(fixtures::flat_samples(width, height, 1, 70), width, height, 1, 100));
+  const int cal_gray = pdf.add_image(
+      width, height, "/ColorSpace [/CalGray << /WhitePoint [0.95 1 1.09] >>] /BitsPerComponent 8 /Filter /DCTDecode",
+      fixtures::make_jpeg(fixtures::flat_samples(width, height, 1, 70), width, height, 1, 100));
   const int gray = pdf.add_image(width, height, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Decode [1 0]",
                                  fixtures::flat_samples(width, height, 1, 70));
   pdf.add_page({cmyk, cal_gray, gray});
@@ -306,7 +321,8 @@ TEST(OptimizeImages, FiltersPredictorsAndDamagedData) {
   const int width = 50, height = 30;
   const std::string rgb = fixtures::pattern_samples(width, height, 3);
   const std::string predicted = fixtures::zlib(fixtures::png_filtered(rgb, width, height, 3));
-  const std::string png_parms = "/DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns " + std::to_string(width) + " >>";
+  const std::string png_parms =
+      "/DecodeParms << /Predictor 15 /Colors 3 /BitsPerComponent 8 /Columns " + std::to_string(width) + " >>";
   struct Case {
     std::string name;
     std::string entries;
@@ -316,17 +332,20 @@ TEST(OptimizeImages, FiltersPredictorsAndDamagedData) {
   const std::string rgb8 = "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
   const std::vector<Case> cases = {
       {"png predictor", rgb8 + "/Filter /FlateDecode " + png_parms, predicted, true},
-      {"png predictor in an array", rgb8 + "/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Colors 3 /Columns " +
-                                        std::to_string(width) + " >>]", predicted, true},
-      {"predictor for another width", rgb8 + "/Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 /Columns 10 >>",
-       predicted, false},
+      {"png predictor in an array",
+       rgb8 + "/Filter [/FlateDecode] /DecodeParms [<< /Predictor 12 /Colors 3 /Columns " + std::to_string(width) +
+           " >>]",
+       predicted, true},
+      {"predictor for another width",
+       rgb8 + "/Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors 3 /Columns 10 >>", predicted, false},
       {"unknown predictor", rgb8 + "/Filter /FlateDecode /DecodeParms << /Predictor 7 >>", predicted, false},
       {"filter chain", rgb8 + "/Filter [/FlateDecode /RunLengthDecode]", fixtures::zlib(rgb), false},
       {"ascii85 first", rgb8 + "/Filter [/ASCII85Decode /FlateDecode]", "garbage~>", false},
       {"lzw", rgb8 + "/Filter /LZWDecode", std::string(200, '\x80'), false},
       {"jpx", rgb8 + "/Filter /JPXDecode", std::string(200, '\x01'), false},
       {"corrupt jpeg", rgb8 + "/Filter /DCTDecode", fixtures::corrupt_jpeg(width, height), false},
-      {"jpeg of another size", rgb8 + "/Filter /DCTDecode", fixtures::make_jpeg(fixtures::pattern_samples(20, 20, 3), 20, 20, 3, 100), false},
+      {"jpeg of another size", rgb8 + "/Filter /DCTDecode",
+       fixtures::make_jpeg(fixtures::pattern_samples(20, 20, 3), 20, 20, 3, 100), false},
       {"damaged zlib", rgb8 + "/Filter /FlateDecode", "\x78\x9c garbage that does not inflate", false},
       {"too few samples", rgb8, rgb.substr(0, rgb.size() - 1), false},
       {"four bits", "/ColorSpace /DeviceRGB /BitsPerComponent 4", rgb, false},
@@ -339,7 +358,9 @@ TEST(OptimizeImages, FiltersPredictorsAndDamagedData) {
   pdf.add_page(images);
   PdfDocument document = load(pdf.build());
   // A missing, non-integer height leaves an image alone.
-  document.get(ObjectRef{static_cast<std::uint32_t>(images.back()), 0})->as_stream()->dict.set("Height", PdfObject::string("30"));
+  document.get(ObjectRef{static_cast<std::uint32_t>(images.back()), 0})
+      ->as_stream()
+      ->dict.set("Height", PdfObject::string("30"));
   const PdfDocument original = document;
   ASSERT_TRUE(recompress_images(document, ImageQuality::Balanced, {}, {}));
   for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -403,7 +424,8 @@ std::string many_images(int count) {
   ImagePdf pdf;
   std::vector<int> images;
   for (int i = 0; i < count; ++i) {
-    images.push_back(pdf.add_image(80, 60, "/ColorSpace /DeviceRGB /BitsPerComponent 8", fixtures::pattern_samples(80, 60, 3, i)));
+    images.push_back(
+        pdf.add_image(80, 60, "/ColorSpace /DeviceRGB /BitsPerComponent 8", fixtures::pattern_samples(80, 60, 3, i)));
   }
   pdf.add_page(images);
   return pdf.build();
@@ -451,7 +473,8 @@ TEST(OptimizeImages, CancelWhileJobsWaitForPermits) {
   auto held = ImagePermit::acquire({});
   ASSERT_TRUE(held);
   std::optional<Result<std::uint32_t>> result;
-  std::thread worker([&] { result.emplace(recompress_images(document, ImageQuality::Balanced, log.sender(), cancel)); });
+  std::thread worker(
+      [&] { result.emplace(recompress_images(document, ImageQuality::Balanced, log.sender(), cancel)); });
   // The step announces its images and starts its batch worker, whose first job waits for a permit
   // until the token is set.
   const std::optional<ProgressEvent> announced = log.next();

@@ -110,8 +110,12 @@ TEST(OptimizeJpeg, BandsAreTheRowsOfTheWholeDecode) {
     bool progressive;
   };
   const std::vector<Case> cases = {
-      {"gray", 1, 200, false},           {"rgb 4:2:0", 3, 200, false}, {"rgb, band at the very end", 3, 136, false},
-      {"rgb, last band cut off", 3, 133, false}, {"cmyk", 4, 150, false}, {"progressive 4:2:0", 3, 201, true},
+      {"gray", 1, 200, false},
+      {"rgb 4:2:0", 3, 200, false},
+      {"rgb, band at the very end", 3, 136, false},
+      {"rgb, last band cut off", 3, 133, false},
+      {"cmyk", 4, 150, false},
+      {"progressive 4:2:0", 3, 201, true},
       {"one band", 3, 64, false},
   };
   const int width = 72;
@@ -119,7 +123,8 @@ TEST(OptimizeJpeg, BandsAreTheRowsOfTheWholeDecode) {
     const std::string samples = fixtures::pattern_samples(width, c.height, c.components, 3);
     std::string jpeg;
     if (c.progressive) {
-      auto encoded = encode_jpeg(reinterpret_cast<const unsigned char*>(samples.data()), width, c.height, {80, false});
+      auto encoded =
+          encode_jpeg(reinterpret_cast<const unsigned char*>(samples.data()), width, c.height, {80, false});
       ASSERT_TRUE(encoded) << c.name;
       jpeg = *encoded;
     } else {
@@ -137,7 +142,8 @@ TEST(OptimizeJpeg, BandsAreTheRowsOfTheWholeDecode) {
       expected.append(reinterpret_cast<const char*>(whole->samples.data()) + std::size_t(row) * stride, 8 * stride);
     }
     EXPECT_EQ(bands->height * stride, expected.size()) << c.name;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bands->samples.data()), bands->samples.size()), expected) << c.name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bands->samples.data()), bands->samples.size()), expected)
+        << c.name;
   }
 }
 

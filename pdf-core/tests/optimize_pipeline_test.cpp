@@ -30,17 +30,24 @@ std::string mixed_file() {
   const std::string rgb = fixtures::pattern_samples(w, h, 3);
   const std::string gray = fixtures::pattern_samples(w, h, 1, 2);
   const std::string rgb8 = "/ColorSpace /DeviceRGB /BitsPerComponent 8 ";
-  const int alpha = pdf.add_image(w, h, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", fixtures::zlib(gray));
-  const int stencil = pdf.add_image(w, h, "/ImageMask true /BitsPerComponent 1 /Decode [1 0]", std::string(15 * 90, '\x3C'));
+  const int alpha =
+      pdf.add_image(w, h, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode", fixtures::zlib(gray));
+  const int stencil =
+      pdf.add_image(w, h, "/ImageMask true /BitsPerComponent 1 /Decode [1 0]", std::string(15 * 90, '\x3C'));
   std::vector<int> images = {
       pdf.add_image(w, h, rgb8 + "/Filter /DCTDecode", fixtures::make_jpeg(rgb, w, h, 3, 92)),
       // A flat JPEG, which the lossless level turns into shorter Flate data.
-      pdf.add_image(w, h, rgb8 + "/Filter /DCTDecode", fixtures::make_jpeg(fixtures::flat_samples(w, h, 3, 200), w, h, 3, 100)),
-      pdf.add_image(w, h, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode", fixtures::make_jpeg(gray, w, h, 1, 92)),
+      pdf.add_image(w, h, rgb8 + "/Filter /DCTDecode",
+                    fixtures::make_jpeg(fixtures::flat_samples(w, h, 3, 200), w, h, 3, 100)),
+      pdf.add_image(w, h, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /DCTDecode",
+                    fixtures::make_jpeg(gray, w, h, 1, 92)),
       pdf.add_image(w, h, "/ColorSpace /DeviceCMYK /BitsPerComponent 8 /Decode [1 0 1 0 1 0 1 0] /Filter /DCTDecode",
                     fixtures::make_jpeg(fixtures::pattern_samples(w, h, 4), w, h, 4, 92)),
-      pdf.add_image(w, h, rgb8 + "/Filter /FlateDecode /SMask " + std::to_string(alpha) + " 0 R", fixtures::zlib(rgb, 1)),
-      pdf.add_image(w, h, rgb8 + "/Filter /FlateDecode /Mask " + std::to_string(stencil) + " 0 R /DecodeParms << /Predictor 15 /Colors 3 /Columns 120 >>",
+      pdf.add_image(w, h, rgb8 + "/Filter /FlateDecode /SMask " + std::to_string(alpha) + " 0 R",
+                    fixtures::zlib(rgb, 1)),
+      pdf.add_image(w, h,
+                    rgb8 + "/Filter /FlateDecode /Mask " + std::to_string(stencil) +
+                        " 0 R /DecodeParms << /Predictor 15 /Colors 3 /Columns 120 >>",
                     fixtures::zlib(fixtures::png_filtered(rgb, w, h, 3))),
       pdf.add_image(w, h, rgb8, rgb),  // unfiltered
       pdf.add_image(w, h, "/ColorSpace /DeviceGray /BitsPerComponent 8", gray),
@@ -62,7 +69,8 @@ TEST(OptimizePipeline, EveryFlagOffLoadsAndSaves) {
   auto summary = optimize_file(job);
   ASSERT_TRUE(summary) << summary.error().message();
   const auto events = log.take();
-  EXPECT_EQ(fixtures::ChannelLog::statuses(events), (std::vector<std::string>{"Analyzing PDF structure…", "Saving output file…"}));
+  EXPECT_EQ(fixtures::ChannelLog::statuses(events),
+            (std::vector<std::string>{"Analyzing PDF structure…", "Saving output file…"}));
   for (const auto& event : events) {
     EXPECT_TRUE(std::holds_alternative<event::Status>(event) || std::holds_alternative<event::BytesWritten>(event));
   }
@@ -84,9 +92,10 @@ TEST(OptimizePipeline, StepsSendTheirStatusLinesInOrder) {
   ASSERT_TRUE(optimize_file(job));
   const auto events = log.take();
   // The image step sends Images events and no status line of its own.
-  EXPECT_EQ(fixtures::ChannelLog::statuses(events),
-            (std::vector<std::string>{"Analyzing PDF structure…", "Removing metadata and unused objects…",
-                                      "Compressing page streams…", "Rebuilding PDF structure…", "Saving output file…"}));
+  EXPECT_EQ(
+      fixtures::ChannelLog::statuses(events),
+      (std::vector<std::string>{"Analyzing PDF structure…", "Removing metadata and unused objects…",
+                                "Compressing page streams…", "Rebuilding PDF structure…", "Saving output file…"}));
   const auto kind = [&](std::size_t index) { return events[index].index(); };
   std::vector<std::size_t> order;
   for (std::size_t i = 0; i < events.size(); ++i) {
@@ -104,8 +113,9 @@ TEST(OptimizePipeline, ChecksBeforeLoading) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "in.pdf", fixtures::make_pdf({.label = "Alpha"}));
   const fs::path existing = fixtures::write_file(dir / "existing.pdf", "old");
-  const fs::path locked = fixtures::write_file(dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.label = "Alpha"}),
-                                                                                           fixtures::Cipher::Aes128, "user", "owner"));
+  const fs::path locked = fixtures::write_file(
+      dir / "locked.pdf",
+      fixtures::encrypt_pdf(fixtures::make_pdf({.label = "Alpha"}), fixtures::Cipher::Aes128, "user", "owner"));
   fixtures::write_file(dir / "damaged.pdf", fixtures::damaged_pdf());
   struct Case {
     std::string name;
@@ -115,8 +125,17 @@ TEST(OptimizePipeline, ChecksBeforeLoading) {
     std::string text;  // the whole display text, when it is fixed
   };
   const std::vector<Case> cases = {
-      {"output is the input", input, input, {}, ErrorKind::Other, "output path equals input path and overwrite is disabled"},
-      {"the same components", input, fs::path(dir.path().string() + "//in.pdf"), {}, ErrorKind::Other,
+      {"output is the input",
+       input,
+       input,
+       {},
+       ErrorKind::Other,
+       "output path equals input path and overwrite is disabled"},
+      {"the same components",
+       input,
+       fs::path(dir.path().string() + "//in.pdf"),
+       {},
+       ErrorKind::Other,
        "output path equals input path and overwrite is disabled"},
       {"output exists", input, existing, {}, ErrorKind::Other, "output file already exists: " + existing.string()},
       {"input missing", dir / "missing.pdf", dir / "a.pdf", {}, ErrorKind::Io, ""},
@@ -171,11 +190,15 @@ TEST(OptimizePipeline, StreamCompressionTakesUnfilteredAndAscii85StreamsOnly) {
   };
   const std::vector<Case> cases = {
       {"unfiltered", pdf.add_stream("", text), true},
-      {"ascii85 with parameters", pdf.add_stream("/Filter /ASCII85Decode /DecodeParms << /Predictor 1 >>", a85), true},
+      {"ascii85 with parameters", pdf.add_stream("/Filter /ASCII85Decode /DecodeParms << /Predictor 1 >>", a85),
+       true},
       {"ascii85 in an array", pdf.add_stream("/Filter [/ASCII85Decode]", a85), false},
       {"lzw", pdf.add_stream("/Filter /LZWDecode", "\x80\x0B\x60\x50\x22\x0C\x0C\x85\x01"), false},
-      {"image without a subtype", pdf.add_stream("/Width 60 /Height 10 /ColorSpace /DeviceGray", std::string(600, '\0')), false},
-      {"xmp metadata", pdf.add_stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta>" + std::string(600, ' ') + "</x:xmpmeta>"), false},
+      {"image without a subtype",
+       pdf.add_stream("/Width 60 /Height 10 /ColorSpace /DeviceGray", std::string(600, '\0')), false},
+      {"xmp metadata",
+       pdf.add_stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta>" + std::string(600, ' ') + "</x:xmpmeta>"),
+       false},
       {"too short to gain", pdf.add_stream("", "q Q"), false},
   };
   std::string refs;
@@ -194,7 +217,8 @@ TEST(OptimizePipeline, StreamCompressionTakesUnfilteredAndAscii85StreamsOnly) {
   ASSERT_TRUE(summary) << summary.error().message();
   EXPECT_EQ(summary->streams_compressed, 2u);
   bool objects_reported = false;
-  for (const auto& event : log.take()) objects_reported = objects_reported || std::holds_alternative<event::Objects>(event);
+  for (const auto& event : log.take())
+    objects_reported = objects_reported || std::holds_alternative<event::Objects>(event);
   EXPECT_TRUE(objects_reported);
 
   auto before = load_document(input, std::nullopt);
@@ -219,8 +243,9 @@ TEST(OptimizePipeline, StreamCompressionTakesUnfilteredAndAscii85StreamsOnly) {
 TEST(OptimizePipeline, LosslessOutputRendersExactlyLikeItsInput) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "mixed.pdf", mixed_file());
-  const fs::path book = fixtures::write_file(dir / "book.pdf", fixtures::make_pdf({.pages = 4, .label = "Alpha", .inherit = true,
-                                                                                   .rotate = 90, .title = "Book"}));
+  const fs::path book = fixtures::write_file(
+      dir / "book.pdf",
+      fixtures::make_pdf({.pages = 4, .label = "Alpha", .inherit = true, .rotate = 90, .title = "Book"}));
   for (const fs::path& source : {input, book}) {
     const fs::path output = dir / ("lossless_" + source.filename().string());
     auto summary = optimize_file(lossless(source, output));
@@ -229,7 +254,8 @@ TEST(OptimizePipeline, LosslessOutputRendersExactlyLikeItsInput) {
     const auto expected = fixtures::render_pages(source);
     const auto actual = fixtures::render_pages(output);
     ASSERT_EQ(actual.size(), expected.size()) << source;
-    for (std::size_t page = 0; page < expected.size(); ++page) EXPECT_TRUE(actual[page] == expected[page]) << source << " page " << page + 1;
+    for (std::size_t page = 0; page < expected.size(); ++page)
+      EXPECT_TRUE(actual[page] == expected[page]) << source << " page " << page + 1;
   }
   // Something was recoded, so the comparison above means something.
   auto summary = optimize_file(lossless(input, dir / "again.pdf"));
@@ -261,8 +287,8 @@ TEST(OptimizePipeline, DamagedImageDataStaysAsItWas) {
 TEST(OptimizePipeline, EveryQualityLevelWritesAValidSmallerFile) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::write_file(dir / "mixed.pdf", mixed_file());
-  for (ImageQuality quality : {ImageQuality::Best, ImageQuality::High, ImageQuality::Balanced, ImageQuality::Small,
-                               ImageQuality::Maximum}) {
+  for (ImageQuality quality :
+       {ImageQuality::Best, ImageQuality::High, ImageQuality::Balanced, ImageQuality::Small, ImageQuality::Maximum}) {
     OptimizeJob job = lossless(input, dir / ("q" + std::to_string(static_cast<int>(quality)) + ".pdf"));
     job.image_quality = quality;
     job.remove_annotations = job.remove_forms = job.remove_attachments = true;

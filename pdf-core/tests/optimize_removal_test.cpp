@@ -28,23 +28,28 @@ RichFile rich_file() {
   const int xmp = pdf.add_stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta>DOCUMENT-XMP</x:xmpmeta>");
   const int page_xmp = pdf.add_stream("/Type /Metadata /Subtype /XML", "<x:xmpmeta>PAGE-XMP</x:xmpmeta>");
   const int embedded = pdf.add_stream("/Type /EmbeddedFile", "SECRET-ATTACHMENT-BYTES");
-  const int filespec = pdf.add_object("<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F " + std::to_string(embedded) + " 0 R >> >>");
+  const int filespec = pdf.add_object("<< /Type /Filespec /F (a.txt) /UF (a.txt) /EF << /F " +
+                                      std::to_string(embedded) + " 0 R >> >>");
   const int pinned = pdf.add_stream("/Type /EmbeddedFile", "SECOND-ATTACHMENT-BYTES");
-  const int pinned_spec = pdf.add_object("<< /Type /Filespec /F (b.txt) /EF << /F " + std::to_string(pinned) + " 0 R >> >>");
+  const int pinned_spec =
+      pdf.add_object("<< /Type /Filespec /F (b.txt) /EF << /F " + std::to_string(pinned) + " 0 R >> >>");
   const std::string rect = " /Rect [10 10 60 60] ";
-  file.link = pdf.add_object("<< /Type /Annot /Subtype /Link" + rect + "/A << /S /URI /URI (https://example.com) >> >>");
-  const int attachment = pdf.add_object("<< /Type /Annot /Subtype /FileAttachment" + rect + "/FS " + std::to_string(pinned_spec) + " 0 R >>");
+  file.link =
+      pdf.add_object("<< /Type /Annot /Subtype /Link" + rect + "/A << /S /URI /URI (https://example.com) >> >>");
+  const int attachment = pdf.add_object("<< /Type /Annot /Subtype /FileAttachment" + rect + "/FS " +
+                                        std::to_string(pinned_spec) + " 0 R >>");
   const int note = pdf.add_object("<< /Type /Annot /Subtype /Text" + rect + "/Contents (note) >>");
   const int field = pdf.add_object("<< /FT /Tx /T (name) /V (value) >>");
   pdf.add_object("<< /Orphan true >>");
   const std::string ref = " 0 R";
-  file.page1 = pdf.add_page({}, "/Metadata " + std::to_string(page_xmp) + ref + " /Annots [" + std::to_string(file.link) + ref +
-                                    " " + std::to_string(attachment) + ref + "] /AA << /O << /S /JavaScript /JS (1) >> >> /AF [" +
-                                    std::to_string(filespec) + ref + "]");
+  file.page1 = pdf.add_page({}, "/Metadata " + std::to_string(page_xmp) + ref + " /Annots [" +
+                                    std::to_string(file.link) + ref + " " + std::to_string(attachment) + ref +
+                                    "] /AA << /O << /S /JavaScript /JS (1) >> >> /AF [" + std::to_string(filespec) +
+                                    ref + "]");
   file.page2 = pdf.add_page({}, "/Annots [" + std::to_string(note) + ref + "]");
-  file.bytes = pdf.build("/Metadata " + std::to_string(xmp) + ref + " /AcroForm << /Fields [" + std::to_string(field) + ref +
-                             "] >> /Names << /EmbeddedFiles << /Names [(a.txt) " + std::to_string(filespec) + ref +
-                             "] >> >> /AF [" + std::to_string(filespec) + ref + "]",
+  file.bytes = pdf.build("/Metadata " + std::to_string(xmp) + ref + " /AcroForm << /Fields [" +
+                             std::to_string(field) + ref + "] >> /Names << /EmbeddedFiles << /Names [(a.txt) " +
+                             std::to_string(filespec) + ref + "] >> >> /AF [" + std::to_string(filespec) + ref + "]",
                          "/Info " + std::to_string(info) + ref);
   file.catalog = static_cast<int>(load_document_from_memory(file.bytes, std::nullopt)->catalog_ref()->number);
   return file;
@@ -91,13 +96,19 @@ TEST(OptimizeRemoval, EachSwitchRemovesItsItemsAndCountsThem) {
       {"attachments", {.attachments = true}, 4, {"/EmbeddedFiles", "/AF"}, {"SECRET-ATTACHMENT"}},
       // What removing them left unreferenced goes too: both files, their filespec dictionaries, the
       // annotation, and the orphan.
-      {"attachments and unused", {.unused = true, .attachments = true}, 4 + 6,
-       {"SECRET-ATTACHMENT", "SECOND-ATTACHMENT", "/FileAttachment", "/Orphan"}, {"/Link"}},
+      {"attachments and unused",
+       {.unused = true, .attachments = true},
+       4 + 6,
+       {"SECRET-ATTACHMENT", "SECOND-ATTACHMENT", "/FileAttachment", "/Orphan"},
+       {"/Link"}},
       // With the annotations gone first, the attachment step finds no annotation to take; the
       // unused objects are then the page's XMP, both files and their filespec dictionaries, the three
       // annotations, the form field and the orphan.
-      {"everything", {true, true, true, true, true}, 5 + 2 + 2 + 3 + 10,
-       {"Secret title", "DOCUMENT-XMP", "PAGE-XMP", "SECRET-ATTACHMENT", "/Annots", "/AcroForm", "(note)"}, {"/Catalog"}},
+      {"everything",
+       {true, true, true, true, true},
+       5 + 2 + 2 + 3 + 10,
+       {"Secret title", "DOCUMENT-XMP", "PAGE-XMP", "SECRET-ATTACHMENT", "/Annots", "/AcroForm", "(note)"},
+       {"/Catalog"}},
   };
   for (const Case& c : cases) {
     const fs::path output = dir / (c.name + ".pdf");
@@ -126,7 +137,8 @@ TEST(OptimizeRemoval, InfoThatIsTheCatalogLosesOnlyTheTrailerEntry) {
   pdf.add_page({});
   // The catalog is the last object the builder adds: the next number.
   const int catalog = pdf.add_object("null") + 1;
-  const fs::path input = fixtures::write_file(dir / "in.pdf", pdf.build("", "/Info " + std::to_string(catalog) + " 0 R"));
+  const fs::path input =
+      fixtures::write_file(dir / "in.pdf", pdf.build("", "/Info " + std::to_string(catalog) + " 0 R"));
   auto summary = optimize_file(job_for(input, dir / "out.pdf", {.metadata = true}));
   ASSERT_TRUE(summary) << summary.error().message();
   EXPECT_EQ(summary->items_removed, 1u);

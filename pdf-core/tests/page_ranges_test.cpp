@@ -56,9 +56,8 @@ TEST(PageRanges, CountsSelectedPagesClippedToTheDocument) {
     std::uint32_t expected;
   };
   const std::vector<Case> cases = {
-      {10, "", 0, 10},        {10, "  ", 3, 10},     {10, "1-3, 8-", 0, 6}, {10, "9-20", 0, 2},
-      {10, "12-15", 0, 1},    {10, "2, 2", 0, 2},    {10, "abc", 4, 4},     {0, "1-3", 9, 1},
-      {5, "4294967295-", 0, 1},
+      {10, "", 0, 10},    {10, "  ", 3, 10}, {10, "1-3, 8-", 0, 6}, {10, "9-20", 0, 2},       {10, "12-15", 0, 1},
+      {10, "2, 2", 0, 2}, {10, "abc", 4, 4}, {0, "1-3", 9, 1},      {5, "4294967295-", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -86,8 +85,8 @@ TEST(PageRanges, ResolvesAscendingDistinctPages) {
     std::vector<std::uint32_t> expected;
   };
   const std::vector<Case> cases = {
-      {5, "3,1,1-2", {1, 2, 3}}, {5, "7-9", {5}}, {5, "", {1, 2, 3, 4, 5}},
-      {5, "4-", {4, 5}},         {0, "1-3", {}},  {0, "not a range", {}}, {5, " , ,", {}},
+      {5, "3,1,1-2", {1, 2, 3}}, {5, "7-9", {5}}, {5, "", {1, 2, 3, 4, 5}}, {5, "4-", {4, 5}}, {0, "1-3", {}},
+      {0, "not a range", {}},    {5, " , ,", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

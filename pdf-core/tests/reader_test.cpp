@@ -2,17 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <ctime>
 
+#include "document/qpdf_bridge.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
-#include "document/qpdf_bridge.hpp"
 
 namespace pdf_core {
 namespace {
@@ -101,12 +101,9 @@ TEST_F(EncryptedFiles, InspectionLockStates) {
     std::uint32_t pages;
   };
   const std::vector<Case> cases = {
-      {"plain.pdf", std::nullopt, LockState::Unencrypted, 3},
-      {"aes256.pdf", std::nullopt, LockState::Locked, 0},
-      {"rc4.pdf", std::nullopt, LockState::Locked, 0},
-      {"aes256.pdf", "user", LockState::Unlocked, 3},
-      {"owner_only.pdf", std::nullopt, LockState::Locked, 3},
-      {"owner_only.pdf", "owner", LockState::Unlocked, 3},
+      {"plain.pdf", std::nullopt, LockState::Unencrypted, 3}, {"aes256.pdf", std::nullopt, LockState::Locked, 0},
+      {"rc4.pdf", std::nullopt, LockState::Locked, 0},        {"aes256.pdf", "user", LockState::Unlocked, 3},
+      {"owner_only.pdf", std::nullopt, LockState::Locked, 3}, {"owner_only.pdf", "owner", LockState::Unlocked, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -119,8 +116,7 @@ TEST_F(EncryptedFiles, InspectionLockStates) {
     EXPECT_TRUE(info->page_ranges.empty());
   }
   EXPECT_EQ(inspect_document(dir / "aes256.pdf", "wrong").error().kind(), ErrorKind::IncorrectPassword);
-  EXPECT_EQ(inspect_document(dir / "unsupported.pdf", std::nullopt).error().kind(),
-            ErrorKind::UnsupportedEncryption);
+  EXPECT_EQ(inspect_document(dir / "unsupported.pdf", std::nullopt).error().kind(), ErrorKind::UnsupportedEncryption);
   EXPECT_EQ(inspect_document(dir / "damaged.pdf", std::nullopt).error().kind(), ErrorKind::Pdf);
   EXPECT_EQ(inspect_document(dir / "missing.pdf", std::nullopt).error().message(),
             "IO error: No such file or directory (os error 2)");
@@ -153,9 +149,12 @@ TEST_F(EncryptedFiles, PageCountOfALockedFileAsksForItsPassword) {
     std::optional<ErrorKind> error;  // none: 3 pages
   };
   const std::vector<Case> cases = {
-      {"aes256.pdf", std::nullopt, ErrorKind::PasswordRequired}, {"rc4.pdf", std::nullopt, ErrorKind::PasswordRequired},
-      {"aes256.pdf", "wrong", ErrorKind::IncorrectPassword},     {"aes256.pdf", "user", std::nullopt},
-      {"owner_only.pdf", std::nullopt, ErrorKind::PasswordRequired}, {"damaged.pdf", std::nullopt, ErrorKind::Pdf},
+      {"aes256.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"rc4.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"aes256.pdf", "wrong", ErrorKind::IncorrectPassword},
+      {"aes256.pdf", "user", std::nullopt},
+      {"owner_only.pdf", std::nullopt, ErrorKind::PasswordRequired},
+      {"damaged.pdf", std::nullopt, ErrorKind::Pdf},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -246,8 +245,9 @@ TEST(Reader, KeepsTheModelFaithful) {
   fixtures::PdfBuilder pdf;
   const int catalog = pdf.reserve();
   const int pages = pdf.reserve();
-  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612.5 -1.25] /Odd#20Name (a\\)b) "
-                           "/Hex <00FF> /Flag true /Nothing null >>");
+  const int page = pdf.add(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612.5 -1.25] /Odd#20Name (a\\)b) "
+      "/Hex <00FF> /Flag true /Nothing null >>");
   pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
   auto document = load_document_from_memory(pdf.build(catalog), std::nullopt);
@@ -272,17 +272,20 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
   // the reader take the wrong bytes.
   struct Case {
     std::string name;
-    std::string object;     // the stream object's body as written
-    std::string expected;   // the raw data a reader sees
+    std::string object;    // the stream object's body as written
+    std::string expected;  // the raw data a reader sees
   };
   const std::string data = "BT /F1 12 Tf (stream) Tj ET";
   const std::string length = std::to_string(data.size());
   const std::vector<Case> cases = {
       {"plain", "<< /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
       {"carriage return and line feed", "<< /Length " + length + " >>\nstream\r\n" + data + "\r\nendstream", data},
-      {"the keyword inside the dictionary", "<< /Note (a stream\nof words) /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
-      {"a name that ends in the keyword", "<< /Xstream 1 /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
-      {"a length too long", "<< /Length " + std::to_string(data.size() + 40) + " >>\nstream\n" + data + "\nendstream", data},
+      {"the keyword inside the dictionary",
+       "<< /Note (a stream\nof words) /Length " + length + " >>\nstream\n" + data + "\nendstream", data},
+      {"a name that ends in the keyword", "<< /Xstream 1 /Length " + length + " >>\nstream\n" + data + "\nendstream",
+       data},
+      {"a length too long", "<< /Length " + std::to_string(data.size() + 40) + " >>\nstream\n" + data + "\nendstream",
+       data},
       {"a length too short", "<< /Length 5 >>\nstream\n" + data + "\nendstream", data},
       {"empty", "<< /Length 0 >>\nstream\n\nendstream", ""},
   };
@@ -291,7 +294,8 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
     const int catalog = pdf.reserve();
     const int pages = pdf.reserve();
     const int content = pdf.add(c.object);
-    const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " + std::to_string(content) + " 0 R >>");
+    const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                             std::to_string(content) + " 0 R >>");
     pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
     pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
     const std::string file = pdf.build(catalog);
@@ -305,7 +309,8 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
     const auto judged = qpdf->getObject(content, 0).getRawStreamData();
     const std::string raw(reinterpret_cast<const char*>(judged->getBuffer()), judged->getSize());
     EXPECT_EQ(stream->data(), raw) << c.name;
-    if (c.name != "a length too long" && c.name != "a length too short") EXPECT_EQ(stream->data(), c.expected) << c.name;
+    if (c.name != "a length too long" && c.name != "a length too short")
+      EXPECT_EQ(stream->data(), c.expected) << c.name;
     EXPECT_EQ(stream->dict.get_integer("Length"), static_cast<std::int64_t>(stream->data().size())) << c.name;
   }
 
@@ -316,8 +321,8 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
   const int pages = pdf.reserve();
   const int first = pdf.add_stream("", "first stream's data");
   const int second = pdf.add_stream("", "second stream's data");
-  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" + std::to_string(first) +
-                           " 0 R " + std::to_string(second) + " 0 R] >>");
+  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents [" +
+                           std::to_string(first) + " 0 R " + std::to_string(second) + " 0 R] >>");
   pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
   pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
   const std::string file = pdf.build(catalog);
@@ -325,7 +330,8 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
   ASSERT_TRUE(document.ok()) << document.error().message();
   const std::string_view a = document->get({static_cast<std::uint32_t>(first), 0})->as_stream()->data();
   const std::string_view b = document->get({static_cast<std::uint32_t>(second), 0})->as_stream()->data();
-  EXPECT_EQ(b.data() - a.data(), static_cast<std::ptrdiff_t>(file.find("second stream's") - file.find("first stream's")));
+  EXPECT_EQ(b.data() - a.data(),
+            static_cast<std::ptrdiff_t>(file.find("second stream's") - file.find("first stream's")));
 }
 
 TEST(Reader, ModificationTimeText) {

@@ -124,8 +124,10 @@ TEST(Rotate, TurnsEachPageFromTheRotationItShows) {
       {"missing", fixtures::pdf_with_rotations({""}), RotationAngle::Cw90, {90}},
       {"a full turn back to 0", fixtures::pdf_with_rotations({"270"}), RotationAngle::Cw90, {0}},
       {"indirect", fixtures::pdf_with_rotations({"@", "180"}), RotationAngle::Cw90, {180, 270}},
-      {"inherited", fixtures::make_pdf({.pages = 2, .label = "Inherit", .inherit = true, .rotate = 90}),
-       RotationAngle::Cw90, {180, 180}},
+      {"inherited",
+       fixtures::make_pdf({.pages = 2, .label = "Inherit", .inherit = true, .rotate = 90}),
+       RotationAngle::Cw90,
+       {180, 180}},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -158,8 +160,9 @@ TEST(Rotate, EvenPagesOfAOnePageFileStillWritesTheFileWithTheOutputOptions) {
   const fs::path output = dir / "out" / "r_one.pdf";
   EXPECT_EQ(summary->outputs, std::vector<std::string>{output.string()});
   EXPECT_TRUE(summary->failures.empty());
-  EXPECT_EQ(log.status_lines(), (std::vector<std::string>{"Rotating file 1 of 1: one.pdf",
-                                                          "Applying 90° clockwise to 0 pages…", "Saving r_one.pdf…"}));
+  EXPECT_EQ(log.status_lines(),
+            (std::vector<std::string>{"Rotating file 1 of 1: one.pdf", "Applying 90° clockwise to 0 pages…",
+                                      "Saving r_one.pdf…"}));
   EXPECT_EQ(fixtures::read_file(output).substr(0, 8), "%PDF-1.4");
   EXPECT_EQ(fixtures::shown_rotations(output), std::vector<int>{0});
   EXPECT_EQ(fixtures::page_texts(output), std::vector<std::string>{"Single 1"});
@@ -173,7 +176,7 @@ TEST(Rotate, ManyFilesOnSeveralWorkersEachKeepTheirOwnRange) {
   fixtures::WorkerCount four(4);
   TempDir dir;
   const std::vector<std::pair<std::string, std::vector<int>>> rows = {
-      {"", {0, 90, 0, 90, 0}}, {"1-3", {0, 90, 0, 0, 0}}, {"4-", {0, 0, 0, 90, 0}},
+      {"", {0, 90, 0, 90, 0}}, {"1-3", {0, 90, 0, 0, 0}},   {"4-", {0, 0, 0, 90, 0}},
       {"9", {0, 0, 0, 0, 0}},  {"2, 4", {0, 90, 0, 90, 0}}, {"1, 3, 5", {0, 0, 0, 0, 0}},
   };
   std::vector<FileInfo> files;
@@ -199,12 +202,13 @@ TEST(Rotate, SummaryListsOutputsAndFailuresInInputOrder) {
   TempDir dir;
   const fs::path good = fixtures::write_file(dir / "good.pdf", fixtures::make_pdf({.pages = 2, .label = "Good"}));
   const fs::path locked = fixtures::write_file(
-      dir / "locked.pdf",
-      fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Lock"}), fixtures::Cipher::Aes256, "user", "owner"));
+      dir / "locked.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2, .label = "Lock"}),
+                                                fixtures::Cipher::Aes256, "user", "owner"));
   const fs::path missing = dir / "missing.pdf";
   fixtures::EventLog log;
   RotateOptions options =
-      options_for({fixtures::uninspected_row(missing), fixtures::row(good), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
+      options_for({fixtures::uninspected_row(missing), fixtures::row(good), fixtures::row(locked)}, dir / "out",
+                  RotationTarget::all_pages());
   options.progress = log.sender();
   auto summary = rotate_batch(options);
   ASSERT_TRUE(summary.ok()) << summary.error().message();
@@ -220,7 +224,8 @@ TEST(Rotate, SummaryListsOutputsAndFailuresInInputOrder) {
   }
   EXPECT_EQ(ends.size(), 3u);
   for (const BatchFailure& f : failures) {
-    EXPECT_NE(std::find(ends.begin(), ends.end(), ProgressEvent(event::FileFailed{f.name, f.error, f.number})), ends.end());
+    EXPECT_NE(std::find(ends.begin(), ends.end(), ProgressEvent(event::FileFailed{f.name, f.error, f.number})),
+              ends.end());
   }
 
   // With the password the locked file is rotated too.
@@ -232,8 +237,10 @@ TEST(Rotate, SummaryListsOutputsAndFailuresInInputOrder) {
   EXPECT_EQ(fixtures::shown_rotations(dir / "out" / "r_locked.pdf"), (std::vector<int>{90, 90}));
 
   // When every file fails, the run fails with the first one.
-  options = options_for({fixtures::uninspected_row(missing), fixtures::row(locked)}, dir / "out", RotationTarget::all_pages());
-  EXPECT_EQ(rotate_batch(options).error().message(), "Failed rotating missing.pdf: File not found: " + missing.string());
+  options = options_for({fixtures::uninspected_row(missing), fixtures::row(locked)}, dir / "out",
+                        RotationTarget::all_pages());
+  EXPECT_EQ(rotate_batch(options).error().message(),
+            "Failed rotating missing.pdf: File not found: " + missing.string());
   options = options_for({fixtures::row(good)}, dir / "out2", RotationTarget::page_range("  "));
   EXPECT_EQ(rotate_batch(options).error().message(),
             "Failed rotating good.pdf: Invalid page range: rotation page range must not be empty");
@@ -256,9 +263,13 @@ TEST(Rotate, RefusedRunsWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"no files", {}, "no input files to rotate"},
-      {"one stem from two folders", {first, second}, "duplicate output path for x.pdf: " + (out / "r_x.pdf").string()},
+      {"one stem from two folders",
+       {first, second},
+       "duplicate output path for x.pdf: " + (out / "r_x.pdf").string()},
       {"one file twice", {second, first, second}, "duplicate output path for x.pdf: " + (out / "r_x.pdf").string()},
-      {"one file spelled two ways", {first, spelled}, "duplicate output path for x.pdf: " + (out / "r_x.pdf").string()},
+      {"one file spelled two ways",
+       {first, spelled},
+       "duplicate output path for x.pdf: " + (out / "r_x.pdf").string()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -294,7 +305,8 @@ TEST(Rotate, CancelledRunWritesNothing) {
 
 TEST(Rotate, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
   TempDir dir;
-  const FileInfo file = fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 1, .label = "Job"})));
+  const FileInfo file =
+      fixtures::row(fixtures::write_file(dir / "j.pdf", fixtures::make_pdf({.pages = 1, .label = "Job"})));
   struct Case {
     std::vector<FileInfo> files;
     bool front_end_gone;
@@ -309,7 +321,8 @@ TEST(Rotate, JobBodySendsTheOutcomeAndClearsTheFlagAlsoWithTheFrontEndGone) {
     SCOPED_TRACE(c.front_end_gone);
     RotateOptions job = options_for(c.files, dir / "out", RotationTarget::all_pages());
     job.overwrite = true;
-    auto [flag, outcome] = fixtures::run_on_operation_thread<BatchSummary>(run_rotate_batch, std::move(job), c.front_end_gone);
+    auto [flag, outcome] =
+        fixtures::run_on_operation_thread<BatchSummary>(run_rotate_batch, std::move(job), c.front_end_gone);
     EXPECT_FALSE(flag.is_set());
     EXPECT_EQ(outcome, c.outcome);
   }
@@ -320,9 +333,11 @@ TEST(Rotate, DeepStructuresRotateOnTheWorkers) {
   TempDir dir;
   const FileInfo tall = fixtures::row(fixtures::write_file(dir / "tall.pdf", fixtures::deep_page_tree_pdf(800)));
   // Inspecting it reads the count the tree declares instead of walking it.
-  const FileInfo too_tall = fixtures::row(fixtures::write_file(dir / "too_tall.pdf", fixtures::deep_page_tree_pdf(20000)));
+  const FileInfo too_tall =
+      fixtures::row(fixtures::write_file(dir / "too_tall.pdf", fixtures::deep_page_tree_pdf(20000)));
   EXPECT_EQ(too_tall.pages, 1u);
-  const FileInfo outline = fixtures::row(fixtures::write_file(dir / "outline.pdf", fixtures::deep_outline_pdf(20000)));
+  const FileInfo outline =
+      fixtures::row(fixtures::write_file(dir / "outline.pdf", fixtures::deep_outline_pdf(20000)));
   auto summary = rotate_batch(options_for({tall, too_tall, outline}, dir / "out", RotationTarget::all_pages()));
   ASSERT_TRUE(summary.ok()) << summary.error().message();
   // The core's own walks are iterative, so even a tree 20,000 levels deep is rotated on a worker.

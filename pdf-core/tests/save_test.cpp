@@ -4,10 +4,10 @@
 
 #include <thread>
 
+#include "document/output_options.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/doc_builder.hpp"
 #include "pdf_core/durable.hpp"
-#include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
 
@@ -28,16 +28,19 @@ PdfDocument document_with_objects(std::size_t count, std::string version) {
   PdfStream stream;
   stream.set_data(fixtures::page_content("Page", 1));
   document.set(content, std::move(stream));
-  document.set(page, PdfDictionary{{"Type", PdfObject::name("Page")},
-                                   {"Parent", tree},
-                                   {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0),
-                                                         PdfObject::integer(612), PdfObject::integer(792)}},
-                                   {"Contents", content},
-                                   {"Resources", PdfDictionary{{"Font", PdfDictionary{{"F1", PdfDictionary{
-                                                     {"Type", PdfObject::name("Font")},
-                                                     {"Subtype", PdfObject::name("Type1")},
-                                                     {"BaseFont", PdfObject::name("Helvetica")}}}}}}},
-                                   {"Extras", std::move(extras)}});
+  document.set(
+      page,
+      PdfDictionary{
+          {"Type", PdfObject::name("Page")},
+          {"Parent", tree},
+          {"MediaBox",
+           PdfArray{PdfObject::integer(0), PdfObject::integer(0), PdfObject::integer(612), PdfObject::integer(792)}},
+          {"Contents", content},
+          {"Resources",
+           PdfDictionary{{"Font", PdfDictionary{{"F1", PdfDictionary{{"Type", PdfObject::name("Font")},
+                                                                     {"Subtype", PdfObject::name("Type1")},
+                                                                     {"BaseFont", PdfObject::name("Helvetica")}}}}}}},
+          {"Extras", std::move(extras)}});
   document.set(tree, PdfDictionary{{"Type", PdfObject::name("Pages")},
                                    {"Kids", PdfArray{PdfObject(page)}},
                                    {"Count", PdfObject::integer(1)}});
@@ -54,7 +57,7 @@ TEST(Save, ObjectStreamsOnlyForLargeModernDocumentsSavedWithoutAToken) {
     bool object_streams;
   };
   const std::vector<Case> cases = {
-      {2500, "1.7", false, true}, {2500, "1.7", true, false}, {2500, "1.4", false, false},
+      {2500, "1.7", false, true},  {2500, "1.7", true, false}, {2500, "1.4", false, false},
       {1999, "1.7", false, false}, {2000, "1.5", false, true}, {2500, "1.10", false, false},
   };
   fixtures::TempDir dir;
@@ -211,11 +214,21 @@ TEST(Save, DocumentsNoReaderCouldOpenAreRefused) {
   const std::string no_catalog = "cannot write a PDF without a catalog and its page tree";
   const std::vector<Case> cases = {
       {"no Root", [](PdfDocument& d) { d.trailer.remove("Root"); }, no_catalog},
-      {"Root names nothing", [](PdfDocument& d) { d.objects.erase({1, 0}); }, no_catalog},
+      {"Root names nothing",
+       [](PdfDocument& d) {
+         d.objects.erase({1, 0});
+       },
+       no_catalog},
       {"no page tree", [](PdfDocument& d) { d.catalog()->remove("Pages"); }, no_catalog},
-      {"page tree missing", [](PdfDocument& d) { d.objects.erase({2, 0}); }, no_catalog},
+      {"page tree missing",
+       [](PdfDocument& d) {
+         d.objects.erase({2, 0});
+       },
+       no_catalog},
       {"number beyond the format",
-       [](PdfDocument& d) { d.set({4'294'967'295u, 0}, PdfObject::null()); },
+       [](PdfDocument& d) {
+         d.set({4'294'967'295u, 0}, PdfObject::null());
+       },
        "cannot write a PDF with object numbers above 8388607"},
   };
   for (const Case& c : cases) {
@@ -359,8 +372,8 @@ TEST(Save, ReportBytesWrittenRule) {
     bool sent;
   };
   const std::vector<Case> cases = {
-      {0, 0, true},      {262144, 0, true}, {262145, 0, false}, {100, 100, true},
-      {50, 100, true},   {51, 100, false},  {1, 100, true},     {150, 100, true},
+      {0, 0, true},    {262144, 0, true}, {262145, 0, false}, {100, 100, true},
+      {50, 100, true}, {51, 100, false},  {1, 100, true},     {150, 100, true},
   };
   for (const Case& c : cases) {
     auto [sender, receiver] = bounded_channel<ProgressEvent>(4);
@@ -463,7 +476,8 @@ TEST(OutputOptions, PredictorsAndFilterChainsDecode) {
   PdfStream stream;
   stream.set_data(*flate_compress(predicted));
   stream.dict.set("Filter", PdfObject::name("FlateDecode"));
-  stream.dict.set("DecodeParms", PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}});
+  stream.dict.set("DecodeParms",
+                  PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}});
   StreamDecoder decoder;
   EXPECT_EQ(decoder.decode(stream, nullptr), std::string("\x01\x02\x03\x02\x03\x04", 6));
 
@@ -493,8 +507,9 @@ TEST(OutputOptions, CompressingWhileDecodingGivesTheTwoStepResult) {
   };
   const std::vector<Case> cases = {
       {"flate", stream_of(*flate_compress(text, 1), PdfObject::name("FlateDecode")), max_decoded_stream_size},
-      {"predictor", stream_of(*flate_compress(std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8)), PdfObject::name("Fl"),
-                              PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}}),
+      {"predictor",
+       stream_of(*flate_compress(std::string("\x02\x01\x02\x03\x02\x01\x01\x01", 8)), PdfObject::name("Fl"),
+                 PdfDictionary{{"Predictor", PdfObject::integer(12)}, {"Columns", PdfObject::integer(3)}}),
        max_decoded_stream_size},
       {"chain", stream_of("87cURD]i,\"Ebo80~>", PdfArray{PdfObject::name("ASCII85Decode")}), max_decoded_stream_size},
       {"noise", stream_of(*flate_compress(noise), PdfObject::name("FlateDecode")), max_decoded_stream_size},

@@ -189,7 +189,8 @@ TEST(Split, AFailedChunkLeavesTheEarlierOnesAndNoTemporaryFile) {
   options.overwrite = true;
   auto written = split_document(std::move(options));
   ASSERT_FALSE(written.ok());
-  EXPECT_TRUE(written.error().message().starts_with("Failed writing chunk 3: IO error: ")) << written.error().message();
+  EXPECT_TRUE(written.error().message().starts_with("Failed writing chunk 3: IO error: "))
+      << written.error().message();
   EXPECT_TRUE(fixtures::shows_pages(dir / "part_1.pdf", texts("Alpha", 1, 1)));
   EXPECT_TRUE(fixtures::shows_pages(dir / "part_2.pdf", texts("Alpha", 2, 2)));
   EXPECT_TRUE(fs::is_directory(dir / "part_3.pdf"));
@@ -275,7 +276,8 @@ TEST(Split, AChunkOverTheInputIsRefusedBeforeAnythingIsWritten) {
   options.overwrite = true;
   auto refused = split_document(std::move(options));
   ASSERT_FALSE(refused.ok());
-  EXPECT_EQ(refused.error().message(), "Failed writing chunk 1: output file would replace an input file: " + display(input));
+  EXPECT_EQ(refused.error().message(),
+            "Failed writing chunk 1: output file would replace an input file: " + display(input));
   EXPECT_EQ(dir.file_names(), std::vector<std::string>{"1.pdf"});
   EXPECT_EQ(fixtures::read_file(input), bytes);
 }
@@ -367,8 +369,8 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
           pdf.add_stream("", fixtures::page_content("Alpha", i) + draw + "\n%" + std::string(4000, 'x'));
       kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
                                      " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) +
-                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) + " 0 R >> /XObject << /Fx " +
-                                     std::to_string(form) + " 0 R >> >> >>")) +
+                                     " 0 R /Resources << /Font << /F1 " + std::to_string(font) +
+                                     " 0 R >> /XObject << /Fx " + std::to_string(form) + " 0 R >> >> >>")) +
               " 0 R ";
     }
     pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 3 >>");

@@ -20,7 +20,8 @@ PdfStream stream_of(std::string data, std::optional<PdfObject> filter, std::opti
 
 std::string text_of(std::size_t lines) {
   std::string text;
-  for (std::size_t i = 0; i < lines; ++i) text += "BT /F1 12 Tf 72 " + std::to_string(i % 700) + " Td (line " + std::to_string(i) + ") Tj ET\n";
+  for (std::size_t i = 0; i < lines; ++i)
+    text += "BT /F1 12 Tf 72 " + std::to_string(i % 700) + " Td (line " + std::to_string(i) + ") Tj ET\n";
   return text;
 }
 

@@ -45,7 +45,7 @@ TEST(Progress, ThrottleReportsEndsAndAboutFiftySteps) {
     bool report;
   };
   const std::vector<Case> cases = {
-      {0, 0, false}, {5, 0, false}, {0, 10, true},  {1, 10, true},  {10, 10, true},
+      {0, 0, false},  {5, 0, false},   {0, 10, true},  {1, 10, true},    {10, 10, true},
       {12, 10, true}, {3, 100, false}, {4, 100, true}, {99, 100, false}, {5, 10, true},
   };
   for (const Case& c : cases) {

@@ -32,9 +32,7 @@ ListState<FileInfo> merge_table(int rows) {
     file.page_ranges = i % 3 == 0 ? "1-3, 5" : "";
     file.modified = "March 5, 2024, 3:07:09 PM";
     file.modified_secs = 1'700'000'000 + static_cast<std::uint64_t>(i);
-    file.lock = i % 8 == 3   ? LockState::Locked
-                : i % 8 == 7 ? LockState::Unlocked
-                             : LockState::Unencrypted;
+    file.lock = i % 8 == 3 ? LockState::Locked : i % 8 == 7 ? LockState::Unlocked : LockState::Unencrypted;
     list.rows.push_back(std::move(file));
   }
   list.selected = 2;
@@ -44,9 +42,7 @@ ListState<FileInfo> merge_table(int rows) {
 struct Frame {
   explicit Frame(int rows) : list(merge_table(rows)) { ui.rebuild(view()); }
 
-  toolkit::Element<ListMessage> view() const {
-    return file_table(table_config(list, std::nullopt));
-  }
+  toolkit::Element<ListMessage> view() const { return file_table(table_config(list, std::nullopt)); }
   void draw() {
     const ThemePalette& palette = current_palette();
     platform.draw(window, 1, palette.page_background, [&](toolkit::Renderer& renderer) {

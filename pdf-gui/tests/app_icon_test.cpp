@@ -38,8 +38,8 @@ TEST(AppIcon, TheAboutPageGetsIt144PixelsSquareScaledWithLanczos) {
   ASSERT_TRUE(decoded);
   const auto expected = toolkit::resize_lanczos3(*decoded, 144, 144);
   ASSERT_TRUE(expected);
-  EXPECT_TRUE(std::equal(image.pixels().begin(), image.pixels().end(), expected->pixels.begin(),
-                         expected->pixels.end()));
+  EXPECT_TRUE(
+      std::equal(image.pixels().begin(), image.pixels().end(), expected->pixels.begin(), expected->pixels.end()));
   EXPECT_EQ(alpha_at(image.pixels(), 144, 0, 0), 0);
   EXPECT_EQ(alpha_at(image.pixels(), 144, 72, 72), 255);
 }

@@ -11,9 +11,9 @@
 namespace vintrelsheaf {
 namespace {
 
-using testing::ShellTest;
 using pdf_core::Compression;
 using pdf_core::PdfVersion;
+using testing::ShellTest;
 namespace sm = settings_message;
 
 using AppUpdateTest = ShellTest;
@@ -55,39 +55,60 @@ TEST_F(AppUpdateTest, SettingsChangesAreStoredAppliedAndWritten) {
     std::vector<std::string> lines;  // each in the file afterwards
   };
   const std::vector<Case> cases = {
-      {"Spanish", sm::LanguageSelected{Language::Spanish},
+      {"Spanish",
+       sm::LanguageSelected{Language::Spanish},
        [](const AppSettings& s) { return s.language == Language::Spanish; },
        [] { return current_locale() == "es" && tab_label(Tab::Merge) == "Combinar"; },
        {"[appearance]", "language=es"}},
-      {"start-up tool under Spanish", sm::StartupToolSelected{Tab::Merge},
-       [](const AppSettings& s) { return s.startup_tool == Tab::Merge; }, [] { return true; },
+      {"start-up tool under Spanish",
+       sm::StartupToolSelected{Tab::Merge},
+       [](const AppSettings& s) { return s.startup_tool == Tab::Merge; },
+       [] { return true; },
        {"startup_tool=Merge"}},
-      {"dark", sm::ThemeSelected{Theme::Dark},
+      {"dark",
+       sm::ThemeSelected{Theme::Dark},
        [](const AppSettings& s) { return s.theme == Theme::Dark; },
-       [] { return dark_theme.load() == 1; }, {"theme=Dark"}},
-      {"three workers", sm::BatchConcurrencySelected{BatchConcurrency::count(3)},
+       [] { return dark_theme.load() == 1; },
+       {"theme=Dark"}},
+      {"three workers",
+       sm::BatchConcurrencySelected{BatchConcurrency::count(3)},
        [](const AppSettings& s) { return s.batch_concurrency == BatchConcurrency::count(3); },
        [] { return pdf_core::batch_worker_limit() == 3; },
        {"[advanced]", "batch_concurrency=3"}},
-      {"automatic workers", sm::BatchConcurrencySelected{BatchConcurrency::automatic()},
+      {"automatic workers",
+       sm::BatchConcurrencySelected{BatchConcurrency::automatic()},
        [](const AppSettings& s) { return s.batch_concurrency.is_auto(); },
-       [] { return pdf_core::batch_worker_limit() == 0; }, {"batch_concurrency=auto"}},
-      {"PDF 1.7", sm::PdfVersionSelected{PdfVersion::V1_7},
-       [](const AppSettings& s) { return s.output.pdf_version == PdfVersion::V1_7; }, [] { return true; },
+       [] { return pdf_core::batch_worker_limit() == 0; },
+       {"batch_concurrency=auto"}},
+      {"PDF 1.7",
+       sm::PdfVersionSelected{PdfVersion::V1_7},
+       [](const AppSettings& s) { return s.output.pdf_version == PdfVersion::V1_7; },
+       [] { return true; },
        {"[output]", "pdf_version=1.7", "compression=Compress", "default_prefix=Vintrelsheaf_"}},
-      {"uncompress", sm::CompressionSelected{Compression::Uncompress},
+      {"uncompress",
+       sm::CompressionSelected{Compression::Uncompress},
        [](const AppSettings& s) { return s.output.compression == Compression::Uncompress; },
-       [] { return true; }, {"compression=Uncompress", "pdf_version=1.5"}},
-      {"manual folder", sm::OutputDirectorySelected{OutputDirectoryMode::Manual},
+       [] { return true; },
+       {"compression=Uncompress", "pdf_version=1.5"}},
+      {"manual folder",
+       sm::OutputDirectorySelected{OutputDirectoryMode::Manual},
        [](const AppSettings& s) { return s.output.output_directory == OutputDirectoryMode::Manual; },
-       [] { return true; }, {"output_directory=Manual"}},
-      {"overwrite", sm::OverwriteToggled{true}, [](const AppSettings& s) { return s.output.overwrite; },
-       [] { return true; }, {"overwrite=true", "discard_bookmarks=false"}},
-      {"discard bookmarks", sm::DiscardBookmarksToggled{true},
-       [](const AppSettings& s) { return s.output.discard_bookmarks; }, [] { return true; },
+       [] { return true; },
+       {"output_directory=Manual"}},
+      {"overwrite",
+       sm::OverwriteToggled{true},
+       [](const AppSettings& s) { return s.output.overwrite; },
+       [] { return true; },
+       {"overwrite=true", "discard_bookmarks=false"}},
+      {"discard bookmarks",
+       sm::DiscardBookmarksToggled{true},
+       [](const AppSettings& s) { return s.output.discard_bookmarks; },
+       [] { return true; },
        {"discard_bookmarks=true"}},
-      {"empty prefix", sm::DefaultPrefixChanged{""},
-       [](const AppSettings& s) { return s.output.default_prefix.empty(); }, [] { return true; },
+      {"empty prefix",
+       sm::DefaultPrefixChanged{""},
+       [](const AppSettings& s) { return s.output.default_prefix.empty(); },
+       [] { return true; },
        {"default_prefix=\n"}},
   };
   for (const Case& c : cases) {
@@ -135,10 +156,10 @@ TEST_F(AppUpdateTest, BootReadsTheSettingsFileAndSetsTheProcessWideValues) {
   };
   const std::vector<Case> cases = {
       {"", Tab::Extract, Theme::Light, "en", 0},
-      {"[appearance]\nstartup_tool= Merge \ntheme=Dark\nlanguage=es\n[advanced]\nbatch_concurrency=+4\n",
-       Tab::Merge, Theme::Dark, "es", 4},
-      {"[appearance]\nstartup_tool=merge\ntheme=dark\nlanguage=ES\n[advanced]\nbatch_concurrency=9\n",
-       Tab::Extract, Theme::Light, "en", 0},
+      {"[appearance]\nstartup_tool= Merge \ntheme=Dark\nlanguage=es\n[advanced]\nbatch_concurrency=+4\n", Tab::Merge,
+       Theme::Dark, "es", 4},
+      {"[appearance]\nstartup_tool=merge\ntheme=dark\nlanguage=ES\n[advanced]\nbatch_concurrency=9\n", Tab::Extract,
+       Theme::Light, "en", 0},
       {"[advanced]\nbatch_concurrency=007\n", Tab::Extract, Theme::Light, "en", 7},
   };
   for (const Case& c : cases) {

@@ -26,8 +26,8 @@ class BlockingTask : public ::testing::Test {
 
 TEST_F(BlockingTask, AnswersWithTheJobsValueOffTheCallingThread) {
   const auto caller = std::this_thread::get_id();
-  const Answer answer = testing::only_message(blocking_task(
-      [caller] { return std::this_thread::get_id() == caller ? -1 : 42; }, [](Answer a) { return a; }));
+  const Answer answer = testing::only_message(
+      blocking_task([caller] { return std::this_thread::get_id() == caller ? -1 : 42; }, [](Answer a) { return a; }));
   EXPECT_EQ(answer, Answer(std::in_place_index<0>, 42));
 }
 
@@ -36,11 +36,11 @@ TEST_F(BlockingTask, AJobThatThrowsAnswersWithTheCancellationTextOfTheMoment) {
     Language language;
     std::string text;
   };
-  for (const Case& c : {Case{Language::English, "Operation was cancelled."},
-                        Case{Language::Spanish, "Se canceló la operación."}}) {
+  for (const Case& c :
+       {Case{Language::English, "Operation was cancelled."}, Case{Language::Spanish, "Se canceló la operación."}}) {
     set_locale(c.language);
-    const Answer answer = testing::only_message(blocking_task(
-        []() -> int { throw std::runtime_error("job failed"); }, [](Answer a) { return a; }));
+    const Answer answer = testing::only_message(
+        blocking_task([]() -> int { throw std::runtime_error("job failed"); }, [](Answer a) { return a; }));
     EXPECT_EQ(answer, Answer(std::in_place_index<1>, c.text));
   }
 }

@@ -20,16 +20,14 @@ using toolkit::MouseInteraction;
 // A 100 x 30 header cell that sorts when pressed and shows a pointer, in its handle, then more
 // room.
 toolkit::Element<Msg> header(float thickness = 2) {
-  auto cell = toolkit::mouse_area<Msg>(
-                  toolkit::container<Msg>(toolkit::space()).width(toolkit::Fill).height(30))
+  auto cell = toolkit::mouse_area<Msg>(toolkit::container<Msg>(toolkit::space()).width(toolkit::Fill).height(30))
                   .on_press("sort")
                   .interaction(MouseInteraction::Pointer);
   auto handle = ColumnResize<Msg>(
       std::move(cell), [](float d) { return "drag " + std::to_string(int(d)); }, "end", thickness);
   return toolkit::row<Msg>(
       toolkit::container<Msg>(std::move(handle)).width(100),
-      toolkit::mouse_area<Msg>(toolkit::container<Msg>(toolkit::space()).width(100).height(30))
-          .on_press("next"));
+      toolkit::mouse_area<Msg>(toolkit::container<Msg>(toolkit::space()).width(100).height(30)).on_press("next"));
 }
 
 TEST(ColumnResize, PressesWithinFivePixelsOfTheDividerStartADragInsteadOfASort) {
@@ -38,8 +36,7 @@ TEST(ColumnResize, PressesWithinFivePixelsOfTheDividerStartADragInsteadOfASort) 
     Msgs press;
   };
   // The divider covers 98 to 100; the zone 93 to 105.
-  const Case cases[] = {{95, {}},       {97, {}},       {103, {}},      {104.9f, {}},
-                        {92, {"sort"}}, {50, {"sort"}}, {106, {"next"}}};
+  const Case cases[] = {{95, {}}, {97, {}}, {103, {}}, {104.9f, {}}, {92, {"sort"}}, {50, {"sort"}}, {106, {"next"}}};
   for (const Case& c : cases) {
     testing::Screen<Msg> screen({300, 30});
     screen.view(header());
@@ -85,8 +82,7 @@ TEST(ColumnResize, ShowsTheResizeCursorOverItsZoneAndThroughAWholeDrag) {
   EXPECT_EQ(screen.cursor_shape(), MouseInteraction::ResizingHorizontally);
   screen.press();
   screen.move_to({200, 90});
-  EXPECT_EQ(screen.cursor_shape(), MouseInteraction::ResizingHorizontally)
-      << "dragging, far from the zone";
+  EXPECT_EQ(screen.cursor_shape(), MouseInteraction::ResizingHorizontally) << "dragging, far from the zone";
   screen.release();
   EXPECT_EQ(screen.cursor_shape(), MouseInteraction::None);
 }

@@ -100,24 +100,19 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
   };
   auto browse_output_dir = [] { return pick_output_directory_task<Msg>(file("OutputDirPicked")); };
   auto clear_settings = [](Tab panel) {
-    return [panel] {
-      return confirm_clear_settings_task<Msg>(panel, confirmed("ClearSettingsConfirmed"));
-    };
+    return [panel] { return confirm_clear_settings_task<Msg>(panel, confirmed("ClearSettingsConfirmed")); };
   };
   auto body = [](const char* key) { return tr(key); };
   const std::vector<Use> uses = {
       {"Merge AddFiles", add_files(Tab::Merge), Kind::OpenFiles, select_files, pdf, ""},
       {"Merge AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Merge BrowseDestination", browse_destination(Tab::Merge), Kind::SaveFile,
-       "Save merged PDF as", pdf, ""},
+      {"Merge BrowseDestination", browse_destination(Tab::Merge), Kind::SaveFile, "Save merged PDF as", pdf, ""},
       {"Merge ClearSettings", clear_settings(Tab::Merge), Kind::YesNo, clear_title, no_filter,
        body("merge.clear_body")},
       {"Mix AddFiles", add_files(Tab::Mix), Kind::OpenFiles, select_files, pdf, ""},
       {"Mix AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Mix BrowseDestination", browse_destination(Tab::Mix), Kind::SaveFile, "Save mixed PDF as",
-       pdf, ""},
-      {"Mix ClearSettings", clear_settings(Tab::Mix), Kind::YesNo, clear_title, no_filter,
-       body("mix.clear_body")},
+      {"Mix BrowseDestination", browse_destination(Tab::Mix), Kind::SaveFile, "Save mixed PDF as", pdf, ""},
+      {"Mix ClearSettings", clear_settings(Tab::Mix), Kind::YesNo, clear_title, no_filter, body("mix.clear_body")},
       {"Rotate AddFiles", add_files(Tab::Rotate), Kind::OpenFiles, select_files, pdf, ""},
       {"Rotate AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
       {"Rotate BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
@@ -125,28 +120,25 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
        body("rotate.clear_body")},
       {"Extract AddFiles", add_files(Tab::Extract), Kind::OpenFiles, select_files, pdf, ""},
       {"Extract AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Extract BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter,
-       ""},
+      {"Extract BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
       {"Extract ClearSettings", clear_settings(Tab::Extract), Kind::YesNo, clear_title, no_filter,
        body("extract.clear_body")},
-      {"Optimize AddFiles", add_files(Tab::Optimize), Kind::OpenFiles, select_files,
-       FileFilter{"PDF Files", {"pdf"}}, ""},
-      {"Optimize AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
-      {"Optimize BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter,
+      {"Optimize AddFiles", add_files(Tab::Optimize), Kind::OpenFiles, select_files, FileFilter{"PDF Files", {"pdf"}},
        ""},
+      {"Optimize AddFromList", add_from_list, Kind::OpenFile, select_list, list_filter, ""},
+      {"Optimize BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
       {"Optimize ClearSettings", clear_settings(Tab::Optimize), Kind::YesNo, clear_title, no_filter,
        body("optimize.clear_body")},
-      {"Split BrowseInput", [] { return pick_pdf_file_task<Msg>(file("InputPicked")); },
-       Kind::OpenFile, select_file, pdf, ""},
+      {"Split BrowseInput", [] { return pick_pdf_file_task<Msg>(file("InputPicked")); }, Kind::OpenFile, select_file,
+       pdf, ""},
       {"Split BrowseOutputDir", browse_output_dir, Kind::PickFolder, select_folder, no_filter, ""},
       {"Split ClearSettings", clear_settings(Tab::Split), Kind::YesNo, clear_title, no_filter,
        body("split.clear_body")},
-      {"Insert BrowseBase", [] { return pick_pdf_file_task<Msg>(file("BasePicked")); },
-       Kind::OpenFile, select_file, pdf, ""},
-      {"Insert BrowseInsert", [] { return pick_pdf_file_task<Msg>(file("InsertPicked")); },
-       Kind::OpenFile, select_file, pdf, ""},
-      {"Insert BrowseDestination", browse_destination(Tab::Insert), Kind::SaveFile, "Save PDF as",
+      {"Insert BrowseBase", [] { return pick_pdf_file_task<Msg>(file("BasePicked")); }, Kind::OpenFile, select_file,
        pdf, ""},
+      {"Insert BrowseInsert", [] { return pick_pdf_file_task<Msg>(file("InsertPicked")); }, Kind::OpenFile,
+       select_file, pdf, ""},
+      {"Insert BrowseDestination", browse_destination(Tab::Insert), Kind::SaveFile, "Save PDF as", pdf, ""},
       {"Insert ClearSettings", clear_settings(Tab::Insert), Kind::YesNo, clear_title, no_filter,
        body("insert.clear_body")},
   };
@@ -166,15 +158,11 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
       if (use.kind == Kind::YesNo) EXPECT_EQ(use.description.rfind("Reset all ", 0), 0u);
 
       // Paths come back as the dialog gave them: in its order, with no extension added.
-      const PickedPaths chosen = use.kind == Kind::OpenFiles
-                                     ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}
-                                     : PickedPaths{"/picked/name without extension"};
-      if (cancel)
-        dialogs.cancel();
-      else if (use.kind == Kind::YesNo)
-        dialogs.answer_yes();
-      else
-        dialogs.choose(chosen);
+      const PickedPaths chosen = use.kind == Kind::OpenFiles ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}
+                                                             : PickedPaths{"/picked/name without extension"};
+      if (cancel) dialogs.cancel();
+      else if (use.kind == Kind::YesNo) dialogs.answer_yes();
+      else dialogs.choose(chosen);
       const std::vector<Msg> got = inbox.wait_for(1);
       ASSERT_EQ(got.size(), 1u);
       const Msg& m = got[0];
@@ -187,8 +175,7 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
           EXPECT_EQ(m.yes, std::optional<bool>(!cancel));
           EXPECT_EQ(m.name, "ClearSettingsConfirmed");
           break;
-        default:
-          EXPECT_EQ(m.path, cancel ? PickedPath{} : PickedPath{chosen[0]});
+        default: EXPECT_EQ(m.path, cancel ? PickedPath{} : PickedPath{chosen[0]});
       }
       EXPECT_EQ(dialogs.open_count(), 0u);
     }
@@ -203,10 +190,8 @@ TEST_F(DialogsTest, AQuestionThatCannotBeShownIsNo) {
   const std::vector<Msg> got = inbox.wait_for(2);
   ASSERT_EQ(got.size(), 2u);
   for (const Msg& m : got) {
-    if (m.name == "ClearSettingsConfirmed")
-      EXPECT_EQ(m.yes, std::optional<bool>(false));
-    else
-      EXPECT_TRUE(m.paths.empty());
+    if (m.name == "ClearSettingsConfirmed") EXPECT_EQ(m.yes, std::optional<bool>(false));
+    else EXPECT_TRUE(m.paths.empty());
   }
 }
 

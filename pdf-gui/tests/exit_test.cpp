@@ -56,9 +56,11 @@ TEST_F(ExitTest, TheQuestionNamesOneTwoOrManyTools) {
       {Language::English, {"Mix"}, "A PDF operation is still running in Mix."},
       {Language::Spanish, {"Mix"}, "Todavía hay una operación PDF en curso en Mix."},
       {Language::English, {"Merge", "Rotate"}, "PDF operations are still running in Merge and Rotate."},
-      {Language::English, {"Merge", "Split", "Optimize"},
+      {Language::English,
+       {"Merge", "Split", "Optimize"},
        "PDF operations are still running in Merge, Split, and Optimize."},
-      {Language::English, {"Merge", "Split", "Mix", "Rotate"},
+      {Language::English,
+       {"Merge", "Split", "Mix", "Rotate"},
        "PDF operations are still running in Merge, Split, Mix, and Rotate."},
       {Language::English, {}, "A PDF operation is still running."},
   };

@@ -53,26 +53,35 @@ TEST(ExtractUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   const std::vector<Case> cases = {
-      {"the pages are kept as typed", {em::PagesEdited{" 10-12, 15 "}},
+      {"the pages are kept as typed",
+       {em::PagesEdited{" 10-12, 15 "}},
        [](const ExtractPanel& p) { EXPECT_EQ(p.pages, " 10-12, 15 "); }},
-      {"separate files", {em::SeparateFilesToggled{true}}, [](const ExtractPanel& p) { EXPECT_TRUE(p.separate_files); }},
-      {"a typed folder and prefix are kept as typed", {pm::OutputDirEdited{" /tmp/a b "}, pm::PrefixEdited{" x_ "}},
+      {"separate files",
+       {em::SeparateFilesToggled{true}},
+       [](const ExtractPanel& p) { EXPECT_TRUE(p.separate_files); }},
+      {"a typed folder and prefix are kept as typed",
+       {pm::OutputDirEdited{" /tmp/a b "}, pm::PrefixEdited{" x_ "}},
        [](const ExtractPanel& p) {
          EXPECT_EQ(p.output_dir, " /tmp/a b ");
          EXPECT_EQ(p.prefix, " x_ ");
        }},
-      {"a picked folder", {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{fs::path("/tmp/out")}},
+      {"a picked folder",
+       {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{fs::path("/tmp/out")}},
        [](const ExtractPanel& p) { EXPECT_EQ(p.output_dir, "/tmp/out"); }},
-      {"a cancelled folder dialog keeps the text", {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{}},
+      {"a cancelled folder dialog keeps the text",
+       {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{}},
        [](const ExtractPanel& p) { EXPECT_EQ(p.output_dir, "x"); }},
-      {"a picked folder that is not UTF-8", {pm::OutputDirPicked{fs::path("/tmp/\xff")}},
+      {"a picked folder that is not UTF-8",
+       {pm::OutputDirPicked{fs::path("/tmp/\xff")}},
        [](const ExtractPanel& p) { EXPECT_EQ(p.output_dir, "/tmp/\xEF\xBF\xBD"); }},
-      {"overwrite and bookmarks", {pm::OverwriteToggled{true}, pm::DiscardBookmarksToggled{true}},
+      {"overwrite and bookmarks",
+       {pm::OverwriteToggled{true}, pm::DiscardBookmarksToggled{true}},
        [](const ExtractPanel& p) {
          EXPECT_TRUE(p.overwrite);
          EXPECT_TRUE(p.discard_bookmarks);
        }},
-      {"compression and version", {pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0}},
+      {"compression and version",
+       {pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0}},
        [](const ExtractPanel& p) {
          EXPECT_EQ(p.compression, Compression::Neutral);
          EXPECT_EQ(p.pdf_version, PdfVersion::V1_3);
@@ -85,7 +94,8 @@ TEST(ExtractUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
          EXPECT_FALSE(p.show_file_name_settings);
          EXPECT_TRUE(p.show_advanced);
        }},
-      {"a page-range cell edit does nothing: the table has none", {ft::Table{lm::CellEdited{"2", 0, 5}}},
+      {"a page-range cell edit does nothing: the table has none",
+       {ft::Table{lm::CellEdited{"2", 0, 5}}},
        [](const ExtractPanel& p) { EXPECT_EQ(p.list.rows[0].page_ranges, ""); }},
   };
   for (const Case& c : cases) {
@@ -111,21 +121,47 @@ TEST(ExtractUpdate, RunChecksPasswordsFilesFolderPrefixAndThenTheRangesAgainstEv
   const FileInfo two = file_row("two.pdf", 1000, 2);
   const FileInfo locked = file_row("locked.pdf", 1000, 0, 0, LockState::Locked);
   const std::vector<Case> cases = {
-      {"a locked row comes first, also with a blank prefix", {locked}, "", "", " ", "Enter passwords for all encrypted PDFs before running."},
+      {"a locked row comes first, also with a blank prefix",
+       {locked},
+       "",
+       "",
+       " ",
+       "Enter passwords for all encrypted PDFs before running."},
       {"no rows", {}, "", "/tmp/out", "", "Add at least one PDF file to extract."},
       {"a folder of blanks", {twenty}, "", " \t\u3000", "x", "Select an output directory."},
       {"a prefix of blanks", {twenty}, "", "/tmp/out", "  ", "Enter a file name prefix."},
-      {"10-12,15 passes a 20-page file and stops at the 8-page one", {twenty, eight}, "10-12,15", "/tmp/out",
-       "x", "page range '10-12' is out of bounds for eight.pdf (8 pages)"},
-      {"the rows are tested in table order", {eight, two}, "3-, 9", "/tmp/out", "x",
+      {"10-12,15 passes a 20-page file and stops at the 8-page one",
+       {twenty, eight},
+       "10-12,15",
+       "/tmp/out",
+       "x",
+       "page range '10-12' is out of bounds for eight.pdf (8 pages)"},
+      {"the rows are tested in table order",
+       {eight, two},
+       "3-, 9",
+       "/tmp/out",
+       "x",
        "page range '9' is out of bounds for eight.pdf (8 pages)"},
-      {"an open range is tested by its first page", {two}, "3-", "/tmp/out", "x",
+      {"an open range is tested by its first page",
+       {two},
+       "3-",
+       "/tmp/out",
+       "x",
        "page range '3-' is out of bounds for two.pdf (2 pages)"},
       {"an open range from the last page passes", {two}, "2-", "/tmp/out", "x", std::nullopt},
       {"a range wholly inside every file", {twenty, eight}, " 1-8 ", "/tmp/out", "x", std::nullopt},
-      {"a range that runs backwards: the core's reason", {twenty}, "5-3", "/tmp/out", "x",
+      {"a range that runs backwards: the core's reason",
+       {twenty},
+       "5-3",
+       "/tmp/out",
+       "x",
        "Invalid page range: end page 3 is before start page 5 in '5-3'"},
-      {"not a number: the core's reason", {twenty}, "x", "/tmp/out", "x", "Invalid page range: invalid page number 'x' in 'x'"},
+      {"not a number: the core's reason",
+       {twenty},
+       "x",
+       "/tmp/out",
+       "x",
+       "Invalid page range: invalid page number 'x' in 'x'"},
       {"blank pages: all pages, nothing to check", {two}, " \n", "/tmp/out", "x", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -203,8 +239,8 @@ TEST(ExtractUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
     float bar;
   };
   const std::vector<Case> cases = {
-      {"done", Language::English, std::uint64_t{6},
-       "Done — extracted pages from 3 files, 6 output files written", false, 1},
+      {"done", Language::English, std::uint64_t{6}, "Done — extracted pages from 3 files, 6 output files written",
+       false, 1},
       {"done in Spanish", Language::Spanish, std::uint64_t{3},
        "Listo — páginas extraídas de 3 archivos, 3 archivos de salida escritos", false, 1},
       {"the first failure", Language::English, std::string("Failed extracting from b.pdf: file not found"),

@@ -38,7 +38,13 @@ class ExtractPage : public testing::ToolPageTest<ExtractPanel, ExtractMessage, e
 TEST_F(ExtractPage, RunAnswersWithAFolderNoRunningOperationAndNoLoadAndCancelAlways) {
   expect_run_button_answers({
       {"ready", three_rows(), "/tmp/out", false, false, false, "Run", {pm::Run{}}},
-      {"an empty table: Run tells what is missing", extract_columns(), "/tmp/out", false, false, false, "Run",
+      {"an empty table: Run tells what is missing",
+       extract_columns(),
+       "/tmp/out",
+       false,
+       false,
+       false,
+       "Run",
        {pm::Run{}}},
       {"a folder of blanks", three_rows(), "  ", false, false, false, "Run", {}},
       {"files still loading", three_rows(), "/tmp/out", true, false, false, "Run", {}},

@@ -87,7 +87,9 @@ class LoaderFiles : public ::testing::Test {
 };
 
 TEST_F(LoaderFiles, EveryGoodFileBecomesARowAndEveryFailureOneErrorLineInPathOrder) {
-  const auto [rows, errors] = with_errors([&] { return load_input_files({one(), damaged(), locked(), missing(), two()}); });
+  const auto [rows, errors] = with_errors([&] {
+    return load_input_files({one(), damaged(), locked(), missing(), two()});
+  });
 
   EXPECT_EQ(names_of(rows), (std::vector<std::string>{"one.pdf", "ñandú ファイル.pdf", "two pages.pdf"}));
   ASSERT_EQ(rows.size(), 3u);
@@ -165,7 +167,8 @@ TEST_F(LoaderFiles, AListFileLoadsTheFilesItNamesInItsOrder) {
   ::testing::internal::CaptureStderr();
   const FilesLoaded loaded = testing::only_message(std::move(task));
   const auto errors = lines_of(::testing::internal::GetCapturedStderr());
-  EXPECT_EQ(names_of(loaded.rows), (std::vector<std::string>{"two pages.pdf", "ñandú ファイル.pdf", "two pages.pdf"}));
+  EXPECT_EQ(names_of(loaded.rows),
+            (std::vector<std::string>{"two pages.pdf", "ñandú ファイル.pdf", "two pages.pdf"}));
   // The header's first column name and the text file fail like any other file.
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_EQ(errors[0], "failed to load PDF: IO error: No such file or directory (os error 2)");
@@ -179,10 +182,10 @@ TEST_F(LoaderFiles, AListFileThatCannotBeReadAddsNothingAndSaysWhy) {
     std::string error_line;
   };
   const Case cases[] = {
-      {dir_ / "gone.txt", "failed to read list file " + (dir_ / "gone.txt").string() +
-                              ": No such file or directory (os error 2)"},
-      {dir_ / "gone\xFF.txt", "failed to read list file " + (dir_ / "gone\uFFFD.txt").string() +
-                                  ": No such file or directory (os error 2)"},
+      {dir_ / "gone.txt",
+       "failed to read list file " + (dir_ / "gone.txt").string() + ": No such file or directory (os error 2)"},
+      {dir_ / "gone\xFF.txt",
+       "failed to read list file " + (dir_ / "gone\uFFFD.txt").string() + ": No such file or directory (os error 2)"},
       {latin1, "failed to read list file " + latin1.string() + ": the file is not valid UTF-8 text"},
   };
   for (const Case& c : cases) {
@@ -250,7 +253,8 @@ TEST_F(LoaderFiles, ALockedRowIsReloadedUnlockedAfterItsPasswordWasAccepted) {
   EXPECT_EQ(reread.lock, LockState::Unlocked);
   EXPECT_EQ(reread.pages, 3u);
   EXPECT_EQ(reread.path, rows[1].path);
-  EXPECT_EQ(refused, (RowReload{rows[1].path, pdf_core::Outcome<FileInfo>(std::in_place_index<1>, "Incorrect password.")}));
+  EXPECT_EQ(refused,
+            (RowReload{rows[1].path, pdf_core::Outcome<FileInfo>(std::in_place_index<1>, "Incorrect password.")}));
   EXPECT_EQ(printed, "") << "a reload prints nothing, least of all a password";
 }
 
@@ -278,8 +282,9 @@ TEST_F(LoaderFiles, TheSummaryOfASingleInputUsesTheStoredPassword) {
       {missing(), &none, Result(std::in_place_index<1>, "")},
   };
   for (const Case& c : cases) {
-    const DocumentLoaded loaded = testing::only_message(load_document_task(
-        c.path, *c.passwords, [](Result result) { return DocumentLoaded{7, std::move(result)}; }));
+    const DocumentLoaded loaded = testing::only_message(load_document_task(c.path, *c.passwords, [](Result result) {
+      return DocumentLoaded{7, std::move(result)};
+    }));
     EXPECT_EQ(loaded.request, 7);
     if (c.path == missing()) {
       ASSERT_EQ(loaded.result.index(), 1u);

@@ -72,8 +72,7 @@ class FileTablePictures : public ::testing::TestWithParam<std::tuple<Theme, floa
 
   std::string suffix() const {
     const auto [theme, scale] = GetParam();
-    return std::string(theme == Theme::Dark ? "_dark" : "_light") + "_x" +
-           std::to_string(int(scale));
+    return std::string(theme == Theme::Dark ? "_dark" : "_light") + "_x" + std::to_string(int(scale));
   }
   float scale() const { return std::get<1>(GetParam()); }
   toolkit::Pixels picture(const Scene& s, testing::Screen<ListMessage>& screen) {
@@ -93,13 +92,10 @@ TEST_P(FileTablePictures, EmptyTableShowsItsHeaderAndTheHint) {
   const toolkit::Pixels pixels = picture(scene("empty"), screen);
   const ThemePalette& p = current_palette();
   EXPECT_TRUE(pixel_is(pixels, column_x(3) + 60, header_y + 3, p.header_background, scale()));
-  EXPECT_TRUE(pixel_is(pixels, column_x(3) - 1, header_y + 3, p.border_color, scale()))
-      << "a separator";
-  EXPECT_TRUE(pixel_is(pixels, 500, body_y - 1, p.border_color, scale()))
-      << "the rule under the header";
+  EXPECT_TRUE(pixel_is(pixels, column_x(3) - 1, header_y + 3, p.border_color, scale())) << "a separator";
+  EXPECT_TRUE(pixel_is(pixels, 500, body_y - 1, p.border_color, scale())) << "the rule under the header";
   EXPECT_TRUE(pixel_is(pixels, 40, 200, p.surface, scale())) << "the body is the frame's surface";
-  EXPECT_TRUE(pixel_is(pixels, 500, window.height - margin - 1, p.border_color, scale()))
-      << "the bottom line";
+  EXPECT_TRUE(pixel_is(pixels, 500, window.height - margin - 1, p.border_color, scale())) << "the bottom line";
 }
 
 TEST_P(FileTablePictures, RowsShowStripesSelectionAndPadlocks) {
@@ -108,23 +104,18 @@ TEST_P(FileTablePictures, RowsShowStripesSelectionAndPadlocks) {
   const ThemePalette& p = current_palette();
   const float x = column_x(7) + 120;  // inside the modified column, right of its text
   EXPECT_TRUE(pixel_is(pixels, x, line_y(0), p.surface, scale())) << "row 1: plain";
-  EXPECT_TRUE(pixel_is(pixels, x, line_y(1), selected_row_color(p), scale()))
-      << "row 2: selected beats stripe";
+  EXPECT_TRUE(pixel_is(pixels, x, line_y(1), selected_row_color(p), scale())) << "row 2: selected beats stripe";
   EXPECT_TRUE(pixel_is(pixels, x, line_y(2), p.surface, scale())) << "row 3: plain";
   EXPECT_TRUE(pixel_is(pixels, x, line_y(3), p.alternate_row, scale())) << "row 4: striped";
-  const Color expected_selected =
-      is_dark_theme() ? Color::rgb8(0x27, 0x31, 0x3C) : Color::rgb8(0xDB, 0xE6, 0xF1);
+  const Color expected_selected = is_dark_theme() ? Color::rgb8(0x27, 0x31, 0x3C) : Color::rgb8(0xDB, 0xE6, 0xF1);
   EXPECT_TRUE(pixel_is(pixels, x, line_y(1), expected_selected, scale(), 0.01f));
   // Padlocks, centred in the lock column; sorted by name: annual, bank (unlocked), contract
   // (locked), invoice, payslip (locked).
   // Right of the keyhole, inside the padlock's body.
   const float lock_x = column_x(1) + 24 + 4;
-  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(2) + 3, locked_tint, scale(), 0.08f))
-      << "closed padlock body";
-  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(1) + 3, p.body_text, scale(), 0.08f))
-      << "open padlock body";
-  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(0) + 3, p.surface, scale()))
-      << "no padlock when unencrypted";
+  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(2) + 3, locked_tint, scale(), 0.08f)) << "closed padlock body";
+  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(1) + 3, p.body_text, scale(), 0.08f)) << "open padlock body";
+  EXPECT_TRUE(pixel_is(pixels, lock_x, line_y(0) + 3, p.surface, scale())) << "no padlock when unencrypted";
 }
 
 TEST_P(FileTablePictures, PromptFloatsBesideItsPadlockWithTheRefusal) {
@@ -136,8 +127,7 @@ TEST_P(FileTablePictures, PromptFloatsBesideItsPadlockWithTheRefusal) {
   const float card_x = column_x(1) + 32 + 2;
   const float card_y = body_y + 29 * 2 + 22.5f + 2;
   EXPECT_TRUE(pixel_is(pixels, card_x + 4, card_y + 4, p.surface, scale())) << "the card's surface";
-  EXPECT_TRUE(pixel_is(pixels, card_x + 0.5f, card_y + 20, p.border_color, scale(), 0.06f))
-      << "its border";
+  EXPECT_TRUE(pixel_is(pixels, card_x + 0.5f, card_y + 20, p.border_color, scale(), 0.06f)) << "its border";
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndScales, FileTablePictures,

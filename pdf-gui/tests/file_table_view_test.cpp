@@ -54,8 +54,7 @@ TEST(TruncateCellText, CountsCharactersAtSevenPointTwoPixels) {
       {thirty, inf, thirty},
       {"", 0, ""},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(truncated_text(c.text, c.width), c.shown) << c.text << " in " << c.width;
+  for (const Case& c : cases) EXPECT_EQ(truncated_text(c.text, c.width), c.shown) << c.text << " in " << c.width;
 }
 
 TEST(EstimateTextWidth, ReckonsSixPointTwoTenthsOfTheSizePerCharacter) {
@@ -66,8 +65,7 @@ TEST(EstimateTextWidth, ReckonsSixPointTwoTenthsOfTheSizePerCharacter) {
 
 // The nodes of a table built by list_table for the given width.
 struct Laid {
-  explicit Laid(const ListState<FileInfo>& list, float available, float height = 300)
-      : screen({available, height}) {
+  explicit Laid(const ListState<FileInfo>& list, float available, float height = 300) : screen({available, height}) {
     screen.view(list_table(table_config(list, std::nullopt), {available, height}));
   }
   const Node& root() { return screen.ui().layout(); }
@@ -114,9 +112,8 @@ class TableScreen : public ::testing::Test {
     show();
   }
 
-  ListState<FileInfo> list =
-      merge_list({file_row("a.pdf", 1, 10), file_row("b.pdf", 2, 10, 0, LockState::Locked),
-                  file_row("c.pdf", 3, 10, 0, LockState::Unlocked)});
+  ListState<FileInfo> list = merge_list({file_row("a.pdf", 1, 10), file_row("b.pdf", 2, 10, 0, LockState::Locked),
+                                         file_row("c.pdf", 3, 10, 0, LockState::Unlocked)});
   TablePrompt prompt;
   testing::Screen<ListMessage> screen{{1000, 250}};
   const testing::MergeGeometry at{0, 0};
@@ -127,8 +124,7 @@ TEST_F(TableScreen, HeaderTitlesSortAndTheirDividersResize) {
   const float name_right = at.column_x(2) + 192;
   EXPECT_EQ(screen.click({at.column_x(2) + 40, at.header_y() + 14}), (Msgs{m::HeaderClicked{2}}));
   EXPECT_EQ(screen.click({at.column_x(0) + 20, at.header_y() + 14}), Msgs{}) << "# does not sort";
-  EXPECT_EQ(screen.click({at.column_x(2) + 40, at.header_y() + 2}), Msgs{})
-      << "above the title's line";
+  EXPECT_EQ(screen.click({at.column_x(2) + 40, at.header_y() + 2}), Msgs{}) << "above the title's line";
   // Presses 3 px either side of Name's right edge drag Name and sort nothing.
   for (float x : {name_right - 3, name_right + 3}) {
     screen.move_to({x, at.header_y() + 14});
@@ -163,8 +159,7 @@ TEST_F(TableScreen, HeaderTitlesFollowALanguageSwitch) {
 
 TEST_F(TableScreen, DraggingADividerNarrowsTheFillerAndThenScrollsTheTable) {
   show();
-  const Node* header =
-      &screen.ui().layout().children[0].children[0].children[1].children[0].children[0].children[0];
+  const Node* header = &screen.ui().layout().children[0].children[0].children[1].children[0].children[0].children[0];
   const float filler = header->children.back().size.width;
   ASSERT_EQ(filler, 1000 - 829 - 10);
   const float name_right = at.column_x(2) + 192;
@@ -175,23 +170,13 @@ TEST_F(TableScreen, DraggingADividerNarrowsTheFillerAndThenScrollsTheTable) {
     float line_width;
   };
   // The filler has 161 px; past 113 px more for Name it stays at its 48 and the lines grow.
-  const Step steps[] = {{50, 242, 111, 1000},
-                        {113, 305, 48, 1000},
-                        {200, 392, 48, 1087},
-                        {-100, 92, 261, 1000},
-                        {-280, 48, 305, 1000}};
+  const Step steps[] = {
+      {50, 242, 111, 1000}, {113, 305, 48, 1000}, {200, 392, 48, 1087}, {-100, 92, 261, 1000}, {-280, 48, 305, 1000}};
   screen.move_to({name_right, at.header_y() + 14});
   screen.press();
   for (const Step& s : steps) {
     apply(screen.move_to({name_right + s.to, at.header_y() + 14}));
-    header = &screen.ui()
-                  .layout()
-                  .children[0]
-                  .children[0]
-                  .children[1]
-                  .children[0]
-                  .children[0]
-                  .children[0];
+    header = &screen.ui().layout().children[0].children[0].children[1].children[0].children[0].children[0];
     EXPECT_EQ(header->children[2].size.width, s.name_width) << s.to;
     EXPECT_EQ(header->children.back().size.width, s.filler_width) << s.to;
     EXPECT_EQ(header->size.width, s.line_width) << s.to;
@@ -206,29 +191,21 @@ TEST_F(TableScreen, WiderThanTheWindowTheWholeTableScrollsSideways) {
   show();
   screen.move_to({500, at.line_y(0)});
   screen.wheel(0, -3);  // right
-  EXPECT_EQ(screen.click({at.column_x(2) + 40 - 95, at.header_y() + 14}),
-            (Msgs{m::HeaderClicked{2}}))
+  EXPECT_EQ(screen.click({at.column_x(2) + 40 - 95, at.header_y() + 14}), (Msgs{m::HeaderClicked{2}}))
       << "the header moved with the body";
   EXPECT_EQ(screen.click({at.column_x(2) + 40 - 95, at.line_y(1)}), (Msgs{m::SelectRow{1}}));
 }
 
 TEST_F(TableScreen, PressesSelectRowsUnlessACellTakesThem) {
   show();
-  EXPECT_EQ(screen.click({at.column_x(3) + 10, at.line_y(2)}), (Msgs{m::SelectRow{2}}))
-      << "a text cell";
-  EXPECT_EQ(screen.click({at.column_x(2) + 2, at.line_y(0)}), (Msgs{m::SelectRow{0}}))
-      << "a cell's padding";
+  EXPECT_EQ(screen.click({at.column_x(3) + 10, at.line_y(2)}), (Msgs{m::SelectRow{2}})) << "a text cell";
+  EXPECT_EQ(screen.click({at.column_x(2) + 2, at.line_y(0)}), (Msgs{m::SelectRow{0}})) << "a cell's padding";
   EXPECT_EQ(screen.click({980, at.line_y(1)}), (Msgs{m::SelectRow{1}})) << "the filler";
-  EXPECT_EQ(screen.click({at.column_x(2) - 1, at.line_y(1)}), (Msgs{m::SelectRow{1}}))
-      << "a separator";
-  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(1)}), (Msgs{m::OpenPasswordPrompt{1}}))
-      << "closed padlock";
-  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(2)}), (Msgs{m::SelectRow{2}}))
-      << "open padlock is inert";
-  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(0)}), (Msgs{m::SelectRow{0}}))
-      << "no padlock";
-  EXPECT_EQ(screen.click({at.column_x(5) + 20, at.line_y(1)}), Msgs{})
-      << "the page-range field takes its press";
+  EXPECT_EQ(screen.click({at.column_x(2) - 1, at.line_y(1)}), (Msgs{m::SelectRow{1}})) << "a separator";
+  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(1)}), (Msgs{m::OpenPasswordPrompt{1}})) << "closed padlock";
+  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(2)}), (Msgs{m::SelectRow{2}})) << "open padlock is inert";
+  EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(0)}), (Msgs{m::SelectRow{0}})) << "no padlock";
+  EXPECT_EQ(screen.click({at.column_x(5) + 20, at.line_y(1)}), Msgs{}) << "the page-range field takes its press";
   EXPECT_EQ(screen.type("2"), (Msgs{m::CellEdited{"2", 1, 5}}));
   EXPECT_EQ(screen.click({at.column_x(2) + 20, at.line_y(5)}), Msgs{}) << "below the last row";
 }
@@ -242,19 +219,16 @@ TEST_F(TableScreen, OnlyThePromptsRowShowsThePromptAndItTakesThePassword) {
   // The field: card padding 10, field padding 8.
   EXPECT_EQ(screen.click({card_x + 10 + 20, card_y + 10 + 10}), Msgs{});
   EXPECT_EQ(screen.type("s"), (Msgs{m::PasswordInput{"s"}}));
-  EXPECT_EQ(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Enter)),
-            (Msgs{m::SubmitPassword{}}));
+  EXPECT_EQ(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Enter)), (Msgs{m::SubmitPassword{}}));
   // The Unlock button sits right of the 200-px field and an 8-px gap.
-  EXPECT_EQ(screen.click({card_x + 10 + 200 + 8 + 20, card_y + 10 + 10}),
-            (Msgs{m::SubmitPassword{}}));
+  EXPECT_EQ(screen.click({card_x + 10 + 200 + 8 + 20, card_y + 10 + 10}), (Msgs{m::SubmitPassword{}}));
   // Clicking outside the prompt goes to the table below and leaves the prompt be.
   EXPECT_EQ(screen.click({at.column_x(7) + 20, at.line_y(0)}), (Msgs{m::SelectRow{0}}));
 
   // A prompt pointed at an unencrypted row shows nothing there.
   open_prompt(prompt, list, 0);
   show();
-  EXPECT_EQ(screen.click({card_x + 10 + 20, at.body_y() + 22.5f + 2 + 20}),
-            (Msgs{m::SelectRow{1}}));
+  EXPECT_EQ(screen.click({card_x + 10 + 20, at.body_y() + 22.5f + 2 + 20}), (Msgs{m::SelectRow{1}}));
 }
 
 TEST(MixTableView, PaceAndReverseCellsSendTheirRowEvents) {

@@ -33,18 +33,12 @@ TEST_F(FormatTest, FileSizesUseTheUnitForTheirRange) {
     std::string_view text;
   };
   const Case cases[] = {
-      {0, "0 B"},
-      {1023, "1023 B"},
-      {1024, "1 KB"},
-      {2047, "1 KB"},
-      {1048575, "1023 KB"},
-      {1048576, "1.0 MB"},
+      {0, "0 B"},          {1023, "1023 B"},          {1024, "1 KB"},
+      {2047, "1 KB"},      {1048575, "1023 KB"},      {1048576, "1.0 MB"},
       {1310720, "1.2 MB"},  // 1.25 MiB: the tie goes to the even digit
       {1835008, "1.8 MB"},  // 1.75 MiB
       {1363149, "1.3 MB"},  // just above 1.3 MiB
-      {1572864, "1.5 MB"},
-      {1073741824, "1024.0 MB"},
-      {18446744073709551615ull, "17592186044416.0 MB"},
+      {1572864, "1.5 MB"}, {1073741824, "1024.0 MB"}, {18446744073709551615ull, "17592186044416.0 MB"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_file_size(c.size), c.text) << c.size;
 }
@@ -75,9 +69,9 @@ TEST_F(FormatTest, FixedDecimals) {
     std::string_view text;
   };
   const Case cases[] = {
-      {12.5, 1, "12.5"}, {0.05, 1, "0.1"},  {2.5, 0, "2"},    {3.5, 0, "4"},
-      {-1.25, 1, "-1.2"}, {1e20, 1, "100000000000000000000.0"}, {7, 2, "7.00"},
-      {1.0, -3, "1"},
+      {12.5, 1, "12.5"}, {0.05, 1, "0.1"},   {2.5, 0, "2"},
+      {3.5, 0, "4"},     {-1.25, 1, "-1.2"}, {1e20, 1, "100000000000000000000.0"},
+      {7, 2, "7.00"},    {1.0, -3, "1"},
   };
   for (const auto& c : cases) EXPECT_EQ(format_fixed(c.value, c.decimals), c.text) << c.value;
 }

@@ -19,8 +19,7 @@ TEST(IniDocument, ReadsKeysBySectionAndName) {
       {"blanks around =", "[appearance]\ntheme = Dark\n", "appearance", "theme", "Dark"},
       {"names ignore case", "[APPEARANCE]\nTHEME=Dark", "Appearance", "Theme", "Dark"},
       {"values keep case", "[a]\nk=DaRk", "a", "k", "DaRk"},
-      {"semicolon comment", "[output]\npdf_version=1.7 ; chosen by hand", "output", "pdf_version",
-       "1.7"},
+      {"semicolon comment", "[output]\npdf_version=1.7 ; chosen by hand", "output", "pdf_version", "1.7"},
       {"hash comment", "[output]\noverwrite=true# note", "output", "overwrite", "true"},
       {"comment line with bracket", "; [broken\n[a]\nk=v", "a", "k", "v"},
       {"last value wins", "[a]\nk=1\nk=2\n", "a", "k", "2"},
@@ -45,11 +44,7 @@ TEST(IniDocument, ReadsKeysBySectionAndName) {
 
 TEST(IniDocument, RefusesMalformedText) {
   const std::string_view texts[] = {
-      "[appearance\ntheme=Dark\n",
-      "[\n",
-      "[a]\n=value\n",
-      "[a]\n  = value\n",
-      "[a]\nk=\xFF\n",
+      "[appearance\ntheme=Dark\n", "[\n", "[a]\n=value\n", "[a]\n  = value\n", "[a]\nk=\xFF\n",
       "[a]\nk=\xC0\xAF\n",          // overlong "/"
       "[a]\nk=\xED\xA0\x80\n",      // surrogate
       "[a]\nk=\xF4\x90\x80\x80\n",  // above U+10FFFF
@@ -90,14 +85,21 @@ TEST(IniDocument, SetRefusesWhatWouldNotReadBackAsWritten) {
     std::string_view value;
   };
   const Case cases[] = {
-      {"output", "default_prefix", "a\nb"},  {"output", "default_prefix", "a\rb"},
-      {"output", "default_prefix", "a;b"},   {"output", "default_prefix", "a#b"},
-      {"output", "default_prefix", "\xFF"},  {"output", "default_prefix", "Report_ "},
-      {"output", "default_prefix", " x"},    {"output", "default_prefix", "\t"},
+      {"output", "default_prefix", "a\nb"},
+      {"output", "default_prefix", "a\rb"},
+      {"output", "default_prefix", "a;b"},
+      {"output", "default_prefix", "a#b"},
+      {"output", "default_prefix", "\xFF"},
+      {"output", "default_prefix", "Report_ "},
+      {"output", "default_prefix", " x"},
+      {"output", "default_prefix", "\t"},
       {"output", "", "v"},
-      {"output", " key", "v"},               {"output", "a=b", "v"},
-      {"output", "k\n[x]", "v"},             {"out]put", "k", "v"},
-      {"", "k", "v"},                        {"[output", "k", "v"},
+      {"output", " key", "v"},
+      {"output", "a=b", "v"},
+      {"output", "k\n[x]", "v"},
+      {"out]put", "k", "v"},
+      {"", "k", "v"},
+      {"[output", "k", "v"},
   };
   for (const auto& c : cases) {
     IniDocument document;
@@ -107,7 +109,7 @@ TEST(IniDocument, SetRefusesWhatWouldNotReadBackAsWritten) {
 }
 
 TEST(IniDocument, WritableValuesReadBackExactly) {
-  const std::string_view values[] = {"Vintrelsheaf_", "", "a=b", "[x]", "] [", "Café é ü",
+  const std::string_view values[] = {"Vintrelsheaf_",      "",           "a=b",        "[x]", "] [", "Café é ü",
                                      "with inner  blanks", "\"quoted\"", "tab\tinside"};
   for (const auto value : values) {
     IniDocument document;

@@ -122,7 +122,8 @@ TEST_F(InsertInputs, OneLockedFileChosenAsBothInputsIsAskedForItsPasswordOnce) {
 TEST_F(InsertInputs, APasswordForOneFileLeavesAnotherLockedFileLocked) {
   const fs::path base = fixtures::locked_pdf(dir_.path(), "base.pdf", 3, "B");
   const fs::path other = fixtures::write_file(
-      dir_ / "other.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2}), fixtures::Cipher::Aes128, "other", "o"));
+      dir_ / "other.pdf",
+      fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 2}), fixtures::Cipher::Aes128, "other", "o"));
   settle(update(ins::BasePicked{base}));
   settle(update(ins::InsertPicked{other}));
   update(ins::OpenPasswordPrompt{InsertFile::Base});
@@ -154,7 +155,8 @@ TEST(InsertUpdate, RunChecksInTheirOrder) {
       {"a base of blanks", [](InsertPanel& p) { p.base.path = "  "; }, "insert.select_base"},
       {"no insert file", [](InsertPanel& p) { p.insert.path = ""; }, "insert.select_insert"},
       {"no pages to repeat", [](InsertPanel& p) { p.repeat_pages = "\t"; }, "insert.enter_repeat_pages"},
-      {"an interval that is a word", [](InsertPanel& p) { p.repeat_interval = "two"; }, "insert.enter_repeat_interval"},
+      {"an interval that is a word", [](InsertPanel& p) { p.repeat_interval = "two"; },
+       "insert.enter_repeat_interval"},
       {"an interval of 0", [](InsertPanel& p) { p.repeat_interval = " 0 "; }, "insert.repeat_interval_positive"},
       {"no destination", [](InsertPanel& p) { p.destination = " "; }, "insert.select_destination"},
   };
@@ -247,11 +249,10 @@ TEST(InsertUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
 
 TEST(InsertUpdate, OptionMessagesAndTheResetDuringARun) {
   InsertPanel panel = insert_defaults();
-  for (const InsertMessage& message :
-       std::vector<InsertMessage>{ins::RepeatPagesEdited{"1-"}, ins::RepeatIntervalEdited{"3"},
-                                  pm::DestinationEdited{"/tmp/x.pdf"}, pm::OverwriteToggled{true},
-                                  pm::OutputOptionSelected{1, 4}, ins::ToggleInsertSettings{},
-                                  pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}, pm::DestinationPicked{}}) {
+  for (const InsertMessage& message : std::vector<InsertMessage>{
+           ins::RepeatPagesEdited{"1-"}, ins::RepeatIntervalEdited{"3"}, pm::DestinationEdited{"/tmp/x.pdf"},
+           pm::OverwriteToggled{true}, pm::OutputOptionSelected{1, 4}, ins::ToggleInsertSettings{},
+           pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}, pm::DestinationPicked{}}) {
     EXPECT_TRUE(insert_update(panel, message).is_none());
   }
   EXPECT_EQ(panel.repeat_pages, "1-");
@@ -311,10 +312,13 @@ TEST_F(InsertRuns, ChosenPagesAreRepeatedAfterEveryNPagesButNotAfterTheLast) {
   using fixtures::texts;
   const std::vector<Case> cases = {
       {"every 2 pages", 5, "2-3", "2",
-       concat({texts("Base", 1, 2), texts("Ins", 2, 3), texts("Base", 3, 4), texts("Ins", 2, 3), texts("Base", 5, 5)}),
+       concat(
+           {texts("Base", 1, 2), texts("Ins", 2, 3), texts("Base", 3, 4), texts("Ins", 2, 3), texts("Base", 5, 5)}),
        "Done — inserted 2 pages at 2 points, output is 9 pages"},
-      {"n larger than the base", 3, "1", "7", texts("Base", 1, 3), "Done — inserted 1 pages at 0 points, output is 3 pages"},
-      {"n equal to the base", 4, "1-", "4", texts("Base", 1, 4), "Done — inserted 3 pages at 0 points, output is 4 pages"},
+      {"n larger than the base", 3, "1", "7", texts("Base", 1, 3),
+       "Done — inserted 1 pages at 0 points, output is 3 pages"},
+      {"n equal to the base", 4, "1-", "4", texts("Base", 1, 4),
+       "Done — inserted 3 pages at 0 points, output is 4 pages"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -65,7 +65,8 @@ class InsertPictures : public testing::PagePictures {
 
 TEST_P(InsertPictures, EmptyPageShowsBothPlaceholdersAndTheDefaultInterval) {
   const DrawLog log = draw("empty");
-  for (const char* key : {"insert.base_placeholder", "insert.insert_placeholder", "insert.repeat_pages_placeholder"}) {
+  for (const char* key :
+       {"insert.base_placeholder", "insert.insert_placeholder", "insert.repeat_pages_placeholder"}) {
     const testing::DrawnText* placeholder = log.text(tr(key));
     ASSERT_NE(placeholder, nullptr) << key;
     EXPECT_TRUE(testing::near(placeholder->color, current_palette().muted_text)) << key;
@@ -96,7 +97,8 @@ TEST_P(InsertPictures, OnlyTheTargetedFileShowsThePrompt) {
   EXPECT_TRUE(testing::near(refusal->color, current_palette().error_color));
   const testing::DrawnText* insert_summary = log.text("Encrypted PDF — enter password to view details");
   ASSERT_NE(insert_summary, nullptr);
-  EXPECT_GT(refusal->position.y, log.text(tr("insert.settings"))->position.y) << "the prompt floats by the insert file";
+  EXPECT_GT(refusal->position.y, log.text(tr("insert.settings"))->position.y)
+      << "the prompt floats by the insert file";
   int closed = 0, open = 0;
   for (const testing::DrawnSvg& svg : log.svgs) {
     closed += svg.id == closed_padlock_icon().id();
@@ -144,8 +146,8 @@ TEST_P(InsertPictures, AbsentSummariesOrStatusLineLeaveNoGap) {
       const testing::DrawnQuad pages = testing::box_around(log, tr("insert.repeat_pages_placeholder"), true);
       EXPECT_NEAR(pages.bounds.y - insert.bounds.bottom(), 10, 1);
     }
-    const float above_run = c.status.empty() ? sections.back().bounds.bottom()
-                                             : testing::box_around(log, c.status).bounds.bottom();
+    const float above_run =
+        c.status.empty() ? sections.back().bounds.bottom() : testing::box_around(log, c.status).bounds.bottom();
     testing::expect_run_row_gap(log, above_run);
   }
 }

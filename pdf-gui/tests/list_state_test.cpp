@@ -133,8 +133,7 @@ TEST(ListState, EachSortableColumnSortsByItsKeyInBothDirections) {
     SCOPED_TRACE(::testing::Message() << "table " << int(c.table) << ", column " << c.column);
     EXPECT_EQ(order_after(c.table, c.column, 1), c.ascending);
     EXPECT_EQ(order_after(c.table, c.column, 2), c.descending);
-    EXPECT_EQ(order_after(c.table, c.column, 3), c.ascending)
-        << "a third click sorts ascending again";
+    EXPECT_EQ(order_after(c.table, c.column, 3), c.ascending) << "a third click sorts ascending again";
   }
 }
 
@@ -178,10 +177,10 @@ TEST(ListState, RemovingTheSelectedRowMovesTheSelection) {
     std::optional<std::size_t> selected_after;
   };
   const Case cases[] = {
-      {1, 0, {}, std::nullopt},  // the only row: no selection is left
-      {3, 2, {"r0", "r1"}, 1},   // the last row: the new last row
-      {3, 0, {"r1", "r2"}, 0},   // the first row: the row that took its place
-      {3, 1, {"r0", "r2"}, 1},   // a middle row: the same
+      {1, 0, {}, std::nullopt},                             // the only row: no selection is left
+      {3, 2, {"r0", "r1"}, 1},                              // the last row: the new last row
+      {3, 0, {"r1", "r2"}, 0},                              // the first row: the row that took its place
+      {3, 1, {"r0", "r2"}, 1},                              // a middle row: the same
       {3, std::nullopt, {"r0", "r1", "r2"}, std::nullopt},  // nothing selected: nothing removed
       {3, 5, {"r0", "r1", "r2"}, 5},                        // a stale selection: nothing removed
   };
@@ -220,12 +219,9 @@ TEST(ListState, MovingSwapsWithTheNeighbourButNotPastTheEnds) {
     list.selected = c.selected;
     list.sort_column = 2;
     list.descending = true;
-    if (c.up)
-      move_selected_up(list);
-    else
-      move_selected_down(list);
-    EXPECT_EQ(names(list), c.order)
-        << (c.up ? "up from " : "down from ") << c.selected.value_or(99);
+    if (c.up) move_selected_up(list);
+    else move_selected_down(list);
+    EXPECT_EQ(names(list), c.order) << (c.up ? "up from " : "down from ") << c.selected.value_or(99);
     EXPECT_EQ(list.selected, c.selected_after);
     EXPECT_EQ(list.sort_column, 2u) << "the header keeps its arrow";
     EXPECT_TRUE(list.descending);
@@ -304,10 +300,8 @@ TEST(ListState, PageRangeEditsGoToThePageRangeColumnOnly) {
     list.rows = {file_row("ten.pdf", 1, 10)};
     for (const std::string& t : c.texts) edit_page_range(list, t, 0, c.column);
     edit_page_range(list, "1", 3, c.column);  // a row beyond the table
-    EXPECT_EQ(list.rows[0].page_ranges, c.ranges)
-        << "table " << int(c.table) << ", column " << c.column;
-    EXPECT_EQ(list.rows[0].selected_pages, c.selected)
-        << "table " << int(c.table) << ", column " << c.column;
+    EXPECT_EQ(list.rows[0].page_ranges, c.ranges) << "table " << int(c.table) << ", column " << c.column;
+    EXPECT_EQ(list.rows[0].selected_pages, c.selected) << "table " << int(c.table) << ", column " << c.column;
   }
 }
 
@@ -326,9 +320,8 @@ TEST(ListState, ListMessagesOfTheTableApplyAndTheOthersAreLeftToThePanel) {
   EXPECT_EQ(names(list), (Names{"a"}));
   const ListState<FileInfo> before = list;
   for (const ListMessage& other :
-       {ListMessage{m::OpenPasswordPrompt{0}}, ListMessage{m::PasswordInput{"x"}},
-        ListMessage{m::SubmitPassword{}}, ListMessage{m::RowToggled{0}},
-        ListMessage{m::RowTextEdited{"2", 0}}}) {
+       {ListMessage{m::OpenPasswordPrompt{0}}, ListMessage{m::PasswordInput{"x"}}, ListMessage{m::SubmitPassword{}},
+        ListMessage{m::RowToggled{0}}, ListMessage{m::RowTextEdited{"2", 0}}}) {
     EXPECT_FALSE(apply_list_message(list, other));
   }
   EXPECT_EQ(list, before);
@@ -347,9 +340,7 @@ TEST(ListState, RowsAreFoundAndReplacedByTheirFile) {
   EXPECT_FALSE(find_row(list, "/pdfs/gone.pdf"));
 
   FileInfo reloaded = file_row("c.pdf", 1, 3, 0, LockState::Unlocked);
-  const auto keep_pace = [&](const MixInput& old) {
-    return MixInput{reloaded, old.pace, old.reverse};
-  };
+  const auto keep_pace = [&](const MixInput& old) { return MixInput{reloaded, old.pace, old.reverse}; };
   EXPECT_EQ(replace_rows_by_path(list, "/pdfs/c.pdf", keep_pace), 2u) << "the file stands twice";
   EXPECT_EQ(list.rows[2].file.lock, LockState::Unlocked);
   EXPECT_EQ(list.rows[3].file.lock, LockState::Unlocked);
@@ -388,8 +379,7 @@ TEST(TablePrompt, ClosesWhenItsFileLeavesItsPosition) {
       {"clearing", [](ListState<FileInfo>& l) { clear_rows(l); }, false},
   };
   for (const Case& c : cases) {
-    ListState<FileInfo> list =
-        merge_list({file_row("m.pdf", 1), file_row("z.pdf", 2), file_row("a.pdf", 3)});
+    ListState<FileInfo> list = merge_list({file_row("m.pdf", 1), file_row("z.pdf", 2), file_row("a.pdf", 3)});
     TablePrompt prompt;
     open_prompt(prompt, list, 1);
     prompt.text = "secret";
@@ -411,9 +401,9 @@ TEST(TablePrompt, ClosesWhenItsFileLeavesItsPosition) {
 // answers: the answer must land on the file it was started for, not on the row now standing at
 // the position the file had.
 TEST(TablePrompt, ASortBetweenSubmitAndReloadLeavesEveryRowOnItsOwnFile) {
-  ListState<FileInfo> list = merge_list({file_row("m.pdf", 30, 3, 0, LockState::Locked),
-                                         file_row("z.pdf", 10, 5, 0, LockState::Locked),
-                                         file_row("a.pdf", 20, 7, 0, LockState::Unencrypted)});
+  ListState<FileInfo> list =
+      merge_list({file_row("m.pdf", 30, 3, 0, LockState::Locked), file_row("z.pdf", 10, 5, 0, LockState::Locked),
+                  file_row("a.pdf", 20, 7, 0, LockState::Unencrypted)});
   TablePrompt prompt;
   open_prompt(prompt, list, 1);  // z.pdf
   prompt.text = "pw";
@@ -430,8 +420,7 @@ TEST(TablePrompt, ASortBetweenSubmitAndReloadLeavesEveryRowOnItsOwnFile) {
   EXPECT_EQ(replace_rows_by_path(list, started_for, [&](const FileInfo&) { return reread; }), 1u);
   if (prompt_targets(prompt, started_for)) close_prompt(prompt);
 
-  EXPECT_EQ(names(list), (Names{"a.pdf", "m.pdf", "z.pdf"}))
-      << "no file shows twice, none is dropped";
+  EXPECT_EQ(names(list), (Names{"a.pdf", "m.pdf", "z.pdf"})) << "no file shows twice, none is dropped";
   EXPECT_EQ(list.rows[0].lock, LockState::Unencrypted);
   EXPECT_EQ(list.rows[1].lock, LockState::Locked) << "m.pdf still needs its own password";
   EXPECT_EQ(list.rows[1].pages, 3u);

@@ -28,8 +28,7 @@ toolkit::Element<Msg> cell_page(LockState lock, bool with_popup) {
   if (lock == LockState::Locked) press = "open";
   std::optional<toolkit::Element<Msg>> cell = lock_cell<Msg>(lock, press, std::move(popup));
   toolkit::Element<Msg> content = cell ? std::move(*cell) : toolkit::Element<Msg>(toolkit::space());
-  return toolkit::container<Msg>(
-             toolkit::container<Msg>(std::move(content)).width(60).height(60).center())
+  return toolkit::container<Msg>(toolkit::container<Msg>(std::move(content)).width(60).height(60).center())
       .width(toolkit::Fill)
       .height(toolkit::Fill)
       .padding(100);
@@ -60,8 +59,7 @@ TEST(LockCell, TooltipsSayWhatThePadlockMeans) {
   screen.view(cell_page(LockState::Locked, false));
   const toolkit::Pixels pixels = screen.picture("lock_cell_tooltip");
   const ThemePalette& p = current_palette();
-  EXPECT_TRUE(pixel_is(pixels, 130, 122 - 6 - 5 - 3, p.surface))
-      << "inside the card, above the padlock";
+  EXPECT_TRUE(pixel_is(pixels, 130, 122 - 6 - 5 - 3, p.surface)) << "inside the card, above the padlock";
   EXPECT_TRUE(pixel_is(pixels, 130, 122 - 3, p.page_background)) << "the 6-px gap";
 }
 
@@ -84,14 +82,12 @@ TEST(LockCell, ThePromptStartsTwoPixelsBeyondThePadlocksCorner) {
     toolkit::Point press;
     bool in_field;
   };
-  const Case cases[] = {
-      {{150.5f, 160}, true}, {{149.5f, 160}, false}, {{160, 150.5f}, true}, {{160, 149.5f}, false}};
+  const Case cases[] = {{{150.5f, 160}, true}, {{149.5f, 160}, false}, {{160, 150.5f}, true}, {{160, 149.5f}, false}};
   for (const Case& c : cases) {
     testing::Screen<Msg> screen({600, 300});
     screen.view(cell_page(LockState::Locked, true));
     screen.click(c.press);
-    EXPECT_EQ(screen.type("a"), c.in_field ? Msgs{"edit a"} : Msgs{})
-        << c.press.x << ", " << c.press.y;
+    EXPECT_EQ(screen.type("a"), c.in_field ? Msgs{"edit a"} : Msgs{}) << c.press.x << ", " << c.press.y;
   }
 }
 
@@ -101,8 +97,7 @@ TEST(PasswordRow, ARefusalAddsItsLinesBelowTheField) {
     float extra;  // height beyond the prompt without an error
   };
   // Each line of 12-px text is 15.6 px high, after a 4-px gap.
-  const Case cases[] = {
-      {std::nullopt, 0}, {"Incorrect password.", 4 + 15.6f}, {"one\ntwo\nthree", 4 + 3 * 15.6f}};
+  const Case cases[] = {{std::nullopt, 0}, {"Incorrect password.", 4 + 15.6f}, {"one\ntwo\nthree", 4 + 3 * 15.6f}};
   float plain = 0;
   for (const Case& c : cases) {
     testing::Screen<Msg> screen({400, 300});
@@ -115,13 +110,11 @@ TEST(PasswordRow, ARefusalAddsItsLinesBelowTheField) {
 
 TEST(PasswordRow, TheFieldIsMaskedAndEnterOrTheButtonSubmits) {
   testing::Screen<Msg> screen({400, 300});
-  screen.view(password_row<Msg>("secret", std::nullopt, "submit",
-                                [](std::string s) { return "edit " + s; }));
+  screen.view(password_row<Msg>("secret", std::nullopt, "submit", [](std::string s) { return "edit " + s; }));
   // The card's padding is 10; the field is 200 px wide and the button 8 px after it.
   EXPECT_EQ(screen.click({50, 20}), Msgs{});
   EXPECT_EQ(screen.type("!"), Msgs{"edit secret!"});
-  EXPECT_EQ(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Enter)),
-            Msgs{"submit"});
+  EXPECT_EQ(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Enter)), Msgs{"submit"});
   EXPECT_EQ(screen.click({10 + 200 + 8 + 15, 20}), Msgs{"submit"});
 }
 
@@ -131,8 +124,7 @@ TEST(LockCell, TintsFollowTheThemeButTheClosedPadlockStaysRed) {
     for (LockState lock : {LockState::Locked, LockState::Unlocked}) {
       testing::Screen<Msg> screen({600, 300}, 2);
       screen.view(cell_page(lock, false));
-      const toolkit::Color expected =
-          lock == LockState::Locked ? locked_tint : current_palette().body_text;
+      const toolkit::Color expected = lock == LockState::Locked ? locked_tint : current_palette().body_text;
       // The padlock's body, right of its keyhole.
       EXPECT_TRUE(pixel_is(screen.draw(), 134, 134, expected, 2, 0.05f))
           << (theme == Theme::Dark ? "dark " : "light ") << int(lock);

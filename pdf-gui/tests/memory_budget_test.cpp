@@ -26,10 +26,8 @@ bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t fi
     got_in = true;
     got_in.notify_all();
   });
-  if (should_fit)
-    got_in.wait(false);
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (should_fit) got_in.wait(false);
+  else std::this_thread::sleep_for(std::chrono::milliseconds(50));
   first_released = true;
   budget.release(first);
   other.join();

@@ -47,9 +47,7 @@ Rectangle other_bounds(Screen<Msg>& screen) {
   return row.children[1].bounds().translated({row.position.x, row.position.y});
 }
 
-bool is_open(Screen<Msg>& screen) {
-  return record(screen).text("PDF list from text/csv file") != nullptr;
-}
+bool is_open(Screen<Msg>& screen) { return record(screen).text("PDF list from text/csv file") != nullptr; }
 
 TEST_F(MenuButtonTest, IsSizedByTheLabelsBytesWithinTheParentsLimits) {
   struct Case {
@@ -143,8 +141,7 @@ TEST_F(MenuButtonTest, ListIsAtLeastAsWideAsTheButtonAndDropsFromIt) {
   const std::vector<std::string> short_label{"Go"};
   EXPECT_FLOAT_EQ(menu_button::list_width(metrics, short_label, 200), 200);
   const std::vector<std::string> long_label{"PDF list from text/csv file"};
-  const float text_width =
-      metrics.measure(single_line(long_label[0], 13, LineHeight{}, Font{})).width;
+  const float text_width = metrics.measure(single_line(long_label[0], 13, LineHeight{}, Font{})).width;
   EXPECT_FLOAT_EQ(menu_button::list_width(metrics, long_label, 50), text_width + 16);
 
   Screen<Msg> screen({400, 300});
@@ -186,13 +183,7 @@ TEST_F(MenuButtonTest, DrawsItsFaceForEachStatus) {
     const Rectangle add = add_bounds(screen);
     const float w = add.width, h = add.height;
     const std::vector<Case> cases = {
-        {"idle",
-         false,
-         {-10, -10},
-         &ThemePalette::surface,
-         &ThemePalette::border_color,
-         nullptr,
-         {}},
+        {"idle", false, {-10, -10}, &ThemePalette::surface, &ThemePalette::border_color, nullptr, {}},
         {"label hovered",
          false,
          {5, 5},
@@ -207,13 +198,7 @@ TEST_F(MenuButtonTest, DrawsItsFaceForEachStatus) {
          &ThemePalette::border_color,
          &ThemePalette::pressed_surface,
          {w - 22, 1, 21, h - 2}},
-        {"open, cursor away",
-         true,
-         {-10, -10},
-         &ThemePalette::surface,
-         &ThemePalette::accent,
-         nullptr,
-         {}},
+        {"open, cursor away", true, {-10, -10}, &ThemePalette::surface, &ThemePalette::accent, nullptr, {}},
         {"open, cursor on the arrow",
          true,
          {w - 3, 5},
@@ -280,12 +265,10 @@ TEST_F(MenuButtonTest, ShowsThePointingHandOverItAndAnywhereWhileOpen) {
   Screen<Msg> screen({400, 300});
   screen.view(toolbar());
   const Rectangle add = add_bounds(screen);
-  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({add.x + 3, add.y + 3})),
-            MouseInteraction::Pointer);
+  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({add.x + 3, add.y + 3})), MouseInteraction::Pointer);
   EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})), MouseInteraction::None);
   screen.click({add.right() - 5, add.y + 10});
-  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})),
-            MouseInteraction::Pointer);
+  EXPECT_EQ(screen.ui().mouse_interaction(Cursor::available({300, 250})), MouseInteraction::Pointer);
 }
 
 TEST_F(MenuButtonTest, TranslatesItsLabelsWhenTheViewIsBuilt) {
@@ -303,8 +286,7 @@ TEST_F(MenuButtonTest, TranslatesItsLabelsWhenTheViewIsBuilt) {
   EXPECT_NE(log.text("Vaciar"), nullptr);
   ASSERT_NE(log.text("Restablecer toda la configuración"), nullptr);
   const auto* option = log.text("Restablecer toda la configuración");
-  EXPECT_EQ(screen.click({option->position.x + 5, option->position.y + 5}),
-            std::vector<Msg>{Msg::ClearSettings});
+  EXPECT_EQ(screen.click({option->position.x + 5, option->position.y + 5}), std::vector<Msg>{Msg::ClearSettings});
 }
 
 TEST_F(MenuButtonTest, Pictures) {
@@ -313,11 +295,10 @@ TEST_F(MenuButtonTest, Pictures) {
     const std::string theme = dark ? "dark" : "light";
     Screen<Msg> screen({320, 110}, 2);
     auto view = [] {
-      return Element<Msg>(
-          container<Msg>(row<Msg>(add_menu_button<Msg>(Msg::Add, Msg::FromList),
-                                  clear_menu_button<Msg>(Msg::Clear, Msg::ClearSettings))
-                             .spacing(8))
-              .padding(16));
+      return Element<Msg>(container<Msg>(row<Msg>(add_menu_button<Msg>(Msg::Add, Msg::FromList),
+                                                  clear_menu_button<Msg>(Msg::Clear, Msg::ClearSettings))
+                                             .spacing(8))
+                              .padding(16));
     };
     screen.view(view());
     const Rectangle add = add_bounds(screen);

@@ -45,13 +45,17 @@ TEST(MergeUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   const std::vector<Case> cases = {
-      {"PDF version 2.0", {pm::OutputOptionSelected{1, 5}},
+      {"PDF version 2.0",
+       {pm::OutputOptionSelected{1, 5}},
        [](const MergePanel& p) { EXPECT_EQ(p.pdf_version, PdfVersion::V2_0); }},
-      {"any list but 0 is the version", {pm::OutputOptionSelected{9, 0}},
+      {"any list but 0 is the version",
+       {pm::OutputOptionSelected{9, 0}},
        [](const MergePanel& p) { EXPECT_EQ(p.pdf_version, PdfVersion::V1_3); }},
-      {"Uncompress", {pm::OutputOptionSelected{0, 2}},
+      {"Uncompress",
+       {pm::OutputOptionSelected{0, 2}},
        [](const MergePanel& p) { EXPECT_EQ(p.compression, Compression::Uncompress); }},
-      {"an index past the list", {pm::OutputOptionSelected{0, 3}, pm::OutputOptionSelected{1, 6}},
+      {"an index past the list",
+       {pm::OutputOptionSelected{0, 3}, pm::OutputOptionSelected{1, 6}},
        [](const MergePanel& p) {
          EXPECT_EQ(p.compression, Compression::Compress);
          EXPECT_EQ(p.pdf_version, PdfVersion::V1_5);
@@ -71,19 +75,24 @@ TEST(MergeUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
          EXPECT_EQ(p.toc, pdf_core::TocPolicy::FromDocumentTitles);
          EXPECT_TRUE(p.overwrite);
        }},
-      {"the section toggles", {mm::ToggleMergeSettings{}, pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}},
+      {"the section toggles",
+       {mm::ToggleMergeSettings{}, pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}},
        [](const MergePanel& p) {
          EXPECT_FALSE(p.show_merge_settings);
          EXPECT_FALSE(p.show_destination);
          EXPECT_TRUE(p.show_advanced);
        }},
-      {"a typed destination is kept as typed", {pm::DestinationEdited{" /tmp/a b.pdf "}},
+      {"a typed destination is kept as typed",
+       {pm::DestinationEdited{" /tmp/a b.pdf "}},
        [](const MergePanel& p) { EXPECT_EQ(p.destination, " /tmp/a b.pdf "); }},
-      {"a picked destination", {pm::DestinationEdited{"x"}, pm::DestinationPicked{fs::path("/tmp/out/m.pdf")}},
+      {"a picked destination",
+       {pm::DestinationEdited{"x"}, pm::DestinationPicked{fs::path("/tmp/out/m.pdf")}},
        [](const MergePanel& p) { EXPECT_EQ(p.destination, "/tmp/out/m.pdf"); }},
-      {"a cancelled save dialog keeps the text", {pm::DestinationEdited{"x"}, pm::DestinationPicked{}},
+      {"a cancelled save dialog keeps the text",
+       {pm::DestinationEdited{"x"}, pm::DestinationPicked{}},
        [](const MergePanel& p) { EXPECT_EQ(p.destination, "x"); }},
-      {"a picked path that is not UTF-8", {pm::DestinationPicked{fs::path("/tmp/\xff.pdf")}},
+      {"a picked path that is not UTF-8",
+       {pm::DestinationPicked{fs::path("/tmp/\xff.pdf")}},
        [](const MergePanel& p) { EXPECT_EQ(p.destination, "/tmp/\xEF\xBF\xBD.pdf"); }},
   };
   for (const Case& c : cases) {
@@ -200,7 +209,8 @@ TEST(MergeUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
     MergePanel panel = with_rows({file_row("a.pdf"), file_row("b.pdf"), file_row("c.pdf")});
     panel.destination = c.destination;
     start_run(panel.run);
-    EXPECT_TRUE(merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Merging…"}}}).is_none());
+    EXPECT_TRUE(
+        merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Merging…"}}}).is_none());
     EXPECT_EQ(panel.run.status_text, "Merging…");
     EXPECT_TRUE(merge_update(panel, pm::Finished<std::uint32_t>{c.outcome}).is_none());
     EXPECT_FALSE(panel.run.running);
@@ -216,9 +226,15 @@ TEST(MergeUpdate, TheDoneLineNamesTheDestinationsRealEntry) {
     const char* typed;
     std::string name;
   };
-  for (const Case& c : {Case{"/tmp/out/merged.pdf", "merged.pdf"}, {"  /tmp/out/merged.pdf \t", "merged.pdf"},
-                        {"/tmp/out/..", "tmp"}, {"/tmp/out/.", "out"}, {"/tmp/out/./..//", "tmp"},
-                        {"/tmp/a/../b.pdf", "b.pdf"}, {"/", "/"}, {"/..", "/.."}, {"", ""}}) {
+  for (const Case& c : {Case{"/tmp/out/merged.pdf", "merged.pdf"},
+                        {"  /tmp/out/merged.pdf \t", "merged.pdf"},
+                        {"/tmp/out/..", "tmp"},
+                        {"/tmp/out/.", "out"},
+                        {"/tmp/out/./..//", "tmp"},
+                        {"/tmp/a/../b.pdf", "b.pdf"},
+                        {"/", "/"},
+                        {"/..", "/.."},
+                        {"", ""}}) {
     EXPECT_EQ(destination_name(c.typed), c.name) << c.typed;
   }
   // A relative path is named from the folder it is typed against.
@@ -239,7 +255,9 @@ TEST(MergeUpdate, CancelShowsTheCancelledLineAtOnceAndKeepsRunRefusedUntilTheOpe
   EXPECT_TRUE(panel.run.cancel.is_set());
   EXPECT_TRUE(merge_update(panel, pm::Run{}).is_none());
   // The cancelled run's late messages change nothing.
-  EXPECT_TRUE(merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Writing merged PDF…"}}}).is_none());
+  EXPECT_TRUE(
+      merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Writing merged PDF…"}}})
+          .is_none());
   EXPECT_TRUE(merge_update(panel, pm::Finished<std::uint32_t>{5u}).is_none());
   EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
   EXPECT_EQ(panel.run.progress_value, 0);

@@ -76,9 +76,9 @@ TEST_F(MergePage, RemoveAndTheMovesAnswerOnlyWhileTheirRowsExist) {
     std::optional<std::size_t> selected;
     bool remove, up, down;
   };
-  for (const Case& c : {Case{"no selection", std::nullopt, false, false, false},
-                        Case{"the first row", 0, true, false, true}, Case{"a middle row", 1, true, true, true},
-                        Case{"the last row", 2, true, true, false}}) {
+  for (const Case& c :
+       {Case{"no selection", std::nullopt, false, false, false}, Case{"the first row", 0, true, false, true},
+        Case{"a middle row", 1, true, true, true}, Case{"the last row", 2, true, true, false}}) {
     SCOPED_TRACE(c.name);
     MergePanel panel = three_rows();
     panel.list.selected = c.selected;

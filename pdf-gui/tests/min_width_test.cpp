@@ -44,9 +44,7 @@ TEST(MinWidth, GivesItsContentExactlyTheWidthWhateverTheParentOffers) {
   const Limits roomy({0, 0}, {600, 400});
   auto label = [] { return Element<Msg>(text("English").size(13)); };
   auto filling = [] { return Element<Msg>(container<Msg>(text("x").size(13)).width(Fill)); };
-  auto fixed = [](float w, float h) {
-    return [w, h] { return Element<Msg>(Space(Fixed(w), Fixed(h))); };
-  };
+  auto fixed = [](float w, float h) { return [w, h] { return Element<Msg>(Space(Fixed(w), Fixed(h))); }; };
   auto badge = [] { return Element<Msg>(button<Msg>(text("?").size(11)).padding(0)); };
   auto two_lines = [] { return Element<Msg>(text("Output compression").size(13)); };
   // clang-format off
@@ -85,18 +83,16 @@ TEST(MinWidth, PassesEventsAndOverlaysToItsContent) {
   auto view = [] {
     return Element<Msg>(column<Msg>(
         min_width_of<Msg>(180, std::nullopt, button<Msg>(text("Go").size(13)).on_press(1)),
-        min_width_of<Msg>(
-            180, std::nullopt,
-            pick_list<Msg, std::string>({"One", "Two"}, std::nullopt, [](const std::string& s) {
-              return s == "Two" ? 3 : 2;
-            }).text_size(13))));
+        min_width_of<Msg>(180, std::nullopt,
+                          pick_list<Msg, std::string>({"One", "Two"}, std::nullopt, [](const std::string& s) {
+                            return s == "Two" ? 3 : 2;
+                          }).text_size(13))));
   };
   screen.view(view());
   const Node& root = screen.ui().layout();
   const Rectangle go = root.children[0].bounds();
   const Rectangle list = root.children[1].bounds();
-  EXPECT_EQ(screen.click({go.x + 170, go.y + 5}),
-            std::vector<Msg>{1});  // past the word, inside 180 px
+  EXPECT_EQ(screen.click({go.x + 170, go.y + 5}), std::vector<Msg>{1});  // past the word, inside 180 px
 
   EXPECT_TRUE(screen.click({list.x + 170, list.y + 5}).empty());  // opens the list
   screen.view(view());

@@ -45,9 +45,24 @@ TEST(MixUpdate, APaceCellStoresTheNumberItReadsAsWhenItIsAtLeastTwoElseOne) {
     std::string text;
     std::uint32_t pace;
   };
-  for (const Case& c : {Case{"", 1}, {"0", 1}, {"1", 1}, {"2", 2}, {"+3", 3}, {" 7 ", 7}, {"\t12\u00a0", 12},
-                        {"\u30009\u2003", 9}, {"x", 1}, {"3x", 1}, {"-2", 1}, {"+", 1}, {"++3", 1}, {"1 2", 1},
-                        {"0007", 7}, {"4294967295", 4294967295u}, {"4294967296", 1}, {"99999999999999999999", 1}}) {
+  for (const Case& c : {Case{"", 1},
+                        {"0", 1},
+                        {"1", 1},
+                        {"2", 2},
+                        {"+3", 3},
+                        {" 7 ", 7},
+                        {"\t12\u00a0", 12},
+                        {"\u30009\u2003", 9},
+                        {"x", 1},
+                        {"3x", 1},
+                        {"-2", 1},
+                        {"+", 1},
+                        {"++3", 1},
+                        {"1 2", 1},
+                        {"0007", 7},
+                        {"4294967295", 4294967295u},
+                        {"4294967296", 1},
+                        {"99999999999999999999", 1}}) {
     SCOPED_TRACE("\"" + c.text + "\"");
     MixPanel panel = with_rows({mix_row("a.pdf"), mix_row("b.pdf")});
     panel.list.rows[1].pace = 5;
@@ -127,21 +142,27 @@ TEST(MixUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   const std::vector<Case> cases = {
-      {"list 1 index 0 is PDF 1.3", {pm::OutputOptionSelected{1, 0}},
+      {"list 1 index 0 is PDF 1.3",
+       {pm::OutputOptionSelected{1, 0}},
        [](const MixPanel& p) { EXPECT_EQ(p.pdf_version, PdfVersion::V1_3); }},
-      {"list 0 index 1 is Neutral", {pm::OutputOptionSelected{0, 1}},
+      {"list 0 index 1 is Neutral",
+       {pm::OutputOptionSelected{0, 1}},
        [](const MixPanel& p) { EXPECT_EQ(p.compression, Compression::Neutral); }},
       {"overwrite", {pm::OverwriteToggled{true}}, [](const MixPanel& p) { EXPECT_TRUE(p.overwrite); }},
-      {"the section toggles", {pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}},
+      {"the section toggles",
+       {pm::ToggleDestinationSection{}, pm::ToggleAdvanced{}},
        [](const MixPanel& p) {
          EXPECT_FALSE(p.show_destination);
          EXPECT_TRUE(p.show_advanced);
        }},
-      {"a typed destination is kept as typed", {pm::DestinationEdited{" /tmp/a b.pdf "}},
+      {"a typed destination is kept as typed",
+       {pm::DestinationEdited{" /tmp/a b.pdf "}},
        [](const MixPanel& p) { EXPECT_EQ(p.destination, " /tmp/a b.pdf "); }},
-      {"a picked destination", {pm::DestinationEdited{"x"}, pm::DestinationPicked{fs::path("/tmp/out/m.pdf")}},
+      {"a picked destination",
+       {pm::DestinationEdited{"x"}, pm::DestinationPicked{fs::path("/tmp/out/m.pdf")}},
        [](const MixPanel& p) { EXPECT_EQ(p.destination, "/tmp/out/m.pdf"); }},
-      {"a cancelled save dialog keeps the text", {pm::DestinationEdited{"x"}, pm::DestinationPicked{}},
+      {"a cancelled save dialog keeps the text",
+       {pm::DestinationEdited{"x"}, pm::DestinationPicked{}},
        [](const MixPanel& p) { EXPECT_EQ(p.destination, "x"); }},
   };
   for (const Case& c : cases) {
@@ -204,7 +225,8 @@ TEST(MixUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
     MixPanel panel = with_rows({mix_row("a.pdf")});
     panel.destination = c.destination;
     ASSERT_FALSE(mix_update(panel, pm::Run{}).is_none());
-    EXPECT_TRUE(mix_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Mixing…"}}}).is_none());
+    EXPECT_TRUE(
+        mix_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Mixing…"}}}).is_none());
     EXPECT_EQ(panel.run.status_text, "Mixing…");
     EXPECT_TRUE(panel.run.running);
     EXPECT_TRUE(mix_update(panel, pm::Finished<std::uint32_t>{c.outcome}).is_none());
@@ -251,9 +273,9 @@ TEST(MixUpdate, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMessages
   EXPECT_FALSE(panel.run.status_is_error);
   EXPECT_EQ(panel.run.progress_value, 0);
   EXPECT_TRUE(mix_update(panel, pm::Run{}).is_none()) << "refused while the operation has not ended";
-  for (const MixMessage& late :
-       {MixMessage{pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Pages{3, 4}}}},
-        MixMessage{pm::Finished<std::uint32_t>{5u}}, MixMessage{pm::Finished<std::uint32_t>{std::string("broken")}}}) {
+  for (const MixMessage& late : {MixMessage{pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Pages{3, 4}}}},
+                                 MixMessage{pm::Finished<std::uint32_t>{5u}},
+                                 MixMessage{pm::Finished<std::uint32_t>{std::string("broken")}}}) {
     EXPECT_TRUE(mix_update(panel, late).is_none());
     EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
     EXPECT_FALSE(panel.run.status_is_error);
@@ -310,9 +332,9 @@ class MixRuns : public testing::PageRuns<MixPanel, MixMessage> {
 // time, B goes last to first, A's second row all four pages last to first:
 // turn 1: A1 A2 | B3 | A4; turn 2: A3 | B2 | A3; turn 3: B1 | A2; turn 4: A1.
 TEST_F(MixRuns, AFileAddedTwiceAndUnlockedByItsPasswordIsInterleavedByEachRowsPaceAndDirection) {
-  const fs::path a = fixtures::write_file(
-      dir_ / "a.pdf",
-      fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 4, .label = "Alpha"}), fixtures::Cipher::Aes128, password, "o"));
+  const fs::path a =
+      fixtures::write_file(dir_ / "a.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 4, .label = "Alpha"}),
+                                                                 fixtures::Cipher::Aes128, password, "o"));
   const fs::path b = fixtures::write_file(dir_ / "b.pdf", fixtures::make_pdf({.pages = 3, .label = "Beta"}));
   load({a, b, a});
   ASSERT_EQ(panel().list.rows.size(), 3u);
@@ -343,8 +365,9 @@ TEST_F(MixRuns, AFileAddedTwiceAndUnlockedByItsPasswordIsInterleavedByEachRowsPa
   EXPECT_EQ(panel().run.progress_value, 1);
   const fixtures::CheckResult check = fixtures::qpdf_check(output);
   EXPECT_TRUE(check.ok) << check.output;
-  EXPECT_EQ(fixtures::page_texts(output), (std::vector<std::string>{"Alpha 1", "Alpha 2", "Beta 3", "Alpha 4", "Alpha 3",
-                                                                    "Beta 2", "Alpha 3", "Beta 1", "Alpha 2", "Alpha 1"}));
+  EXPECT_EQ(fixtures::page_texts(output),
+            (std::vector<std::string>{"Alpha 1", "Alpha 2", "Beta 3", "Alpha 4", "Alpha 3", "Beta 2", "Alpha 3",
+                                      "Beta 1", "Alpha 2", "Alpha 1"}));
   EXPECT_EQ(dir_.file_names(), (std::vector<std::string>{"a.pdf", "b.pdf", "mixed.pdf"}));
 }
 
@@ -363,13 +386,9 @@ TEST_F(MixRuns, AnExistingDestinationIsKeptAndTheCoresErrorIsShown) {
   EXPECT_EQ(fixtures::read_file(output), "keep me");
 }
 
-TEST_F(MixRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) {
-  expect_empty_table_error("no input files to mix");
-}
+TEST_F(MixRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) { expect_empty_table_error("no input files to mix"); }
 
-TEST_F(MixRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) {
-  expect_cancel_on_its_way("mix");
-}
+TEST_F(MixRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) { expect_cancel_on_its_way("mix"); }
 
 }  // namespace
 }  // namespace vintrelsheaf

@@ -38,10 +38,10 @@ const toolkit::Size whole_page{1300, 1000};
 
 MixPanel three_rows() {
   MixPanel panel = mix_columns();
-  panel.list.rows = {MixInput{file_row("odd-pages-scan.pdf", 2'400'000, 12, 1'700'000'000), 1, false},
-                     MixInput{file_row("even-pages-scan.pdf", 2'300'000, 12, 1'700'000'500, LockState::Locked), 17,
-                              true},
-                     MixInput{file_row("cover.pdf", 52'000, 10, 1'695'000'000, LockState::Unlocked), 2, false}};
+  panel.list.rows = {
+      MixInput{file_row("odd-pages-scan.pdf", 2'400'000, 12, 1'700'000'000), 1, false},
+      MixInput{file_row("even-pages-scan.pdf", 2'300'000, 12, 1'700'000'500, LockState::Locked), 17, true},
+      MixInput{file_row("cover.pdf", 52'000, 10, 1'695'000'000, LockState::Unlocked), 2, false}};
   panel.list.rows[2].file.page_ranges = "1-3";
   panel.list.rows[2].file.selected_pages = 3;
   return panel;
@@ -125,10 +125,12 @@ TEST_F(MixPage, CollapsingTheDestinationHidesItsRowsAndTheAdvancedOptionsStartHi
   panel.show_destination = false;
   log = show(panel);
   EXPECT_TRUE(log.text(tr("common.destination_file")));
-  for (const char* key : {"common.overwrite_exists", "common.hide_advanced", "output_options.compression", "common.browse"})
+  for (const char* key :
+       {"common.overwrite_exists", "common.hide_advanced", "output_options.compression", "common.browse"})
     EXPECT_FALSE(log.text(tr(key))) << key;
 
-  EXPECT_EQ(click_text(panel, tr("common.destination_file")), std::vector<MixMessage>{pm::ToggleDestinationSection{}});
+  EXPECT_EQ(click_text(panel, tr("common.destination_file")),
+            std::vector<MixMessage>{pm::ToggleDestinationSection{}});
   panel.show_destination = true;
   EXPECT_EQ(click_text(panel, tr("common.hide_advanced")), std::vector<MixMessage>{pm::ToggleAdvanced{}});
   EXPECT_EQ(click_text(panel, tr("common.browse")), std::vector<MixMessage>{pm::BrowseDestination{}});
@@ -159,7 +161,7 @@ TEST_F(MixPage, TheEmptyTableTextStaysInSightWhenTheColumnsAreWiderThanTheWindow
 struct Scene {
   std::string name;
   MixPanel panel;
-  bool scrolled = false;      // shows the bottom of the page: the status banner and the run row
+  bool scrolled = false;     // shows the bottom of the page: the status banner and the run row
   bool table_right = false;  // the table scrolled sideways to its pace and reverse cells
 };
 
@@ -173,8 +175,9 @@ std::vector<Scene> scenes() {
   all.push_back({"rows_right", rows, false, true});
   MixPanel running = rows;
   start_run(running.run);
-  running.run.status_text = "Interleaving pages (odd-pages-scan.pdf: pace 1 (normal), even-pages-scan.pdf: pace 17 "
-                            "(reversed), cover.pdf: pace 2 (normal))…";
+  running.run.status_text =
+      "Interleaving pages (odd-pages-scan.pdf: pace 1 (normal), even-pages-scan.pdf: pace 17 "
+      "(reversed), cover.pdf: pace 2 (normal))…";
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   MixPanel done = rows;
@@ -209,7 +212,8 @@ TEST_P(MixPictures, EveryStateOfThePage) {
       screen.wheel(0, -40);  // right
     }
     const toolkit::Pixels pixels = screen.picture("mix_" + scene.name + suffix());
-    EXPECT_TRUE(pixel_is(pixels, 6, page_area.height - 4, current_palette().page_background)) << "the page background";
+    EXPECT_TRUE(pixel_is(pixels, 6, page_area.height - 4, current_palette().page_background))
+        << "the page background";
   }
 }
 

@@ -63,7 +63,9 @@ class OptimizeStreamTest : public ::testing::Test {
   toolkit::Task<Message> update(Page& page, Message message) {
     if (std::holds_alternative<RunPressed>(message)) {
       start_run(page.run);
-      auto to_message = [marker = stream_end_.marker()](ProgressEvent e) -> Message { return WorkerEvent{std::move(e)}; };
+      auto to_message = [marker = stream_end_.marker()](ProgressEvent e) -> Message {
+        return WorkerEvent{std::move(e)};
+      };
       return optimize_stream_task(page.run, next_job_(page.run.cancel), to_message, starter_);
     }
     if (std::holds_alternative<Cancel>(message)) {
@@ -104,7 +106,8 @@ TEST_F(OptimizeStreamTest, EveryEventComesBackUnchangedAndNothingFollowsFinished
        {ev::FileStarted{"a.pdf", 1, 1}, ev::Images{1, 2}, ev::FileDone{"a.pdf", 1}, ev::Finished{}}},
       {"the core's batch over no files",
        [](pdf_core::CancelToken cancel) { return optimize_run_job({}, std::move(cancel)); },
-       start_operation_thread, {ev::Finished{}}},
+       start_operation_thread,
+       {ev::Finished{}}},
       {"a batch that unwinds",
        [](pdf_core::CancelToken) -> OptimizeRunJob {
          return [](ProgressSender progress, pdf_core::RunFlag flag) {
@@ -113,7 +116,8 @@ TEST_F(OptimizeStreamTest, EveryEventComesBackUnchangedAndNothingFollowsFinished
            throw std::runtime_error("broken");
          };
        },
-       start_operation_thread, {ev::FileStarted{"a.pdf", 1, 1}, ev::Finished{}}},
+       start_operation_thread,
+       {ev::FileStarted{"a.pdf", 1, 1}, ev::Finished{}}},
       {"a batch without a thread",
        [](pdf_core::CancelToken cancel) { return optimize_run_job({}, std::move(cancel)); },
        [](toolkit::UniqueFunction<void()>) -> std::optional<std::string> { return "refused"; },

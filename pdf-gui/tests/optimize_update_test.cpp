@@ -98,9 +98,9 @@ TEST(OptimizeUpdate, EverySwitchAndQualityReachesEveryJob) {
 }
 
 TEST(OptimizeUpdate, TheJobsNameTheirFilesOutputsPasswordsAndRows) {
-  OptimizePanel panel = with_rows({row("summary.final.pdf", 10), row("locked.pdf", 20, "/pdfs", LockState::Locked),
-                                   row("\xff.pdf", 30)},
-                                  " \t/out dir \n");
+  OptimizePanel panel = with_rows(
+      {row("summary.final.pdf", 10), row("locked.pdf", 20, "/pdfs", LockState::Locked), row("\xff.pdf", 30)},
+      " \t/out dir \n");
   store_password(panel.passwords, panel.list.rows[1].info.path, "secret");
   const auto plan = optimize_plan(panel);
   ASSERT_TRUE(std::holds_alternative<OptimizePlan>(plan));
@@ -116,7 +116,8 @@ TEST(OptimizeUpdate, TheJobsNameTheirFilesOutputsPasswordsAndRows) {
     EXPECT_EQ(p.jobs[i].name, panel.list.rows[i].info.name);
     EXPECT_EQ(p.jobs[i].row, i);
     EXPECT_FALSE(p.jobs[i].sender);
-    EXPECT_EQ(p.files[i], (OptimizeRunFile{panel.list.rows[i].info.path, p.jobs[i].output, panel.list.rows[i].info.size}));
+    EXPECT_EQ(p.files[i],
+              (OptimizeRunFile{panel.list.rows[i].info.path, p.jobs[i].output, panel.list.rows[i].info.size}));
   }
 }
 
@@ -131,10 +132,14 @@ TEST(OptimizeUpdate, RunChecksPasswordsFilesFolderAndThenOutputsThatWouldCollide
       {"a locked row comes first", {row("a.pdf", 1, "/x", LockState::Locked)}, "", tr("common.enter_passwords")},
       {"no rows", {}, "/out", "Add at least one PDF file to optimize."},
       {"a folder of blanks", {row("a.pdf")}, " \t ", "Select an output directory."},
-      {"two inputs of one name", {row("a.pdf", 1, "/x"), row("a.pdf", 1, "/y")}, "/out",
+      {"two inputs of one name",
+       {row("a.pdf", 1, "/x"), row("a.pdf", 1, "/y")},
+       "/out",
        "duplicate output path for a.pdf: /out/a_optimized.pdf"},
       {"names that differ in letter case", {row("a.pdf", 1, "/x"), row("A.pdf", 1, "/y")}, "/out", std::nullopt},
-      {"two names that are not UTF-8", {row("\xfe.pdf"), row("\xff.pdf")}, "/out",
+      {"two names that are not UTF-8",
+       {row("\xfe.pdf"), row("\xff.pdf")},
+       "/out",
        "duplicate output path for \xff.pdf: /out/output_optimized.pdf"},
   };
   for (const Case& c : cases) {
@@ -229,22 +234,32 @@ TEST(OptimizeSummary, TheLineAfterEveryFileIsDoneSomeFailedOrNoneWasOptimized) {
     OptimizeOutcomeLine line;
   };
   const std::vector<Case> cases = {
-      {"two files done", Language::English,
+      {"two files done",
+       Language::English,
        {{5 * mib, std::nullopt, 10 * mib, "a"}, {2 * mib, std::nullopt, 6 * mib, "b"}},
        {"Done — 2 files optimized, 16.0 MB → 7.0 MB (56% smaller)", false}},
-      {"in Spanish", Language::Spanish,
+      {"in Spanish",
+       Language::Spanish,
        {{5 * mib, std::nullopt, 10 * mib, "a"}, {2 * mib, std::nullopt, 6 * mib, "b"}},
        {"Listo — 2 archivos optimizados, 16.0 MB → 7.0 MB (56% menos)", false}},
-      {"an output that grew saves nothing", Language::English, {{3 * mib, std::nullopt, 2 * mib, "a"}},
+      {"an output that grew saves nothing",
+       Language::English,
+       {{3 * mib, std::nullopt, 2 * mib, "a"}},
        {"Done — 1 files optimized, 2.0 MB → 3.0 MB (0% smaller)", false}},
-      {"an unread output size counts 0", Language::English, {{std::nullopt, std::nullopt, mib, "a"}},
+      {"an unread output size counts 0",
+       Language::English,
+       {{std::nullopt, std::nullopt, mib, "a"}},
        {"Done — 1 files optimized, 1.0 MB → 0.0 MB (100% smaller)", false}},
-      {"empty inputs", Language::English, {{0, std::nullopt, 0, "a"}},
+      {"empty inputs",
+       Language::English,
+       {{0, std::nullopt, 0, "a"}},
        {"Done — 1 files optimized, 0.0 MB → 0.0 MB (0% smaller)", false}},
-      {"one of three failed", Language::English,
+      {"one of three failed",
+       Language::English,
        {{1, std::nullopt, 2, "a"}, {std::nullopt, "bad", 2, "b"}, {1, std::nullopt, 2, "c"}},
        {"Completed with errors — 2 of 3 files optimized successfully. See details below.", false}},
-      {"all failed: the first failure", Language::English,
+      {"all failed: the first failure",
+       Language::English,
        {{std::nullopt, "first", 2, "a"}, {std::nullopt, "second", 2, "b"}, {std::nullopt, "third", 2, "c"}},
        {"Failed — no files were optimized. first", true}},
       {"no result at all", Language::Spanish, {}, {"Error — no se optimizó ningún archivo. error desconocido", true}},
@@ -311,10 +326,9 @@ TEST_F(OptimizeResults, RemovedRowsAndAnEditedFolderDoNotMisplaceResults) {
   EXPECT_EQ(row_names(panel_), (std::vector<std::string>{"b.pdf", "c.pdf"}));
   EXPECT_EQ(size_of("c.pdf"), 300u) << "read where the run wrote it";
   EXPECT_EQ(size_of("b.pdf"), std::nullopt);
-  EXPECT_EQ(panel_.file_outcomes,
-            (std::vector<OptimizeFileOutcome>{{300, std::nullopt, 3000, "c.pdf"},
-                                              {100, std::nullopt, 1000, "a.pdf"},
-                                              {std::nullopt, "b failed", 2000, "b.pdf"}}))
+  EXPECT_EQ(panel_.file_outcomes, (std::vector<OptimizeFileOutcome>{{300, std::nullopt, 3000, "c.pdf"},
+                                                                    {100, std::nullopt, 1000, "a.pdf"},
+                                                                    {std::nullopt, "b failed", 2000, "b.pdf"}}))
       << "a removed row's result still counts with its own sizes";
   event(ev::Finished{});
   EXPECT_EQ(panel_.run.status_text,
@@ -327,7 +341,8 @@ TEST_F(OptimizeResults, EventsOfJobsTheRunDoesNotKnow) {
   event(ev::FileFailed{"x.pdf", "no such row", 9});
   EXPECT_TRUE(panel_.file_outcomes.empty()) << "no job and no row of that name";
   event(ev::FileFailed{"b.pdf", "matched by name", 7});
-  EXPECT_EQ(panel_.file_outcomes, (std::vector<OptimizeFileOutcome>{{std::nullopt, "matched by name", 2000, "b.pdf"}}));
+  EXPECT_EQ(panel_.file_outcomes,
+            (std::vector<OptimizeFileOutcome>{{std::nullopt, "matched by name", 2000, "b.pdf"}}));
   event(ev::FileDone{"a.pdf", 0});  // taken as the first job
   EXPECT_EQ(size_of("a.pdf"), 100u);
 }
@@ -371,8 +386,9 @@ TEST_F(OptimizeResults, ARunThatGoesOnThroughAResetStillEndsWithItsOwnResults) {
 TEST(OptimizeUpdate, LoadsAndSelectionsFillAnEmptyFolderThatFollowsTheDocuments) {
   OptimizePanel panel = with_rows({}, "");
   panel.loading = true;
-  EXPECT_TRUE(optimize_update(panel, ft::FilesLoaded<OptimizeRow>{{row("a.pdf", 1, "/first"), row("b.pdf", 1, "/second")}})
-                  .is_none());
+  EXPECT_TRUE(
+      optimize_update(panel, ft::FilesLoaded<OptimizeRow>{{row("a.pdf", 1, "/first"), row("b.pdf", 1, "/second")}})
+          .is_none());
   EXPECT_FALSE(panel.loading);
   EXPECT_EQ(panel.list.selected, 0u) << "the first row is selected";
   EXPECT_EQ(panel.output_dir, "/first");
@@ -401,9 +417,10 @@ TEST(OptimizeUpdate, ARowReloadedWithItsPasswordLosesItsOldSize) {
 
 TEST(OptimizeUpdate, TheSectionsAndTheFolder) {
   OptimizePanel panel = with_rows({});
-  for (OptimizeMessage m : {OptimizeMessage{om::ToggleLosslessSection{}}, OptimizeMessage{om::ToggleImageSection{}},
-                            OptimizeMessage{om::ToggleContentRemovalSection{}}, OptimizeMessage{pm::ToggleOutputSettings{}},
-                            OptimizeMessage{pm::OutputDirPicked{fs::path("/picked")}}, OptimizeMessage{pm::OutputDirPicked{}}})
+  for (OptimizeMessage m :
+       {OptimizeMessage{om::ToggleLosslessSection{}}, OptimizeMessage{om::ToggleImageSection{}},
+        OptimizeMessage{om::ToggleContentRemovalSection{}}, OptimizeMessage{pm::ToggleOutputSettings{}},
+        OptimizeMessage{pm::OutputDirPicked{fs::path("/picked")}}, OptimizeMessage{pm::OutputDirPicked{}}})
     EXPECT_TRUE(optimize_update(panel, m).is_none());
   EXPECT_FALSE(panel.show_lossless_section || panel.show_image_section || panel.show_content_removal_section ||
                panel.show_output_settings);
@@ -500,7 +517,8 @@ TEST_F(OptimizeRuns, AFileThatCannotBeOptimizedIsListedAndTheOthersStillAre) {
   ASSERT_TRUE(ended());
   loop_.process();
 
-  EXPECT_EQ(panel().run.status_text, "Completed with errors — 1 of 2 files optimized successfully. See details below.");
+  EXPECT_EQ(panel().run.status_text,
+            "Completed with errors — 1 of 2 files optimized successfully. See details below.");
   ASSERT_EQ(panel().file_outcomes.size(), 2u);
   EXPECT_EQ(out_.file_names(), (Texts{"good_optimized.pdf"}));
   EXPECT_TRUE(fixtures::qpdf_check(out_ / "good_optimized.pdf").ok);

@@ -59,20 +59,20 @@ TEST_F(OptimizePage, EverySwitchSendsItsToggleAndTheToolbarStaysUsableDuringARun
   };
   OptimizePanel panel = three_rows();
   start_run(panel.run);
-  for (const Case& c : {Case{"optimize.remove_metadata", om::RemoveMetadataToggled{false}},
-                        Case{"optimize.remove_unused", om::RemoveUnusedToggled{false}},
-                        Case{"optimize.compress_streams", om::CompressStreamsToggled{false}},
-                        Case{"optimize.rebuild_structure", om::RebuildStructureToggled{false}},
-                        Case{"optimize.optimize_images", om::OptimizeImagesToggled{false}},
-                        Case{"optimize.remove_annotations", om::RemoveAnnotationsToggled{false}},
-                        Case{"optimize.remove_forms", om::RemoveFormsToggled{false}},
-                        Case{"optimize.remove_attachments", om::RemoveAttachmentsToggled{false}},
-                        Case{"common.overwrite_exists", pm::OverwriteToggled{true}},
-                        Case{"optimize.lossless_section", om::ToggleLosslessSection{}},
-                        Case{"optimize.image_section", om::ToggleImageSection{}},
-                        Case{"optimize.content_removal", om::ToggleContentRemovalSection{}},
-                        Case{"common.output_settings", pm::ToggleOutputSettings{}},
-                        Case{"common.browse", pm::BrowseOutputDir{}}}) {
+  for (const Case& c :
+       {Case{"optimize.remove_metadata", om::RemoveMetadataToggled{false}},
+        Case{"optimize.remove_unused", om::RemoveUnusedToggled{false}},
+        Case{"optimize.compress_streams", om::CompressStreamsToggled{false}},
+        Case{"optimize.rebuild_structure", om::RebuildStructureToggled{false}},
+        Case{"optimize.optimize_images", om::OptimizeImagesToggled{false}},
+        Case{"optimize.remove_annotations", om::RemoveAnnotationsToggled{false}},
+        Case{"optimize.remove_forms", om::RemoveFormsToggled{false}},
+        Case{"optimize.remove_attachments", om::RemoveAttachmentsToggled{false}},
+        Case{"common.overwrite_exists", pm::OverwriteToggled{true}},
+        Case{"optimize.lossless_section", om::ToggleLosslessSection{}},
+        Case{"optimize.image_section", om::ToggleImageSection{}},
+        Case{"optimize.content_removal", om::ToggleContentRemovalSection{}},
+        Case{"common.output_settings", pm::ToggleOutputSettings{}}, Case{"common.browse", pm::BrowseOutputDir{}}}) {
     EXPECT_EQ(click_text(panel, tr(c.key)), Sent{c.sent}) << c.key;
   }
   panel.list.selected = 1;
@@ -93,7 +93,8 @@ TEST_F(OptimizePage, WithImagesOffTheQualityIsGreyedAndShownAsText) {
   const testing::DrawnText* quality = log.text(image_quality_label(ImageQuality::Small));
   ASSERT_TRUE(quality);
   EXPECT_EQ(click_text(panel, image_quality_label(ImageQuality::Small)), Sent{}) << "it opens the list";
-  EXPECT_EQ(click_text(panel, image_quality_label(ImageQuality::Maximum)), Sent{om::ImageQualitySelected{ImageQuality::Maximum}})
+  EXPECT_EQ(click_text(panel, image_quality_label(ImageQuality::Maximum)),
+            Sent{om::ImageQualitySelected{ImageQuality::Maximum}})
       << "the list shows every level";
 
   panel.optimize_images = false;
@@ -105,7 +106,8 @@ TEST_F(OptimizePage, WithImagesOffTheQualityIsGreyedAndShownAsText) {
   EXPECT_TRUE(testing::near(quality->color, palette.muted_text));
   bool greyed = false;
   for (const testing::DrawnQuad& q : log.quads)
-    greyed |= q.bounds.contains(label->position) && testing::near(q.background, toolkit::Color{136 / 255.f, 136 / 255.f, 136 / 255.f, 0.4f});
+    greyed |= q.bounds.contains(label->position) &&
+              testing::near(q.background, toolkit::Color{136 / 255.f, 136 / 255.f, 136 / 255.f, 0.4f});
   EXPECT_TRUE(greyed) << "the box behind the quality";
   EXPECT_EQ(click_text(panel, image_quality_label(ImageQuality::Small)), Sent{});
   EXPECT_FALSE(log.text(image_quality_label(ImageQuality::Maximum)));
@@ -170,11 +172,11 @@ std::vector<Scene> scenes() {
   all.push_back({"done_bottom", done, true});
   OptimizePanel failed = rows;
   failed.list.rows[0].optimized_size = 11 * mib;
-  failed.file_outcomes = {{11 * mib, std::nullopt, 24 * mib + 300'000, "annual-report-2023.pdf"},
-                          {std::nullopt, "output file already exists: /home/ana/Documents/contract_optimized.pdf",
-                           52'000, "contract.pdf"},
-                          {std::nullopt, "Failed to load scanned-invoices.pdf: file is damaged", 9 * mib,
-                           "scanned-invoices.pdf"}};
+  failed.file_outcomes = {
+      {11 * mib, std::nullopt, 24 * mib + 300'000, "annual-report-2023.pdf"},
+      {std::nullopt, "output file already exists: /home/ana/Documents/contract_optimized.pdf", 52'000,
+       "contract.pdf"},
+      {std::nullopt, "Failed to load scanned-invoices.pdf: file is damaged", 9 * mib, "scanned-invoices.pdf"}};
   failed.run.progress_value = 1;
   all.push_back({"partial", failed, true});
   OptimizePanel none = failed;

@@ -72,7 +72,8 @@ TEST_F(PasswordFiles, RefusalsAreInTheLanguageCurrentAtTheTrial) {
 }
 
 TEST_F(PasswordFiles, AFileThatCannotBeReadGivesTheCoresOwnTextNotAPasswordText) {
-  for (const fs::path& path : {dir_ / "gone.pdf", fixtures::write_file(dir_ / "damaged.pdf", fixtures::damaged_pdf())}) {
+  for (const fs::path& path :
+       {dir_ / "gone.pdf", fixtures::write_file(dir_ / "damaged.pdf", fixtures::damaged_pdf())}) {
     const auto refusal = try_password(path, "user pw");
     ASSERT_TRUE(refusal.has_value()) << path;
     EXPECT_TRUE(refusal->starts_with("qpdf error: ")) << *refusal;
@@ -114,12 +115,19 @@ TEST(AnyLockedWithoutPassword, OnlyLockedRowsWithoutAStoredPasswordCount) {
   const pdf_core::PasswordMap none;
   const std::vector<Case> cases = {
       {"no rows", {}, &none, false},
-      {"unencrypted and unlocked rows", {row("/in/a.pdf", LockState::Unencrypted), row("/in/b.pdf", LockState::Unlocked)}, &none, false},
+      {"unencrypted and unlocked rows",
+       {row("/in/a.pdf", LockState::Unencrypted), row("/in/b.pdf", LockState::Unlocked)},
+       &none,
+       false},
       {"a locked row, empty map", {row("/in/locked.pdf", LockState::Locked)}, &none, true},
       {"a locked row with its password and an unlocked row",
-       {row("/in/locked.pdf", LockState::Locked), row("/in/b.pdf", LockState::Unlocked)}, &stored, false},
+       {row("/in/locked.pdf", LockState::Locked), row("/in/b.pdf", LockState::Unlocked)},
+       &stored,
+       false},
       {"another locked row lacks one",
-       {row("/in/locked.pdf", LockState::Locked), row("/in/other.pdf", LockState::Locked)}, &stored, true},
+       {row("/in/locked.pdf", LockState::Locked), row("/in/other.pdf", LockState::Locked)},
+       &stored,
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(any_locked_without_password(c.rows, *c.passwords), c.expected) << c.what;
 
@@ -136,12 +144,9 @@ TEST(IsNonBlank, TrimsEveryUnicodeWhiteSpaceCharacter) {
     bool expected;
   };
   const Case cases[] = {
-      {"", false},
-      {"   ", false},
-      {"\t\n\r\v\f", false},
-      {"\u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\u0085", false},
-      {" a ", true},
-      {"\u3000x\u3000", true},
+      {"", false},           {"   ", false},
+      {"\t\n\r\v\f", false}, {"\u00A0\u1680\u2000\u200A\u2028\u2029\u202F\u205F\u3000\u0085", false},
+      {" a ", true},         {"\u3000x\u3000", true},
       {"\uFEFF", true},  // the byte-order mark is not white space
       {"\u200B", true},  // nor is the zero-width space
       {"\xFF", true},    // a stray byte is something

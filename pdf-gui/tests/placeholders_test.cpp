@@ -41,10 +41,8 @@ TEST(Placeholders, ReplaceNamedValuesLeftToRight) {
 }
 
 TEST(Placeholders, IntegersArePlainDecimalDigits) {
-  EXPECT_EQ(Placeholder("n", std::numeric_limits<std::uint64_t>::max()).value,
-            "18446744073709551615");
-  EXPECT_EQ(Placeholder("n", std::numeric_limits<std::int64_t>::min()).value,
-            "-9223372036854775808");
+  EXPECT_EQ(Placeholder("n", std::numeric_limits<std::uint64_t>::max()).value, "18446744073709551615");
+  EXPECT_EQ(Placeholder("n", std::numeric_limits<std::int64_t>::min()).value, "-9223372036854775808");
   EXPECT_EQ(Placeholder("n", std::uint8_t{8}).value, "8");
   EXPECT_EQ(Placeholder("n", 1234567).value, "1234567");
 }

@@ -56,17 +56,14 @@ toolkit::Element<Msg> field_popup() {
 toolkit::Element<Msg> page(bool with_popup) {
   std::optional<toolkit::Element<Msg>> popup;
   if (with_popup) popup.emplace(field_popup());
-  auto anchor = toolkit::tooltip<Msg>(
-      toolkit::button<Msg>(toolkit::Space(16, 16)).padding(0).on_press("anchor"),
-      toolkit::text("tip"), toolkit::tip::Position::Top);
+  auto anchor = toolkit::tooltip<Msg>(toolkit::button<Msg>(toolkit::Space(16, 16)).padding(0).on_press("anchor"),
+                                      toolkit::text("tip"), toolkit::tip::Position::Top);
   auto row = [](float height) {
-    return toolkit::mouse_area<Msg>(
-               toolkit::container<Msg>(toolkit::space()).width(300).height(height))
+    return toolkit::mouse_area<Msg>(toolkit::container<Msg>(toolkit::space()).width(300).height(height))
         .on_press("below");
   };
   return toolkit::scrollable<Msg>(
-             toolkit::column<Msg>(row(100), PopupAnchor<Msg>(std::move(anchor), std::move(popup)),
-                                  row(500)))
+             toolkit::column<Msg>(row(100), PopupAnchor<Msg>(std::move(anchor), std::move(popup)), row(500)))
       .width(300)
       .height(200);
 }

@@ -18,10 +18,8 @@ TEST(PrefixRefusal, SaysWhyAPrefixIsNotSavedInTheCurrentLanguage) {
       {Language::English, "", std::nullopt},
       {Language::English, "Report_ ", "Not saved: the prefix cannot begin or end with a space."},
       {Language::English, "a;b", "Not saved: the prefix cannot hold \";\", \"#\" or a line break."},
-      {Language::Spanish, " Informe",
-       "No guardado: el prefijo no puede empezar ni terminar con un espacio."},
-      {Language::Spanish, "a#b",
-       "No guardado: el prefijo no puede contener \";\", \"#\" ni saltos de línea."},
+      {Language::Spanish, " Informe", "No guardado: el prefijo no puede empezar ni terminar con un espacio."},
+      {Language::Spanish, "a#b", "No guardado: el prefijo no puede contener \";\", \"#\" ni saltos de línea."},
   };
   for (const auto& c : cases) {
     set_locale(c.language);

@@ -20,9 +20,9 @@
 #include "pdf_core/insert.hpp"
 #include "pdf_core/merge.hpp"
 #include "pdf_core/mix.hpp"
+#include "pdf_core/reader.hpp"
 #include "pdf_core/rotate.hpp"
 #include "pdf_core/split.hpp"
-#include "pdf_core/reader.hpp"
 #include "support/run_harness.hpp"
 #include "widgets/progress.hpp"
 
@@ -61,7 +61,8 @@ using JobMaker = std::function<RunJob<std::uint32_t>(pdf_core::CancelToken)>;
 
 // A job in the frame of the core's job bodies: the work gets the progress sender, whose last handle
 // is gone before the outcome is sent, and the run flag is cleared last.
-JobMaker fake_job(std::function<pdf_core::Result<std::uint32_t>(const ProgressSender&, const pdf_core::CancelToken&)> work) {
+JobMaker fake_job(
+    std::function<pdf_core::Result<std::uint32_t>(const ProgressSender&, const pdf_core::CancelToken&)> work) {
   return [work](pdf_core::CancelToken cancel) -> RunJob<std::uint32_t> {
     return [work, cancel](ProgressSender progress, pdf_core::OutcomeSender<std::uint32_t> outcome,
                           pdf_core::RunFlag flag) {
@@ -85,7 +86,9 @@ class ProgressStreamTest : public ::testing::Test {
     loop_.dispatch(RunPressed{});
   }
   bool run_until(const std::function<bool(const Page&)>& done) { return loop_.run_until(done); }
-  bool finished() { return run_until([](const Page& p) { return !p.outcomes.empty(); }); }
+  bool finished() {
+    return run_until([](const Page& p) { return !p.outcomes.empty(); });
+  }
   // The operation has ended (its flag is clear); nothing is applied meanwhile.
   bool operation_ended() {
     return eventually([this] { return !operation_busy(page().run); });
@@ -213,12 +216,13 @@ TEST_F(ProgressStreamTest, AnOutcomeArrivingWhileEventsWaitEndsTheRunAndDropsThe
 
 TEST_F(ProgressStreamTest, CancelStopsTheStreamAndTheFlagClearsWhenTheJobNoticesTheToken) {
   std::atomic<int> sent{0};
-  start(fake_job([&](const ProgressSender& sender, const pdf_core::CancelToken& cancel) -> pdf_core::Result<std::uint32_t> {
-    while (!pdf_core::is_cancelled(cancel)) {
-      sender.send(ev::Status{"working " + std::to_string(++sent)});
-    }
-    return pdf_core::PdfCoreError::cancelled();
-  }));
+  start(fake_job(
+      [&](const ProgressSender& sender, const pdf_core::CancelToken& cancel) -> pdf_core::Result<std::uint32_t> {
+        while (!pdf_core::is_cancelled(cancel)) {
+          sender.send(ev::Status{"working " + std::to_string(++sent)});
+        }
+        return pdf_core::PdfCoreError::cancelled();
+      }));
   ASSERT_TRUE(run_until([](const Page& p) { return p.events.size() >= 200; }));
   cancel();
   ASSERT_TRUE(operation_ended());
@@ -233,7 +237,8 @@ TEST_F(ProgressStreamTest, CancelStopsTheStreamAndTheFlagClearsWhenTheJobNotices
   EXPECT_FALSE(page().run.status_is_error);
 
   // Run works again once the old operation has ended.
-  start(fake_job([](const ProgressSender&, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> { return 1u; }));
+  start(fake_job(
+      [](const ProgressSender&, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> { return 1u; }));
   ASSERT_TRUE(finished());
   EXPECT_EQ(page().run.status_text, "done: 1");
 }
@@ -241,16 +246,17 @@ TEST_F(ProgressStreamTest, CancelStopsTheStreamAndTheFlagClearsWhenTheJobNotices
 TEST_F(ProgressStreamTest, CancelLetsGoOfTheOperationAtOnceAndTheStreamEndsWhenTheOperationHas) {
   std::atomic<bool> release{false};
   std::atomic<int> runs{0}, delivered_late{0};
-  const JobMaker held = fake_job([&](const ProgressSender& sender, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> {
-    ++runs;
-    sender.send(ev::Status{"waiting"});
-    release.wait(false);
-    // The cancelled stream has let go of the progress channel: sends fail at once, so more than the
-    // channel holds never blocks the operation.
-    eventually([&] { return !sender.send(ev::Status{"probe"}); });
-    for (int i = 0; i < 500; ++i) delivered_late += sender.send(ev::Status{"late"});
-    return pdf_core::PdfCoreError::cancelled();
-  });
+  const JobMaker held =
+      fake_job([&](const ProgressSender& sender, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> {
+        ++runs;
+        sender.send(ev::Status{"waiting"});
+        release.wait(false);
+        // The cancelled stream has let go of the progress channel: sends fail at once, so more than the
+        // channel holds never blocks the operation.
+        eventually([&] { return !sender.send(ev::Status{"probe"}); });
+        for (int i = 0; i < 500; ++i) delivered_late += sender.send(ev::Status{"late"});
+        return pdf_core::PdfCoreError::cancelled();
+      });
   start(held);
   ASSERT_TRUE(run_until([](const Page& p) { return p.events.size() == 1; }));
   cancel();
@@ -349,7 +355,8 @@ TEST_F(ProgressStreamTest, AJobThatFailsStillEndsTheRunWithItsErrorAndClearsTheF
 }
 
 TEST_F(ProgressStreamTest, AJobWithoutEventsGivesOnlyFinished) {
-  start(fake_job([](const ProgressSender&, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> { return 5u; }));
+  start(fake_job(
+      [](const ProgressSender&, const pdf_core::CancelToken&) -> pdf_core::Result<std::uint32_t> { return 5u; }));
   ASSERT_TRUE(finished());
   ASSERT_TRUE(stream_drained());
   EXPECT_EQ(page().arrivals, std::vector<int>{-1});
@@ -379,7 +386,8 @@ TEST_F(ProgressStreamTest, AWaitingRunCostsNoProcessorTime) {
 
 // Every page's job is one of the core's job bodies with its options.
 static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_mix, pdf_core::MixOptions{})), RunJob<std::uint32_t>>);
-static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_split, pdf_core::SplitOptions{})), RunJob<std::uint64_t>>);
+static_assert(
+    std::is_same_v<decltype(bind_job(&pdf_core::run_split, pdf_core::SplitOptions{})), RunJob<std::uint64_t>>);
 static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_insert, pdf_core::InsertOptions{})),
                              RunJob<pdf_core::InsertSummary>>);
 static_assert(std::is_same_v<decltype(bind_job(&pdf_core::run_rotate_batch, pdf_core::RotateOptions{})),

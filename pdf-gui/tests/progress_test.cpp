@@ -129,9 +129,15 @@ TEST_F(ProgressTest, ByteCountsUseBinaryMultiplesWithOneDecimal) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0 B"},          {1023, "1023 B"},          {1024, "1.0 KB"},
-      {1536, "1.5 KB"},    {1048575, "1024.0 KB"},    {1048576, "1.0 MB"},
-      {3145728, "3.0 MB"}, {5368709120, "5120.0 MB"}, {std::numeric_limits<std::uint64_t>::max(), "17592186044416.0 MB"},
+      {0, "0 B"},
+      {1023, "1023 B"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {1048575, "1024.0 KB"},
+      {1048576, "1.0 MB"},
+      {3145728, "3.0 MB"},
+      {5368709120, "5120.0 MB"},
+      {std::numeric_limits<std::uint64_t>::max(), "17592186044416.0 MB"},
   };
   for (const Case& c : cases) EXPECT_EQ(format_byte_count(c.bytes), c.text) << c.bytes;
   set_locale(Language::Spanish);
@@ -145,8 +151,13 @@ TEST_F(ProgressTest, ReductionIsTheSavedShareOfTheOriginal) {
     std::optional<double> percent;
   };
   const Case cases[] = {
-      {1000, 250, 75.0}, {1000, 1200, 0.0}, {1000, 1000, 0.0}, {0, 0, 0.0},
-      {0, 10, 0.0},      {1000, 0, 100.0},  {1000, std::nullopt, std::nullopt},
+      {1000, 250, 75.0},
+      {1000, 1200, 0.0},
+      {1000, 1000, 0.0},
+      {0, 0, 0.0},
+      {0, 10, 0.0},
+      {1000, 0, 100.0},
+      {1000, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(reduction_percent(c.original, c.optimized), c.percent) << c.original;

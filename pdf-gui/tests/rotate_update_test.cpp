@@ -51,25 +51,32 @@ TEST(RotateUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   const std::vector<Case> cases = {
-      {"even pages", {rm::TargetSelected{RotationTarget::even_pages()}},
+      {"even pages",
+       {rm::TargetSelected{RotationTarget::even_pages()}},
        [](const RotatePanel& p) { EXPECT_EQ(p.target, RotationTarget::even_pages()); }},
       {"odd pages, then all pages again",
        {rm::TargetSelected{RotationTarget::odd_pages()}, rm::TargetSelected{RotationTarget::all_pages()}},
        [](const RotatePanel& p) { EXPECT_EQ(p.target, RotationTarget::all_pages()); }},
-      {"180 degrees", {rm::AngleSelected{RotationAngle::Cw180}},
+      {"180 degrees",
+       {rm::AngleSelected{RotationAngle::Cw180}},
        [](const RotatePanel& p) { EXPECT_EQ(p.angle, RotationAngle::Cw180); }},
-      {"90 degrees counter-clockwise", {rm::AngleSelected{RotationAngle::Ccw90}},
+      {"90 degrees counter-clockwise",
+       {rm::AngleSelected{RotationAngle::Ccw90}},
        [](const RotatePanel& p) { EXPECT_EQ(p.angle, RotationAngle::Ccw90); }},
-      {"a typed folder and prefix are kept as typed", {pm::OutputDirEdited{" /tmp/out "}, pm::PrefixEdited{" r_"}},
+      {"a typed folder and prefix are kept as typed",
+       {pm::OutputDirEdited{" /tmp/out "}, pm::PrefixEdited{" r_"}},
        [](const RotatePanel& p) {
          EXPECT_EQ(p.output_dir, " /tmp/out ");
          EXPECT_EQ(p.prefix, " r_");
        }},
-      {"a picked folder", {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{fs::path("/tmp/out")}},
+      {"a picked folder",
+       {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{fs::path("/tmp/out")}},
        [](const RotatePanel& p) { EXPECT_EQ(p.output_dir, "/tmp/out"); }},
-      {"a cancelled folder dialog keeps the text", {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{}},
+      {"a cancelled folder dialog keeps the text",
+       {pm::OutputDirEdited{"x"}, pm::OutputDirPicked{}},
        [](const RotatePanel& p) { EXPECT_EQ(p.output_dir, "x"); }},
-      {"a picked folder that is not UTF-8", {pm::OutputDirPicked{fs::path("/tmp/\xff")}},
+      {"a picked folder that is not UTF-8",
+       {pm::OutputDirPicked{fs::path("/tmp/\xff")}},
        [](const RotatePanel& p) { EXPECT_EQ(p.output_dir, "/tmp/\xEF\xBF\xBD"); }},
       {"overwrite", {pm::OverwriteToggled{true}}, [](const RotatePanel& p) { EXPECT_TRUE(p.overwrite); }},
       {"list 0 index 2 is Uncompress, list 1 index 4 is PDF 1.7",
@@ -109,7 +116,10 @@ TEST(RotateUpdate, AddedFilesFillABlankOutputFolderThatFollowsTheDocuments) {
   FileInfo second = file_row("second.pdf");
   second.path = "/other/second.pdf";
   const std::vector<Case> cases = {
-      {"a blank folder takes the first file's", OutputDirectoryMode::DocumentDirectory, "", {first, second},
+      {"a blank folder takes the first file's",
+       OutputDirectoryMode::DocumentDirectory,
+       "",
+       {first, second},
        "/scans/2024"},
       {"so does a folder of blanks", OutputDirectoryMode::DocumentDirectory, "  ", {first}, "/scans/2024"},
       {"a typed folder stays", OutputDirectoryMode::DocumentDirectory, "/mine", {first}, "/mine"},
@@ -191,8 +201,9 @@ TEST(RotateUpdate, TheBatchSummaryCountsTheFilesTheRunWasGivenAndNamesTheFirstFa
     RotatePanel panel = with_rows({file_row("a.pdf"), file_row("b.pdf"), file_row("c.pdf")});
     panel.output_dir = " /tmp/out ";
     ASSERT_FALSE(rotate_update(panel, pm::Run{}).is_none());
-    EXPECT_TRUE(rotate_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::FileStarted{"a.pdf", 1, 3}}})
-                    .is_none());
+    EXPECT_TRUE(
+        rotate_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::FileStarted{"a.pdf", 1, 3}}})
+            .is_none());
     EXPECT_TRUE(panel.run.status_text);
     EXPECT_TRUE(rotate_update(panel, pm::Finished<BatchSummary>{c.outcome}).is_none());
     EXPECT_FALSE(panel.run.running);
@@ -211,8 +222,9 @@ TEST(RotateUpdate, TheSummaryIsOfTheFilesAndFolderTheRunWasGivenWhateverChangedM
   ASSERT_FALSE(rotate_update(panel, pm::Run{}).is_none());
   EXPECT_TRUE(rotate_update(panel, ft::FilesLoaded<FileInfo>{{file_row("c.pdf")}}).is_none());
   EXPECT_TRUE(rotate_update(panel, pm::OutputDirEdited{"/tmp/second"}).is_none());
-  EXPECT_TRUE(rotate_update(panel, pm::Finished<BatchSummary>{BatchSummary{{"/tmp/first/V_a.pdf", "/tmp/first/V_b.pdf"}, {}}})
-                  .is_none());
+  EXPECT_TRUE(
+      rotate_update(panel, pm::Finished<BatchSummary>{BatchSummary{{"/tmp/first/V_a.pdf", "/tmp/first/V_b.pdf"}, {}}})
+          .is_none());
   EXPECT_EQ(panel.run.status_text, "Done — 2 files rotated, saved to /tmp/first");
 
   fixtures::TempDir dir;
@@ -314,11 +326,24 @@ TEST_F(RotateRuns, EachAngleAndEachPageChoiceTurnTheChosenPagesOfEveryRowWithinI
     std::vector<int> inherited;
   };
   const std::vector<Case> cases = {
-      {"90 degrees clockwise, all pages", RotationAngle::Cw90, RotationTarget::all_pages(), {90, 180, 90, 270}, {90, 180, 180, 180, 90}},
-      {"180 degrees, even pages", RotationAngle::Cw180, RotationTarget::even_pages(), {0, 270, 0, 0}, {90, 270, 90, 270, 90}},
-      {"90 degrees counter-clockwise, odd pages", RotationAngle::Ccw90, RotationTarget::odd_pages(), {270, 90, 270, 180}, {90, 90, 0, 90, 90}},
+      {"90 degrees clockwise, all pages",
+       RotationAngle::Cw90,
+       RotationTarget::all_pages(),
+       {90, 180, 90, 270},
+       {90, 180, 180, 180, 90}},
+      {"180 degrees, even pages",
+       RotationAngle::Cw180,
+       RotationTarget::even_pages(),
+       {0, 270, 0, 0},
+       {90, 270, 90, 270, 90}},
+      {"90 degrees counter-clockwise, odd pages",
+       RotationAngle::Ccw90,
+       RotationTarget::odd_pages(),
+       {270, 90, 270, 180},
+       {90, 90, 0, 90, 90}},
   };
-  const fs::path plain = fixtures::write_file(dir_ / "plain.pdf", fixtures::pdf_with_rotations({"", "90", "", "180"}));
+  const fs::path plain =
+      fixtures::write_file(dir_ / "plain.pdf", fixtures::pdf_with_rotations({"", "90", "", "180"}));
   const fs::path inherited = fixtures::write_file(
       dir_ / "inherited.pdf",
       fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 5, .label = "Page", .inherit = true, .rotate = 90}),
@@ -354,8 +379,8 @@ TEST_F(RotateRuns, EachAngleAndEachPageChoiceTurnTheChosenPagesOfEveryRowWithinI
       EXPECT_EQ(fixtures::page_texts(output), texts);
     }
   }
-  EXPECT_EQ(dir_.file_names(), (std::vector<std::string>{"inherited.pdf", "plain.pdf", "turned_inherited.pdf",
-                                                         "turned_plain.pdf"}));
+  EXPECT_EQ(dir_.file_names(),
+            (std::vector<std::string>{"inherited.pdf", "plain.pdf", "turned_inherited.pdf", "turned_plain.pdf"}));
 }
 
 TEST_F(RotateRuns, AFileThatFailsLeavesTheOthersRotatedAndTheLineCountsThem) {
@@ -368,7 +393,8 @@ TEST_F(RotateRuns, AFileThatFailsLeavesTheOthersRotatedAndTheLineCountsThem) {
   run();
   EXPECT_EQ(panel().run.status_text, "Completed with errors — 2 of 3 files rotated. See details below.");
   EXPECT_FALSE(panel().run.status_is_error);
-  EXPECT_EQ(fixtures::file_names(dir_ / "out"), (std::vector<std::string>{"Vintrelsheaf_a.pdf", "Vintrelsheaf_c.pdf"}));
+  EXPECT_EQ(fixtures::file_names(dir_ / "out"),
+            (std::vector<std::string>{"Vintrelsheaf_a.pdf", "Vintrelsheaf_c.pdf"}));
   for (const char* name : {"Vintrelsheaf_a.pdf", "Vintrelsheaf_c.pdf"}) {
     EXPECT_TRUE(fixtures::qpdf_check(dir_ / "out" / name).ok) << name;
     EXPECT_EQ(fixtures::shown_rotations(dir_ / "out" / name), (std::vector<int>{90, 90}));

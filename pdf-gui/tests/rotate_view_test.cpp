@@ -73,13 +73,16 @@ class RotatePage : public ::testing::Test {
 
 TEST_F(RotatePage, TheRotationListsOfferTheThreeWholeFileTargetsAndTheThreeAnglesAndSendTheChoice) {
   struct Case {
-    std::string shown;                // the list's label now
+    std::string shown;                 // the list's label now
     std::vector<std::string> offered;  // what its menu lists
     std::string chosen;
     RotateMessage sent;
   };
   const std::vector<Case> cases = {
-      {"All pages", {"All pages", "Even pages", "Odd pages"}, "Odd pages", rm::TargetSelected{RotationTarget::odd_pages()}},
+      {"All pages",
+       {"All pages", "Even pages", "Odd pages"},
+       "Odd pages",
+       rm::TargetSelected{RotationTarget::odd_pages()}},
       {"90 degrees clockwise",
        {"90 degrees clockwise", "180 degrees clockwise", "90 degrees counter-clockwise"},
        "180 degrees clockwise",
@@ -118,8 +121,8 @@ TEST_F(RotatePage, CollapsedSectionsKeepTheirHeadersAlone) {
   log = show(panel);
   for (const char* key : {"rotate.settings", "common.output_settings", "common.file_names_settings"})
     EXPECT_TRUE(log.text(tr(key))) << key;
-  for (const char* key : {"rotate.rotate", "common.overwrite_exists", "common.hide_advanced", "output_options.compression",
-                          "common.browse", "common.prefix_label"})
+  for (const char* key : {"rotate.rotate", "common.overwrite_exists", "common.hide_advanced",
+                          "output_options.compression", "common.browse", "common.prefix_label"})
     EXPECT_FALSE(log.text(tr(key))) << key;
   EXPECT_TRUE(panel.show_advanced) << "the stored options stay";
 }
@@ -179,8 +182,9 @@ std::vector<Scene> scenes() {
   all.push_back({"done", done, true});
   RotatePanel failed = rows;
   failed.show_advanced = true;
-  failed.run.status_text = "Failed rotating landscape-slides.pdf: output file already exists: "
-                           "/home/ana/Documents/rotated/Vintrelsheaf_landscape-slides.pdf";
+  failed.run.status_text =
+      "Failed rotating landscape-slides.pdf: output file already exists: "
+      "/home/ana/Documents/rotated/Vintrelsheaf_landscape-slides.pdf";
   failed.run.status_is_error = true;
   all.push_back({"error", failed, true});
   return all;
@@ -206,7 +210,8 @@ TEST_P(RotatePictures, EveryStateOfThePage) {
       screen.wheel(40);
     }
     const toolkit::Pixels pixels = screen.picture("rotate_" + scene.name + suffix());
-    EXPECT_TRUE(pixel_is(pixels, 6, page_area.height - 4, current_palette().page_background)) << "the page background";
+    EXPECT_TRUE(pixel_is(pixels, 6, page_area.height - 4, current_palette().page_background))
+        << "the page background";
   }
 }
 

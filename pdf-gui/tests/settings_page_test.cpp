@@ -28,9 +28,9 @@ TEST_F(SettingsPageTest, AtFirstStartTheControlsShowTheDefaults) {
   testing::Screen<SettingsMessage> screen(page_size);
   screen.view(settings_view(booted().settings));
   const testing::DrawLog log = testing::record(screen);
-  for (const char* shown : {"Appearance", "Advanced", "Output", "English", "Extract", "Light", "Auto",
-                            "Version 1.5", "Compress", "Vintrelsheaf_", "Manually selected",
-                            "Use the selected PDF document directory as output directory"})
+  for (const char* shown :
+       {"Appearance", "Advanced", "Output", "English", "Extract", "Light", "Auto", "Version 1.5", "Compress",
+        "Vintrelsheaf_", "Manually selected", "Use the selected PDF document directory as output directory"})
     EXPECT_TRUE(log.text(shown)) << shown;
   screen.picture("settings_page_light_en");
 }
@@ -98,8 +98,7 @@ TEST_F(SettingsPageTest, EveryControlSendsItsChange) {
   for (const auto& t : opened.texts)
     if (t.content == "Spanish") spanish = &t;
   ASSERT_TRUE(spanish) << "the list shows its options";
-  const auto chosen =
-      as<sm::LanguageSelected>(screen.click({spanish->position.x + 4, spanish->position.y + 8}));
+  const auto chosen = as<sm::LanguageSelected>(screen.click({spanish->position.x + 4, spanish->position.y + 8}));
   ASSERT_TRUE(chosen);
   EXPECT_EQ(chosen->language, Language::Spanish);
 
@@ -112,8 +111,8 @@ TEST_F(SettingsPageTest, EveryControlSendsItsChange) {
 
   // Each keystroke in the prefix field sends the whole new text.
   screen.click(centre_of("Vintrelsheaf_"));
-  const auto typed = screen.send(toolkit::keyboard::Event{toolkit::keyboard::KeyPressed{
-      toolkit::keyboard::Key::character("x"), {}, std::string("x")}});
+  const auto typed = screen.send(toolkit::keyboard::Event{
+      toolkit::keyboard::KeyPressed{toolkit::keyboard::Key::character("x"), {}, std::string("x")}});
   const auto prefix = as<sm::DefaultPrefixChanged>(typed);
   ASSERT_TRUE(prefix);
   EXPECT_EQ(prefix->prefix.size(), std::string("Vintrelsheaf_x").size());
@@ -158,8 +157,8 @@ TEST_F(SettingsPageTest, ARefusedPrefixIsNamedUnderItsField) {
         ASSERT_TRUE(line) << key;
         EXPECT_GT(line->position.y, field->position.y);
         EXPECT_LE(line->position.x + line->bounds.width, page_size.width - 20);
-        if (c.prefix == "a;b") screen.picture(language == Language::Spanish ? "settings_prefix_refused_es"
-                                                                           : "settings_prefix_refused_en");
+        if (c.prefix == "a;b")
+          screen.picture(language == Language::Spanish ? "settings_prefix_refused_es" : "settings_prefix_refused_en");
       }
     }
   }
@@ -175,8 +174,8 @@ TEST_F(SettingsPageTest, AboutRowsLineTheirValuesUp) {
     ASSERT_TRUE(title);
     EXPECT_EQ(title->size, 14.f);
     EXPECT_EQ(title->position.x, 20.f);
-    for (const std::string& value : {std::string(app_version), about_copyright_text(),
-                                     about_license_text(), std::string(app_webpage)}) {
+    for (const std::string& value :
+         {std::string(app_version), about_copyright_text(), about_license_text(), std::string(app_webpage)}) {
       const testing::DrawnText* t = log.text(value);
       ASSERT_TRUE(t) << value;
       EXPECT_EQ(t->position.x, 20.f + 16 + 108 + 8) << value;

@@ -97,12 +97,10 @@ TEST_F(SettingsFileTest, ReadsEachValueByItsRule) {
       {"theme with blanks", "[appearance]\ntheme = Dark\n", [](auto& s) { s.theme = Theme::Dark; }},
       {"theme lower case", "[appearance]\ntheme=dark\n", [](auto&) {}},
       {"key name upper case", "[Appearance]\nTHEME=Dark\n", [](auto& s) { s.theme = Theme::Dark; }},
-      {"language es", "[appearance]\nlanguage=es\n",
-       [](auto& s) { s.language = Language::Spanish; }},
+      {"language es", "[appearance]\nlanguage=es\n", [](auto& s) { s.language = Language::Spanish; }},
       {"language ES", "[appearance]\nlanguage=ES\n", [](auto&) {}},
       {"startup lower case", "[appearance]\nstartup_tool=merge\n", [](auto&) {}},
-      {"startup with blanks", "[appearance]\nstartup_tool=  Merge  \n",
-       [](auto& s) { s.startup_tool = Tab::Merge; }},
+      {"startup with blanks", "[appearance]\nstartup_tool=  Merge  \n", [](auto& s) { s.startup_tool = Tab::Merge; }},
       {"startup About", "[appearance]\nstartup_tool=About\n", [](auto&) {}},
       {"concurrency +4", "[advanced]\nbatch_concurrency=+4\n",
        [](auto& s) { s.batch_concurrency = BatchConcurrency::count(4); }},
@@ -125,24 +123,25 @@ TEST_F(SettingsFileTest, ReadsEachValueByItsRule) {
       {"prefix", "[output]\ndefault_prefix = Scan [2024] \n",
        [](auto& s) { s.output.default_prefix = "Scan [2024]"; }},
       {"repeated key", "[appearance]\ntheme=Dark\ntheme=Light\n", [](auto&) {}},
-      {"keys in the wrong section", "[output]\ntheme=Dark\n[appearance]\noverwrite=true\n",
-       [](auto&) {}},
+      {"keys in the wrong section", "[output]\ntheme=Dark\n[appearance]\noverwrite=true\n", [](auto&) {}},
       {"one bad value keeps the others",
        "[output]\npdf_version=9\ncompression=Uncompress\noverwrite=maybe\ndiscard_bookmarks=yes\n",
        [](auto& s) {
          s.output.compression = Compression::Uncompress;
          s.output.discard_bookmarks = true;
        }},
-      {"unclosed section makes the file unreadable",
-       "[appearance]\ntheme=Dark\n[output\noverwrite=true\n", [](auto&) {}},
-      {"invalid utf-8 makes the file unreadable", "[appearance]\ntheme=Dark\nx=\xFF\n",
+      {"unclosed section makes the file unreadable", "[appearance]\ntheme=Dark\n[output\noverwrite=true\n",
        [](auto&) {}},
+      {"invalid utf-8 makes the file unreadable", "[appearance]\ntheme=Dark\nx=\xFF\n", [](auto&) {}},
       {"every key",
        "; written by hand\n[appearance]\nlanguage=es\ntheme=Dark\nstartup_tool=Optimize\n"
        "[advanced]\nbatch_concurrency=3\n[output]\npdf_version=2.0\ncompression=Uncompress\n"
        "output_directory=Manual\noverwrite=true\ndiscard_bookmarks=true\ndefault_prefix=Out_\n",
        [](auto& s) {
-         s = {Language::Spanish, Theme::Dark, Tab::Optimize, BatchConcurrency::count(3),
+         s = {Language::Spanish,
+              Theme::Dark,
+              Tab::Optimize,
+              BatchConcurrency::count(3),
               {"Out_", OutputDirectoryMode::Manual, true, true, Compression::Uncompress, PdfVersion::V2_0}};
        }},
   };
@@ -201,14 +200,14 @@ TEST_F(SettingsFileTest, OutputGroupWritesAllSixKeys) {
 }
 
 TEST_F(SettingsFileTest, EverySettingReadsBackAfterItsWrite) {
-  const AppSettings wanted{Language::Spanish, Theme::Dark, Tab::Merge, BatchConcurrency::count(8),
-                           {"", OutputDirectoryMode::Manual, true, true, Compression::Uncompress,
-                            PdfVersion::V1_3}};
-  EXPECT_EQ(save_setting("appearance", "language", setting_text(wanted.language)),
-            SaveOutcome::Saved);
+  const AppSettings wanted{Language::Spanish,
+                           Theme::Dark,
+                           Tab::Merge,
+                           BatchConcurrency::count(8),
+                           {"", OutputDirectoryMode::Manual, true, true, Compression::Uncompress, PdfVersion::V1_3}};
+  EXPECT_EQ(save_setting("appearance", "language", setting_text(wanted.language)), SaveOutcome::Saved);
   EXPECT_EQ(save_setting("appearance", "theme", setting_text(wanted.theme)), SaveOutcome::Saved);
-  EXPECT_EQ(save_setting("appearance", "startup_tool", setting_text(wanted.startup_tool)),
-            SaveOutcome::Saved);
+  EXPECT_EQ(save_setting("appearance", "startup_tool", setting_text(wanted.startup_tool)), SaveOutcome::Saved);
   EXPECT_EQ(save_setting("advanced", "batch_concurrency", setting_text(wanted.batch_concurrency)),
             SaveOutcome::Saved);
   EXPECT_EQ(save_output_settings(wanted.output), SaveOutcome::Saved);
@@ -224,8 +223,7 @@ TEST_F(SettingsFileTest, UnreadableFileIsNeverReplaced) {
   for (const auto text : files) {
     write_file(text);
     EXPECT_EQ(save_setting("appearance", "theme", "Light"), SaveOutcome::ExistingFileUnreadable);
-    EXPECT_EQ(save_output_settings(default_output_settings()),
-              SaveOutcome::ExistingFileUnreadable);
+    EXPECT_EQ(save_output_settings(default_output_settings()), SaveOutcome::ExistingFileUnreadable);
     EXPECT_EQ(read_file(), text);
     EXPECT_EQ(load_app_settings(), AppSettings{});
   }
@@ -337,8 +335,7 @@ TEST_F(SettingsFileTest, WriteKeepsPermissionsAndFollowsALink) {
   EXPECT_EQ(save_setting("appearance", "theme", "Dark"), SaveOutcome::Saved);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file())));
   EXPECT_EQ(read_file(), "[custom]\nk=v\n[appearance]\ntheme=Dark\n");
-  EXPECT_EQ(fs::status(real).permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(real).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(directory_entries(), (std::vector<std::string>{"real.ini", "settings.ini"}));
 }
 

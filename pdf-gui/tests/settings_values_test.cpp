@@ -16,8 +16,8 @@ TEST(SettingsValues, ParseBool) {
     std::optional<bool> value;
   };
   const Case cases[] = {
-      {"true", true},   {" Yes ", true},  {"1", true},       {"TRUE", true},
-      {"false", false}, {"No", false},    {"0", false},      {"\tfalse\t", false},
+      {"true", true},     {" Yes ", true},      {"1", true},         {"TRUE", true},
+      {"false", false},   {"No", false},        {"0", false},        {"\tfalse\t", false},
       {"", std::nullopt}, {"on", std::nullopt}, {"y", std::nullopt}, {"01", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parse_bool(c.text), c.value) << c.text;
@@ -29,12 +29,24 @@ TEST(SettingsValues, BatchConcurrencyIsAutoUnlessOneToEight) {
     std::optional<std::uint8_t> workers;
   };
   const Case cases[] = {
-      {"3", 3},  {"+4", 4},  {"007", 7},  {" +8 ", 8},  {"1", 1},
+      {"3", 3},
+      {"+4", 4},
+      {"007", 7},
+      {" +8 ", 8},
+      {"1", 1},
       {"000000000000000000000002", 2},
-      {"auto", std::nullopt},  {"AUTO", std::nullopt}, {"0", std::nullopt},
-      {"9", std::nullopt},     {"-1", std::nullopt},   {"+", std::nullopt},
-      {"", std::nullopt},      {"2x", std::nullopt},   {"256", std::nullopt},
-      {"300", std::nullopt},   {"++3", std::nullopt},  {"3 4", std::nullopt},
+      {"auto", std::nullopt},
+      {"AUTO", std::nullopt},
+      {"0", std::nullopt},
+      {"9", std::nullopt},
+      {"-1", std::nullopt},
+      {"+", std::nullopt},
+      {"", std::nullopt},
+      {"2x", std::nullopt},
+      {"256", std::nullopt},
+      {"300", std::nullopt},
+      {"++3", std::nullopt},
+      {"3 4", std::nullopt},
       {"99999999999999999999999", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -79,8 +91,7 @@ TEST(SettingsValues, EveryWrittenTextReadsBackAsItsValue) {
     EXPECT_EQ(parse_output_directory(setting_text(mode)), mode);
   }
   for (std::uint8_t n = 1; n <= 8; ++n) {
-    EXPECT_EQ(parse_batch_concurrency(setting_text(BatchConcurrency::count(n))),
-              BatchConcurrency::count(n));
+    EXPECT_EQ(parse_batch_concurrency(setting_text(BatchConcurrency::count(n))), BatchConcurrency::count(n));
   }
   EXPECT_EQ(setting_text(BatchConcurrency::automatic()), "auto");
   EXPECT_EQ(setting_text(Tab::Optimize), "Optimize");

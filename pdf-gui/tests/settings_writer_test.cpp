@@ -67,8 +67,8 @@ TEST(SettingsWriter, TypingNeverWaitsForTheDiskAndEachKeyEndsWithItsLastValue) {
   ASSERT_EQ(passes.size(), 2u) << "what queued while the disk was busy goes in one pass";
   EXPECT_EQ(passes[0].keys, (std::vector<SettingsEdits::Key>{{"appearance", "theme", "Dark"}}));
   const SettingsEdits& second = passes[1];
-  EXPECT_EQ(second.keys, (std::vector<SettingsEdits::Key>{{"appearance", "theme", "Dark"},
-                                                          {"appearance", "language", "es"}}));
+  EXPECT_EQ(second.keys,
+            (std::vector<SettingsEdits::Key>{{"appearance", "theme", "Dark"}, {"appearance", "language", "es"}}));
   ASSERT_TRUE(second.output);
   EXPECT_EQ(second.output->default_prefix, "Invoices_2026_");
   EXPECT_EQ(writer.passes(), 2u);

@@ -27,8 +27,7 @@ TEST_F(SidebarStyleTest, MetricsTakeTheColoursOfTheTheme) {
   const Case cases[] = {
       {0, Color::rgb8(243, 243, 243), Color::rgb8(26, 26, 26), Color::rgb8(232, 232, 232),
        Color::rgb8(221, 221, 221)},
-      {1, Color::rgb8(37, 37, 38), Color::rgb8(232, 232, 232), Color::rgb8(58, 58, 58),
-       Color::rgb8(46, 46, 46)},
+      {1, Color::rgb8(37, 37, 38), Color::rgb8(232, 232, 232), Color::rgb8(58, 58, 58), Color::rgb8(46, 46, 46)},
   };
   for (const auto& c : cases) {
     dark_theme.store(c.flag);

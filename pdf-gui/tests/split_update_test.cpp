@@ -36,59 +36,85 @@ SplitPanel ready_panel() {
   return panel;
 }
 
-std::string parse_error(const std::string& text) {
-  return pdf_core::parse_split_points(text).error().message();
-}
+std::string parse_error(const std::string& text) { return pdf_core::parse_split_points(text).error().message(); }
 
 TEST(SplitUpdate, EachRuleWithItsInputsAndErrors) {
   struct Case {
     std::string name;
     std::vector<SplitMessage> messages;
-    SplitMode kept;                                  // the rule the page holds
+    SplitMode kept;                                 // the rule the page holds
     std::variant<SplitMode, std::string> run_mode;  // what Run starts with, or its refusal
   };
   const auto every_n = SplitMode::after_every_n_pages;
   const auto numbers = SplitMode::page_numbers;
   const std::vector<Case> cases = {
       {"every page by default", {}, SplitMode::every_page(), SplitMode::every_page()},
-      {"even pages", {sm::SplitAfterSelected{SplitAfter::EvenPages}}, SplitMode::even_pages(), SplitMode::even_pages()},
+      {"even pages",
+       {sm::SplitAfterSelected{SplitAfter::EvenPages}},
+       SplitMode::even_pages(),
+       SplitMode::even_pages()},
       {"odd pages kept when the kind is chosen again",
        {sm::SplitAfterSelected{SplitAfter::OddPages}, sm::SplitModeSelected{SplitKind::SplitAfter}},
-       SplitMode::odd_pages(), SplitMode::odd_pages()},
+       SplitMode::odd_pages(),
+       SplitMode::odd_pages()},
       {"back from page numbers is every page",
        {sm::SplitAfterSelected{SplitAfter::EvenPages}, sm::SplitModeSelected{SplitKind::PageNumbers},
         sm::SplitModeSelected{SplitKind::SplitAfter}},
-       SplitMode::every_page(), SplitMode::every_page()},
+       SplitMode::every_page(),
+       SplitMode::every_page()},
       {"split-after ignored while page numbers are chosen",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::SplitAfterSelected{SplitAfter::OddPages}}, numbers({}),
+       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::SplitAfterSelected{SplitAfter::OddPages}},
+       numbers({}),
        tr("split.enter_page_numbers")},
       {"page numbers: an open range gives its first page",
-       {sm::PageNumbersEdited{"3-"}, sm::SplitModeSelected{SplitKind::PageNumbers}}, numbers({3}), numbers({3})},
+       {sm::PageNumbersEdited{"3-"}, sm::SplitModeSelected{SplitKind::PageNumbers}},
+       numbers({3}),
+       numbers({3})},
       {"page numbers sorted without duplicates",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"10, 2, 2-5,,"}}, numbers({2, 5, 10}),
+       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"10, 2, 2-5,,"}},
+       numbers({2, 5, 10}),
        numbers({2, 5, 10})},
-      {"page numbers with a letter", {sm::PageNumbersEdited{"a"}, sm::SplitModeSelected{SplitKind::PageNumbers}},
-       numbers({}), parse_error("a")},
+      {"page numbers with a letter",
+       {sm::PageNumbersEdited{"a"}, sm::SplitModeSelected{SplitKind::PageNumbers}},
+       numbers({}),
+       parse_error("a")},
       {"a bad edit keeps the last good list",
        {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"4"}, sm::PageNumbersEdited{"4, x"}},
-       numbers({4}), parse_error("4, x")},
-      {"blank page numbers", {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{" \t"}},
-       numbers({}), tr("split.enter_page_numbers")},
-      {"page numbers typed while another kind is chosen", {sm::PageNumbersEdited{"2"}}, SplitMode::every_page(),
+       numbers({4}),
+       parse_error("4, x")},
+      {"blank page numbers",
+       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{" \t"}},
+       numbers({}),
+       tr("split.enter_page_numbers")},
+      {"page numbers typed while another kind is chosen",
+       {sm::PageNumbersEdited{"2"}},
+       SplitMode::every_page(),
        SplitMode::every_page()},
-      {"every 0 pages", {sm::EveryNEdited{"0"}, sm::SplitModeSelected{SplitKind::EveryN}}, every_n(1),
+      {"every 0 pages",
+       {sm::EveryNEdited{"0"}, sm::SplitModeSelected{SplitKind::EveryN}},
+       every_n(1),
        tr("split.page_count_positive")},
       {"every 1 page", {sm::EveryNEdited{"1"}, sm::SplitModeSelected{SplitKind::EveryN}}, every_n(1), every_n(1)},
-      {"every word pages", {sm::EveryNEdited{"two"}, sm::SplitModeSelected{SplitKind::EveryN}}, every_n(1),
+      {"every word pages",
+       {sm::EveryNEdited{"two"}, sm::SplitModeSelected{SplitKind::EveryN}},
+       every_n(1),
        tr("split.enter_valid_pages")},
-      {"every n with nothing typed", {sm::SplitModeSelected{SplitKind::EveryN}}, every_n(1),
+      {"every n with nothing typed",
+       {sm::SplitModeSelected{SplitKind::EveryN}},
+       every_n(1),
        tr("split.enter_valid_pages")},
-      {"every +3 pages with blanks", {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{" +3 "}}, every_n(3),
+      {"every +3 pages with blanks",
+       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{" +3 "}},
+       every_n(3),
        every_n(3)},
-      {"a count past 32 bits", {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967296"}}, every_n(1),
+      {"a count past 32 bits",
+       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967296"}},
+       every_n(1),
        tr("split.enter_valid_pages")},
-      {"the largest count", {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967295"}},
-       every_n(4294967295u), every_n(4294967295u)},
+      {"the largest count",
+       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967295"}},
+       every_n(4294967295u),
+       every_n(4294967295u)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -176,12 +202,11 @@ TEST(SplitUpdate, TheRunHandsTheTrimmedPathsTheRuleAndTheOptionsToTheCore) {
 
 TEST(SplitUpdate, OptionMessagesSetTheirFields) {
   SplitPanel panel = split_defaults();
-  for (const SplitMessage& message :
-       std::vector<SplitMessage>{sm::OutputDirEdited{" /a "}, sm::PrefixEdited{"x_"}, pm::OverwriteToggled{true},
-                                 sm::DiscardBookmarksToggled{true}, pm::OutputOptionSelected{0, 1},
-                                 pm::OutputOptionSelected{1, 0}, sm::ToggleSplitSettings{},
-                                 sm::ToggleOutputSettings{}, sm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
-                                 sm::OutputDirPicked{}}) {
+  for (const SplitMessage& message : std::vector<SplitMessage>{
+           sm::OutputDirEdited{" /a "}, sm::PrefixEdited{"x_"}, pm::OverwriteToggled{true},
+           sm::DiscardBookmarksToggled{true}, pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0},
+           sm::ToggleSplitSettings{}, sm::ToggleOutputSettings{}, sm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
+           sm::OutputDirPicked{}}) {
     EXPECT_TRUE(split_update(panel, message).is_none());
   }
   EXPECT_EQ(panel.output_dir, " /a ") << "a cancelled folder dialog keeps the text";
@@ -202,8 +227,8 @@ TEST(SplitUpdate, OptionMessagesSetTheirFields) {
 TEST(SplitUpdate, TheOutputDefaultsReplaceThePrefixAndTheModeButNotTheFolder) {
   SplitPanel panel = split_defaults();
   panel.output_dir = "/kept";
-  const OutputSettings output{"Out_", OutputDirectoryMode::Manual, true, true, pdf_core::Compression::Neutral,
-                              pdf_core::PdfVersion::V1_7};
+  const OutputSettings output{"Out_", OutputDirectoryMode::Manual,    true,
+                              true,   pdf_core::Compression::Neutral, pdf_core::PdfVersion::V1_7};
   apply_output_settings(panel, output);
   EXPECT_EQ(panel.prefix, "Out_");
   EXPECT_EQ(panel.output_dir_mode, OutputDirectoryMode::Manual);
@@ -240,7 +265,8 @@ TEST(SplitUpdate, TheOutcomeBecomesTheDoneLineWithTheRunsFolderTheErrorOrTheCanc
     EXPECT_FALSE(split_update(panel, pm::Run{}).is_none());
     // The folder typed while the run goes on is not the one it writes into.
     EXPECT_TRUE(split_update(panel, sm::OutputDirEdited{"/elsewhere"}).is_none());
-    EXPECT_TRUE(split_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Splitting…"}}}).is_none());
+    EXPECT_TRUE(
+        split_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Splitting…"}}}).is_none());
     EXPECT_EQ(panel.run.status_text, "Splitting…");
     EXPECT_TRUE(split_update(panel, pm::Finished<std::uint64_t>{c.outcome}).is_none());
     EXPECT_FALSE(panel.run.running);
@@ -267,7 +293,9 @@ TEST(SplitUpdate, CancelShowsTheCancelledLineAtOnceAndKeepsRunRefusedUntilTheOpe
 class SplitInput : public ::testing::Test {
  protected:
   // Applies the answers of the task and of the tasks they start.
-  std::size_t settle(toolkit::Task<SplitMessage> task) { return testing::settle(split_update, panel_, std::move(task)); }
+  std::size_t settle(toolkit::Task<SplitMessage> task) {
+    return testing::settle(split_update, panel_, std::move(task));
+  }
   toolkit::Task<SplitMessage> update(SplitMessage message) { return split_update(panel_, std::move(message)); }
 
   fixtures::TempDir dir_;
@@ -444,7 +472,8 @@ TEST_F(SplitRuns, EachRuleSplitsALockedFileUnlockedByItsPromptIntoCheckedFiles) 
       {"even pages", {sm::SplitAfterSelected{SplitAfter::EvenPages}}, {{1, 2}, {3, 4}, {5}}},
       {"odd pages", {sm::SplitAfterSelected{SplitAfter::OddPages}}, {{1}, {2, 3}, {4, 5}}},
       {"every 2 pages", {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"2"}}, {{1, 2}, {3, 4}, {5}}},
-      {"after pages 1 and 4", {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"4, 1"}},
+      {"after pages 1 and 4",
+       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"4, 1"}},
        {{1}, {2, 3, 4}, {5}}},
   };
   for (const Case& c : cases) {

@@ -111,10 +111,10 @@ TEST_P(SplitPictures, TheStatusLineTakesTheLookOfTheRunsState) {
     std::string line;
     toolkit::Color colour;
   };
-  for (const Case& c : {Case{"running", "Writing file 3 of 12…", p.body_text},
-                        Case{"done", tr("split.done", {{"count", 12}, {"output_dir", "/home/ana/Documents"}}),
-                             p.success_color},
-                        Case{"error", "invalid page range: x", p.error_color}}) {
+  for (const Case& c :
+       {Case{"running", "Writing file 3 of 12…", p.body_text},
+        Case{"done", tr("split.done", {{"count", 12}, {"output_dir", "/home/ana/Documents"}}), p.success_color},
+        Case{"error", "invalid page range: x", p.error_color}}) {
     SCOPED_TRACE(c.scene);
     const DrawLog log = draw(c.scene);
     const testing::DrawnText* line = log.text(c.line);
@@ -134,8 +134,7 @@ TEST_P(SplitPictures, AnAbsentSummaryOrStatusLineLeavesNoGap) {
     bool has_summary;
     std::string status;
   };
-  for (const Case& c : {Case{"empty", tr("split.input_placeholder"), false, ""},
-                        Case{"loaded", input_path, true, ""},
+  for (const Case& c : {Case{"empty", tr("split.input_placeholder"), false, ""}, Case{"loaded", input_path, true, ""},
                         Case{"error", input_path, true, "invalid page range: x"}}) {
     SCOPED_TRACE(c.scene);
     const DrawLog log = draw(c.scene);
@@ -143,8 +142,8 @@ TEST_P(SplitPictures, AnAbsentSummaryOrStatusLineLeavesNoGap) {
     ASSERT_EQ(sections.size(), 4u);
     const testing::DrawnQuad field = testing::box_around(log, c.field_text, true);
     if (!c.has_summary) EXPECT_EQ(sections[0].bounds.bottom() - field.bounds.bottom(), 12);
-    const float above_run = c.status.empty() ? sections.back().bounds.bottom()
-                                             : testing::box_around(log, c.status).bounds.bottom();
+    const float above_run =
+        c.status.empty() ? sections.back().bounds.bottom() : testing::box_around(log, c.status).bounds.bottom();
     testing::expect_run_row_gap(log, above_run);
   }
 }
@@ -240,8 +239,7 @@ TEST_F(SplitControls, OnlyALockedPadlockOpensThePrompt) {
       if (svg.id == closed_padlock_icon().id() || svg.id == open_padlock_icon().id()) padlock = &svg;
     ASSERT_EQ(padlock != nullptr, lock != LockState::Unencrypted);
     if (!padlock) continue;
-    const std::vector<SplitMessage> sent =
-        screen_.click({padlock->bounds.x + 8, padlock->bounds.y + 8});
+    const std::vector<SplitMessage> sent = screen_.click({padlock->bounds.x + 8, padlock->bounds.y + 8});
     EXPECT_EQ(sent, lock == LockState::Locked ? std::vector<SplitMessage>{sm::OpenPasswordPrompt{}}
                                               : std::vector<SplitMessage>{});
   }

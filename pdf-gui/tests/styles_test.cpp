@@ -79,18 +79,10 @@ Look look_of(const PlainCase<Look>& c) {
 }
 
 std::string status_text(ButtonStatus s) { return std::to_string(int(s)); }
-std::string status_text(TextInputStatus s) {
-  return std::to_string(int(s.kind)) + (s.is_hovered ? " hovered" : "");
-}
-std::string status_text(PickListStatus s) {
-  return std::to_string(int(s.kind)) + (s.is_hovered ? " hovered" : "");
-}
-std::string status_text(CheckboxStatus s) {
-  return std::to_string(int(s.kind)) + (s.is_checked ? " checked" : "");
-}
-std::string status_text(RadioStatus s) {
-  return std::to_string(int(s.kind)) + (s.is_selected ? " selected" : "");
-}
+std::string status_text(TextInputStatus s) { return std::to_string(int(s.kind)) + (s.is_hovered ? " hovered" : ""); }
+std::string status_text(PickListStatus s) { return std::to_string(int(s.kind)) + (s.is_hovered ? " hovered" : ""); }
+std::string status_text(CheckboxStatus s) { return std::to_string(int(s.kind)) + (s.is_checked ? " checked" : ""); }
+std::string status_text(RadioStatus s) { return std::to_string(int(s.kind)) + (s.is_selected ? " selected" : ""); }
 template <class Look, class Status>
 std::string status_of(const StatusCase<Look, Status>& c) {
   return " status " + status_text(c.status);
@@ -108,12 +100,10 @@ void expect_in_both_themes(std::span<const Case> cases) {
     std::uint8_t flag;
     const ThemePalette& palette;
   };
-  for (const ThemeRun& theme :
-       {ThemeRun{"light", 0, light_palette}, ThemeRun{"dark", 1, dark_palette}}) {
+  for (const ThemeRun& theme : {ThemeRun{"light", 0, light_palette}, ThemeRun{"dark", 1, dark_palette}}) {
     dark_theme.store(theme.flag);
     for (const Case& c : cases) {
-      EXPECT_EQ(text(look_of(c)), text(c.expected(theme.palette)))
-          << c.name << " in " << theme.name << status_of(c);
+      EXPECT_EQ(text(look_of(c)), text(c.expected(theme.palette))) << c.name << " in " << theme.name << status_of(c);
     }
   }
 }
@@ -322,14 +312,12 @@ TEST_F(StyleTest, FewLooksInExactColours) {
   EXPECT_FLOAT_EQ(selected_row_style().background->r, 0.860196054f);
   EXPECT_FLOAT_EQ(selected_row_style().background->g, 0.901372552f);
   EXPECT_FLOAT_EQ(selected_row_style().background->b, 0.944313765f);
-  EXPECT_EQ(text(primary_button_style(ButtonStatus::Disabled).background),
-            text(Color::rgb8(0x88, 0x88, 0x88)));
+  EXPECT_EQ(text(primary_button_style(ButtonStatus::Disabled).background), text(Color::rgb8(0x88, 0x88, 0x88)));
   EXPECT_EQ(text(error_banner_style().border.color), text(Color::rgb8(0xC0, 0x39, 0x2B)));
   dark_theme.store(1);
   EXPECT_EQ(text(page_background_style().background), text(Color::rgb8(0x1E, 0x1E, 0x1E)));
   EXPECT_FLOAT_EQ(selected_row_style().background->r, 0.152941182f);
-  EXPECT_EQ(text(primary_button_style(ButtonStatus::Disabled).background),
-            text(Color::rgb8(0x9A, 0x9A, 0x9A)));
+  EXPECT_EQ(text(primary_button_style(ButtonStatus::Disabled).background), text(Color::rgb8(0x9A, 0x9A, 0x9A)));
   EXPECT_EQ(text(primary_button_style(ButtonStatus::Disabled).text_color), text(Color::white()));
   EXPECT_EQ(text(error_banner_style().background), text(Color::rgb8(0x3A, 0x1A, 0x1A)));
 }

@@ -91,10 +91,10 @@ TEST_F(SubscriptionTest, EventsOnTheMergePageBecomeItsMessages) {
   const Modifiers ctrl{.control = true};
   EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("o"), ctrl), Tab::Merge, false),
                           file_table_panel::AddFiles{}));
-  EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("r"), ctrl), Tab::Merge, false),
-                          panel_message::Run{}));
-  EXPECT_TRUE(merge_holds(shortcut_filter(press(Key::character("R"), ctrl), Tab::Merge, true),
-                          panel_message::Cancel{}));
+  EXPECT_TRUE(
+      merge_holds(shortcut_filter(press(Key::character("r"), ctrl), Tab::Merge, false), panel_message::Run{}));
+  EXPECT_TRUE(
+      merge_holds(shortcut_filter(press(Key::character("R"), ctrl), Tab::Merge, true), panel_message::Cancel{}));
   const auto removal = delete_key_filter(press(Key::named(Named::Delete), {}), Tab::Merge, true);
   ASSERT_TRUE(merge_holds(removal, file_table_panel::Table{}));
   const auto& table = std::get<file_table_panel::Table>(std::get<message::Merge>(*removal).message);

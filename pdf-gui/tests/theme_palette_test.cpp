@@ -19,9 +19,8 @@ class ThemePaletteTest : public ::testing::Test {
 
 // A colour from its hex bytes, each divided by 255 as the palette tables are written.
 Color bytes(std::uint32_t rgb, float alpha = 1) {
-  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.f,
-          static_cast<float>((rgb >> 8) & 0xFF) / 255.f, static_cast<float>(rgb & 0xFF) / 255.f,
-          alpha};
+  return {static_cast<float>((rgb >> 16) & 0xFF) / 255.f, static_cast<float>((rgb >> 8) & 0xFF) / 255.f,
+          static_cast<float>(rgb & 0xFF) / 255.f, alpha};
 }
 
 // Every entry, in table order, so that an entry written in the wrong place shows.
@@ -51,10 +50,8 @@ TEST_F(ThemePaletteTest, EntriesHoldTheirColoursInBothThemes) {
       {"info_background", &ThemePalette::info_background, bytes(0xE8F4FC), bytes(0x1A2A3A)},
       {"success_background", &ThemePalette::success_background, bytes(0xE8F8EF), bytes(0x1A2E22)},
       {"error_background", &ThemePalette::error_background, bytes(0xFDEDED), bytes(0x3A1A1A)},
-      {"hover_overlay", &ThemePalette::hover_overlay, bytes(0x000000, 0.06f),
-       bytes(0xFFFFFF, 0.08f)},
-      {"pressed_overlay", &ThemePalette::pressed_overlay, bytes(0x000000, 0.10f),
-       bytes(0xFFFFFF, 0.12f)},
+      {"hover_overlay", &ThemePalette::hover_overlay, bytes(0x000000, 0.06f), bytes(0xFFFFFF, 0.08f)},
+      {"pressed_overlay", &ThemePalette::pressed_overlay, bytes(0x000000, 0.10f), bytes(0xFFFFFF, 0.12f)},
       {"shadow_color", &ThemePalette::shadow_color, bytes(0x000000, 0.15f), bytes(0x000000, 0.40f)},
   };
   static_assert(sizeof(ThemePalette) == 21 * sizeof(Color));
@@ -70,8 +67,7 @@ TEST_F(ThemePaletteTest, OnlyTheValueOneSelectsTheDarkPalette) {
     std::uint8_t flag;
     const ThemePalette* palette;
   };
-  const Case cases[] = {
-      {0, &light_palette}, {1, &dark_palette}, {2, &light_palette}, {255, &light_palette}};
+  const Case cases[] = {{0, &light_palette}, {1, &dark_palette}, {2, &light_palette}, {255, &light_palette}};
   for (const auto& c : cases) {
     dark_theme.store(c.flag);
     EXPECT_EQ(&current_palette(), c.palette) << int(c.flag);
@@ -114,8 +110,7 @@ TEST_F(ThemePaletteTest, ShadesAreComputedFromTheAccentAndPageBackground) {
        {0.152941182f, 0.193529427f, 0.23647061f}},
   };
   for (const auto& c : cases) {
-    for (const auto& [palette, rgb] :
-         {std::pair{&light_palette, c.light}, {&dark_palette, c.dark}}) {
+    for (const auto& [palette, rgb] : {std::pair{&light_palette, c.light}, {&dark_palette, c.dark}}) {
       const Color shade = c.shade(*palette);
       const char* theme = palette == &dark_palette ? "dark" : "light";
       EXPECT_FLOAT_EQ(shade.r, rgb.r) << c.name << " " << theme;

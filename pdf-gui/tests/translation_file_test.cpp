@@ -30,9 +30,8 @@ TEST(TranslationFile, ReadsEntriesWithEscapes) {
 
 TEST(TranslationFile, ReportsLinesThatAreNoEntry) {
   const std::string_view lines[] = {
-      "key = text",          "key = \"unclosed",         "key \"no equals\"",
-      "= \"no key\"",        "key = \"bad \\t escape\"", "key = \"x\" trailing",
-      "key = \"ends in \\\"", "ke y = \"x\"",
+      "key = text",           "key = \"unclosed",     "key \"no equals\"", "= \"no key\"", "key = \"bad \\t escape\"",
+      "key = \"x\" trailing", "key = \"ends in \\\"", "ke y = \"x\"",
   };
   for (const auto line : lines) {
     const auto file = parse_translation_file("good = \"1\"\n" + std::string(line) + "\n");

@@ -82,12 +82,10 @@ TEST_F(TranslationTest, BothLanguagesHoldTheSame279Keys) {
   std::map<std::string, int> groups;
   for (const auto key : english) groups[std::string(key.substr(0, key.find('.')))]++;
   const std::map<std::string, int> expected{
-      {"_version", 1},  {"about", 4},       {"common", 31},   {"dialog", 13},
-      {"enum", 38},     {"exit", 4},        {"extract", 14},  {"format", 4},
-      {"insert", 17},   {"language", 2},    {"merge", 16},    {"mix", 2},
-      {"optimize", 20}, {"output_options", 4}, {"password", 4}, {"progress", 8},
-      {"rotate", 9},    {"settings", 27},   {"sidebar", 11},  {"split", 21},
-      {"tab", 9},       {"table", 18},      {"theme", 2}};
+      {"_version", 1},  {"about", 4},          {"common", 31},  {"dialog", 13},  {"enum", 38},  {"exit", 4},
+      {"extract", 14},  {"format", 4},         {"insert", 17},  {"language", 2}, {"merge", 16}, {"mix", 2},
+      {"optimize", 20}, {"output_options", 4}, {"password", 4}, {"progress", 8}, {"rotate", 9}, {"settings", 27},
+      {"sidebar", 11},  {"split", 21},         {"tab", 9},      {"table", 18},   {"theme", 2}};
   EXPECT_EQ(groups, expected);
 }
 
@@ -137,8 +135,7 @@ TEST_F(TranslationTest, FixedTextsStandAsGiven) {
       {"en", "format.reduction_pct", "%{pct}%"},
       {"es", "format.size_mb", "%{size} MB"},
       {"es", "settings.concurrency_auto", "Auto"},
-      {"en", "optimize.done",
-       "Done — %{success} files optimized, %{before} MB → %{after} MB (%{pct}% smaller)"},
+      {"en", "optimize.done", "Done — %{success} files optimized, %{before} MB → %{after} MB (%{pct}% smaller)"},
       {"en", "optimize.file_summary", "%{summary} · Size: %{size_mb} MB"},
       {"es", "merge.done",
        "Listo — %{file_count} archivos combinados en %{page_count} páginas (salida: "

@@ -37,8 +37,7 @@ using Colour = Color ThemePalette::*;
 const DrawnQuad* quad_at(const DrawLog& log, const Rectangle& bounds) {
   for (const DrawnQuad& q : log.quads) {
     if (std::abs(q.bounds.x - bounds.x) < 0.01f && std::abs(q.bounds.y - bounds.y) < 0.01f &&
-        std::abs(q.bounds.width - bounds.width) < 0.01f &&
-        std::abs(q.bounds.height - bounds.height) < 0.01f)
+        std::abs(q.bounds.width - bounds.width) < 0.01f && std::abs(q.bounds.height - bounds.height) < 0.01f)
       return &q;
   }
   return nullptr;
@@ -103,8 +102,7 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        [toggle] { return option_checkbox_row<Msg>(true, "Overwrite", toggle, "Replace files"); },
        {0, 18},
        {{{0, 2, 14, 14}, &ThemePalette::accent, &ThemePalette::accent, 1, 2}},
-       {{"Overwrite", 13, false, &ThemePalette::body_text, 22},
-        {"?", 11, false, &ThemePalette::strong_border, -1}},
+       {{"Overwrite", 13, false, &ThemePalette::body_text, 22}, {"?", 11, false, &ThemePalette::strong_border, -1}},
        {}},
       {"section header, expanded",
        [] { return section_header<Msg>("Bookmarks", true); },
@@ -126,9 +124,8 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        {{right, {14, 16, 20, 20}}}},
       {"collapsible section, expanded",
        [] {
-         return collapsible_section<Msg>(
-             "Output", true, Msg{"section"},
-             container<Msg>(Space(Fixed(100), Fixed(50))).style(card_style));
+         return collapsible_section<Msg>("Output", true, Msg{"section"},
+                                         container<Msg>(Space(Fixed(100), Fixed(50))).style(card_style));
        },
        {0, 12 + 28 + 10 + 50 + 12},
        {{{0, 0, 600, 112}, &ThemePalette::muted_surface, &ThemePalette::border_color, 1, 6},
@@ -142,10 +139,7 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
        {{"?", 11, false, &ThemePalette::strong_border, -1}},
        {}},
       {"indented row",
-       [] {
-         return indented_row<Msg>(
-             container<Msg>(Space(Fixed(100), Fixed(20))).style(bordered_box_style));
-       },
+       [] { return indented_row<Msg>(container<Msg>(Space(Fixed(100), Fixed(20))).style(bordered_box_style)); },
        {116, 20},
        {{{16, 0, 100, 20}, &ThemePalette::surface, &ThemePalette::border_color, 1, 4}},
        {},
@@ -159,8 +153,7 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
       Screen<Msg> screen({600, 300});
       screen.view(c.build());
       const Node& node = screen.ui().layout();
-      if (c.size.width >= 0)
-        EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
+      if (c.size.width >= 0) EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
       EXPECT_NEAR(node.size.height, c.size.height, 0.01);
       const DrawLog log = record(screen);
       for (const Box& b : c.boxes) {
@@ -300,21 +293,18 @@ TEST_F(ViewBuildersTest, Pictures) {
   auto page = [](bool expanded) {
     auto toggle = [](bool on) { return Msg{"toggled", on}; };
     Element<Msg> rows =
-        expanded
-            ? Element<Msg>(
-                  column<Msg>(option_checkbox_row<Msg>(true, "Overwrite existing files", toggle,
-                                                       "Replaces an output file of the same name "
-                                                       "instead of stopping with an error."),
-                              option_checkbox_row<Msg>(false, "Discard bookmarks", toggle,
-                                                       "Leaves the bookmarks out of the output."))
-                      .spacing(8)
-                      .width(Fill))
-            : Element<Msg>(Space(Fill, 0));
+        expanded ? Element<Msg>(column<Msg>(option_checkbox_row<Msg>(true, "Overwrite existing files", toggle,
+                                                                     "Replaces an output file of the same name "
+                                                                     "instead of stopping with an error."),
+                                            option_checkbox_row<Msg>(false, "Discard bookmarks", toggle,
+                                                                     "Leaves the bookmarks out of the output."))
+                                    .spacing(8)
+                                    .width(Fill))
+                 : Element<Msg>(Space(Fill, 0));
     return Element<Msg>(
-        column<Msg>(
-            collapsible_section<Msg>("Output options", expanded, Msg{"section"}, std::move(rows)),
-            collapsible_section<Msg>("Bookmarks", false, Msg{"other"}, Space(Fill, 0)),
-            section_header<Msg>("Show advanced options", false))
+        column<Msg>(collapsible_section<Msg>("Output options", expanded, Msg{"section"}, std::move(rows)),
+                    collapsible_section<Msg>("Bookmarks", false, Msg{"other"}, Space(Fill, 0)),
+                    section_header<Msg>("Show advanced options", false))
             .spacing(12)
             .padding(16)
             .width(Fill));

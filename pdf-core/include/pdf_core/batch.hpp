@@ -32,7 +32,7 @@ std::uint64_t batch_worker_count_for(std::uint64_t limit, std::optional<std::uin
 
 struct BatchFailure {
   std::string name;
-  std::string error;        // the error's display text
+  std::string error;         // the error's display text
   std::uint64_t number = 0;  // 1-based position in the input list
   bool operator==(const BatchFailure&) const = default;
 };
@@ -70,8 +70,7 @@ BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> sh
                          JobFunction&& job_function) {
   BatchResult<T> results;
   if (jobs.empty()) return results;
-  const std::size_t workers =
-      std::min<std::size_t>(std::max<std::uint64_t>(batch_worker_count(), 1), jobs.size());
+  const std::size_t workers = std::min<std::size_t>(std::max<std::uint64_t>(batch_worker_count(), 1), jobs.size());
 
   std::mutex queue_lock;  // "batch queue lock"
   std::size_t next = 0;
@@ -106,7 +105,8 @@ BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> sh
     if (slots[i]) {
       results.emplace_back(i, std::move(*slots[i]));
     } else {
-      results.emplace_back(i, stopped ? PdfCoreError::cancelled() : PdfCoreError::other("batch worker did not process job"));
+      results.emplace_back(
+          i, stopped ? PdfCoreError::cancelled() : PdfCoreError::other("batch worker did not process job"));
     }
     slots[i].reset();
   }

@@ -65,8 +65,8 @@ class DocBuilder {
     std::size_t index = 0;  // in the order the sources were first loaded
     PdfDocument document;
     std::vector<ObjectRef> page_map;  // the document's page_refs(), walked once
-    RefSet leads_to_pages;  // objects from which a chain of references reaches a page
-    RefMap shared;          // imported objects that lead to no page, by source key
+    RefSet leads_to_pages;            // objects from which a chain of references reaches a page
+    RefMap shared;                    // imported objects that lead to no page, by source key
   };
   Result<Source*> source(const std::filesystem::path& path);
   // Copies the objects into the new document (those that lead to no page once per source) and

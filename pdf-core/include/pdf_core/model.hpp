@@ -130,8 +130,8 @@ struct PdfStream {
 
 class PdfObject {
  public:
-  using Value = std::variant<std::monostate, bool, std::int64_t, double, PdfName, PdfString,
-                             PdfArray, PdfDictionary, PdfStream, ObjectRef>;
+  using Value = std::variant<std::monostate, bool, std::int64_t, double, PdfName, PdfString, PdfArray, PdfDictionary,
+                             PdfStream, ObjectRef>;
 
   PdfObject() = default;
   PdfObject(PdfName v) : value_(std::move(v)) {}

@@ -66,8 +66,7 @@ Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, cons
 
 // The job body of an Optimize run: every job on the batch workers, then Finished (at once for
 // no jobs). The run flag is cleared last, however the body ends.
-void run_optimize_batch(std::vector<OptimizeJob> jobs, ProgressSender progress, CancelToken cancel,
-                        RunFlag run_flag);
+void run_optimize_batch(std::vector<OptimizeJob> jobs, ProgressSender progress, CancelToken cancel, RunFlag run_flag);
 
 // "<directory>/<stem>_optimized.pdf", with "output" for a stem that is empty or not UTF-8.
 std::filesystem::path optimize_default_output_path(const std::filesystem::path& directory,

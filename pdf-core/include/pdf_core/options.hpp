@@ -39,9 +39,7 @@ struct SplitMode {
 
   static SplitMode every_page() { return {Kind::EveryPage, 0, {}}; }
   static SplitMode after_every_n_pages(std::uint32_t n) { return {Kind::AfterEveryNPages, n, {}}; }
-  static SplitMode page_numbers(std::vector<std::uint32_t> pages) {
-    return {Kind::PageNumbers, 0, std::move(pages)};
-  }
+  static SplitMode page_numbers(std::vector<std::uint32_t> pages) { return {Kind::PageNumbers, 0, std::move(pages)}; }
   static SplitMode even_pages() { return {Kind::EvenPages, 0, {}}; }
   static SplitMode odd_pages() { return {Kind::OddPages, 0, {}}; }
   bool operator==(const SplitMode&) const = default;

@@ -58,9 +58,8 @@ struct Finished {
 };
 }  // namespace event
 
-using ProgressEvent = std::variant<event::FileStarted, event::FileDone, event::FileFailed,
-                                   event::Status, event::Pages, event::Objects, event::Images,
-                                   event::BytesWritten, event::Finished>;
+using ProgressEvent = std::variant<event::FileStarted, event::FileDone, event::FileFailed, event::Status,
+                                   event::Pages, event::Objects, event::Images, event::BytesWritten, event::Finished>;
 
 // The sending end of a run's progress channel; a default-constructed sender is absent and
 // produces no events at all.

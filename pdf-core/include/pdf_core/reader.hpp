@@ -22,9 +22,9 @@ namespace pdf_core {
 struct LibraryError {
   enum class Code : std::uint8_t {
     Internal,
-    System,        // opening or reading the file
-    Unsupported,   // a feature the library does not implement
-    Password,      // the supplied password is incorrect
+    System,       // opening or reading the file
+    Unsupported,  // a feature the library does not implement
+    Password,     // the supplied password is incorrect
     Damaged,
     Pages,
     Object,
@@ -46,31 +46,25 @@ bool is_password_error(const LibraryError& error);
 struct DocumentMetadata {
   std::string version;
   std::uint32_t pages = 0;
-  std::optional<std::string> title, author, subject, keywords, creator, producer, creation_date,
-      mod_date;
+  std::optional<std::string> title, author, subject, keywords, creator, producer, creation_date, mod_date;
   bool operator==(const DocumentMetadata&) const = default;
 };
 
 using MetadataResult = std::variant<DocumentMetadata, LibraryError>;
 
 // The whole file, parsed and (with a password, or an empty user password) decrypted.
-Result<PdfDocument> load_document(const std::filesystem::path& path,
-                                  const std::optional<std::string>& password);
+Result<PdfDocument> load_document(const std::filesystem::path& path, const std::optional<std::string>& password);
 // The same from bytes in memory; `description` names the source in messages.
-Result<PdfDocument> load_document_from_memory(std::string_view bytes,
-                                              const std::optional<std::string>& password,
+Result<PdfDocument> load_document_from_memory(std::string_view bytes, const std::optional<std::string>& password,
                                               std::string_view description = "memory");
 
 // The page count read without a full load.
-Result<std::uint32_t> load_metadata(const std::filesystem::path& path,
-                                    const std::optional<std::string>& password);
-MetadataResult load_metadata_with_password(const std::filesystem::path& path,
-                                           const std::string& password);
+Result<std::uint32_t> load_metadata(const std::filesystem::path& path, const std::optional<std::string>& password);
+MetadataResult load_metadata_with_password(const std::filesystem::path& path, const std::string& password);
 Result<DocumentMetadata> metadata_result(MetadataResult result);
 void drop_metadata(DocumentMetadata&& metadata);
 
-Result<FileInfo> inspect_document(const std::filesystem::path& path,
-                                  const std::optional<std::string>& password);
+Result<FileInfo> inspect_document(const std::filesystem::path& path, const std::optional<std::string>& password);
 
 // "March 5, 2024, 3:07:09 PM" in the local time zone; empty without a time.
 std::string format_modified_time(std::optional<std::chrono::system_clock::time_point> time);

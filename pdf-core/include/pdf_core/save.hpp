@@ -98,8 +98,8 @@ VoidResult put_in_place(WrittenSave save, bool flush_directory);
 
 // Writes the document: both halves. A failed or cancelled save leaves an existing output
 // untouched and no temporary file behind.
-VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output,
-                         const CancelToken& cancel, const ProgressSender& sender);
+VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output, const CancelToken& cancel,
+                         const ProgressSender& sender);
 
 // Serialises the document into a writer, in the chosen file form.
 void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams);

@@ -3,10 +3,10 @@
 // through malloc so that buffers the C codecs allocate can be adopted as they are.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <cstdint>
 
 namespace pdf_core {
 

@@ -12,8 +12,8 @@ namespace pdf_core {
 namespace {
 
 // The entries that make a dictionary a field rather than only its widget annotation.
-constexpr std::array<std::string_view, 15> field_entries{"FT", "T",  "TU", "TM", "Ff",  "V",  "DV", "Opt",
-                                                         "TI", "I",  "MaxLen", "Lock", "SV", "RV", "DS"};
+constexpr std::array<std::string_view, 15> field_entries{"FT", "T", "TU",     "TM",   "Ff", "V",  "DV", "Opt",
+                                                         "TI", "I", "MaxLen", "Lock", "SV", "RV", "DS"};
 constexpr std::array<std::string_view, 4> form_default_entries{"DR", "DA", "Q", "NeedAppearances"};
 // A field tree nested deeper than this is cut there; real forms stay within a handful of levels.
 constexpr std::size_t max_field_depth = 32;
@@ -56,8 +56,10 @@ PdfDictionary merged_layers(const PdfDocument& document, const std::vector<const
     if (!config) continue;
     if (view.empty()) {
       for (const DictEntry& entry : *config) {
-        static constexpr std::array<std::string_view, 6> combined{"BaseState", "ON", "OFF", "Order", "RBGroups", "Locked"};
-        if (std::find(combined.begin(), combined.end(), entry.key) == combined.end()) view.append(entry.key, entry.value);
+        static constexpr std::array<std::string_view, 6> combined{"BaseState", "ON",       "OFF",
+                                                                  "Order",     "RBGroups", "Locked"};
+        if (std::find(combined.begin(), combined.end(), entry.key) == combined.end())
+          view.append(entry.key, entry.value);
       }
     }
     const bool all_off = config->get_name("BaseState") == "OFF";
@@ -76,7 +78,8 @@ PdfDictionary merged_layers(const PdfDocument& document, const std::vector<const
       for (const ObjectRef& layer : own) order.emplace_back(layer);
     }
     for (auto [key, out] : {std::pair{"RBGroups", &radio_groups}, std::pair{"Locked", &locked}}) {
-      if (const PdfArray* items = array_at(document, config->get(key))) out->insert(out->end(), items->begin(), items->end());
+      if (const PdfArray* items = array_at(document, config->get(key)))
+        out->insert(out->end(), items->begin(), items->end());
     }
   }
   view.set("Order", std::move(order));
@@ -107,8 +110,8 @@ void carry_layers(PdfDocument& document, PdfDictionary& catalog, const std::vect
 
 // The field tree as far as it leads to the widgets on the kept pages.
 struct KeptFields {
-  std::vector<ObjectRef> tops;                         // fields without a kept parent, as met
-  std::map<ObjectRef, std::vector<ObjectRef>> kids;    // kept kids of each kept field, as met
+  std::vector<ObjectRef> tops;                       // fields without a kept parent, as met
+  std::map<ObjectRef, std::vector<ObjectRef>> kids;  // kept kids of each kept field, as met
 };
 
 KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>& pages) {

@@ -64,10 +64,10 @@ void collect_reachable(const PdfDocument& document, std::vector<ObjectRef> stack
 
 }  // namespace
 
-Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers) {
-  return guarded([&]() -> Result<CollectedPages> {
-    return collect_page_objects(document, document.page_refs(), page_numbers);
-  });
+Result<CollectedPages> collect_page_objects(const PdfDocument& document,
+                                            const std::vector<std::uint32_t>& page_numbers) {
+  return guarded(
+      [&]() -> Result<CollectedPages> { return collect_page_objects(document, document.page_refs(), page_numbers); });
 }
 
 Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
@@ -133,8 +133,9 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
     // The copies keep the source's keys until the renumbering below.
-    carry_catalog_parts(document, catalog, order, {part},
-                        [](const ObjectRef& ref) { return std::optional(std::pair<std::size_t, ObjectRef>{0, ref}); });
+    carry_catalog_parts(document, catalog, order, {part}, [](const ObjectRef& ref) {
+      return std::optional(std::pair<std::size_t, ObjectRef>{0, ref});
+    });
     renumber_pages_first(document);
     return document;
   });
@@ -241,7 +242,8 @@ CatalogPart DocBuilder::import_catalog_part(Source& src) {
   return part;
 }
 
-VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel) {
+VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressSender& sender,
+                                 const CancelToken& cancel) {
   return guarded([&]() -> VoidResult {
     std::uint64_t done = 0;
     for (std::size_t begin = 0; begin < items.size();) {
@@ -278,7 +280,8 @@ Result<PdfDocument> DocBuilder::build() {
     for (auto& [ref, object] : objects_) {
       if (pages.count(ref)) continue;
       const std::string_view type = object.type();
-      if (type == "Pages" || type == "AcroForm" || type == "Outlines" || type == "Catalog" || type == "Outline") continue;
+      if (type == "Pages" || type == "AcroForm" || type == "Outlines" || type == "Catalog" || type == "Outline")
+        continue;
       document.objects.emplace(ref, std::move(object));
     }
     const ObjectRef tree{max_number_ + 1, 0};

@@ -1,8 +1,8 @@
 #include "document/file_bytes.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -51,8 +51,8 @@ void PdfDictionary::append(std::string key, PdfObject value) {
 void PdfDictionary::reserve(std::size_t entries) { entries_.reserve(entries); }
 
 bool PdfDictionary::remove(std::string_view key) {
-  const auto it = std::find_if(entries_.begin(), entries_.end(),
-                               [&](const DictEntry& entry) { return entry.key == key; });
+  const auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const DictEntry& entry) { return entry.key == key; });
   if (it == entries_.end()) return false;
   entries_.erase(it);
   return true;
@@ -232,9 +232,7 @@ std::optional<ObjectRef> PdfDocument::catalog_ref() const {
   return ref;
 }
 
-PdfDictionary* PdfDocument::catalog() {
-  return const_cast<PdfDictionary*>(std::as_const(*this).catalog());
-}
+PdfDictionary* PdfDocument::catalog() { return const_cast<PdfDictionary*>(std::as_const(*this).catalog()); }
 
 const PdfDictionary* PdfDocument::catalog() const { return resolve_dictionary(trailer.get("Root")); }
 
@@ -425,7 +423,8 @@ void PdfDocument::push_inherited_attributes() {
       }
     }
   }
-  for (auto& [ref, entry] : additions) get(ref)->as_dictionary()->append(std::move(entry.key), std::move(entry.value));
+  for (auto& [ref, entry] : additions)
+    get(ref)->as_dictionary()->append(std::move(entry.key), std::move(entry.value));
 }
 
 }  // namespace pdf_core

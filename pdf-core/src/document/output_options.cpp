@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "document/stream_recompress.hpp"
 #include "parallel.hpp"
 #include "pdf_core/stream_codec.hpp"
-#include "document/stream_recompress.hpp"
 
 namespace pdf_core {
 

@@ -82,7 +82,11 @@ std::optional<std::size_t> stream_data_start(std::string_view file, std::int64_t
 class RawDataSink : public Pipeline {
  public:
   RawDataSink(std::string_view file, std::optional<std::size_t> start, std::size_t expected)
-      : Pipeline("raw stream data", nullptr), file_(file), start_(start.value_or(0)), at_(start_), matching_(start.has_value()),
+      : Pipeline("raw stream data", nullptr),
+        file_(file),
+        start_(start.value_or(0)),
+        at_(start_),
+        matching_(start.has_value()),
         expected_(expected) {
     if (!matching_) own_.reserve(expected_);
   }
@@ -115,8 +119,8 @@ class RawDataSink : public Pipeline {
   std::string own_;
 };
 
-StreamBytes raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict, const std::shared_ptr<const std::string>& file,
-                            std::optional<std::size_t> start) {
+StreamBytes raw_stream_data(QPDFObjectHandle stream, const PdfDictionary& dict,
+                            const std::shared_ptr<const std::string>& file, std::optional<std::size_t> start) {
   std::size_t expected = 0;
   const auto length = dict.get_integer("Length");
   if (length && *length > 0 && *length < (std::int64_t{1} << 30)) expected = static_cast<std::size_t>(*length);
@@ -240,7 +244,8 @@ class Converter {
     }
     PdfDictionary dict;
     dict.reserve(pending_.size() - first);
-    for (std::size_t i = first; i < pending_.size(); ++i) dict.append(std::move(pending_[i].key), std::move(pending_[i].value));
+    for (std::size_t i = first; i < pending_.size(); ++i)
+      dict.append(std::move(pending_[i].key), std::move(pending_[i].value));
     pending_.resize(first);
     return dict;
   }
@@ -353,9 +358,9 @@ std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGe
       kept.push_back({og, std::move(handle), offset});
     }
     std::map<QPDFObjGen, QPDFXRefEntry> after = qpdf.getXRefTable();
-    const bool same = after.size() == table.size() &&
-                      std::equal(after.begin(), after.end(), table.begin(),
-                                 [](const auto& a, const auto& b) { return a.first == b.first; });
+    const bool same =
+        after.size() == table.size() && std::equal(after.begin(), after.end(), table.begin(),
+                                                   [](const auto& a, const auto& b) { return a.first == b.first; });
     if (same) return kept;
     table = std::move(after);
   }

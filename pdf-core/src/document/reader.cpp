@@ -9,9 +9,9 @@
 #include <ctime>
 
 #include "document/file_bytes.hpp"
-#include "pdf_core/paths.hpp"
 #include "document/qpdf_bridge.hpp"
 #include "document/text.hpp"
+#include "pdf_core/paths.hpp"
 
 namespace pdf_core {
 
@@ -26,15 +26,12 @@ PdfCoreError from_library_error(const LibraryError& error) {
 }
 
 bool is_password_error(const LibraryError& error) {
-  return error.code == LibraryError::Code::Password ||
-         error.code == LibraryError::Code::EncryptedWithoutPassword;
+  return error.code == LibraryError::Code::Password || error.code == LibraryError::Code::EncryptedWithoutPassword;
 }
 
 namespace {
 
-const char* c_password(const std::optional<std::string>& password) {
-  return password ? password->c_str() : nullptr;
-}
+const char* c_password(const std::optional<std::string>& password) { return password ? password->c_str() : nullptr; }
 
 LibraryError encrypted_without_password() {
   return {LibraryError::Code::EncryptedWithoutPassword, "file is encrypted and requires a password"};
@@ -109,8 +106,8 @@ std::string summary_line(const DocumentMetadata& metadata) {
 namespace {
 
 // The bytes stay in memory as long as the document: its streams are parts of them.
-Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes, const std::optional<std::string>& password,
-                                      std::string_view description) {
+Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes,
+                                      const std::optional<std::string>& password, std::string_view description) {
   auto qpdf = make_quiet_qpdf();
   const std::string name(description);
   try {
@@ -128,8 +125,7 @@ Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes, 
 
 }  // namespace
 
-Result<PdfDocument> load_document_from_memory(std::string_view bytes,
-                                              const std::optional<std::string>& password,
+Result<PdfDocument> load_document_from_memory(std::string_view bytes, const std::optional<std::string>& password,
                                               std::string_view description) {
   return guarded([&]() -> Result<PdfDocument> {
     return load_shared_bytes(std::make_shared<const std::string>(bytes), password, description);
@@ -157,7 +153,8 @@ Result<std::uint32_t> load_metadata(const fs::path& path, const std::optional<st
   if (input.error) return input_error(input);
   MetadataResult read = read_metadata(input, path, c_password(password));
   // Callers tell a locked file from a broken one by this error, as they do after a full load.
-  if (auto* error = std::get_if<LibraryError>(&read); error && error->code == LibraryError::Code::EncryptedWithoutPassword) {
+  if (auto* error = std::get_if<LibraryError>(&read);
+      error && error->code == LibraryError::Code::EncryptedWithoutPassword) {
     return PdfCoreError::password_required(display(path));
   }
   auto metadata = to_result(std::move(read));
@@ -200,9 +197,8 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
     }
 
     const auto modified = std::chrono::system_clock::time_point(
-        std::chrono::seconds(st.st_mtim.tv_sec) +
-        std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                                      std::chrono::nanoseconds(st.st_mtim.tv_nsec)));
     info.modified = format_modified_time(modified);
     info.page_ranges.clear();
     info.selected_pages = info.pages;
@@ -212,11 +208,11 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
 
 std::string format_modified_time(std::optional<std::chrono::system_clock::time_point> time) {
   if (!time) return {};
-  static constexpr std::array<const char*, 12> months{
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
+  static constexpr std::array<const char*, 12> months{"January",   "February", "March",    "April",
+                                                      "May",       "June",     "July",     "August",
+                                                      "September", "October",  "November", "December"};
   const std::time_t seconds = std::chrono::system_clock::to_time_t(*time);
-  std::tm local {};
+  std::tm local{};
   if (!::localtime_r(&seconds, &local)) return {};
   const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
   char buffer[96];

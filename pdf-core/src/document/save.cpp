@@ -191,7 +191,8 @@ VoidResult put_in_place(WrittenSave save, bool flush_directory) {
     return PdfCoreError::io_errno(error);
   }
   if (save.replacing_ && flush_directory) {
-    if (const int error = sync_directory(save.output_.parent_path()); error != 0) return PdfCoreError::io_errno(error);
+    if (const int error = sync_directory(save.output_.parent_path()); error != 0)
+      return PdfCoreError::io_errno(error);
   }
   return {};
 }

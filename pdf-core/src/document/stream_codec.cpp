@@ -1,10 +1,10 @@
 #include "pdf_core/stream_codec.hpp"
 
+#include <zlib.h>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
-#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
@@ -100,7 +100,7 @@ QPDFObjectHandle to_qpdf(const PdfObject& object, const PdfDocument* document, i
 // True when every filter of the chain is one `decode` undoes. qpdf hands the raw bytes on for the
 // others (images above all), which would only be deflated to be thrown away.
 bool decodable_filters(const PdfObject& filter, const PdfDocument* document) {
-  static constexpr std::string_view decodable[] = {"FlateDecode", "Fl",  "LZWDecode",      "LZW",
+  static constexpr std::string_view decodable[] = {"FlateDecode",   "Fl",  "LZWDecode",      "LZW",
                                                    "ASCII85Decode", "A85", "ASCIIHexDecode", "AHx"};
   auto known = [&](const PdfObject& item) {
     const PdfObject* resolved = document ? document->resolve(item) : &item;
@@ -201,7 +201,8 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
   if (!filter) return std::string(stream.data());
   try {
     std::string out;
-    if (const std::size_t expected = expected_image_size(stream.dict, document); expected <= limit) out.reserve(expected);
+    if (const std::size_t expected = expected_image_size(stream.dict, document); expected <= limit)
+      out.reserve(expected);
     BoundedSink sink(out, limit);
     if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
     // A dictionary that promised far more than the data held keeps no idle buffer.
@@ -214,8 +215,8 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
 }
 
 std::optional<StreamDecoder::Recompressed> StreamDecoder::decode_compressed(const PdfStream& stream,
-                                                                           const PdfDocument* document,
-                                                                           std::size_t limit) {
+                                                                            const PdfDocument* document,
+                                                                            std::size_t limit) {
   const PdfObject* filter = stream.dict.get("Filter");
   try {
     Recompressed result;

@@ -42,7 +42,8 @@ std::optional<StreamDecoder::Recompressed> StreamRecompressor::recompress(const 
   try {
     // Text and vector content inflates to a few times its size; the buffer grows until the
     // stream fits or passes the limit.
-    std::size_t capacity = std::max(decoded_.size(), std::min(in_memory_limit, std::max<std::size_t>(stored.size() * 4, 4096)));
+    std::size_t capacity =
+        std::max(decoded_.size(), std::min(in_memory_limit, std::max<std::size_t>(stored.size() * 4, 4096)));
     for (;;) {
       if (decoded_.size() < capacity) decoded_ = Bytes::allocate(capacity);
       std::size_t produced = 0;

@@ -20,10 +20,17 @@ constexpr std::size_t objects_per_object_stream = 2048;
 
 bool is_delimiter(char c) {
   switch (c) {
-    case '(': case ')': case '<': case '>': case '[': case ']': case '{': case '}': case '/': case '%':
-      return true;
-    default:
-      return false;
+    case '(':
+    case ')':
+    case '<':
+    case '>':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
+    case '/':
+    case '%': return true;
+    default: return false;
   }
 }
 
@@ -216,7 +223,8 @@ class FileWriter {
     if (object_streams) streams = plan_object_streams();
     const auto& objects = document_.objects;
     for (auto it = objects.begin(); it != objects.end(); ++it) {
-      if (repeats_number(objects, it) || compressed_.count(it->first) || skipped_in_standard_form(it->second)) continue;
+      if (repeats_number(objects, it) || compressed_.count(it->first) || skipped_in_standard_form(it->second))
+        continue;
       if (!emit_object(it->first, it->second)) return;
     }
     std::uint32_t next = document_.objects.max_number();
@@ -284,7 +292,8 @@ class FileWriter {
       if (i > 0) bodies += '\n';
       offsets += std::to_string(refs[i].number) + ' ' + std::to_string(bodies.size()) + ' ';
       write_value(bodies, *document_.get(refs[i]));
-      entries_.push_back({refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
+      entries_.push_back(
+          {refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
     }
     PdfStream stream;
     stream.dict.set("Type", PdfObject::name("ObjStm"));
@@ -355,7 +364,9 @@ class FileWriter {
     std::string data;
     data.reserve(entries_.size() * static_cast<std::size_t>(3 + width));
     for (const XrefEntry& e : entries_) {
-      data += static_cast<char>(e.kind == XrefEntry::Kind::Offset ? 1 : e.kind == XrefEntry::Kind::Compressed ? 2 : 0);
+      data += static_cast<char>(e.kind == XrefEntry::Kind::Offset       ? 1
+                                : e.kind == XrefEntry::Kind::Compressed ? 2
+                                                                        : 0);
       for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) data += static_cast<char>((e.field2 >> shift) & 0xFF);
       data += static_cast<char>((e.field3 >> 8) & 0xFF);
       data += static_cast<char>(e.field3 & 0xFF);

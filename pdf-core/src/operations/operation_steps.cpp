@@ -18,15 +18,13 @@ std::string file_name_or(const std::filesystem::path& path, std::string_view fal
 
 PdfCoreError wrap_failure(PdfCoreError error, std::string_view context, PassThrough pass) {
   switch (error.kind()) {
-    case ErrorKind::Cancelled:
-      return error;
+    case ErrorKind::Cancelled: return error;
     case ErrorKind::PasswordRequired:
     case ErrorKind::IncorrectPassword:
     case ErrorKind::UnsupportedEncryption:
       if (pass == PassThrough::PasswordsAndCancel) return error;
       break;
-    default:
-      break;
+    default: break;
   }
   return PdfCoreError::other(std::string(context) + ": " + error.message());
 }

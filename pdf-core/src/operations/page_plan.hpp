@@ -17,6 +17,7 @@ namespace pdf_core {
 // `passwords`; a page planned twice gets a page object of its own each time) and applies the
 // output options. The builder's and the options' errors come back unchanged.
 Result<PdfDocument> build_planned_document(PasswordMap passwords, const PagePlan& plan, Compression compression,
-                                           PdfVersion version, const ProgressSender& sender, const CancelToken& cancel);
+                                           PdfVersion version, const ProgressSender& sender,
+                                           const CancelToken& cancel);
 
 }  // namespace pdf_core

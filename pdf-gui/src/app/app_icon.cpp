@@ -8,9 +8,7 @@
 namespace vintrelsheaf {
 
 namespace {
-toolkit::Expected<toolkit::RgbaImage> decoded_icon() {
-  return toolkit::decode_png(embedded_asset(app_icon_asset));
-}
+toolkit::Expected<toolkit::RgbaImage> decoded_icon() { return toolkit::decode_png(embedded_asset(app_icon_asset)); }
 }  // namespace
 
 std::variant<toolkit::Icon, std::string> window_icon() {

@@ -15,8 +15,7 @@ PanelState<tool> panel_with_defaults(const OutputSettings& output) {
 
 const RunState* run_state_of(const App& app, Tab tab) {
   return with_tool<const RunState*>(
-      tab, [&](auto tool) { return &panel<decltype(tool)::value>(app).run; },
-      [] { return nullptr; });
+      tab, [&](auto tool) { return &panel<decltype(tool)::value>(app).run; }, [] { return nullptr; });
 }
 
 App initial_app(AppSettings settings, const OutputSettings& output, AboutPanel about) {

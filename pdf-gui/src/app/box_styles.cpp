@@ -12,9 +12,7 @@ using toolkit::Color;
 using toolkit::ContainerStyle;
 
 // A status box: tinted background with a 1 px border of radius 4.
-ContainerStyle banner(Color background, Color outline) {
-  return box(background, border(outline, 4));
-}
+ContainerStyle banner(Color background, Color outline) { return box(background, border(outline, 4)); }
 
 }  // namespace
 
@@ -50,9 +48,7 @@ ContainerStyle striped_row_style() { return box(current_palette().alternate_row)
 
 ContainerStyle plain_container_style() { return box(std::nullopt); }
 
-ContainerStyle drop_target_style() {
-  return box(std::nullopt, border(current_palette().accent, 4, 2));
-}
+ContainerStyle drop_target_style() { return box(std::nullopt, border(current_palette().accent, 4, 2)); }
 
 ContainerStyle info_banner_style() {
   const ThemePalette& p = current_palette();

@@ -51,8 +51,7 @@ std::string exit_question_body(const std::vector<std::string>& names) {
     case 1: message = tr("exit.one_module", {{"module", names[0]}}); break;
     case 2: message = tr("exit.two_modules", {{"a", names[0]}, {"b", names[1]}}); break;
     default:
-      message = tr("exit.many_modules",
-                   {{"rest", joined(names, names.size() - 1)}, {"last", names.back()}});
+      message = tr("exit.many_modules", {{"rest", joined(names, names.size() - 1)}, {"last", names.back()}});
       break;
   }
   return message + "\n\n" + tr("dialog.exit_close_anyway");
@@ -83,9 +82,8 @@ toolkit::Task<Message> wait_for_cancelled_runs(const App& app, std::chrono::mill
     while (busy() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(busy_poll);
     return true;
   };
-  return toolkit::Task<Message>::perform(toolkit::blocking(std::move(wait)), [](auto) {
-    return Message{message::CancelledRunsWaited{}};
-  });
+  return toolkit::Task<Message>::perform(toolkit::blocking(std::move(wait)),
+                                         [](auto) { return Message{message::CancelledRunsWaited{}}; });
 }
 
 toolkit::Task<Message> exit_requested(const App& app) {

@@ -36,8 +36,7 @@ bool any_operation_busy(const App& app);
 
 // Yields CancelledRunsWaited once every operation busy now has ended, or after `limit`, whichever
 // comes first; the wait runs off the GUI thread.
-toolkit::Task<Message> wait_for_cancelled_runs(const App& app,
-                                               std::chrono::milliseconds limit = cancelled_runs_wait);
+toolkit::Task<Message> wait_for_cancelled_runs(const App& app, std::chrono::milliseconds limit = cancelled_runs_wait);
 
 // The answer of the exit question and the end of the wait, applied to the state.
 toolkit::Task<Message> exit_requested(const App& app);

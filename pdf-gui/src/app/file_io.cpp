@@ -53,10 +53,9 @@ bool write_all(int fd, std::string_view contents) {
 // A name no other writer is likely to pick; O_EXCL settles the rare collision.
 std::string temporary_name(const fs::path& target) {
   static std::atomic<std::uint64_t> counter{0};
-  const auto now = static_cast<std::uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  std::uint64_t mix = now ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^
-                      (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t mix =
+      now ^ (static_cast<std::uint64_t>(::getpid()) << 32) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ULL);
   mix ^= mix >> 29;
   mix *= 0xBF58476D1CE4E5B9ULL;
   mix ^= mix >> 32;

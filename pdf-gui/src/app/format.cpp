@@ -13,8 +13,7 @@ std::string format_fixed(double value, int decimals) {
   // Large enough for the longest fixed form of a double (309 digits) with its sign and decimals.
   char buffer[352];
   // std::to_chars never consults a locale, unlike printf and iostreams.
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   if (result.ec != std::errc{}) return {};
   return std::string(buffer, result.ptr);
 }
@@ -28,8 +27,6 @@ std::string format_file_size(std::uint64_t size) {
   return tr("format.size_mb", {{"size", format_fixed(megabytes, 1)}});
 }
 
-std::string format_page_count(std::uint32_t total) {
-  return tr("table.total_pages", {{"total", total}});
-}
+std::string format_page_count(std::uint32_t total) { return tr("table.total_pages", {{"total", total}}); }
 
 }  // namespace vintrelsheaf

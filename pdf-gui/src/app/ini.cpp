@@ -11,9 +11,7 @@ namespace {
 // (overlong forms, surrogates and code points above U+10FFFF included).
 std::size_t utf8_sequence_length(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const auto continuation = [&](std::size_t i) {
-    return i < text.size() && (byte(i) & 0xC0) == 0x80;
-  };
+  const auto continuation = [&](std::size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
   const unsigned char lead = byte(0);
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return continuation(1) ? 2 : 0;
@@ -37,8 +35,7 @@ bool holds_any(std::string_view text, std::string_view characters) {
 }
 
 bool is_writable_name(std::string_view name) {
-  return !name.empty() && trim_ini_space(name) == name && is_valid_utf8(name) &&
-         !holds_any(name, "=;#[]\n\r");
+  return !name.empty() && trim_ini_space(name) == name && is_valid_utf8(name) && !holds_any(name, "=;#[]\n\r");
 }
 
 }  // namespace
@@ -102,8 +99,7 @@ std::optional<IniDocument> IniDocument::parse(std::string_view text) {
   return document;
 }
 
-std::optional<std::string_view> IniDocument::get(std::string_view section,
-                                                 std::string_view key) const {
+std::optional<std::string_view> IniDocument::get(std::string_view section, std::string_view key) const {
   const auto* found = find_section(lower_ascii(section));
   if (!found) return std::nullopt;
   const auto name = lower_ascii(key);
@@ -152,8 +148,8 @@ std::string IniDocument::to_text() const {
 }
 
 IniDocument::Section* IniDocument::find_section(std::string_view name) {
-  const auto found = std::find_if(sections_.begin(), sections_.end(),
-                                  [&](const Section& section) { return section.name == name; });
+  const auto found =
+      std::find_if(sections_.begin(), sections_.end(), [&](const Section& section) { return section.name == name; });
   return found == sections_.end() ? nullptr : &*found;
 }
 
@@ -166,8 +162,7 @@ IniDocument::Section& IniDocument::section_named(std::string_view name) {
   return sections_.emplace_back(Section{std::string(name), {}});
 }
 
-void IniDocument::put(std::string_view section, std::string_view key,
-                      std::optional<std::string> value) {
+void IniDocument::put(std::string_view section, std::string_view key, std::optional<std::string> value) {
   auto& target = section_named(lower_ascii(section));
   const auto name = lower_ascii(key);
   for (auto& entry : target.keys) {

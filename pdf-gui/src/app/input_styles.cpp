@@ -29,15 +29,12 @@ TextInputStyle text_input_style(TextInputStatus status) {
   TextInputStyle look = field(p, p.surface, look_parts::border(p.border_color, 4));
   switch (status.kind) {
     case TextInputStatus::Kind::Hovered:
-    case TextInputStatus::Kind::Focused:
-      look.border.color = p.accent;
-      break;
+    case TextInputStatus::Kind::Focused: look.border.color = p.accent; break;
     case TextInputStatus::Kind::Disabled:
       look.background = p.muted_surface;
       look.value = p.muted_text;
       break;
-    case TextInputStatus::Kind::Active:
-      break;
+    case TextInputStatus::Kind::Active: break;
   }
   return look;
 }
@@ -48,9 +45,7 @@ TextInputStyle flat_text_input_style(TextInputStatus status) {
   return look;
 }
 
-TextInputStyle cell_text_input_style(TextInputStatus) {
-  return field(current_palette(), Color::transparent(), {});
-}
+TextInputStyle cell_text_input_style(TextInputStatus) { return field(current_palette(), Color::transparent(), {}); }
 
 toolkit::PickListStyle pick_list_style(toolkit::PickListStatus status) {
   const ThemePalette& p = current_palette();

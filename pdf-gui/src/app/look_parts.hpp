@@ -14,9 +14,7 @@ inline toolkit::Border border(toolkit::Color colour, float radius, float width =
 }
 
 // No border line, only rounded corners (for fills such as a primary button or a progress bar).
-inline toolkit::Border corners(float radius) {
-  return {toolkit::Color::transparent(), 0, toolkit::Radius(radius)};
-}
+inline toolkit::Border corners(float radius) { return {toolkit::Color::transparent(), 0, toolkit::Radius(radius)}; }
 
 // A button face aligned to whole pixels, without a shadow.
 inline toolkit::ButtonStyle button(std::optional<toolkit::Color> background, toolkit::Color text,
@@ -30,8 +28,8 @@ inline toolkit::ButtonStyle button(std::optional<toolkit::Color> background, too
 }
 
 // A box aligned to whole pixels. Boxes never set a text colour: texts carry their own.
-inline toolkit::ContainerStyle box(std::optional<toolkit::Color> background,
-                                   toolkit::Border outline = {}, toolkit::Shadow shadow = {}) {
+inline toolkit::ContainerStyle box(std::optional<toolkit::Color> background, toolkit::Border outline = {},
+                                   toolkit::Shadow shadow = {}) {
   toolkit::ContainerStyle look;
   look.background = background;
   look.border = outline;

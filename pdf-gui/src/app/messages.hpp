@@ -85,12 +85,10 @@ struct EscapePressed {};
 struct CancelledRunsWaited {};
 }  // namespace message
 
-using Message =
-    std::variant<message::TabSelected, message::ToggleSidebar, message::ShowAbout,
-                 message::ShowSettings, message::ExitRequested, message::ExitConfirmed,
-                 message::Merge, message::Split, message::Mix, message::Rotate, message::Extract,
-                 message::Insert, message::Optimize, message::Settings, message::EscapePressed,
-                 message::CancelledRunsWaited>;
+using Message = std::variant<message::TabSelected, message::ToggleSidebar, message::ShowAbout, message::ShowSettings,
+                             message::ExitRequested, message::ExitConfirmed, message::Merge, message::Split,
+                             message::Mix, message::Rotate, message::Extract, message::Insert, message::Optimize,
+                             message::Settings, message::EscapePressed, message::CancelledRunsWaited>;
 
 // The tool's message wrapped into the window's.
 template <Tab tool>

@@ -36,8 +36,7 @@ struct PlaceholderTool {
   // The tool's title, bold at text size 20, 20 px in from the page's edges.
   static toolkit::Element<Message> view(const State&) {
     using namespace toolkit;
-    return container<Message>(
-               text(tab_label(tool)).size(20).font(Font::bold()).color(current_palette().body_text))
+    return container<Message>(text(tab_label(tool)).size(20).font(Font::bold()).color(current_palette().body_text))
         .width(Fill)
         .height(Fill)
         .padding(20)

@@ -67,8 +67,7 @@ SaveOutcome update_settings_file(Change&& change) {
   }
 
   if (!change(document)) return SaveOutcome::WriteFailed;
-  return replace_file_atomically(*path, document.to_text()) ? SaveOutcome::Saved
-                                                            : SaveOutcome::WriteFailed;
+  return replace_file_atomically(*path, document.to_text()) ? SaveOutcome::Saved : SaveOutcome::WriteFailed;
 }
 
 }  // namespace
@@ -133,9 +132,7 @@ AppSettings load_app_settings() {
 
 SaveOutcome save_setting(std::string_view section, std::string_view key, std::string_view value) {
   if (value_fault(value)) return SaveOutcome::ValueRefused;
-  return update_settings_file([&](IniDocument& document) {
-    return document.set(section, key, value);
-  });
+  return update_settings_file([&](IniDocument& document) { return document.set(section, key, value); });
 }
 
 SaveOutcome save_output_settings(const OutputSettings& settings) {

@@ -39,11 +39,9 @@ Element<Msg> label_box(std::string label, float width, Alignment align) {
 }
 
 template <class T, class Select, class Label>
-Element<Msg> pick_list_row(const char* label_key, const char* help_key, float label_width,
-                           Alignment label_align, std::vector<T> options, T selected, Select select,
-                           Label to_label) {
-  auto list = pick_list<Msg>(std::move(options), std::optional<T>(selected), std::move(select),
-                             std::move(to_label))
+Element<Msg> pick_list_row(const char* label_key, const char* help_key, float label_width, Alignment label_align,
+                           std::vector<T> options, T selected, Select select, Label to_label) {
+  auto list = pick_list<Msg>(std::move(options), std::optional<T>(selected), std::move(select), std::move(to_label))
                   .width(Fill)
                   .text_size(text_size)
                   .padding(control_padding)
@@ -91,23 +89,21 @@ Element<Msg> appearance_section(const AppSettings& s) {
       [](Language l) { return Msg{sm::LanguageSelected{l}}; }, language_label));
   rows.push_back(pick_list_row(
       "settings.startup_tool", "settings.startup_tool_help", narrow_label, Alignment::End,
-      std::vector<Tab>{Tab::Extract, Tab::Split, Tab::Mix, Tab::Rotate, Tab::Merge, Tab::Insert,
-                       Tab::Optimize},
+      std::vector<Tab>{Tab::Extract, Tab::Split, Tab::Mix, Tab::Rotate, Tab::Merge, Tab::Insert, Tab::Optimize},
       s.startup_tool, [](Tab t) { return Msg{sm::StartupToolSelected{t}}; }, tab_label));
   rows.push_back(pick_list_row(
       "settings.theme", "settings.theme_help", narrow_label, Alignment::End,
-      std::vector<Theme>{Theme::Light, Theme::Dark}, s.theme,
-      [](Theme t) { return Msg{sm::ThemeSelected{t}}; }, theme_label));
+      std::vector<Theme>{Theme::Light, Theme::Dark}, s.theme, [](Theme t) { return Msg{sm::ThemeSelected{t}}; },
+      theme_label));
   return section("settings.appearance", std::move(rows));
 }
 
 Element<Msg> advanced_section(const AppSettings& s) {
   std::vector<Element<Msg>> rows;
   rows.push_back(pick_list_row(
-      "settings.batch_concurrency", "settings.batch_concurrency_help", narrow_label,
-      Alignment::End, concurrency_options(), s.batch_concurrency,
-      [](BatchConcurrency b) { return Msg{sm::BatchConcurrencySelected{b}}; },
-      batch_concurrency_label));
+      "settings.batch_concurrency", "settings.batch_concurrency_help", narrow_label, Alignment::End,
+      concurrency_options(), s.batch_concurrency,
+      [](BatchConcurrency b) { return Msg{sm::BatchConcurrencySelected{b}}; }, batch_concurrency_label));
   return section("settings.advanced", std::move(rows));
 }
 
@@ -117,25 +113,20 @@ Element<Msg> output_section(const OutputSettings& s, float width) {
   using pdf_core::PdfVersion;
   std::vector<Element<Msg>> rows;
   rows.push_back(pick_list_row(
-      "settings.default_pdf_version", "settings.default_pdf_version_help", wide_label,
-      Alignment::Start,
-      std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5,
-                              PdfVersion::V1_6, PdfVersion::V1_7, PdfVersion::V2_0},
-      s.pdf_version, [](PdfVersion v) { return Msg{sm::PdfVersionSelected{v}}; },
-      pdf_version_label));
+      "settings.default_pdf_version", "settings.default_pdf_version_help", wide_label, Alignment::Start,
+      std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5, PdfVersion::V1_6,
+                              PdfVersion::V1_7, PdfVersion::V2_0},
+      s.pdf_version, [](PdfVersion v) { return Msg{sm::PdfVersionSelected{v}}; }, pdf_version_label));
   rows.push_back(pick_list_row(
-      "settings.output_compression", "settings.output_compression_help", wide_label,
-      Alignment::Start,
-      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress},
-      s.compression, [](Compression c) { return Msg{sm::CompressionSelected{c}}; },
-      compression_label));
-  rows.push_back(radio_button(tr("settings.output_dir_manual"), OutputDirectoryMode::Manual,
-                              s.output_directory));
+      "settings.output_compression", "settings.output_compression_help", wide_label, Alignment::Start,
+      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress}, s.compression,
+      [](Compression c) { return Msg{sm::CompressionSelected{c}}; }, compression_label));
+  rows.push_back(radio_button(tr("settings.output_dir_manual"), OutputDirectoryMode::Manual, s.output_directory));
   // The longest label of the page: it wraps rather than push its help badge out of the column.
   const float radio_room = width - view_builders::indent - row_spacing - view_builders::badge_size;
   rows.push_back(settings_control_row<Msg>(
-      container<Msg>(radio_button(tr("settings.output_dir_document"),
-                                  OutputDirectoryMode::DocumentDirectory, s.output_directory))
+      container<Msg>(radio_button(tr("settings.output_dir_document"), OutputDirectoryMode::DocumentDirectory,
+                                  s.output_directory))
           .max_width(std::max(radio_room, 0.f)),
       tr("settings.output_dir_document_help")));
   rows.push_back(settings_checkbox_row(
@@ -143,30 +134,28 @@ Element<Msg> output_section(const OutputSettings& s, float width) {
       tr("settings.overwrite_help")));
   rows.push_back(settings_checkbox_row(
       s.discard_bookmarks, tr("settings.discard_bookmarks"),
-      [](bool on) { return Msg{sm::DiscardBookmarksToggled{on}}; },
-      tr("settings.discard_bookmarks_help")));
+      [](bool on) { return Msg{sm::DiscardBookmarksToggled{on}}; }, tr("settings.discard_bookmarks_help")));
   auto prefix = text_input<Msg>(tr("common.default_prefix_placeholder"), s.default_prefix)
                     .on_input([](std::string text) { return Msg{sm::DefaultPrefixChanged{std::move(text)}}; })
                     .width(Fill)
                     .padding(control_padding)
                     .size(text_size)
                     .style(text_input_style);
-  rows.push_back(settings_control_row<Msg>(
-      row<Msg>(label_box(tr("settings.default_prefix"), wide_label, Alignment::Start),
-               min_width_of<Msg>(control_width, std::nullopt, std::move(prefix)))
-          .spacing(row_spacing)
-          .align_y(Alignment::Center),
-      tr("settings.default_prefix_help")));
+  rows.push_back(
+      settings_control_row<Msg>(row<Msg>(label_box(tr("settings.default_prefix"), wide_label, Alignment::Start),
+                                         min_width_of<Msg>(control_width, std::nullopt, std::move(prefix)))
+                                    .spacing(row_spacing)
+                                    .align_y(Alignment::Center),
+                                tr("settings.default_prefix_help")));
   // A prefix the settings file would read back changed is kept on the page but not saved: say so
   // under the field, so the user knows the next start brings the saved one back.
   if (auto refusal = prefix_refusal_message(s.default_prefix)) {
     const float field_left = wide_label + row_spacing;
     const float room = width - view_builders::indent - field_left;
-    rows.push_back(row<Msg>(Space(field_left, Shrink),
-                            text(std::move(*refusal))
-                                .size(12)
-                                .color(current_palette().error_color)
-                                .width(std::max(room, control_width)))
+    rows.push_back(row<Msg>(Space(field_left, Shrink), text(std::move(*refusal))
+                                                           .size(12)
+                                                           .color(current_palette().error_color)
+                                                           .width(std::max(room, control_width)))
                        .width(Shrink));
   }
   return section("settings.output", std::move(rows));

@@ -21,7 +21,6 @@ toolkit::Element<SettingsMessage> settings_section_title(std::string title);
 float settings_columns_width();
 
 // A column's holder: `width` wide, filling the height, 20 px of padding, scrolling on its own.
-toolkit::Element<SettingsMessage> settings_card(toolkit::Element<SettingsMessage> column,
-                                                toolkit::Length width);
+toolkit::Element<SettingsMessage> settings_card(toolkit::Element<SettingsMessage> column, toolkit::Length width);
 
 }  // namespace vintrelsheaf

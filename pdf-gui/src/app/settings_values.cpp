@@ -28,9 +28,8 @@ std::string_view text_of(Enum value, const std::array<std::string_view, N>& text
 constexpr std::array<std::string_view, 2> language_texts{"en", "es"};
 constexpr std::array<std::string_view, 2> theme_texts{"Light", "Dark"};
 constexpr std::array<std::string_view, 7> tool_texts{
-    tool_name(Tab::Merge),  tool_name(Tab::Split),  tool_name(Tab::Mix),
-    tool_name(Tab::Rotate), tool_name(Tab::Extract), tool_name(Tab::Insert),
-    tool_name(Tab::Optimize)};
+    tool_name(Tab::Merge),   tool_name(Tab::Split),  tool_name(Tab::Mix),     tool_name(Tab::Rotate),
+    tool_name(Tab::Extract), tool_name(Tab::Insert), tool_name(Tab::Optimize)};
 constexpr std::array<std::string_view, 3> compression_texts{"Compress", "Neutral", "Uncompress"};
 constexpr std::array<std::string_view, 2> directory_texts{"Manual", "DocumentDirectory"};
 
@@ -43,15 +42,11 @@ std::optional<bool> parse_bool(std::string_view text) {
   return std::nullopt;
 }
 
-std::optional<Language> parse_language(std::string_view text) {
-  return match<Language>(text, language_texts);
-}
+std::optional<Language> parse_language(std::string_view text) { return match<Language>(text, language_texts); }
 
 std::optional<Theme> parse_theme(std::string_view text) { return match<Theme>(text, theme_texts); }
 
-std::optional<Tab> parse_startup_tool(std::string_view text) {
-  return match<Tab>(text, tool_texts);
-}
+std::optional<Tab> parse_startup_tool(std::string_view text) { return match<Tab>(text, tool_texts); }
 
 BatchConcurrency parse_batch_concurrency(std::string_view text) {
   text = trim_ini_space(text);
@@ -95,13 +90,9 @@ std::string setting_text(BatchConcurrency concurrency) {
   return std::to_string(static_cast<unsigned>(*concurrency.workers));
 }
 
-std::string_view setting_text(pdf_core::PdfVersion version) {
-  return pdf_core::version_text(version);
-}
+std::string_view setting_text(pdf_core::PdfVersion version) { return pdf_core::version_text(version); }
 
-std::string_view setting_text(pdf_core::Compression compression) {
-  return text_of(compression, compression_texts);
-}
+std::string_view setting_text(pdf_core::Compression compression) { return text_of(compression, compression_texts); }
 
 std::string_view setting_text(OutputDirectoryMode mode) { return text_of(mode, directory_texts); }
 

@@ -28,8 +28,7 @@ void write_settings_edits(const SettingsEdits& edits) {
   if (edits.output) save_output_settings(*edits.output);
 }
 
-SettingsWriter::SettingsWriter(Write write)
-    : write_(std::move(write)), thread_([this] { run(); }) {}
+SettingsWriter::SettingsWriter(Write write) : write_(std::move(write)), thread_([this] { run(); }) {}
 
 SettingsWriter::~SettingsWriter() {
   SettingsWriter* self = this;
@@ -52,8 +51,7 @@ void SettingsWriter::save_output_settings(OutputSettings output) {
   std::lock_guard lock(mutex_);
   // A refused prefix leaves the file's prefix as it was, so the one still waiting must not be
   // dropped for it: one pass then writes what the two writes in a row would have.
-  if (pending_.output && value_fault(output.default_prefix) &&
-      !value_fault(pending_.output->default_prefix))
+  if (pending_.output && value_fault(output.default_prefix) && !value_fault(pending_.output->default_prefix))
     output.default_prefix = std::move(pending_.output->default_prefix);
   pending_.output = std::move(output);
   queued();

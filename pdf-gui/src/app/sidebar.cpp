@@ -64,21 +64,15 @@ item::Entry entry(Message message, const char* key, const char* icon, bool selec
   return item::Entry{std::move(message), tr(key), embedded_svg(icon), selected};
 }
 
-float heading_height(float text_size) {
-  return LineHeight{}.to_pixels(text_size) + 2 * heading_padding_y;
-}
+float heading_height(float text_size) { return LineHeight{}.to_pixels(text_size) + 2 * heading_padding_y; }
 
-Element<Message> entry_element(const item::Entry& e, bool collapsed, const SidebarMetrics& metrics,
-                               float w) {
+Element<Message> entry_element(const item::Entry& e, bool collapsed, const SidebarMetrics& metrics, float w) {
   const Color tint = e.selected ? metrics.selected_text_color : metrics.text_color;
   const bool selected = e.selected;
-  auto look = [metrics, selected](ButtonStatus status) {
-    return sidebar_entry_style(metrics, selected, status);
-  };
+  auto look = [metrics, selected](ButtonStatus status) { return sidebar_entry_style(metrics, selected, status); };
   auto icon = svg(e.icon).width(metrics.icon_size).height(metrics.icon_size).color(tint);
   if (!collapsed) {
-    return button<Message>(row<Message>(std::move(icon),
-                                        text(e.label).size(metrics.label_text_size).color(tint),
+    return button<Message>(row<Message>(std::move(icon), text(e.label).size(metrics.label_text_size).color(tint),
                                         horizontal_space())
                                .spacing(metrics.icon_label_gap)
                                .align_y(Alignment::Center)
@@ -89,13 +83,12 @@ Element<Message> entry_element(const item::Entry& e, bool collapsed, const Sideb
         .on_press(e.message);
   }
   const float side = 2 * metrics.entry_vertical_padding + metrics.icon_size;
-  auto face = container<Message>(button<Message>(std::move(icon))
-                                     .padding(metrics.entry_vertical_padding)
-                                     .style(look)
-                                     .on_press(e.message))
-                  .width(side)
-                  .height(side)
-                  .center();
+  auto face =
+      container<Message>(
+          button<Message>(std::move(icon)).padding(metrics.entry_vertical_padding).style(look).on_press(e.message))
+          .width(side)
+          .height(side)
+          .center();
   auto tip = container<Message>(text(e.label).size(tooltip_text_size).color(current_palette().body_text))
                  .padding(card_padding)
                  .style(card_style);
@@ -104,8 +97,8 @@ Element<Message> entry_element(const item::Entry& e, bool collapsed, const Sideb
 
 // A column of `elements` with the item spacing and side padding, `w + 16` wide, children centred,
 // in a box `w + 20` wide with the right inset.
-Element<Message> sidebar_stack(std::vector<Element<Message>> elements, const SidebarMetrics& m,
-                               float w, Length height) {
+Element<Message> sidebar_stack(std::vector<Element<Message>> elements, const SidebarMetrics& m, float w,
+                               Length height) {
   const float stack_width = w + 2 * m.stack_side_padding;
   return container<Message>(column<Message>(std::move(elements))
                                 .spacing(m.item_spacing)
@@ -151,9 +144,8 @@ Element<Message> top_bar(bool collapsed, const SidebarMetrics& metrics, float si
                     .padding(Padding(toggle_padding_y, toggle_padding_x))
                     .style(sidebar_toggle_style)
                     .on_press(Message{message::ToggleSidebar{}});
-  return container<Message>(row<Message>(horizontal_space(), std::move(toggle))
-                                .align_y(Alignment::Center)
-                                .width(Fill))
+  return container<Message>(
+             row<Message>(horizontal_space(), std::move(toggle)).align_y(Alignment::Center).width(Fill))
       .width(sidebar_width)
       .padding(Padding(0, top_bar_side, top_bar_bottom, top_bar_side));
 }
@@ -174,22 +166,19 @@ std::vector<SidebarItem> sidebar_items(Tab current) {
       tool(Tab::Insert, "sidebar.insert", "sidebar_insert.svg"),
       tool(Tab::Optimize, "sidebar.optimize", "sidebar_optimize.svg"),
       item::Spacer{},
-      entry(Message{message::ShowAbout{}}, "sidebar.about", "sidebar_about.svg",
-            current == Tab::About),
-      entry(Message{message::ShowSettings{}}, "sidebar.settings", "sidebar_settings.svg",
-            current == Tab::Settings),
+      entry(Message{message::ShowAbout{}}, "sidebar.about", "sidebar_about.svg", current == Tab::About),
+      entry(Message{message::ShowSettings{}}, "sidebar.settings", "sidebar_settings.svg", current == Tab::Settings),
       item::Separator{palette.muted_surface, 2},
       entry(Message{message::ExitRequested{}}, "sidebar.exit", "sidebar_exit.svg", false),
   };
 }
 
 float sidebar_entry_width(const SidebarMetrics& metrics, const std::string& label) {
-  return estimate_text_width(label, metrics.label_text_size) + metrics.icon_size +
-         metrics.icon_label_gap + 2 * metrics.entry_horizontal_padding + 2;
+  return estimate_text_width(label, metrics.label_text_size) + metrics.icon_size + metrics.icon_label_gap +
+         2 * metrics.entry_horizontal_padding + 2;
 }
 
-float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed,
-                      const SidebarMetrics& metrics) {
+float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed, const SidebarMetrics& metrics) {
   if (collapsed) return 2 * metrics.entry_vertical_padding + metrics.icon_size;
   float w = sidebar_entry_width(metrics, std::string(width_floor_label));
   for (const SidebarItem& i : items) {
@@ -200,8 +189,8 @@ float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed,
   return w;
 }
 
-float sidebar_items_height(const std::vector<SidebarItem>& items, bool collapsed,
-                           float vertical_padding, float icon_size) {
+float sidebar_items_height(const std::vector<SidebarItem>& items, bool collapsed, float vertical_padding,
+                           float icon_size) {
   float height = 0;
   std::size_t count = 0;
   for (const SidebarItem& i : items) {
@@ -239,8 +228,8 @@ bool sidebar_pinned(float height, float tools_height, float pages_height, float 
   return height > tools_height + pages_height + 2 * spacing;
 }
 
-std::optional<Element<Message>> nav_item_element(const SidebarItem& i, bool collapsed,
-                                                 const SidebarMetrics& metrics, float w) {
+std::optional<Element<Message>> nav_item_element(const SidebarItem& i, bool collapsed, const SidebarMetrics& metrics,
+                                                 float w) {
   if (const auto* e = std::get_if<item::Entry>(&i)) return entry_element(*e, collapsed, metrics, w);
   if (const auto* h = std::get_if<item::Heading>(&i)) {
     if (collapsed) return std::nullopt;
@@ -251,8 +240,7 @@ std::optional<Element<Message>> nav_item_element(const SidebarItem& i, bool coll
   }
   if (const auto* s = std::get_if<item::Separator>(&i)) {
     const Color colour = s->colour;
-    return Element<Message>(container<Message>(horizontal_rule(s->thickness).style(RuleStyle{colour}))
-                                .width(w));
+    return Element<Message>(container<Message>(horizontal_rule(s->thickness).style(RuleStyle{colour})).width(w));
   }
   return std::nullopt;
 }

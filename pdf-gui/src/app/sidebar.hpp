@@ -36,8 +36,8 @@ struct Separator {
 struct Spacer {};  // where the bottom group begins
 }  // namespace sidebar_item
 
-using SidebarItem = std::variant<sidebar_item::Entry, sidebar_item::Heading,
-                                 sidebar_item::Separator, sidebar_item::Spacer>;
+using SidebarItem =
+    std::variant<sidebar_item::Entry, sidebar_item::Heading, sidebar_item::Separator, sidebar_item::Spacer>;
 
 // The thirteen items for the page shown, labels translated now.
 std::vector<SidebarItem> sidebar_items(Tab current);
@@ -48,13 +48,12 @@ float sidebar_entry_width(const SidebarMetrics& metrics, const std::string& labe
 
 // W, the width of one entry: 44 collapsed; expanded, the widest of the entries' labels, the
 // heading's label and the floor that the word "Merge" sets.
-float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed,
-                      const SidebarMetrics& metrics);
+float sidebar_width_w(const std::vector<SidebarItem>& items, bool collapsed, const SidebarMetrics& metrics);
 
 // The height a run of items takes in the item stack, the spacing between them included: an entry
 // 44, the heading its line and padding (left out when collapsed), a separator its thickness.
-float sidebar_items_height(const std::vector<SidebarItem>& items, bool collapsed,
-                           float vertical_padding, float icon_size);
+float sidebar_items_height(const std::vector<SidebarItem>& items, bool collapsed, float vertical_padding,
+                           float icon_size);
 
 // The two groups split at the spacer (which is dropped).
 struct SidebarGroups {
@@ -70,9 +69,8 @@ bool sidebar_pinned(float height, float tools_height, float pages_height, float 
 // The element of one item, none for a collapsed heading and for the spacer.
 std::optional<toolkit::Element<Message>> nav_item_element(const SidebarItem& item, bool collapsed,
                                                           const SidebarMetrics& metrics, float w);
-std::vector<toolkit::Element<Message>> nav_elements(const std::vector<SidebarItem>& items,
-                                                    bool collapsed, const SidebarMetrics& metrics,
-                                                    float w);
+std::vector<toolkit::Element<Message>> nav_elements(const std::vector<SidebarItem>& items, bool collapsed,
+                                                    const SidebarMetrics& metrics, float w);
 
 // The whole sidebar, W + 20 wide, filling the window's height.
 toolkit::Element<Message> sidebar_view(const App& app);

@@ -10,8 +10,7 @@ namespace vintrelsheaf {
 // selected: the entry background, its hovered or pressed shade by status, label in the text
 // colour. Selected: the selected background (hovering changes nothing), its pressed shade while
 // pressed, label white.
-toolkit::ButtonStyle sidebar_entry_style(const SidebarMetrics& metrics, bool selected,
-                                         toolkit::ButtonStatus status);
+toolkit::ButtonStyle sidebar_entry_style(const SidebarMetrics& metrics, bool selected, toolkit::ButtonStatus status);
 
 // The chevron toggle: transparent, body-text label, radius 4, no border, no shadow; the palette's
 // hover and pressed overlays while hovered and pressed.

@@ -40,11 +40,9 @@ Subscription<Message> tool_listeners(const App& app) {
   std::vector<Subscription<Message>> parts;
   if (wanted.file_events) parts.push_back(sub::on_file_event<Message>(&file_event_filter<tool>));
   if (wanted.escape) parts.push_back(sub::on_event<Message>(&escape_filter));
-  if (wanted.shortcuts)
-    parts.push_back(sub::on_key_press<Message>(&shortcut_filter, tool, state.run.running));
+  if (wanted.shortcuts) parts.push_back(sub::on_key_press<Message>(&shortcut_filter, tool, state.run.running));
   if (wanted.delete_key)
-    parts.push_back(
-        sub::on_key_press<Message>(&delete_key_filter, tool, ToolPanel<tool>::row_selected(state)));
+    parts.push_back(sub::on_key_press<Message>(&delete_key_filter, tool, ToolPanel<tool>::row_selected(state)));
   return Subscription<Message>::batch(std::move(parts));
 }
 }  // namespace
@@ -74,8 +72,7 @@ std::optional<Message> file_event_filter(const window::Event& event) {
   if (std::holds_alternative<window::FileHovered>(event)) return wrapped<tool>(Binding::file_hovered(true));
   if (const auto* dropped = std::get_if<window::FileDropped>(&event))
     return wrapped<tool>(Binding::file_dropped(std::filesystem::path(dropped->path)));
-  if (std::holds_alternative<window::FilesHoveredLeft>(event))
-    return wrapped<tool>(Binding::file_hovered(false));
+  if (std::holds_alternative<window::FilesHoveredLeft>(event)) return wrapped<tool>(Binding::file_hovered(false));
   return std::nullopt;
 }
 
@@ -95,18 +92,15 @@ std::optional<Message> shortcut_filter(const keyboard::KeyPressed& press, Tab cu
       [&](auto tool) {
         using Binding = ToolPanel<decltype(tool)::value>;
         if (*shortcut == Shortcut::AddFiles) return wrapped<decltype(tool)::value>(Binding::add_files());
-        return wrapped<decltype(tool)::value>(running ? Binding::cancel_message()
-                                                      : Binding::run_message());
+        return wrapped<decltype(tool)::value>(running ? Binding::cancel_message() : Binding::run_message());
       },
       [] { return std::nullopt; });
 }
 
-std::optional<Message> delete_key_filter(const keyboard::KeyPressed& press, Tab tool,
-                                         bool row_selected) {
+std::optional<Message> delete_key_filter(const keyboard::KeyPressed& press, Tab tool, bool row_selected) {
   if (!is_delete_press(press) || !row_selected) return std::nullopt;
   return with_tool<std::optional<Message>>(
-      tool,
-      [](auto t) { return wrapped<decltype(t)::value>(ToolPanel<decltype(t)::value>::remove_selected()); },
+      tool, [](auto t) { return wrapped<decltype(t)::value>(ToolPanel<decltype(t)::value>::remove_selected()); },
       [] { return std::nullopt; });
 }
 

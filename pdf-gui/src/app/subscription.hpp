@@ -43,10 +43,8 @@ bool is_delete_press(const toolkit::keyboard::KeyPressed& press);
 std::optional<Message> close_request_filter();
 template <Tab tool>
 std::optional<Message> file_event_filter(const toolkit::window::Event& event);
-std::optional<Message> shortcut_filter(const toolkit::keyboard::KeyPressed& press, Tab current,
-                                       bool running);
-std::optional<Message> delete_key_filter(const toolkit::keyboard::KeyPressed& press, Tab tool,
-                                         bool row_selected);
+std::optional<Message> shortcut_filter(const toolkit::keyboard::KeyPressed& press, Tab current, bool running);
+std::optional<Message> delete_key_filter(const toolkit::keyboard::KeyPressed& press, Tab tool, bool row_selected);
 std::optional<Message> escape_filter(const toolkit::Event& event, toolkit::EventStatus status);
 
 }  // namespace vintrelsheaf

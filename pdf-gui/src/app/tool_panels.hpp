@@ -34,6 +34,7 @@
 #include <utility>
 
 #include "app/placeholder_panel.hpp"
+#include "app/types.hpp"
 #include "panels/extract/extract_tool.hpp"
 #include "panels/insert/insert_tool.hpp"
 #include "panels/merge/merge_tool.hpp"
@@ -41,7 +42,6 @@
 #include "panels/optimize/optimize_tool.hpp"
 #include "panels/rotate/rotate_tool.hpp"
 #include "panels/split/split_tool.hpp"
-#include "app/types.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/run_state.hpp"
@@ -51,18 +51,25 @@ namespace vintrelsheaf {
 template <Tab tool>
 struct ToolPanel;
 
-template <> struct ToolPanel<Tab::Merge> : MergeTool {};
-template <> struct ToolPanel<Tab::Split> : SplitTool {};
-template <> struct ToolPanel<Tab::Mix> : MixTool {};
-template <> struct ToolPanel<Tab::Rotate> : RotateTool {};
-template <> struct ToolPanel<Tab::Extract> : ExtractTool {};
-template <> struct ToolPanel<Tab::Insert> : InsertTool {};
-template <> struct ToolPanel<Tab::Optimize> : OptimizeTool {};
+template <>
+struct ToolPanel<Tab::Merge> : MergeTool {};
+template <>
+struct ToolPanel<Tab::Split> : SplitTool {};
+template <>
+struct ToolPanel<Tab::Mix> : MixTool {};
+template <>
+struct ToolPanel<Tab::Rotate> : RotateTool {};
+template <>
+struct ToolPanel<Tab::Extract> : ExtractTool {};
+template <>
+struct ToolPanel<Tab::Insert> : InsertTool {};
+template <>
+struct ToolPanel<Tab::Optimize> : OptimizeTool {};
 
 // What the shell needs of a binding, checked where the shell uses it.
 template <class B>
-concept ToolBinding = requires(typename B::State& state, const typename B::State& shown,
-                               typename B::Message message, const OutputSettings& output) {
+concept ToolBinding = requires(typename B::State& state, const typename B::State& shown, typename B::Message message,
+                               const OutputSettings& output) {
   { B::defaults() } -> std::same_as<typename B::State>;
   B::apply_output_defaults(state, output);
   { B::update(state, std::move(message)) } -> std::same_as<toolkit::Task<typename B::Message>>;
@@ -95,9 +102,8 @@ using PanelMessage = typename ToolPanel<tool>::Message;
 // Calls `f(std::integral_constant<Tab, tool>{})` for each tool in Tab order.
 template <class F>
 void for_each_tool(F&& f) {
-  [&]<std::size_t... i>(std::index_sequence<i...>) {
-    (f(std::integral_constant<Tab, static_cast<Tab>(i)>{}), ...);
-  }(std::make_index_sequence<tool_tabs.size()>{});
+  [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<Tab, static_cast<Tab>(i)>{}), ...); }
+  (std::make_index_sequence<tool_tabs.size()>{});
 }
 
 // `f(std::integral_constant<Tab, tool>{})` for the tool that `tab` names; nothing for About and
@@ -120,8 +126,7 @@ R with_tool(Tab tab, F&& f, Otherwise&& otherwise) {
 
 // The five tools whose inputs are a file table (Delete removes the selected row).
 constexpr bool has_file_table(Tab tab) {
-  return tab == Tab::Merge || tab == Tab::Mix || tab == Tab::Rotate || tab == Tab::Extract ||
-         tab == Tab::Optimize;
+  return tab == Tab::Merge || tab == Tab::Mix || tab == Tab::Rotate || tab == Tab::Extract || tab == Tab::Optimize;
 }
 
 }  // namespace vintrelsheaf

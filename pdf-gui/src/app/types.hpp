@@ -18,9 +18,7 @@ enum class Tab : std::uint8_t { Merge, Split, Mix, Rotate, Extract, Insert, Opti
 inline constexpr std::array<Tab, 7> tool_tabs{Tab::Merge,   Tab::Split,  Tab::Mix,     Tab::Rotate,
                                               Tab::Extract, Tab::Insert, Tab::Optimize};
 
-constexpr bool is_tool(Tab tab) {
-  return static_cast<std::uint8_t>(tab) <= static_cast<std::uint8_t>(Tab::Optimize);
-}
+constexpr bool is_tool(Tab tab) { return static_cast<std::uint8_t>(tab) <= static_cast<std::uint8_t>(Tab::Optimize); }
 
 // The fixed English name of a page ("Merge" ... "Optimize", "About", "Settings"), the same in every
 // language: the settings file stores the start-up tool by it and the exit question names tools by it.

@@ -17,8 +17,9 @@ namespace sm = settings_message;
 
 template <Tab tool>
 toolkit::Task<Message> update_tool(App& app, PanelMessage<tool> message) {
-  return ToolPanel<tool>::update(panel<tool>(app), std::move(message))
-      .map([](PanelMessage<tool> m) { return tool_message<tool>(std::move(m)); });
+  return ToolPanel<tool>::update(panel<tool>(app), std::move(message)).map([](PanelMessage<tool> m) {
+    return tool_message<tool>(std::move(m));
+  });
 }
 
 toolkit::Task<Message> escape_pressed(App& app) {
@@ -111,9 +112,7 @@ struct Dispatch {
     return {};
   }
   toolkit::Task<Message> operator()(message::EscapePressed&) const { return escape_pressed(app); }
-  toolkit::Task<Message> operator()(message::CancelledRunsWaited&) const {
-    return cancelled_runs_waited(app);
-  }
+  toolkit::Task<Message> operator()(message::CancelledRunsWaited&) const { return cancelled_runs_waited(app); }
 };
 }  // namespace
 
@@ -121,8 +120,6 @@ void apply_settings_change(AppSettings& settings, SettingsMessage change) {
   std::visit(SettingsChange{settings}, change);
 }
 
-toolkit::Task<Message> app_update(App& app, Message message) {
-  return std::visit(Dispatch{app}, message);
-}
+toolkit::Task<Message> app_update(App& app, Message message) { return std::visit(Dispatch{app}, message); }
 
 }  // namespace vintrelsheaf

@@ -28,16 +28,13 @@ Element<Message> page_view(const App& app) {
       app.current,
       [&](auto tool) {
         constexpr Tab t = decltype(tool)::value;
-        return ToolPanel<t>::view(panel<t>(app)).map([](PanelMessage<t> m) {
-          return tool_message<t>(std::move(m));
-        });
+        return ToolPanel<t>::view(panel<t>(app)).map([](PanelMessage<t> m) { return tool_message<t>(std::move(m)); });
       },
       [] { return Element<Message>(space()); });
 }
 
 Element<Message> app_view(const App& app) {
-  return row<Message>(sidebar_view(app),
-                      container<Message>(page_view(app)).width(Fill).height(Fill))
+  return row<Message>(sidebar_view(app), container<Message>(page_view(app)).width(Fill).height(Fill))
       .width(Fill)
       .height(Fill);
 }

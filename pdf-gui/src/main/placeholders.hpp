@@ -11,9 +11,8 @@ namespace vintrelsheaf {
 
 template <class T>
 concept PlaceholderNumber =
-    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> &&
-    !std::same_as<T, wchar_t> && !std::same_as<T, char8_t> && !std::same_as<T, char16_t> &&
-    !std::same_as<T, char32_t>;
+    std::integral<T> && !std::same_as<T, bool> && !std::same_as<T, char> && !std::same_as<T, wchar_t> &&
+    !std::same_as<T, char8_t> && !std::same_as<T, char16_t> && !std::same_as<T, char32_t>;
 
 // One named value. Integers become plain decimal digits (no grouping, no locale); a caller that
 // wants another form, such as one decimal place, formats the value itself and passes the text.

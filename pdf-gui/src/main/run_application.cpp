@@ -25,14 +25,12 @@ toolkit::Settings window_settings() {
 }
 
 toolkit::RunResult run_application(const toolkit::Settings& settings, AboutPanel about) {
-  auto app = toolkit::Application<App, Message>(
-                 [about = std::move(about)] { return boot_app(about); },
-                 app_update, app_view)
-                 .subscription(app_subscription)
-                 .theme([](const App& app) {
-                   return app.settings.theme == Theme::Dark ? toolkit::Theme::dark()
-                                                            : toolkit::Theme::light();
-                 });
+  auto app =
+      toolkit::Application<App, Message>([about = std::move(about)] { return boot_app(about); }, app_update, app_view)
+          .subscription(app_subscription)
+          .theme([](const App& app) {
+            return app.settings.theme == Theme::Dark ? toolkit::Theme::dark() : toolkit::Theme::light();
+          });
   toolkit::RunResult result = toolkit::run(std::move(app), settings);
   flush_settings_writes();
   return result;

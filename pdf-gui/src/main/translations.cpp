@@ -65,9 +65,7 @@ std::string_view locale_code(Language language) {
   return language == Language::Spanish ? std::string_view{"es"} : std::string_view{"en"};
 }
 
-std::string_view text_or_key(std::string_view key) {
-  return translate(current_locale(), key).value_or(key);
-}
+std::string_view text_or_key(std::string_view key) { return translate(current_locale(), key).value_or(key); }
 
 }  // namespace
 

@@ -33,7 +33,8 @@ std::optional<toolkit::Task<Message>> output_update(Panel& panel, Tab tab, Messa
         if constexpr (std::is_same_v<T, pm::DestinationEdited>) {
           panel.destination = std::move(alternative.text);
         } else if constexpr (std::is_same_v<T, pm::BrowseDestination>) {
-          return save_pdf_as_task<Message>(tab, [](PickedPath path) { return Message{pm::DestinationPicked{std::move(path)}}; });
+          return save_pdf_as_task<Message>(
+              tab, [](PickedPath path) { return Message{pm::DestinationPicked{std::move(path)}}; });
         } else if constexpr (std::is_same_v<T, pm::DestinationPicked>) {
           if (alternative.path) panel.destination = path_text(*alternative.path);
         } else if constexpr (std::is_same_v<T, pm::ToggleDestinationSection>) {
@@ -41,7 +42,8 @@ std::optional<toolkit::Task<Message>> output_update(Panel& panel, Tab tab, Messa
         } else if constexpr (std::is_same_v<T, pm::OutputDirEdited>) {
           panel.output_dir = std::move(alternative.text);
         } else if constexpr (std::is_same_v<T, pm::BrowseOutputDir>) {
-          return pick_output_directory_task<Message>([](PickedPath path) { return Message{pm::OutputDirPicked{std::move(path)}}; });
+          return pick_output_directory_task<Message>(
+              [](PickedPath path) { return Message{pm::OutputDirPicked{std::move(path)}}; });
         } else if constexpr (std::is_same_v<T, pm::OutputDirPicked>) {
           if (alternative.path) panel.output_dir = path_text(*alternative.path);
         } else if constexpr (std::is_same_v<T, pm::PrefixEdited>) {

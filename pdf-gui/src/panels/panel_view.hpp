@@ -64,8 +64,7 @@ template <class Message, class T, class OnSelect, class Label>
 toolkit::PickList<Message, T> option_pick_list(std::vector<T> values, T selected, OnSelect on_select,
                                                Label to_label) {
   using namespace toolkit;
-  return pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select),
-                            std::move(to_label))
+  return pick_list<Message>(std::move(values), std::optional<T>(selected), std::move(on_select), std::move(to_label))
       .text_size(panel_view::text_size)
       .padding(Padding(6, 8))
       .style(pick_list_style)
@@ -75,15 +74,14 @@ toolkit::PickList<Message, T> option_pick_list(std::vector<T> values, T selected
 // An option chosen from a list: the label right-aligned in a 220-px box, a 180-px pick list of
 // every value by its translated label, and the help badge.
 template <class Message, class T, class OnSelect, class Label>
-toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T selected,
-                                     OnSelect on_select, Label to_label, std::string help) {
+toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T selected, OnSelect on_select,
+                                     Label to_label, std::string help) {
   using namespace toolkit;
-  auto label_box = container<Message>(text(std::move(label))
-                                          .size(panel_view::text_size)
-                                          .color(current_palette().body_text))
-                       .width(panel_view::option_label_width)
-                       .align_x(Alignment::End)
-                       .center_y();
+  auto label_box =
+      container<Message>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text))
+          .width(panel_view::option_label_width)
+          .align_x(Alignment::End)
+          .center_y();
   auto list = option_pick_list<Message>(std::move(values), selected, std::move(on_select), std::move(to_label))
                   .width(panel_view::option_list_width);
   return row<Message>(std::move(label_box), std::move(list), help_badge<Message>(std::move(help)))
@@ -94,23 +92,22 @@ toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T
 
 // The compression and PDF-version rows; a choice sends `message(OutputOptionSelected)`.
 template <class Message, class F>
-toolkit::Element<Message> output_option_rows(pdf_core::Compression compression,
-                                             pdf_core::PdfVersion version, F message) {
+toolkit::Element<Message> output_option_rows(pdf_core::Compression compression, pdf_core::PdfVersion version,
+                                             F message) {
   using namespace toolkit;
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   auto compression_row = option_row<Message>(
       tr("output_options.compression"),
-      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress},
-      compression,
+      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress}, compression,
       [message](Compression c) {
         return message(panel_message::OutputOptionSelected{0, static_cast<std::uint8_t>(c)});
       },
       compression_label, tr("output_options.compression_help"));
   auto version_row = option_row<Message>(
       tr("output_options.pdf_version"),
-      std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5,
-                              PdfVersion::V1_6, PdfVersion::V1_7, PdfVersion::V2_0},
+      std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5, PdfVersion::V1_6,
+                              PdfVersion::V1_7, PdfVersion::V2_0},
       version,
       [message](PdfVersion v) {
         return message(panel_message::OutputOptionSelected{1, static_cast<std::uint8_t>(v)});
@@ -124,11 +121,11 @@ toolkit::Element<Message> output_option_rows(pdf_core::Compression compression,
 template <class Message>
 toolkit::Element<Message> advanced_box(bool shown, Message toggle, toolkit::Element<Message> options) {
   using namespace toolkit;
-  auto header = button<Message>(
-                    section_header<Message>(tr(shown ? "common.hide_advanced" : "common.show_advanced"), shown))
-                    .padding(Padding(4, 0))
-                    .style(text_button_style)
-                    .on_press(std::move(toggle));
+  auto header =
+      button<Message>(section_header<Message>(tr(shown ? "common.hide_advanced" : "common.show_advanced"), shown))
+          .padding(Padding(4, 0))
+          .style(text_button_style)
+          .on_press(std::move(toggle));
   auto lines = column<Message>(std::move(header)).spacing(10).padding(10).width(Fill);
   if (shown) lines.add(std::move(options));
   return container<Message>(std::move(lines)).width(Fill).style(bordered_box_style);
@@ -137,8 +134,7 @@ toolkit::Element<Message> advanced_box(bool shown, Message toggle, toolkit::Elem
 // A path typed or picked: the field takes the row's width, the Browse button follows it. Every edit
 // sends `on_edit(whole text)`.
 template <class Message, class OnEdit>
-toolkit::Element<Message> path_field_row(std::string placeholder, std::string value, OnEdit on_edit,
-                                         Message browse) {
+toolkit::Element<Message> path_field_row(std::string placeholder, std::string value, OnEdit on_edit, Message browse) {
   using namespace toolkit;
   auto field = text_input<Message>(std::move(placeholder), std::move(value))
                    .size(panel_view::text_size)
@@ -150,10 +146,7 @@ toolkit::Element<Message> path_field_row(std::string placeholder, std::string va
                            .padding(Padding(6, 12))
                            .style(secondary_button_style)
                            .on_press(std::move(browse));
-  return row<Message>(std::move(field), std::move(browse_button))
-      .spacing(8)
-      .width(Fill)
-      .align_y(Alignment::Center);
+  return row<Message>(std::move(field), std::move(browse_button)).spacing(8).width(Fill).align_y(Alignment::Center);
 }
 
 // The path field with its Browse button and the overwrite row under it.
@@ -162,11 +155,11 @@ toolkit::Element<Message> path_and_overwrite_rows(std::string placeholder, const
                                                   Message browse, bool overwrite, std::string overwrite_help) {
   using namespace toolkit;
   namespace pm = panel_message;
-  return column<Message>(path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
-                         option_checkbox_row<Message>(
-                             overwrite, tr("common.overwrite_exists"),
-                             [](bool checked) { return Message{pm::OverwriteToggled{checked}}; },
-                             std::move(overwrite_help)))
+  return column<Message>(
+             path_field_row<Message>(std::move(placeholder), path, std::move(on_edit), std::move(browse)),
+             option_checkbox_row<Message>(
+                 overwrite, tr("common.overwrite_exists"),
+                 [](bool checked) { return Message{pm::OverwriteToggled{checked}}; }, std::move(overwrite_help)))
       .spacing(10)
       .width(Fill);
 }
@@ -174,8 +167,8 @@ toolkit::Element<Message> path_and_overwrite_rows(std::string placeholder, const
 // The rows of a destination or output-folder section: the path field with its Browse button, the
 // overwrite row and the advanced box around `advanced`.
 template <class Message, class OnEdit>
-toolkit::Element<Message> output_rows(std::string placeholder, const std::string& path, OnEdit on_edit, Message browse,
-                                      bool overwrite, std::string overwrite_help, bool show_advanced,
+toolkit::Element<Message> output_rows(std::string placeholder, const std::string& path, OnEdit on_edit,
+                                      Message browse, bool overwrite, std::string overwrite_help, bool show_advanced,
                                       toolkit::Element<Message> advanced) {
   using namespace toolkit;
   namespace pm = panel_message;
@@ -196,8 +189,8 @@ toolkit::Element<Message> plain_output_folder_section(bool shown, const std::str
   if (shown) {
     content = path_and_overwrite_rows<Message>(
         tr("common.output_directory"), output_dir,
-        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
-        overwrite, tr("common.overwrite_output_help"));
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; },
+        Message{pm::BrowseOutputDir{}}, overwrite, tr("common.overwrite_output_help"));
   }
   return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
                                       std::move(content));
@@ -234,8 +227,9 @@ toolkit::Element<Message> destination_section(const Panel& panel) {
   if (panel.show_destination) {
     content = output_rows<Message>(
         tr("common.select_destination"), panel.destination,
-        [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; }, Message{pm::BrowseDestination{}},
-        panel.overwrite, tr("common.overwrite_destination_help"), panel.show_advanced,
+        [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; },
+        Message{pm::BrowseDestination{}}, panel.overwrite, tr("common.overwrite_destination_help"),
+        panel.show_advanced,
         output_option_rows<Message>(panel.compression, panel.pdf_version,
                                     [](pm::OutputOptionSelected choice) { return Message{choice}; }));
   }
@@ -255,8 +249,9 @@ toolkit::Element<Message> output_folder_section(bool shown, const std::string& o
   if (shown) {
     content = output_rows<Message>(
         tr("common.output_directory"), output_dir,
-        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; }, Message{pm::BrowseOutputDir{}},
-        overwrite, tr("common.overwrite_output_help"), show_advanced, std::move(advanced));
+        [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; },
+        Message{pm::BrowseOutputDir{}}, overwrite, tr("common.overwrite_output_help"), show_advanced,
+        std::move(advanced));
   }
   return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
                                       std::move(content));
@@ -297,22 +292,17 @@ toolkit::Element<Message> status_banner(const RunState& run) {
 // The run button and the progress bar. While the tool runs the button is Cancel and always
 // pressable; otherwise it is Run, pressable only when `can_run`.
 template <class Message>
-toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run_message,
-                                  Message cancel_message) {
+toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run_message, Message cancel_message) {
   using namespace toolkit;
   const bool running = run.running;
-  auto face = row<Message>(svg(running ? cancel_icon() : run_icon())
-                               .width(16)
-                               .height(16)
-                               .color(Color::rgb8(255, 255, 255)),
-                           text(tr(running ? "common.cancel" : "common.run")).size(14))
-                  .spacing(8)
-                  .align_y(Alignment::Center);
+  auto face =
+      row<Message>(svg(running ? cancel_icon() : run_icon()).width(16).height(16).color(Color::rgb8(255, 255, 255)),
+                   text(tr(running ? "common.cancel" : "common.run")).size(14))
+          .spacing(8)
+          .align_y(Alignment::Center);
   std::optional<Message> press;
-  if (running)
-    press = std::move(cancel_message);
-  else if (can_run)
-    press = std::move(run_message);
+  if (running) press = std::move(cancel_message);
+  else if (can_run) press = std::move(run_message);
   auto run_button = button<Message>(std::move(face))
                         .padding(Padding(10, 16))
                         .style(primary_button_style)
@@ -321,10 +311,7 @@ toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run
                  .width(Fill)
                  .height(20)
                  .style(progress_bar_style);
-  return row<Message>(std::move(run_button), std::move(bar))
-      .spacing(8)
-      .width(Fill)
-      .align_y(Alignment::Center);
+  return row<Message>(std::move(run_button), std::move(bar)).spacing(8).width(Fill).align_y(Alignment::Center);
 }
 
 }  // namespace vintrelsheaf

@@ -34,15 +34,17 @@ auto run_blocking(Job job) -> toolkit::Future<pdf_core::Outcome<std::invoke_resu
       return Answer(std::in_place_index<1>, task_cancelled_text());
     }
   };
-  return toolkit::Future<Answer>([guarded = std::move(guarded)](typename toolkit::Future<Answer>::Resolve resolve) mutable {
-    toolkit::blocking(std::move(guarded)).start([resolve = std::move(resolve)](toolkit::Completion<Answer> done) mutable {
-      if (done) {
-        resolve(std::move(*done));
-      } else {
-        resolve(Answer(std::in_place_index<1>, task_cancelled_text()));
-      }
-    });
-  });
+  return toolkit::Future<Answer>(
+      [guarded = std::move(guarded)](typename toolkit::Future<Answer>::Resolve resolve) mutable {
+        toolkit::blocking(std::move(guarded))
+            .start([resolve = std::move(resolve)](toolkit::Completion<Answer> done) mutable {
+              if (done) {
+                resolve(std::move(*done));
+              } else {
+                resolve(Answer(std::in_place_index<1>, task_cancelled_text()));
+              }
+            });
+      });
 }
 
 // The answer of a job that itself answers with a value or an error text, as one of these.
@@ -65,7 +67,6 @@ auto blocking_task(Job job, ToMessage to_message) {
 // taken in ascending order. The caller works as well, so the call ends even when the pool has no
 // thread to spare; helpers that start late find nothing left. A call that throws ends as if it
 // had returned.
-void for_each_index_in_parallel(std::size_t count, std::size_t threads,
-                                const std::function<void(std::size_t)>& work);
+void for_each_index_in_parallel(std::size_t count, std::size_t threads, const std::function<void(std::size_t)>& work);
 
 }  // namespace vintrelsheaf

@@ -77,8 +77,7 @@ std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list
   return load_input_files(paths);
 }
 
-void output_dir_from_document(bool follows_document, std::string& output_dir,
-                              const std::filesystem::path& document) {
+void output_dir_from_document(bool follows_document, std::string& output_dir, const std::filesystem::path& document) {
   if (!follows_document || !pdf_core::trim_unicode(output_dir).empty()) return;
   const std::filesystem::path folder = document.parent_path();
   if (folder.empty()) return;

@@ -84,7 +84,7 @@ FilesLoadedTask<FilesLoaded> rows_task(Job job, FilesLoaded files_loaded) {
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_files_task(std::vector<std::filesystem::path> paths, FilesLoaded files_loaded) {
   return file_loader_detail::rows_task([paths = std::move(paths)] { return load_input_files(paths); },
-                                      std::move(files_loaded));
+                                       std::move(files_loaded));
 }
 
 // Nothing for an empty list (a cancelled dialog); otherwise sets `loading` and returns
@@ -102,7 +102,7 @@ FilesLoadedTask<FilesLoaded> load_picked_files(bool& loading, std::vector<std::f
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_list_file_task(std::filesystem::path list_path, FilesLoaded files_loaded) {
   return file_loader_detail::rows_task([list_path = std::move(list_path)] { return load_list_file(list_path); },
-                                      std::move(files_loaded));
+                                       std::move(files_loaded));
 }
 
 // Nothing without a path (a cancelled dialog); otherwise sets `loading` and returns
@@ -131,8 +131,7 @@ auto reload_row_task(std::filesystem::path path, std::string password, RowReload
 // did not complete. The constructor carries the panel's request number, so the panel can drop an
 // answer that an input chosen later has overtaken.
 template <class DocumentLoaded>
-auto load_document_task(std::filesystem::path path, pdf_core::PasswordMap passwords,
-                        DocumentLoaded document_loaded) {
+auto load_document_task(std::filesystem::path path, pdf_core::PasswordMap passwords, DocumentLoaded document_loaded) {
   return blocking_task(
       [path = std::move(path), passwords = std::move(passwords)] { return document_summary_job(path, passwords); },
       [document_loaded = std::move(document_loaded)](auto answer) mutable {
@@ -145,7 +144,6 @@ auto load_document_task(std::filesystem::path path, pdf_core::PasswordMap passwo
 // Proposes the folder of a loaded document as the output directory: only when the directory
 // follows the documents, the text is blank, and the document path has a parent. The text is then
 // replaced by the parent as UTF-8 (invalid bytes as U+FFFD); a typed directory is never replaced.
-void output_dir_from_document(bool follows_document, std::string& output_dir,
-                              const std::filesystem::path& document);
+void output_dir_from_document(bool follows_document, std::string& output_dir, const std::filesystem::path& document);
 
 }  // namespace vintrelsheaf

@@ -33,8 +33,7 @@ std::string unlocked_tooltip_text();
 // The padlock of a Locked or Unlocked input with its tooltip above it: a 16 x 16 box holding a
 // flat button (inert without a press message) with the tinted padlock.
 template <class Message>
-toolkit::Element<Message> padlock_with_tooltip(pdf_core::LockState lock,
-                                               std::optional<Message> on_press) {
+toolkit::Element<Message> padlock_with_tooltip(pdf_core::LockState lock, std::optional<Message> on_press) {
   using namespace toolkit;
   const ThemePalette& palette = current_palette();
   const bool locked = lock == pdf_core::LockState::Locked;
@@ -42,19 +41,17 @@ toolkit::Element<Message> padlock_with_tooltip(pdf_core::LockState lock,
                   .width(16)
                   .height(16)
                   .color(locked ? locked_tint : palette.body_text);
-  auto padlock = container<Message>(button<Message>(std::move(icon))
-                                        .padding(0)
-                                        .style(text_button_style)
-                                        .on_press_maybe(std::move(on_press)))
-                     .width(16)
-                     .height(16)
-                     .center();
-  auto tip = container<Message>(text(locked ? lock_tooltip_text() : unlocked_tooltip_text())
-                                    .size(12)
-                                    .color(palette.body_text)
-                                    .width(260))
-                 .padding(8)
-                 .style(card_style);
+  auto padlock =
+      container<Message>(
+          button<Message>(std::move(icon)).padding(0).style(text_button_style).on_press_maybe(std::move(on_press)))
+          .width(16)
+          .height(16)
+          .center();
+  auto tip =
+      container<Message>(
+          text(locked ? lock_tooltip_text() : unlocked_tooltip_text()).size(12).color(palette.body_text).width(260))
+          .padding(8)
+          .style(card_style);
   return tooltip<Message>(std::move(padlock), std::move(tip), tip::Position::Top)
       .gap(6)
       .padding(5)
@@ -65,8 +62,7 @@ toolkit::Element<Message> padlock_with_tooltip(pdf_core::LockState lock,
 // padlock with its tooltip, floating `popup` beside it when one is given. The press message is
 // meant for Locked inputs only; an Unlocked padlock given none cannot be pressed.
 template <class Message>
-std::optional<toolkit::Element<Message>> lock_cell(pdf_core::LockState lock,
-                                                   std::optional<Message> on_press,
+std::optional<toolkit::Element<Message>> lock_cell(pdf_core::LockState lock, std::optional<Message> on_press,
                                                    std::optional<toolkit::Element<Message>> popup) {
   if (lock == pdf_core::LockState::Unencrypted) return std::nullopt;
   toolkit::Element<Message> padlock = padlock_with_tooltip<Message>(lock, std::move(on_press));
@@ -78,8 +74,7 @@ std::optional<toolkit::Element<Message>> lock_cell(pdf_core::LockState lock,
 // and the refusal below them only while there is one. Every edit publishes on_edit with the whole
 // text; Enter and the button publish `submit`.
 template <class Message>
-toolkit::Element<Message> password_row(std::string text, std::optional<std::string_view> error,
-                                       Message submit,
+toolkit::Element<Message> password_row(std::string text, std::optional<std::string_view> error, Message submit,
                                        std::function<Message(std::string)> on_edit) {
   using namespace toolkit;
   const ThemePalette& palette = current_palette();
@@ -91,18 +86,15 @@ toolkit::Element<Message> password_row(std::string text, std::optional<std::stri
                    .style(text_input_style)
                    .on_input(std::move(on_edit))
                    .on_submit(submit);
-  auto unlock =
-      button<Message>(
-          row<Message>(svg(open_padlock_icon()).width(14).height(14).color(palette.body_text),
-                       Text(tr("common.unlock")).size(13).color(palette.body_text))
-              .spacing(6)
-              .align_y(Alignment::Center))
-          .padding(Padding(6, 10))
-          .style(secondary_button_style)
-          .on_press(std::move(submit));
+  auto unlock = button<Message>(row<Message>(svg(open_padlock_icon()).width(14).height(14).color(palette.body_text),
+                                             Text(tr("common.unlock")).size(13).color(palette.body_text))
+                                    .spacing(6)
+                                    .align_y(Alignment::Center))
+                    .padding(Padding(6, 10))
+                    .style(secondary_button_style)
+                    .on_press(std::move(submit));
   auto lines =
-      column<Message>(
-          row<Message>(std::move(field), std::move(unlock)).spacing(8).align_y(Alignment::Center))
+      column<Message>(row<Message>(std::move(field), std::move(unlock)).spacing(8).align_y(Alignment::Center))
           .spacing(4);
   if (error) lines.add(Text(std::string(*error)).size(12).color(palette.error_color));
   return container<Message>(std::move(lines)).padding(10).style(card_style);

@@ -34,17 +34,13 @@ void draw_zone(toolkit::Renderer& renderer, Zone zone, const toolkit::ButtonStyl
   const float height = std::max(bounds.height - 2 * b, 0.f);
   const float strip = menu_button::arrow_strip_width;
   if (zone == Zone::Label) {
-    const toolkit::Rectangle area{bounds.x + b, bounds.y + b,
-                                  std::max(bounds.width - strip - b, 0.f), height};
-    renderer.fill_quad(
-        {area, {toolkit::Color::transparent(), 0, toolkit::Radius(r, 0, 0, r)}, {}, look.snap},
-        p.hover_surface);
+    const toolkit::Rectangle area{bounds.x + b, bounds.y + b, std::max(bounds.width - strip - b, 0.f), height};
+    renderer.fill_quad({area, {toolkit::Color::transparent(), 0, toolkit::Radius(r, 0, 0, r)}, {}, look.snap},
+                       p.hover_surface);
   } else if (zone == Zone::Arrow) {
-    const toolkit::Rectangle area{bounds.right() - strip, bounds.y + b, std::max(strip - b, 0.f),
-                                  height};
-    renderer.fill_quad(
-        {area, {toolkit::Color::transparent(), 0, toolkit::Radius(0, r, r, 0)}, {}, look.snap},
-        p.pressed_surface);
+    const toolkit::Rectangle area{bounds.right() - strip, bounds.y + b, std::max(strip - b, 0.f), height};
+    renderer.fill_quad({area, {toolkit::Color::transparent(), 0, toolkit::Radius(0, r, r, 0)}, {}, look.snap},
+                       p.pressed_surface);
   }
 }
 
@@ -66,19 +62,18 @@ Status current_status(bool open, toolkit::Cursor cursor, const toolkit::Rectangl
 }
 
 toolkit::Node layout(std::string_view label, const toolkit::Limits& limits) {
-  const float natural =
-      static_cast<float>(label.size()) * width_per_byte + arrow_strip_width + label_margin;
+  const float natural = static_cast<float>(label.size()) * width_per_byte + arrow_strip_width + label_margin;
   const float width = std::max(std::min(natural, limits.max().width), limits.min().width);
   const float height = std::max(std::min(limits.max().height, button_height), limits.min().height);
   return toolkit::Node(toolkit::Size{width, height});
 }
 
-void draw(toolkit::Renderer& renderer, std::string_view label, Status status,
-          const toolkit::Rectangle& bounds, const toolkit::Rectangle& viewport) {
+void draw(toolkit::Renderer& renderer, std::string_view label, Status status, const toolkit::Rectangle& bounds,
+          const toolkit::Rectangle& viewport) {
   const ThemePalette& p = current_palette();
   const bool label_hovered = status.kind == Status::Kind::Hovered && status.zone == Zone::Label;
-  const toolkit::ButtonStyle look = secondary_button_style(
-      label_hovered ? toolkit::ButtonStatus::Hovered : toolkit::ButtonStatus::Active);
+  const toolkit::ButtonStyle look =
+      secondary_button_style(label_hovered ? toolkit::ButtonStatus::Hovered : toolkit::ButtonStatus::Active);
 
   toolkit::Border border = look.border;
   if (status.kind == Status::Kind::Open) border.color = p.accent;
@@ -97,8 +92,7 @@ void draw(toolkit::Renderer& renderer, std::string_view label, Status status,
                     {bounds.right() - arrow_centre - arrow / 2, middle - arrow / 2, arrow, arrow});
 }
 
-float list_width(const toolkit::Metrics& metrics, std::span<const std::string> labels,
-                 float button_width) {
+float list_width(const toolkit::Metrics& metrics, std::span<const std::string> labels, float button_width) {
   float widest = 0;
   for (const std::string& label : labels) {
     widest = std::max(widest, metrics.measure(label_line(label)).width);

@@ -57,12 +57,11 @@ Status current_status(bool open, toolkit::Cursor cursor, const toolkit::Rectangl
 toolkit::Node layout(std::string_view label, const toolkit::Limits& limits);
 
 // The face in the given status with the current theme's colours.
-void draw(toolkit::Renderer& renderer, std::string_view label, Status status,
-          const toolkit::Rectangle& bounds, const toolkit::Rectangle& viewport);
+void draw(toolkit::Renderer& renderer, std::string_view label, Status status, const toolkit::Rectangle& bounds,
+          const toolkit::Rectangle& viewport);
 
 // The list's width: the widest option label + 16, and never narrower than the button.
-float list_width(const toolkit::Metrics& metrics, std::span<const std::string> labels,
-                 float button_width);
+float list_width(const toolkit::Metrics& metrics, std::span<const std::string> labels, float button_width);
 
 }  // namespace menu_button
 
@@ -75,8 +74,8 @@ class MenuButton final : public toolkit::Widget<Message> {
  public:
   // `label` is shown as given (already translated); each option is listed by `option_label`.
   template <class OptionMessage, class OptionLabel>
-  MenuButton(std::string label, Message message, std::vector<Option> options,
-             OptionMessage option_message, OptionLabel option_label)
+  MenuButton(std::string label, Message message, std::vector<Option> options, OptionMessage option_message,
+             OptionLabel option_label)
       : label_(std::move(label)),
         message_(std::move(message)),
         options_(std::move(options)),
@@ -85,8 +84,7 @@ class MenuButton final : public toolkit::Widget<Message> {
   }
 
   toolkit::Sizing size() const override { return {toolkit::Shrink, toolkit::Shrink}; }
-  toolkit::Node layout(toolkit::Tree&, const toolkit::Metrics&,
-                       const toolkit::Limits& limits) override {
+  toolkit::Node layout(toolkit::Tree&, const toolkit::Metrics&, const toolkit::Limits& limits) override {
     return menu_button::layout(label_, limits);
   }
   void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme&,
@@ -94,15 +92,13 @@ class MenuButton final : public toolkit::Widget<Message> {
             const toolkit::Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     const auto& state = tree.state.get<menu_button::State>();
-    menu_button::draw(renderer, label_, state.last_status.value_or(menu_button::Status{}),
-                      layout.bounds(), viewport);
+    menu_button::draw(renderer, label_, state.last_status.value_or(menu_button::Status{}), layout.bounds(), viewport);
   }
   toolkit::Tag tag() const override { return toolkit::Tag::of<menu_button::State>(); }
   toolkit::State state() const override { return toolkit::State::make<menu_button::State>(); }
 
-  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout,
-              toolkit::Cursor cursor, toolkit::Shell<Message>& shell,
-              const toolkit::Rectangle&) override {
+  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
+              toolkit::Shell<Message>& shell, const toolkit::Rectangle&) override {
     auto& state = tree.state.get<menu_button::State>();
     const toolkit::Rectangle bounds = layout.bounds();
     if (toolkit::is_press(event))
@@ -115,8 +111,7 @@ class MenuButton final : public toolkit::Widget<Message> {
     }
   }
   toolkit::MouseInteraction mouse_interaction(const toolkit::Tree& tree, toolkit::Layout layout,
-                                              toolkit::Cursor cursor,
-                                              const toolkit::Rectangle&) const override {
+                                              toolkit::Cursor cursor, const toolkit::Rectangle&) const override {
     const bool open = tree.state.get<menu_button::State>().open;
     return open || cursor.is_over(layout.bounds()) ? toolkit::MouseInteraction::Pointer
                                                    : toolkit::MouseInteraction::None;
@@ -128,9 +123,8 @@ class MenuButton final : public toolkit::Widget<Message> {
     if (!state.open) return nullptr;
     const toolkit::Rectangle bounds = layout.bounds();
     // Each row is 13 x 1.3 + 8 + 8 = 32.9 px high.
-    return toolkit::menu::Menu<Message>(
-               state.list_state, labels_, state.hovered_option,
-               [this](std::size_t i) { return option_message_(options_[i]); })
+    return toolkit::menu::Menu<Message>(state.list_state, labels_, state.hovered_option,
+                                        [this](std::size_t i) { return option_message_(options_[i]); })
         .width(menu_button::list_width(metrics, labels_, bounds.width))
         .padding(toolkit::Padding(8))
         .text_size(menu_button::text_size)

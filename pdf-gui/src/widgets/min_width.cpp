@@ -4,8 +4,7 @@
 
 namespace vintrelsheaf::min_width {
 
-toolkit::Limits content_limits(float width, std::optional<float> height,
-                               const toolkit::Limits& parent) {
+toolkit::Limits content_limits(float width, std::optional<float> height, const toolkit::Limits& parent) {
   if (height) return toolkit::Limits({width, *height}, {width, *height});
   return toolkit::Limits({width, 0}, {width, parent.max().height});
 }

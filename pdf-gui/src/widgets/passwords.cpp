@@ -22,8 +22,7 @@ std::optional<std::string> try_password(const std::filesystem::path& path, const
   }
 }
 
-void store_password(pdf_core::PasswordMap& passwords, const std::filesystem::path& path,
-                    std::string password) {
+void store_password(pdf_core::PasswordMap& passwords, const std::filesystem::path& path, std::string password) {
   passwords.insert(pdf_core::canonical_path(path), std::move(password));
 }
 

@@ -23,8 +23,7 @@ namespace vintrelsheaf {
 std::optional<std::string> try_password(const std::filesystem::path& path, const std::string& password);
 
 // Keeps `password` for the file under its canonical path, replacing a password kept before.
-void store_password(pdf_core::PasswordMap& passwords, const std::filesystem::path& path,
-                    std::string password);
+void store_password(pdf_core::PasswordMap& passwords, const std::filesystem::path& path, std::string password);
 
 // A Locked row whose path has no password in the map.
 bool is_locked_without_password(const pdf_core::FileInfo& row, const pdf_core::PasswordMap& passwords);
@@ -33,9 +32,8 @@ bool is_locked_without_password(const pdf_core::FileInfo& row, const pdf_core::P
 // tables whose rows hold one (a Mix row: &MixInput::file).
 template <std::ranges::input_range Rows, class File = std::identity>
 bool any_locked_without_password(const Rows& rows, const pdf_core::PasswordMap& passwords, File file = {}) {
-  return std::ranges::any_of(rows, [&](const auto& row) {
-    return is_locked_without_password(std::invoke(file, row), passwords);
-  });
+  return std::ranges::any_of(
+      rows, [&](const auto& row) { return is_locked_without_password(std::invoke(file, row), passwords); });
 }
 
 // Whether anything is left of `text` once every Unicode White_Space character is trimmed from

@@ -4,8 +4,7 @@
 
 namespace vintrelsheaf {
 
-toolkit::Point popup_position(toolkit::Size window, const toolkit::Rectangle& anchor,
-                              toolkit::Size popup) {
+toolkit::Point popup_position(toolkit::Size window, const toolkit::Rectangle& anchor, toolkit::Size popup) {
   constexpr float gap = 2;
   float left = anchor.x + anchor.width + gap;
   float top = anchor.y + anchor.height + gap;

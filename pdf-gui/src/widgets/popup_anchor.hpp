@@ -15,8 +15,7 @@ namespace vintrelsheaf {
 // window of size `window`: 2 px beyond the anchor's bottom-right corner; moved left to end on
 // the window's right edge (never left of 0) when it would leave it, and flipped above the anchor
 // (never above 0) when it would leave the bottom. A popup that ends exactly on an edge stays.
-toolkit::Point popup_position(toolkit::Size window, const toolkit::Rectangle& anchor,
-                              toolkit::Size popup);
+toolkit::Point popup_position(toolkit::Size window, const toolkit::Rectangle& anchor, toolkit::Size popup);
 
 template <class Message>
 class PopupOverlay final : public toolkit::Overlay<Message> {
@@ -30,9 +29,8 @@ class PopupOverlay final : public toolkit::Overlay<Message> {
     viewport_ = {0, 0, window.width, window.height};
     return node;
   }
-  void draw(toolkit::Renderer& renderer, const toolkit::Theme& theme,
-            const toolkit::InheritedStyle& style, toolkit::Layout layout,
-            toolkit::Cursor cursor) const override {
+  void draw(toolkit::Renderer& renderer, const toolkit::Theme& theme, const toolkit::InheritedStyle& style,
+            toolkit::Layout layout, toolkit::Cursor cursor) const override {
     popup_->widget().draw(*tree_, renderer, theme, style, layout, cursor, viewport_);
   }
   void operate(toolkit::Layout layout, toolkit::Operation& operation) override {
@@ -42,8 +40,7 @@ class PopupOverlay final : public toolkit::Overlay<Message> {
               toolkit::Shell<Message>& shell) override {
     popup_->widget().update(*tree_, event, layout, cursor, shell, viewport_);
   }
-  toolkit::MouseInteraction mouse_interaction(toolkit::Layout layout,
-                                              toolkit::Cursor cursor) const override {
+  toolkit::MouseInteraction mouse_interaction(toolkit::Layout layout, toolkit::Cursor cursor) const override {
     return popup_->widget().mouse_interaction(*tree_, layout, cursor, viewport_);
   }
 
@@ -61,8 +58,7 @@ class PopupAnchor final : public toolkit::Widget<Message> {
       : anchor_(std::move(anchor)), popup_(std::move(popup)) {}
 
   toolkit::Sizing size() const override { return anchor_.widget().size(); }
-  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics,
-                       const toolkit::Limits& limits) override {
+  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics, const toolkit::Limits& limits) override {
     return anchor_.widget().layout(tree.children[0], metrics, limits);
   }
   void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme& theme,
@@ -77,18 +73,14 @@ class PopupAnchor final : public toolkit::Widget<Message> {
     return children;
   }
   void diff(toolkit::Tree& tree) const override {
-    if (popup_)
-      tree.diff_children<Message>({&anchor_, &*popup_});
-    else
-      tree.diff_children<Message>({&anchor_});
+    if (popup_) tree.diff_children<Message>({&anchor_, &*popup_});
+    else tree.diff_children<Message>({&anchor_});
   }
-  void operate(toolkit::Tree& tree, toolkit::Layout layout,
-               toolkit::Operation& operation) override {
+  void operate(toolkit::Tree& tree, toolkit::Layout layout, toolkit::Operation& operation) override {
     anchor_.widget().operate(tree.children[0], layout, operation);
   }
-  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout,
-              toolkit::Cursor cursor, toolkit::Shell<Message>& shell,
-              const toolkit::Rectangle& viewport) override {
+  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
+              toolkit::Shell<Message>& shell, const toolkit::Rectangle& viewport) override {
     anchor_.widget().update(tree.children[0], event, layout, cursor, shell, viewport);
   }
   toolkit::MouseInteraction mouse_interaction(const toolkit::Tree& tree, toolkit::Layout layout,
@@ -98,8 +90,7 @@ class PopupAnchor final : public toolkit::Widget<Message> {
   }
   // Only the popup: an anchor's own overlay (its tooltip) stays hidden while the popup shows.
   std::unique_ptr<toolkit::Overlay<Message>> overlay(toolkit::Tree& tree, toolkit::Layout layout,
-                                                     const toolkit::Metrics&,
-                                                     toolkit::Vector translation) override {
+                                                     const toolkit::Metrics&, toolkit::Vector translation) override {
     if (!popup_ || tree.children.size() < 2) return nullptr;
     return std::make_unique<PopupOverlay<Message>>(*popup_, tree.children[1],
                                                    layout.bounds().translated(translation));

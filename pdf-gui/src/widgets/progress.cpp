@@ -24,8 +24,7 @@ std::string counted_text(std::string_view key, std::uint64_t done, std::uint64_t
 // A counted event raises the bar to its fraction; a bar that is not a number takes the fraction.
 void raise_bar(float& bar, std::uint64_t done, std::uint64_t total) {
   const float fraction =
-      total == 0 ? 0.0f
-                 : std::min(static_cast<float>(done) / static_cast<float>(total), counted_ceiling);
+      total == 0 ? 0.0f : std::min(static_cast<float>(done) / static_cast<float>(total), counted_ceiling);
   bar = std::isnan(bar) ? fraction : std::max(bar, fraction);
 }
 
@@ -38,8 +37,7 @@ std::optional<std::string> progress_text(const pdf_core::ProgressEvent& event) {
       [](const auto& e) -> std::optional<std::string> {
         using E = std::decay_t<decltype(e)>;
         if constexpr (std::is_same_v<E, ev::FileStarted>) {
-          return tr("progress.processing_file",
-                    {{"index", e.number}, {"total", e.total}, {"name", e.name}});
+          return tr("progress.processing_file", {{"index", e.number}, {"total", e.total}, {"name", e.name}});
         } else if constexpr (std::is_same_v<E, ev::Status>) {
           return e.text;
         } else if constexpr (std::is_same_v<E, ev::Pages>) {
@@ -95,8 +93,7 @@ std::string format_byte_count(std::uint64_t bytes) {
   return std::to_string(bytes) + " B";
 }
 
-std::optional<double> reduction_percent(std::uint64_t original_size,
-                                        std::optional<std::uint64_t> optimized_size) {
+std::optional<double> reduction_percent(std::uint64_t original_size, std::optional<std::uint64_t> optimized_size) {
   if (!optimized_size) return std::nullopt;
   if (original_size == 0) return 0.0;
   const std::uint64_t saved = original_size >= *optimized_size ? original_size - *optimized_size : 0;

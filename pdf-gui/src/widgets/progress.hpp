@@ -29,8 +29,7 @@ std::string format_byte_count(std::uint64_t bytes);
 
 // The share of the original size that the optimized file saved, in percent (0 when it grew or the
 // original was empty); none before the file was optimized.
-std::optional<double> reduction_percent(std::uint64_t original_size,
-                                        std::optional<std::uint64_t> optimized_size);
+std::optional<double> reduction_percent(std::uint64_t original_size, std::optional<std::uint64_t> optimized_size);
 
 // The same for an Optimize table row: its input's size against its optimized size.
 template <class OptimizeRow>

@@ -11,8 +11,8 @@ RunLink link_to(const RunState& run) {
 
 namespace stream_detail {
 
-std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body,
-                                  pdf_core::RunFlag spare_flag, OperationThreadStarter start) {
+std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body, pdf_core::RunFlag spare_flag,
+                                  OperationThreadStarter start) {
   auto refusal = start(std::move(thread_body));
   // The job never ran, so nothing else will clear the flag, and Run must work again.
   if (refusal) pdf_core::clear_run_flag(std::move(spare_flag));
@@ -24,8 +24,7 @@ void wait_for_flag_clear(const pdf_core::RunFlag& flag, toolkit::UniqueFunction<
   // releases) and lasts as long as a cancelled operation takes to reach its next check.
   using namespace std::chrono_literals;
   const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (flag.is_set() && !give_up() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
+  while (flag.is_set() && !give_up() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
 }
 
 std::string unnamed_failure_text() {

@@ -41,18 +41,15 @@ inline constexpr std::size_t stream_channel_capacity = toolkit::STREAM_CHANNEL_C
 // A run's job in the core's job-body frame: it takes the progress sender, sends one outcome and
 // clears the run flag last, on every way out.
 template <class T>
-using RunJob = toolkit::UniqueFunction<void(pdf_core::ProgressSender, pdf_core::OutcomeSender<T>,
-                                            pdf_core::RunFlag)>;
+using RunJob = toolkit::UniqueFunction<void(pdf_core::ProgressSender, pdf_core::OutcomeSender<T>, pdf_core::RunFlag)>;
 
 // A core job body (run_merge, run_mix, run_split, run_insert, run_rotate_batch, run_extract_batch)
 // with the options record the page built for it.
 template <class Options, class T>
-RunJob<T> bind_job(void (*job_body)(Options, pdf_core::ProgressSender, pdf_core::OutcomeSender<T>,
-                                    pdf_core::RunFlag),
+RunJob<T> bind_job(void (*job_body)(Options, pdf_core::ProgressSender, pdf_core::OutcomeSender<T>, pdf_core::RunFlag),
                    Options options) {
-  return [job_body, options = std::move(options)](pdf_core::ProgressSender progress,
-                                                  pdf_core::OutcomeSender<T> outcome,
-                                                  pdf_core::RunFlag flag) mutable {
+  return [job_body, options = std::move(options)](
+             pdf_core::ProgressSender progress, pdf_core::OutcomeSender<T> outcome, pdf_core::RunFlag flag) mutable {
     job_body(std::move(options), std::move(progress), std::move(outcome), std::move(flag));
   };
 }
@@ -75,8 +72,8 @@ namespace stream_detail {
 
 // A channel whose every value, and the departure of its last sender, wakes the run's stream.
 template <class V>
-std::pair<pdf_core::Sender<V>, pdf_core::Receiver<V>> watched_channel(
-    std::size_t capacity, const std::shared_ptr<RunWaker>& waker) {
+std::pair<pdf_core::Sender<V>, pdf_core::Receiver<V>> watched_channel(std::size_t capacity,
+                                                                      const std::shared_ptr<RunWaker>& waker) {
   auto [sender, receiver] = pdf_core::bounded_channel<V>(capacity);
   receiver.set_waker([waker] { waker->wake(); });
   return {std::move(sender), std::move(receiver)};
@@ -84,8 +81,8 @@ std::pair<pdf_core::Sender<V>, pdf_core::Receiver<V>> watched_channel(
 
 // Starts the operation thread; the link's flag goes to `thread_body`'s job only if the thread
 // runs, so on a refusal the flag is cleared here and the refusal's text comes back.
-std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body,
-                                  pdf_core::RunFlag spare_flag, OperationThreadStarter start);
+std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body, pdf_core::RunFlag spare_flag,
+                                  OperationThreadStarter start);
 
 // Returns once `flag` is clear, `give_up()` says so, or a minute has passed; it looks every 2 ms.
 void wait_for_flag_clear(const pdf_core::RunFlag& flag, toolkit::UniqueFunction<bool()> give_up);
@@ -117,9 +114,8 @@ void pump(const RunLink& link, F&& pass) {
 // The task that runs `body` as a stream of the page's messages.
 template <class Message, class Body>
 toolkit::Task<Message> stream_task(Body body) {
-  return toolkit::Task<Message>::run(
-      toolkit::stream::channel<Message>(stream_channel_capacity, std::move(body)),
-      [](Message message) { return message; });
+  return toolkit::Task<Message>::run(toolkit::stream::channel<Message>(stream_channel_capacity, std::move(body)),
+                                     [](Message message) { return message; });
 }
 
 }  // namespace stream_detail
@@ -133,10 +129,10 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
   const auto finish = [&](pdf_core::Outcome<T> outcome) {
     if (!link.cancel.is_set()) out.send(finished_message(std::move(outcome)));
   };
-  auto [progress_sender, progress] = stream_detail::watched_channel<pdf_core::ProgressEvent>(
-      pdf_core::progress_channel_capacity, link.waker);
-  auto [outcome_sender, outcomes] = stream_detail::watched_channel<pdf_core::Outcome<T>>(
-      pdf_core::outcome_channel_capacity, link.waker);
+  auto [progress_sender, progress] =
+      stream_detail::watched_channel<pdf_core::ProgressEvent>(pdf_core::progress_channel_capacity, link.waker);
+  auto [outcome_sender, outcomes] =
+      stream_detail::watched_channel<pdf_core::Outcome<T>>(pdf_core::outcome_channel_capacity, link.waker);
 
   auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
                       outcome_sender = std::move(outcome_sender), flag = link.run_flag]() mutable {
@@ -168,8 +164,7 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
     auto event = progress.try_recv();
     auto* value = std::get_if<pdf_core::ProgressEvent>(&event);
     if (!value) return stream_detail::Pass::Idle;
-    return out.send(progress_message(std::move(*value))) ? stream_detail::Pass::Again
-                                                         : stream_detail::Pass::Stop;
+    return out.send(progress_message(std::move(*value))) ? stream_detail::Pass::Again : stream_detail::Pass::Stop;
   });
   // The operation clears its flag just after its outcome, and a cancelled one whenever it stops;
   // the page keeps Run disabled while the flag is set. So the stream lets go of the operation's
@@ -186,8 +181,7 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
 // reach the page whichever page is shown.
 template <class T, class ProgressMessage, class FinishedMessage>
 auto progress_stream_task(const RunState& run, RunJob<T> job, ProgressMessage progress_message,
-                          FinishedMessage finished_message,
-                          OperationThreadStarter start = start_operation_thread)
+                          FinishedMessage finished_message, OperationThreadStarter start = start_operation_thread)
     -> toolkit::Task<std::invoke_result_t<FinishedMessage&, pdf_core::Outcome<T>>> {
   using Message = std::invoke_result_t<FinishedMessage&, pdf_core::Outcome<T>>;
   static_assert(std::is_same_v<std::invoke_result_t<ProgressMessage&, pdf_core::ProgressEvent>, Message>,
@@ -195,8 +189,7 @@ auto progress_stream_task(const RunState& run, RunJob<T> job, ProgressMessage pr
   return stream_detail::stream_task<Message>(
       [link = link_to(run), job = std::move(job), progress_message = std::move(progress_message),
        finished_message = std::move(finished_message), start](toolkit::StreamSender<Message> out) mutable {
-        progress_stream_worker<T>(std::move(link), std::move(job), progress_message, finished_message,
-                                  start, out);
+        progress_stream_worker<T>(std::move(link), std::move(job), progress_message, finished_message, start, out);
       });
 }
 

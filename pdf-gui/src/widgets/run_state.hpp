@@ -14,11 +14,11 @@
 namespace vintrelsheaf {
 
 struct RunState {
-  bool running = false;                      // the page shows a run in progress
-  pdf_core::RunFlag run_flag;                // the latest run's; absent before the first run
+  bool running = false;                                         // the page shows a run in progress
+  pdf_core::RunFlag run_flag;                                   // the latest run's; absent before the first run
   pdf_core::CancelToken cancel = pdf_core::new_cancel_token();  // the latest run's
-  float progress_value = 0.0f;               // the bar, 0 to 1
-  std::optional<std::string> status_text;    // absent: no status line
+  float progress_value = 0.0f;                                  // the bar, 0 to 1
+  std::optional<std::string> status_text;                       // absent: no status line
   bool status_is_error = false;
   // Wakes the latest run's stream when the run is cancelled, so that it lets go at once.
   std::shared_ptr<RunWaker> waker = std::make_shared<RunWaker>();

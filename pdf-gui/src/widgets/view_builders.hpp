@@ -35,16 +35,13 @@ toolkit::Svg chevron_icon(bool expanded, toolkit::Color tint);
 template <class Message>
 toolkit::Element<Message> help_badge(std::string help) {
   using namespace toolkit;
-  auto face = button<Message>(
-                  container<Message>(text("?").size(11).center()).width(Fill).height(Fill).center())
+  auto face = button<Message>(container<Message>(text("?").size(11).center()).width(Fill).height(Fill).center())
                   .width(view_builders::badge_size)
                   .height(view_builders::badge_size)
                   .padding(0)
                   .style(help_badge_style);
-  auto tip = container<Message>(text(std::move(help))
-                                    .size(12)
-                                    .color(current_palette().body_text)
-                                    .width(view_builders::tip_width))
+  auto tip = container<Message>(
+                 text(std::move(help)).size(12).color(current_palette().body_text).width(view_builders::tip_width))
                  .padding(8)
                  .style(card_style);
   return tooltip<Message>(std::move(face), std::move(tip), tip::Position::Top)
@@ -75,11 +72,9 @@ toolkit::Checkbox<Message> option_checkbox(bool checked, std::string label, Togg
 // The option checkbox with its help badge right after the label; the row takes the whole width and
 // leaves the rest of it empty.
 template <class Message, class Toggle>
-toolkit::Element<Message> option_checkbox_row(bool checked, std::string label, Toggle toggle,
-                                              std::string help) {
-  return toolkit::row<Message>(
-             option_checkbox<Message>(checked, std::move(label), std::move(toggle)),
-             help_badge<Message>(std::move(help)), toolkit::horizontal_space())
+toolkit::Element<Message> option_checkbox_row(bool checked, std::string label, Toggle toggle, std::string help) {
+  return toolkit::row<Message>(option_checkbox<Message>(checked, std::move(label), std::move(toggle)),
+                               help_badge<Message>(std::move(help)), toolkit::horizontal_space())
       .spacing(8)
       .width(toolkit::Fill)
       .align_y(toolkit::Alignment::Center);
@@ -91,9 +86,8 @@ template <class Message>
 toolkit::Element<Message> section_header(std::string title, bool expanded) {
   using namespace toolkit;
   const Color colour = current_palette().body_text;
-  return row<Message>(
-             container<Message>(chevron_icon(expanded, colour)).width(24).height(20).center(),
-             text(std::move(title)).size(14).font(Font::bold()).color(colour))
+  return row<Message>(container<Message>(chevron_icon(expanded, colour)).width(24).height(20).center(),
+                      text(std::move(title)).size(14).font(Font::bold()).color(colour))
       .spacing(6)
       .align_y(Alignment::Center);
 }
@@ -110,18 +104,15 @@ toolkit::Element<Message> collapsible_section(std::string title, bool expanded, 
                     .padding(Padding(4, 0))
                     .style(text_button_style)
                     .on_press(std::move(toggle));
-  return container<Message>(column<Message>(std::move(header), std::move(content))
-                                .spacing(10)
-                                .padding(12)
-                                .width(Fill))
+  return container<Message>(
+             column<Message>(std::move(header), std::move(content)).spacing(10).padding(12).width(Fill))
       .width(Fill)
       .style(section_style);
 }
 
 // A Settings control followed by its help badge, as wide as its content.
 template <class Message>
-toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control,
-                                               std::string help) {
+toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control, std::string help) {
   return toolkit::row<Message>(std::move(control), settings_help_badge<Message>(std::move(help)))
       .spacing(8)
       .width(toolkit::Shrink)
@@ -131,8 +122,7 @@ toolkit::Element<Message> settings_control_row(toolkit::Element<Message> control
 // `element` behind a 16-px empty space, as wide as its content.
 template <class Message>
 toolkit::Element<Message> indented_row(toolkit::Element<Message> element) {
-  return toolkit::row<Message>(toolkit::Space(view_builders::indent, toolkit::Shrink),
-                               std::move(element))
+  return toolkit::row<Message>(toolkit::Space(view_builders::indent, toolkit::Shrink), std::move(element))
       .width(toolkit::Shrink)
       .align_y(toolkit::Alignment::Center);
 }

@@ -56,10 +56,9 @@ Task<Msg> update(ProbeState&, Msg m) {
     return Task<Msg>::perform(dialog::open_files({"Probe open", dialog::FileFilter{"PDF", {"pdf"}}}),
                               [](std::vector<std::filesystem::path> p) { return Msg{Answered{path_lines(p)}}; });
   if (std::holds_alternative<SaveFile>(m))
-    return Task<Msg>::perform(dialog::save_file({"Probe save", dialog::FileFilter{"PDF", {"pdf"}}}),
-                              [](std::optional<std::filesystem::path> p) {
-                                return Msg{Answered{p ? path_lines({*p}) : path_lines({})}};
-                              });
+    return Task<Msg>::perform(
+        dialog::save_file({"Probe save", dialog::FileFilter{"PDF", {"pdf"}}}),
+        [](std::optional<std::filesystem::path> p) { return Msg{Answered{p ? path_lines({*p}) : path_lines({})}}; });
   if (std::holds_alternative<Ask>(m))
     return Task<Msg>::perform(dialog::ask_yes_no({"Probe question", "Yes or no?"}),
                               [](bool yes) { return Msg{Answered{{yes ? "yes" : "no"}}}; });
@@ -75,10 +74,11 @@ Element<Msg> view(const ProbeState&) {
 }  // namespace
 
 int main() {
-  auto app = Application<ProbeState, Msg>([] { return ProbeState{}; }, update, view).subscription([](const ProbeState&) {
-    return Subscription<Msg>::batch({subscription::on_key_press<Msg>(&on_key),
-                                     subscription::on_close_request<Msg>(&on_close)});
-  });
+  auto app =
+      Application<ProbeState, Msg>([] { return ProbeState{}; }, update, view).subscription([](const ProbeState&) {
+        return Subscription<Msg>::batch(
+            {subscription::on_key_press<Msg>(&on_key), subscription::on_close_request<Msg>(&on_close)});
+      });
   Settings settings;
   settings.window.title = "Dialog probe";
   settings.window.size = {400, 300};

@@ -2,11 +2,11 @@
 // A child process started with extra environment variables, watched by its id and ended (only
 // this one process, by its id) when the object goes.
 
+#include <sys/types.h>
 #include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -19,8 +19,7 @@ class Process {
   // to this process's environment; standard output and error go to `log` when one is given.
   static Process start(const std::vector<std::string>& argv,
                        const std::vector<std::pair<std::string, std::string>>& env = {},
-                       const std::filesystem::path& directory = {},
-                       const std::filesystem::path& log = {});
+                       const std::filesystem::path& directory = {}, const std::filesystem::path& log = {});
   ~Process();
   Process(Process&& other) noexcept;
   Process& operator=(Process&& other) noexcept;

@@ -39,9 +39,8 @@ std::uint32_t rgb_at(const toolkit::Pixels& pixels, toolkit::Point p) {
   return (std::uint32_t(px[0]) << 16) | (std::uint32_t(px[1]) << 8) | px[2];
 }
 
-ProgramRun::ProgramRun(const XServer& server, const fs::path& program, const fs::path& root,
-                       const std::string& name, const std::optional<std::string>& settings_ini,
-                       WindowLook look)
+ProgramRun::ProgramRun(const XServer& server, const fs::path& program, const fs::path& root, const std::string& name,
+                       const std::optional<std::string>& settings_ini, WindowLook look)
     : display_(server.display()), folder_(root / name), look_(std::move(look)) {
   std::error_code error;
   fs::remove_all(folder_, error);
@@ -68,9 +67,8 @@ bool ProgramRun::start(std::chrono::milliseconds limit) {
     return false;
   }
   const std::vector<WindowId> before = display_.windows_titled(look_.title);
-  process_ = Process::start({executable_.string()},
-                            {{"DISPLAY", display_.name()}, {"QT_QPA_PLATFORM", "xcb"}}, folder_,
-                            folder_ / "program.log");
+  process_ = Process::start({executable_.string()}, {{"DISPLAY", display_.name()}, {"QT_QPA_PLATFORM", "xcb"}},
+                            folder_, folder_ / "program.log");
   if (!process_.started()) {
     failure_ = "the program did not start";
     return false;
@@ -83,8 +81,8 @@ bool ProgramRun::start(std::chrono::milliseconds limit) {
   window_ = *found;
   const bool painted = wait_until(
       [&] {
-        const auto pixel = display_.capture(window_, static_cast<int>(look_.probe.x),
-                                            static_cast<int>(look_.probe.y), 1, 1);
+        const auto pixel =
+            display_.capture(window_, static_cast<int>(look_.probe.x), static_cast<int>(look_.probe.y), 1, 1);
         if (!pixel) return false;
         const std::uint32_t seen = rgb_at(*pixel, {0, 0});
         for (std::uint32_t colour : look_.painted)
@@ -121,19 +119,15 @@ bool ProgramRun::wait_for_change(const toolkit::Pixels& before, std::chrono::mil
   return wait_until(
       [&] {
         const auto pixels = frame();
-        return pixels && (pixels->width != before.width || pixels->height != before.height ||
-                          pixels->rgba != before.rgba);
+        return pixels &&
+               (pixels->width != before.width || pixels->height != before.height || pixels->rgba != before.rgba);
       },
       limit);
 }
 
-bool ProgramRun::click(toolkit::Point p) {
-  return display_.focus(window_) && display_.click(window_, p.x, p.y);
-}
+bool ProgramRun::click(toolkit::Point p) { return display_.focus(window_) && display_.click(window_, p.x, p.y); }
 
-bool ProgramRun::key(const std::string& combination) {
-  return display_.focus(window_) && display_.key(combination);
-}
+bool ProgramRun::key(const std::string& combination) { return display_.focus(window_) && display_.key(combination); }
 
 bool ProgramRun::type(const std::string& text) { return display_.focus(window_) && display_.type(text); }
 

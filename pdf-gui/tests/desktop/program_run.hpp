@@ -23,17 +23,17 @@ inline constexpr const char* window_title = "Vintrelsheaf";
 // (0xRRGGBB) once its first frame is painted.
 struct WindowLook {
   std::string title = window_title;
-  toolkit::Point probe{3, 300};                                  // the sidebar's left edge
-  std::vector<std::uint32_t> painted{0xF3F3F3, 0x252526};      // its light and dark background
+  toolkit::Point probe{3, 300};                            // the sidebar's left edge
+  std::vector<std::uint32_t> painted{0xF3F3F3, 0x252526};  // its light and dark background
 };
 
 class ProgramRun {
  public:
   // Prepares `root`/`name` (emptied first) with a link to (or a copy of) `program`, and writes
   // `settings_ini` beside it when given.
-  ProgramRun(const XServer& server, const std::filesystem::path& program,
-             const std::filesystem::path& root, const std::string& name,
-             const std::optional<std::string>& settings_ini = std::nullopt, WindowLook look = {});
+  ProgramRun(const XServer& server, const std::filesystem::path& program, const std::filesystem::path& root,
+             const std::string& name, const std::optional<std::string>& settings_ini = std::nullopt,
+             WindowLook look = {});
   ~ProgramRun();
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -77,8 +77,7 @@ class ProgramRun {
   bool answer_file_dialog(const std::string& title, const std::vector<std::filesystem::path>& paths);
   // Presses Yes (Return) or No (Escape) in the question titled `title`; waits until it is gone.
   bool answer_question(const std::string& title, bool yes);
-  bool dialog_gone(const std::string& title,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  bool dialog_gone(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
 
   // Waits for the program to end: its exit status.
   std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
@@ -95,8 +94,7 @@ class ProgramRun {
 };
 
 // Waits until `path` exists and its size stays the same over two looks, 100 ms apart.
-bool wait_for_file(const std::filesystem::path& path,
-                   std::chrono::milliseconds limit = std::chrono::seconds(60));
+bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 // The folder where test pictures are kept.
 std::filesystem::path artefacts_folder();

@@ -37,8 +37,8 @@ XServer::XServer() {
     return;
   }
   // Xvfb picks a free display and writes its number to the descriptor.
-  server_ = Process::start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                            "1600x1000x24", "-nolisten", "tcp", "-noreset"});
+  server_ = Process::start(
+      {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset"});
   ::close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -77,8 +77,7 @@ std::optional<std::string> window_title(::Display* d, WindowId w) {
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
-          Success &&
+  if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &count, &after, &data) == Success &&
       data) {
     std::string title(reinterpret_cast<char*>(data), count);
     XFree(data);
@@ -238,9 +237,7 @@ namespace {
 std::string whole(float v) { return std::to_string(static_cast<int>(std::lround(v))); }
 }  // namespace
 
-bool Display::focus(WindowId window) const {
-  return xdotool({"windowfocus", "--sync", std::to_string(window)});
-}
+bool Display::focus(WindowId window) const { return xdotool({"windowfocus", "--sync", std::to_string(window)}); }
 
 bool Display::move_pointer(WindowId window, float x, float y) const {
   // No --sync: it waits for a motion that never comes when the pointer is already there; the
@@ -252,17 +249,12 @@ bool Display::click(WindowId window, float x, float y) const {
   return move_pointer(window, x, y) && xdotool({"click", "1"});
 }
 
-bool Display::key(const std::string& combination) const {
-  return xdotool({"key", "--clearmodifiers", combination});
-}
+bool Display::key(const std::string& combination) const { return xdotool({"key", "--clearmodifiers", combination}); }
 
 bool Display::resize(WindowId window, int width, int height) const {
-  return xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width),
-                  std::to_string(height)});
+  return xdotool({"windowsize", "--sync", std::to_string(window), std::to_string(width), std::to_string(height)});
 }
 
-bool Display::type(const std::string& text) const {
-  return xdotool({"type", "--delay", "15", "--", text});
-}
+bool Display::type(const std::string& text) const { return xdotool({"type", "--delay", "15", "--", text}); }
 
 }  // namespace desktop

@@ -57,9 +57,9 @@ inline std::uint32_t rgb_of(toolkit::Color c) {
 // Resizes the window and waits until it has that size.
 inline bool resized(desktop::ProgramRun& run, int width, int height) {
   return run.resize(width, height) && desktop::wait_until([&] {
-    const auto g = run.display().geometry(run.window());
-    return g && g->width == width && g->height == height;
-  });
+           const auto g = run.display().geometry(run.window());
+           return g && g->width == width && g->height == height;
+         });
 }
 
 // Adds `inputs` through Ctrl+O and the real file dialog (its title in this process's language);

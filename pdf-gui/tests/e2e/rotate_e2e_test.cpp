@@ -88,7 +88,8 @@ TEST_P(RotateWindowTest, TurnsTheOddPagesOfEachFileWithinItsRange) {
     std::vector<int> rotations;
   };
   // The first file turns only page 3, the odd one of its range 2-3; the second its pages 1 and 3.
-  const std::vector<Output> outputs = {{"Vintrelsheaf_first.pdf", {0, 0, 90}}, {"Vintrelsheaf_second.pdf", {90, 0, 90}}};
+  const std::vector<Output> outputs = {{"Vintrelsheaf_first.pdf", {0, 0, 90}},
+                                       {"Vintrelsheaf_second.pdf", {90, 0, 90}}};
   for (const Output& o : outputs) {
     SCOPED_TRACE(o.name);
     const fs::path path = folder / o.name;

@@ -25,18 +25,16 @@ using SplitInsertWindowTest = WindowTest;
 constexpr float window_width = 1100;
 
 // A place on a page, `x` from the page's left edge (the sidebar's right edge in `language`).
-Point on_page(float x, float y, Language language = Language::English) {
-  return {sidebar_width(language) + x, y};
-}
+Point on_page(float x, float y, Language language = Language::English) { return {sidebar_width(language) + x, y}; }
 // A place `dx` in from the window's right edge: right-aligned controls such as Browse.
 Point from_right(float dx, float y) { return {window_width - dx, y}; }
 
 // Places at the default window size in English, the page scrolled to its top, once the first
 // input's summary line shows (the Split input, the Insert base).
-constexpr float summary_top = 102;    // the first input's summary line
-constexpr float split_every_n_y = 285;  // the "every n pages" choice and its field
-constexpr float split_blank_y = 421;    // the overwrite row, right of its badge: nothing there
-constexpr float insert_browse_y = 209;  // the insert file's Browse button
+constexpr float summary_top = 102;           // the first input's summary line
+constexpr float split_every_n_y = 285;       // the "every n pages" choice and its field
+constexpr float split_blank_y = 421;         // the overwrite row, right of its badge: nothing there
+constexpr float insert_browse_y = 209;       // the insert file's Browse button
 constexpr float insert_summary_gap_y = 250;  // in the repeat field until the insert file's summary
                                              // line pushes it down
 // Once the insert file's summary line shows too.
@@ -106,8 +104,7 @@ void pick_insert_file(ProgramRun& run, const fs::path& insert, Language language
   ASSERT_TRUE(run.click(from_right(60, insert_browse_y)));
   set_locale(language);
   ASSERT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_file"), {insert}));
-  ASSERT_TRUE(wait_while_pixel(run, gap, field_fill))
-      << "the insert file's summary did not show";
+  ASSERT_TRUE(wait_while_pixel(run, gap, field_fill)) << "the insert file's summary did not show";
 }
 
 TEST_F(SplitInsertWindowTest, SplitsAFileEveryTwoPagesFromTheWindow) {
@@ -162,9 +159,8 @@ TEST_F(SplitInsertWindowTest, InsertsAPageAfterEveryTwoBasePagesFromTheWindow) {
   ASSERT_TRUE(run->click(on_page(50, insert_run_y)));
   ASSERT_TRUE(desktop::wait_for_file(destination));
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
-  EXPECT_EQ(fixtures::page_texts(destination),
-            (std::vector<std::string>{"base 1", "base 2", "separator 2", "base 3", "base 4", "separator 2",
-                                      "base 5"}));
+  EXPECT_EQ(fixtures::page_texts(destination), (std::vector<std::string>{"base 1", "base 2", "separator 2", "base 3",
+                                                                         "base 4", "separator 2", "base 5"}));
   EXPECT_TRUE(temporary_files(run->folder()).empty());
   EXPECT_TRUE(run->wait_for_pixel(on_page(600, insert_status_y), light_success, 2)) << "no done line";
   run->frame("window_insert_done_light_en");
@@ -177,12 +173,13 @@ TEST_F(SplitInsertWindowTest, BothPagesInBothThemesAndLanguages) {
     std::string theme;
     Language language;
   };
-  for (const Look& look : {Look{"light_en", "Light", Language::English}, Look{"dark_en", "Dark", Language::English},
-                           Look{"light_es", "Light", Language::Spanish}, Look{"dark_es", "Dark", Language::Spanish}}) {
+  for (const Look& look :
+       {Look{"light_en", "Light", Language::English}, Look{"dark_en", "Dark", Language::English},
+        Look{"light_es", "Light", Language::Spanish}, Look{"dark_es", "Dark", Language::Spanish}}) {
     SCOPED_TRACE(look.name);
     const std::string language = look.language == Language::Spanish ? "es" : "en";
-    auto run = started("split_insert_" + look.name,
-                       "[appearance]\ntheme=" + look.theme + "\nlanguage=" + language + "\n");
+    auto run =
+        started("split_insert_" + look.name, "[appearance]\ntheme=" + look.theme + "\nlanguage=" + language + "\n");
     ASSERT_FALSE(HasFailure());
     const auto inputs = pdf_inputs(run->folder(), {"handbook", "separator"}, 3);
     ASSERT_TRUE(open_page(*run, Entry::Split));

@@ -35,12 +35,12 @@ namespace vintrelsheaf::e2e {
 // The sidebar's entries in the order it shows them.
 enum class Entry : std::uint8_t { Extract, Split, Mix, Rotate, Merge, Insert, Optimize, About, Settings, Exit };
 
-inline constexpr std::array<Entry, 9> page_entries{Entry::Extract, Entry::Split,    Entry::Mix,
-                                                   Entry::Rotate,  Entry::Merge,    Entry::Insert,
-                                                   Entry::Optimize, Entry::About,   Entry::Settings};
+inline constexpr std::array<Entry, 9> page_entries{Entry::Extract,  Entry::Split, Entry::Mix,
+                                                   Entry::Rotate,   Entry::Merge, Entry::Insert,
+                                                   Entry::Optimize, Entry::About, Entry::Settings};
 
 inline std::string entry_name(Entry e) {
-  constexpr std::array<const char*, 10> names{"extract", "split", "mix",   "rotate",   "merge",
+  constexpr std::array<const char*, 10> names{"extract", "split",    "mix",   "rotate",   "merge",
                                               "insert",  "optimize", "about", "settings", "exit"};
   return names[static_cast<std::size_t>(e)];
 }
@@ -100,8 +100,7 @@ inline std::vector<std::pair<float, float>> border_runs(const toolkit::Pixels& p
 }
 
 // The fields whose left border lies at `x`, give or take the pixel that snapping moves it by.
-inline std::vector<std::pair<float, float>> field_runs(const toolkit::Pixels& pixels, float x,
-                                                       std::uint32_t border) {
+inline std::vector<std::pair<float, float>> field_runs(const toolkit::Pixels& pixels, float x, std::uint32_t border) {
   std::vector<std::pair<float, float>> best;
   for (float dx : {-1.f, 0.f, 1.f}) {
     auto runs = border_runs(pixels, std::round(x) + dx, border);

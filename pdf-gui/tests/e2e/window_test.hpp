@@ -64,8 +64,8 @@ class WindowTest : public ::testing::Test {
   // test: check HasFailure() before going on.
   std::unique_ptr<desktop::ProgramRun> started(const std::string& name,
                                                const std::optional<std::string>& settings = std::nullopt) {
-    auto run = std::make_unique<desktop::ProgramRun>(*server_, VINTRELSHEAF_PROGRAM,
-                                                     VINTRELSHEAF_E2E_ROOT, name, settings);
+    auto run =
+        std::make_unique<desktop::ProgramRun>(*server_, VINTRELSHEAF_PROGRAM, VINTRELSHEAF_E2E_ROOT, name, settings);
     EXPECT_TRUE(run->start()) << run->failure();
     return run;
   }

@@ -48,8 +48,7 @@ struct DrawLog {
 
 class RecordingRenderer final : public toolkit::Renderer {
  public:
-  RecordingRenderer(const toolkit::Metrics& metrics, DrawLog& log)
-      : metrics_(&metrics), log_(&log) {}
+  RecordingRenderer(const toolkit::Metrics& metrics, DrawLog& log) : metrics_(&metrics), log_(&log) {}
 
   const toolkit::Metrics& metrics() const override { return *metrics_; }
   float scale_factor() const override { return 1; }
@@ -58,8 +57,7 @@ class RecordingRenderer final : public toolkit::Renderer {
   }
   void fill_text(const toolkit::Paragraph& p, toolkit::Point position, toolkit::Color color,
                  const toolkit::Rectangle&) override {
-    log_->texts.push_back(
-        {std::string(p.content), position + offset_, p.bounds, p.size, p.font, color});
+    log_->texts.push_back({std::string(p.content), position + offset_, p.bounds, p.size, p.font, color});
   }
   void draw_image(const toolkit::ImageHandle&, const toolkit::Rectangle&, float) override {}
   void draw_svg(const toolkit::SvgHandle& handle, std::optional<toolkit::Color> tint,
@@ -91,8 +89,7 @@ DrawLog record(Screen<Message>& screen) {
   DrawLog log;
   RecordingRenderer renderer(headless_platform().metrics(), log);
   const toolkit::Theme& theme = is_dark_theme() ? toolkit::Theme::dark() : toolkit::Theme::light();
-  screen.ui().draw(renderer, theme, toolkit::InheritedStyle{current_palette().body_text},
-                   screen.cursor());
+  screen.ui().draw(renderer, theme, toolkit::InheritedStyle{current_palette().body_text}, screen.cursor());
   return log;
 }
 

@@ -35,28 +35,24 @@ inline std::filesystem::path artefact_path(const std::string& name) {
 
 // Whether every channel of `a` lies within `tolerance` of `b`'s.
 inline bool near(toolkit::Color a, toolkit::Color b, float tolerance = 0.03f) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-         std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+         std::abs(a.a - b.a) <= tolerance;
 }
 
 // A probe of one pixel, at logical coordinates, with a readable failure.
-inline ::testing::AssertionResult pixel_is(const toolkit::Pixels& pixels, float x, float y,
-                                           toolkit::Color expected, float scale = 1,
-                                           float tolerance = 0.03f) {
-  const toolkit::Color got = pixels.at(static_cast<std::uint32_t>(x * scale),
-                                       static_cast<std::uint32_t>(y * scale));
+inline ::testing::AssertionResult pixel_is(const toolkit::Pixels& pixels, float x, float y, toolkit::Color expected,
+                                           float scale = 1, float tolerance = 0.03f) {
+  const toolkit::Color got = pixels.at(static_cast<std::uint32_t>(x * scale), static_cast<std::uint32_t>(y * scale));
   if (near(got, expected, tolerance)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << "pixel (" << x << ", " << y << ") is rgba(" << got.r << ", " << got.g << ", " << got.b
-         << ", " << got.a << "), expected rgba(" << expected.r << ", " << expected.g << ", "
-         << expected.b << ", " << expected.a << ")";
+  return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is rgba(" << got.r << ", " << got.g
+                                       << ", " << got.b << ", " << got.a << "), expected rgba(" << expected.r << ", "
+                                       << expected.g << ", " << expected.b << ", " << expected.a << ")";
 }
 
 template <class Message>
 class Screen {
  public:
-  explicit Screen(toolkit::Size window, float scale = 1)
-      : ui_(headless_platform().metrics(), window, scale) {}
+  explicit Screen(toolkit::Size window, float scale = 1) : ui_(headless_platform().metrics(), window, scale) {}
 
   void view(toolkit::Element<Message> root) { ui_.rebuild(std::move(root)); }
 
@@ -81,15 +77,13 @@ class Screen {
     return all;
   }
   std::vector<Message> wheel(float lines_down, float lines_right = 0) {
-    return send(toolkit::mouse::Event{toolkit::mouse::WheelScrolled{
-        {toolkit::mouse::ScrollDelta::Unit::Lines, lines_right, -lines_down}}});
+    return send(toolkit::mouse::Event{
+        toolkit::mouse::WheelScrolled{{toolkit::mouse::ScrollDelta::Unit::Lines, lines_right, -lines_down}}});
   }
   std::vector<Message> key(toolkit::keyboard::Key key, std::optional<std::string> text = std::nullopt) {
     return send(toolkit::keyboard::Event{toolkit::keyboard::KeyPressed{std::move(key), {}, std::move(text)}});
   }
-  std::vector<Message> type(const std::string& text) {
-    return key(toolkit::keyboard::Key::character(text), text);
-  }
+  std::vector<Message> type(const std::string& text) { return key(toolkit::keyboard::Key::character(text), text); }
   // The cursor shape the view asks for where the cursor is now.
   toolkit::MouseInteraction cursor_shape() { return ui_.mouse_interaction(cursor_); }
 
@@ -106,11 +100,9 @@ class Screen {
     prepare_frame();
     const ThemePalette& palette = current_palette();
     const toolkit::Theme& theme = is_dark_theme() ? toolkit::Theme::dark() : toolkit::Theme::light();
-    return headless_platform().render(ui_.window(), ui_.scale_factor(), palette.page_background,
-                                      [&](toolkit::Renderer& r) {
-                                        ui_.draw(r, theme, toolkit::InheritedStyle{palette.body_text},
-                                                 cursor_);
-                                      });
+    return headless_platform().render(
+        ui_.window(), ui_.scale_factor(), palette.page_background,
+        [&](toolkit::Renderer& r) { ui_.draw(r, theme, toolkit::InheritedStyle{palette.body_text}, cursor_); });
   }
   // Draws a frame and keeps it as test-artefacts/<name>.png.
   toolkit::Pixels picture(const std::string& name) {

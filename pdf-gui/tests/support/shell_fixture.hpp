@@ -28,8 +28,7 @@ inline AboutPanel test_about_panel() {
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "vintrelsheaf-shell-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "vintrelsheaf-shell-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     directory_ = pattern;
     override_settings_directory(directory_);
@@ -45,9 +44,7 @@ class ShellTest : public ::testing::Test {
   }
 
   std::filesystem::path settings_file() const { return directory_ / "settings.ini"; }
-  void write_settings(const std::string& text) const {
-    std::ofstream(settings_file(), std::ios::binary) << text;
-  }
+  void write_settings(const std::string& text) const { std::ofstream(settings_file(), std::ios::binary) << text; }
   // The settings file once every change queued so far is written.
   std::string written_settings() const {
     flush_settings_writes();

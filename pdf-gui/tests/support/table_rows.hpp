@@ -10,8 +10,8 @@
 
 namespace vintrelsheaf::testing {
 
-inline pdf_core::FileInfo file_row(std::string name, std::uint64_t size = 1000,
-                                   std::uint32_t pages = 10, std::uint64_t modified_secs = 0,
+inline pdf_core::FileInfo file_row(std::string name, std::uint64_t size = 1000, std::uint32_t pages = 10,
+                                   std::uint64_t modified_secs = 0,
                                    pdf_core::LockState lock = pdf_core::LockState::Unencrypted) {
   pdf_core::FileInfo file;
   file.path = "/pdfs/" + name;

@@ -32,8 +32,8 @@ class TaskMessages {
   // minute instead of hanging it; no test relies on how fast an answer comes.
   std::vector<Message> wait_for(std::size_t count) {
     std::unique_lock lock(inbox_->mutex);
-    const bool arrived = inbox_->arrived.wait_for(lock, std::chrono::minutes(1),
-                                                  [&] { return inbox_->messages.size() >= count; });
+    const bool arrived =
+        inbox_->arrived.wait_for(lock, std::chrono::minutes(1), [&] { return inbox_->messages.size() >= count; });
     EXPECT_TRUE(arrived) << "the task gave " << inbox_->messages.size() << " of " << count << " messages";
     return inbox_->messages;
   }

@@ -33,9 +33,7 @@ std::optional<std::uint64_t> available_processors() {
   return std::nullopt;
 }
 
-std::uint64_t batch_worker_count() {
-  return batch_worker_count_for(batch_worker_limit(), available_processors());
-}
+std::uint64_t batch_worker_count() { return batch_worker_count_for(batch_worker_limit(), available_processors()); }
 
 namespace {
 

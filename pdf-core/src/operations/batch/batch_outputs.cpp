@@ -70,7 +70,8 @@ bool RunInputs::contains(const fs::path& path) const {
 }
 
 VoidResult refuse_output_over_input(const fs::path& output, const RunInputs& inputs) {
-  if (inputs.contains(output)) return PdfCoreError::other("output file would replace an input file: " + display(output));
+  if (inputs.contains(output))
+    return PdfCoreError::other("output file would replace an input file: " + display(output));
   return {};
 }
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <utility>
 
-#include "pdf_core/batch.hpp"
+#include "document/output_options.hpp"
 #include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
+#include "pdf_core/batch.hpp"
 #include "pdf_core/doc_builder.hpp"
-#include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
 
 namespace pdf_core {
@@ -67,8 +67,7 @@ Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& fi
   const std::uint32_t page_count = document->page_count();
   if (page_count == 0) return failed_extracting(file.name, "input PDF has no pages");
 
-  const ExtractWriteSettings settings{run.cancel, progress, run.version, run.compression,
-                                      run.discard_bookmarks};
+  const ExtractWriteSettings settings{run.cancel, progress, run.version, run.compression, run.discard_bookmarks};
   auto write = [&](const std::vector<std::uint32_t>& pages, const fs::path& output) -> VoidResult {
     if (auto checked = check_output_path(output, run.overwrite); !checked) return checked;
     if (auto written = write_extracted_document(*document, pages, output, settings); !written) {
@@ -99,8 +98,8 @@ Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& fi
   counted.pages = page_count;
   auto pages = resolve_selected_pages(counted);
   if (!pages) return pages.error();
-  send_status(progress, "Resolving page ranges (" + selection_label(file.page_ranges, page_count, pages->size()) +
-                            ")…");
+  send_status(progress,
+              "Resolving page ranges (" + selection_label(file.page_ranges, page_count, pages->size()) + ")…");
   auto output = batch_output_path(run.output_dir, run.prefix, file.path);
   if (!output) return output.error();
   send_status(progress, "Writing " + display(output->filename()) + "…");

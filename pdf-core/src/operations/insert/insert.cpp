@@ -1,8 +1,8 @@
 #include "pdf_core/insert.hpp"
 
-#include "pdf_core/file_info.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/page_plan.hpp"
+#include "pdf_core/file_info.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"

@@ -1,9 +1,9 @@
 #include <map>
 #include <unordered_map>
 
-#include "operations/merge/text_string.hpp"
-#include "operations/merge/bookmarks.hpp"
 #include "document/object_graph.hpp"
+#include "operations/merge/bookmarks.hpp"
+#include "operations/merge/text_string.hpp"
 
 namespace pdf_core {
 
@@ -152,8 +152,8 @@ std::vector<OutlineItem> read_outline(const PdfDocument& document, const std::ve
   return items;
 }
 
-void add_outline_children(std::vector<Bookmark>& bookmarks, const std::vector<OutlineItem>& items,
-                          std::size_t parent, const std::vector<ObjectRef>& pages, std::uint32_t first_page) {
+void add_outline_children(std::vector<Bookmark>& bookmarks, const std::vector<OutlineItem>& items, std::size_t parent,
+                          const std::vector<ObjectRef>& pages, std::uint32_t first_page) {
   for (const OutlineItem& item : items) {
     const std::size_t position = std::size_t{first_page} - 1 + item.page_index;
     if (first_page == 0 || position >= pages.size()) continue;

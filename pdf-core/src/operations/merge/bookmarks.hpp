@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "pdf_core/error.hpp"
 #include "operations/merge/toc_page.hpp"
+#include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/progress.hpp"
@@ -46,8 +46,8 @@ struct Bookmark {
 
 // Adds the items as children of bookmark `parent`, each aimed at output page
 // `pages[first_page - 1 + page_index]`.
-void add_outline_children(std::vector<Bookmark>& bookmarks, const std::vector<OutlineItem>& items,
-                          std::size_t parent, const std::vector<ObjectRef>& pages, std::uint32_t first_page);
+void add_outline_children(std::vector<Bookmark>& bookmarks, const std::vector<OutlineItem>& items, std::size_t parent,
+                          const std::vector<ObjectRef>& pages, std::uint32_t first_page);
 
 // Builds the outline objects of the bookmarks (each a GoTo to [page /Fit], open) under a new root
 // and sets the catalog's Outlines to it; without bookmarks nothing changes.

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "operations/merge/generated_text.hpp"
-#include "operations/merge/page_contents.hpp"
 #include "operations/merge/footers.hpp"
+#include "operations/merge/generated_text.hpp"
 #include "operations/merge/normalize.hpp"
+#include "operations/merge/page_contents.hpp"
 
 namespace pdf_core {
 

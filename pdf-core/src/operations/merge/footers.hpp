@@ -1,9 +1,9 @@
 #pragma once
 // Page-number footers of a merged document.
 
+#include "operations/merge/page_progress.hpp"
 #include "pdf_core/cancel.hpp"
 #include "pdf_core/error.hpp"
-#include "operations/merge/page_progress.hpp"
 #include "pdf_core/model.hpp"
 
 namespace pdf_core {

@@ -2,11 +2,11 @@
 #include <array>
 #include <cmath>
 
+#include "document/text.hpp"
+#include "operations/merge/form_fields.hpp"
 #include "operations/merge/generated_text.hpp"
 #include "operations/merge/page_contents.hpp"
 #include "operations/merge/text_string.hpp"
-#include "operations/merge/form_fields.hpp"
-#include "document/text.hpp"
 
 namespace pdf_core {
 
@@ -17,8 +17,8 @@ constexpr std::int64_t no_view_flag = 32;
 constexpr int max_field_depth = 32;
 
 // The entries that belong to a field rather than to its widget annotation.
-constexpr std::array<std::string_view, 16> field_keys{"FT", "T",  "TU",   "TM", "Ff", "V",  "DV", "Opt",
-                                                      "TI", "I",  "MaxLen", "Q", "Lock", "SV", "RV", "DS"};
+constexpr std::array<std::string_view, 16> field_keys{"FT", "T", "TU",     "TM", "Ff",   "V",  "DV", "Opt",
+                                                      "TI", "I", "MaxLen", "Q",  "Lock", "SV", "RV", "DS"};
 
 std::optional<std::vector<double>> numbers(const PdfDocument& document, const PdfObject* value, std::size_t count) {
   const PdfObject* resolved = document.resolve(value);
@@ -376,7 +376,8 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
         state.fields.emplace_back(ref);
         continue;
       }
-      if (policy == AcroFormPolicy::MergeFields && merge_field(document, state.fields[state.names.at(*name)], ref, 0)) {
+      if (policy == AcroFormPolicy::MergeFields &&
+          merge_field(document, state.fields[state.names.at(*name)], ref, 0)) {
         continue;
       }
       rename_field(document, *field, *name, state, position);

@@ -18,12 +18,12 @@ namespace pdf_core {
 
 // The form fields gathered over one merge run.
 struct FormState {
-  std::vector<PdfObject> fields;                 // the merged AcroForm's Fields, in collection order
-  std::set<ObjectRef> listed;                    // the field objects already gathered
-  std::map<std::string, std::size_t> names;      // field names in use → position in `fields`
+  std::vector<PdfObject> fields;             // the merged AcroForm's Fields, in collection order
+  std::set<ObjectRef> listed;                // the field objects already gathered
+  std::map<std::string, std::size_t> names;  // field names in use → position in `fields`
   std::map<std::string, std::uint32_t> rename_counters;
-  PdfDictionary default_resources;               // the inputs' DR; the first input's entries win
-  std::optional<PdfObject> default_appearance;   // the first input's DA
+  PdfDictionary default_resources;              // the inputs' DR; the first input's entries win
+  std::optional<PdfObject> default_appearance;  // the first input's DA
 };
 
 // Records a field name; true when it was not in use before.

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "operations/merge/text_string.hpp"
-#include "operations/prefetch.hpp"
+#include "document/object_graph.hpp"
+#include "document/output_options.hpp"
 #include "operations/merge/bookmarks.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
 #include "operations/merge/page_progress.hpp"
+#include "operations/merge/text_string.hpp"
 #include "operations/merge/toc_page.hpp"
-#include "document/object_graph.hpp"
 #include "operations/operation_steps.hpp"
-#include "document/output_options.hpp"
+#include "operations/prefetch.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
@@ -95,7 +95,8 @@ class MergeRun {
     if (options_.add_footer) {
       if (auto footers = add_page_footers(output_, options_.cancel, progress_); !footers) return footers.error();
     }
-    if (auto applied = apply_output_options(output_, options_.compression, options_.version, options_.cancel); !applied) {
+    if (auto applied = apply_output_options(output_, options_.compression, options_.version, options_.cancel);
+        !applied) {
       return applied.error();
     }
     send_status_text(sender(), "Writing merged PDF…");

@@ -2,10 +2,10 @@
 #include <cmath>
 #include <limits>
 
-#include "operations/merge/generated_text.hpp"
-#include "operations/merge/page_contents.hpp"
-#include "operations/merge/normalize.hpp"
 #include "document/object_graph.hpp"
+#include "operations/merge/generated_text.hpp"
+#include "operations/merge/normalize.hpp"
+#include "operations/merge/page_contents.hpp"
 
 namespace pdf_core {
 

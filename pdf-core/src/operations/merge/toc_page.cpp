@@ -45,8 +45,8 @@ ObjectRef build_text_page(std::uint32_t& next_number, PdfDocument::ObjectMap& ob
       page, PdfDictionary{{"Type", PdfObject::name("Page")},
                           {"Contents", content},
                           {"Resources", resources},
-                          {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0),
-                                                PdfObject::integer(595), PdfObject::integer(842)}}});
+                          {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0), PdfObject::integer(595),
+                                                PdfObject::integer(842)}}});
   return page;
 }
 

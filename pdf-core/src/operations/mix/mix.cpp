@@ -36,8 +36,8 @@ std::string mix_status_line(const std::vector<MixInput>& inputs) {
   std::string described;
   for (const MixInput& input : inputs) {
     if (!described.empty()) described += ", ";
-    described +=
-        input.file.name + ": pace " + std::to_string(input.pace) + " (" + (input.reverse ? "reversed" : "normal") + ")";
+    described += input.file.name + ": pace " + std::to_string(input.pace) + " (" +
+                 (input.reverse ? "reversed" : "normal") + ")";
   }
   return "Interleaving pages (" + described + ")…";
 }

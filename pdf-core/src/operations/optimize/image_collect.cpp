@@ -86,7 +86,8 @@ std::vector<ImageJob> collect_image_jobs(const PdfDocument& document) {
     if (!is_image(object)) continue;
     const PdfStream& stream = *object.as_stream();
     if (keeps_its_encoding(document, stream.dict, masks, ref)) continue;
-    ImageJob job{ref, stream.dict, stream.content, std::nullopt, describe_colour(document, stream.dict.get("ColorSpace"))};
+    ImageJob job{ref, stream.dict, stream.content, std::nullopt,
+                 describe_colour(document, stream.dict.get("ColorSpace"))};
     // The values the job reads, taken directly, so that workers never look into the document.
     for (const char* key : {"Width", "Height", "BitsPerComponent", "Filter", "DecodeParms", "Decode"}) {
       PdfObject* value = job.dictionary.get(key);

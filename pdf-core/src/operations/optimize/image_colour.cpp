@@ -68,7 +68,8 @@ RgbImage samples_to_rgb(Bytes samples, std::uint32_t width, std::uint32_t height
     std::array<std::array<float, 256>, 4> inks{};
     for (std::size_t c = 0; c < 4; ++c) {
       for (int s = 0; s < 256; ++s) {
-        inks[c][static_cast<std::size_t>(s)] = static_cast<float>(apply_decode_pair(static_cast<std::uint8_t>(s), pairs, c));
+        inks[c][static_cast<std::size_t>(s)] =
+            static_cast<float>(apply_decode_pair(static_cast<std::uint8_t>(s), pairs, c));
       }
     }
     for (std::size_t i = 0; i < pixels; ++i) {

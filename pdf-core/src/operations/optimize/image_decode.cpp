@@ -129,14 +129,16 @@ std::optional<DecodedImage> decode_plain(const ImageJob& job) {
   std::optional<Bytes> samples = plain_samples(job, *size, components);
   if (!samples) return std::nullopt;
   const auto pairs = decode_pairs(job.dictionary);
-  DecodedImage decoded{samples_to_rgb(std::move(*samples), size->width, size->height, components, pairs ? &*pairs : nullptr),
-                       PdfObject::name("DeviceRGB"), components != 4};
+  DecodedImage decoded{
+      samples_to_rgb(std::move(*samples), size->width, size->height, components, pairs ? &*pairs : nullptr),
+      PdfObject::name("DeviceRGB"), components != 4};
   return decoded;
 }
 
 // The colour spaces whose JPEG data can be recoded, when their component count is the JPEG's.
 bool jpeg_colour_supported(const ImageColour& colour, int components) {
-  static constexpr std::string_view families[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB", "ICCBased"};
+  static constexpr std::string_view families[] = {"DeviceGray", "DeviceRGB", "DeviceCMYK",
+                                                  "CalGray",    "CalRGB",    "ICCBased"};
   for (std::string_view family : families) {
     if (colour.family == family) return colour.components == components;
   }
@@ -190,7 +192,8 @@ std::optional<DecodedImage> decode_image(const ImageJob& job) {
   return std::nullopt;
 }
 
-std::optional<DecodedImage> decode_jpeg_bands(const ImageJob& job, std::uint32_t band_rows, std::uint32_t band_period) {
+std::optional<DecodedImage> decode_jpeg_bands(const ImageJob& job, std::uint32_t band_rows,
+                                              std::uint32_t band_period) {
   if (!job.filter || *job.filter != "DCTDecode") return std::nullopt;
   return decode_dct(job, band_rows, band_period);
 }

@@ -27,7 +27,8 @@ std::optional<DecodedImage> decode_image(const ImageJob& job);
 // For DCTDecode images: what decode_image gives, but only the first `band_rows` rows of every
 // `band_period` rows, stacked (bands that would run past the last row left out). Nothing for
 // other images and wherever decode_image would give nothing. May throw std::bad_alloc.
-std::optional<DecodedImage> decode_jpeg_bands(const ImageJob& job, std::uint32_t band_rows, std::uint32_t band_period);
+std::optional<DecodedImage> decode_jpeg_bands(const ImageJob& job, std::uint32_t band_rows,
+                                              std::uint32_t band_period);
 
 // The Decode array as numbers, when it is an even-length array of numbers.
 std::optional<std::vector<double>> decode_pairs(const PdfDictionary& dictionary);

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "pdf_core/batch.hpp"
 #include "operations/optimize/images.hpp"
+#include "pdf_core/batch.hpp"
 
 namespace pdf_core {
 

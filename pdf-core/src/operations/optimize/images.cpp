@@ -68,8 +68,9 @@ Result<std::uint32_t> recompress_images(PdfDocument& document, ImageQuality qual
   shared->cancel = cancel;
   shared->quality = quality;
   shared->total = total;
-  auto results = run_batch(std::move(jobs), std::shared_ptr<const ImageShared>(shared), cancel,
-                           [](std::size_t, ImageJob& job, const ImageShared& s) { return recompress_image_job(job, s); });
+  auto results =
+      run_batch(std::move(jobs), std::shared_ptr<const ImageShared>(shared), cancel,
+                [](std::size_t, ImageJob& job, const ImageShared& s) { return recompress_image_job(job, s); });
   shared.reset();
 
   // Nothing changes unless every job ended without being cancelled.

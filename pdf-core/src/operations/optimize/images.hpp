@@ -27,16 +27,16 @@ inline constexpr std::uint64_t max_image_pixels = std::uint64_t{1} << 25;
 
 // The colour space an image's samples are in, as far as recoding needs it.
 struct ImageColour {
-  std::string family;   // "DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB", "ICCBased", ...
-  int components = 0;   // 0 when not known
-  PdfObject original;   // the ColorSpace value as the image stores it
+  std::string family;  // "DeviceGray", "DeviceRGB", "DeviceCMYK", "CalGray", "CalRGB", "ICCBased", ...
+  int components = 0;  // 0 when not known
+  PdfObject original;  // the ColorSpace value as the image stores it
 };
 
 // One image, copied out of the document so that workers never touch it.
 struct ImageJob {
   ObjectRef key;
-  PdfDictionary dictionary;  // top-level indirect values resolved
-  StreamBytes data;          // the stored (still encoded) bytes
+  PdfDictionary dictionary;           // top-level indirect values resolved
+  StreamBytes data;                   // the stored (still encoded) bytes
   std::optional<std::string> filter;  // the Filter name, or the first name of a Filter array
   ImageColour colour;
 };

@@ -79,7 +79,9 @@ struct GrowingDestination {
   std::size_t size;
 };
 
-GrowingDestination* destination_of(j_compress_ptr cinfo) { return reinterpret_cast<GrowingDestination*>(cinfo->dest); }
+GrowingDestination* destination_of(j_compress_ptr cinfo) {
+  return reinterpret_cast<GrowingDestination*>(cinfo->dest);
+}
 
 void destination_init(j_compress_ptr cinfo) {
   GrowingDestination* d = destination_of(cinfo);
@@ -315,8 +317,10 @@ bool run_decode(DecodeRecord* job) {
   const std::uint64_t pixels = std::uint64_t{cinfo.image_width} * cinfo.image_height;
   if (pixels == 0) fail(&job->errors, "empty JPEG image");
   if (job->max_pixels != 0 && pixels > job->max_pixels) fail(&job->errors, "JPEG image too large");
-  if (job->color_transform >= 0 && components == 3) cinfo.jpeg_color_space = job->color_transform ? JCS_YCbCr : JCS_RGB;
-  if (job->color_transform >= 0 && components == 4) cinfo.jpeg_color_space = job->color_transform ? JCS_YCCK : JCS_CMYK;
+  if (job->color_transform >= 0 && components == 3)
+    cinfo.jpeg_color_space = job->color_transform ? JCS_YCbCr : JCS_RGB;
+  if (job->color_transform >= 0 && components == 4)
+    cinfo.jpeg_color_space = job->color_transform ? JCS_YCCK : JCS_CMYK;
   cinfo.out_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&cinfo);

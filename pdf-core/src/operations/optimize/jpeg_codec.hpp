@@ -51,7 +51,7 @@ struct JpegDecodeOptions {
 struct JpegPixels {
   std::uint32_t width = 0;
   std::uint32_t height = 0;  // rows in `samples`: fewer than the image's when decoded in bands
-  int components = 0;  // 1 gray, 3 RGB, 4 CMYK
+  int components = 0;        // 1 gray, 3 RGB, 4 CMYK
   Bytes samples;
 };
 

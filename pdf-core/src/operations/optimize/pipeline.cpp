@@ -2,13 +2,13 @@
 
 #include <system_error>
 
+#include "document/object_graph.hpp"
+#include "operations/optimize/images.hpp"
 #include "operations/optimize/removal.hpp"
 #include "operations/optimize/stream_compression.hpp"
 #include "pdf_core/batch.hpp"
 #include "pdf_core/job.hpp"
-#include "document/object_graph.hpp"
 #include "pdf_core/optimize.hpp"
-#include "operations/optimize/images.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
@@ -41,9 +41,9 @@ bool any_removal(const OptimizeJob& job) {
 Result<std::uint32_t> run_removals(const OptimizeJob& job, PdfDocument& document) {
   std::uint32_t removed = 0;
   if (job.remove_metadata) removed += remove_metadata(document);
-  for (auto [wanted, step] : {std::pair{job.remove_annotations, &remove_annotations},
-                              std::pair{job.remove_forms, &remove_forms},
-                              std::pair{job.remove_attachments, &remove_attachments}}) {
+  for (auto [wanted, step] :
+       {std::pair{job.remove_annotations, &remove_annotations}, std::pair{job.remove_forms, &remove_forms},
+        std::pair{job.remove_attachments, &remove_attachments}}) {
     if (!wanted) continue;
     Result<std::uint32_t> count = step(document, job.sender, job.cancel);
     if (!count) return count;

@@ -101,8 +101,8 @@ namespace {
 Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const RotateContext& context,
                              const ProgressSender& progress) {
   const RotateOptions& run = context.options;
-  send_status(progress, "Rotating file " + std::to_string(index + 1) + " of " + std::to_string(context.total) +
-                            ": " + file.name);
+  send_status(progress, "Rotating file " + std::to_string(index + 1) + " of " + std::to_string(context.total) + ": " +
+                            file.name);
   if (is_cancelled(run.cancel)) return PdfCoreError::cancelled();
   if (!path_exists(file.path)) return PdfCoreError::file_not_found(display(file.path));
   auto document = load_document(file.path, lookup_password(run.passwords, file.path));
@@ -130,8 +130,7 @@ Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const Rota
   if (!output) return output.error();
   send_status(progress, "Saving " + display(output->filename()) + "…");
   if (auto checked = check_output_path(*output, run.overwrite); !checked) return checked.error();
-  auto saved = save_with_output_options(*document, *output, run.compression, run.version, run.cancel,
-                                        progress);
+  auto saved = save_with_output_options(*document, *output, run.compression, run.version, run.cancel, progress);
   if (!saved) return saved.error();
   return *output;
 }

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <system_error>
 
-#include "operations/batch/batch_outputs.hpp"
-#include "pdf_core/doc_builder.hpp"
-#include "operations/operation_steps.hpp"
 #include "document/output_options.hpp"
-#include "pdf_core/reader.hpp"
-#include "pdf_core/save.hpp"
+#include "operations/batch/batch_outputs.hpp"
+#include "operations/operation_steps.hpp"
 #include "operations/split/chunk_commits.hpp"
 #include "operations/split/split_streams.hpp"
+#include "pdf_core/doc_builder.hpp"
+#include "pdf_core/reader.hpp"
+#include "pdf_core/save.hpp"
 
 namespace pdf_core {
 
@@ -83,8 +83,7 @@ Result<std::vector<fs::path>> chunk_paths(const SplitOptions& options, std::size
 
 Result<std::vector<std::uint32_t>> split_points(const SplitMode& mode, std::uint32_t page_count) {
   switch (mode.kind) {
-    case SplitMode::Kind::EveryPage:
-      return multiples(1, 1, page_count);
+    case SplitMode::Kind::EveryPage: return multiples(1, 1, page_count);
     case SplitMode::Kind::AfterEveryNPages:
       if (mode.n == 0) return PdfCoreError::invalid_page_range("AfterEveryNPages requires n > 0");
       return multiples(mode.n, mode.n, page_count);
@@ -100,10 +99,8 @@ Result<std::vector<std::uint32_t>> split_points(const SplitMode& mode, std::uint
       }
       return points;
     }
-    case SplitMode::Kind::EvenPages:
-      return multiples(2, 2, page_count);
-    case SplitMode::Kind::OddPages:
-      return multiples(2, 1, page_count);
+    case SplitMode::Kind::EvenPages: return multiples(2, 2, page_count);
+    case SplitMode::Kind::OddPages: return multiples(2, 1, page_count);
   }
   return PdfCoreError::other("unknown split mode");
 }

@@ -2,8 +2,8 @@
 
 #include <unordered_map>
 
-#include "pdf_core/doc_builder.hpp"
 #include "document/output_options.hpp"
+#include "pdf_core/doc_builder.hpp"
 
 namespace pdf_core {
 

@@ -11,8 +11,7 @@ constexpr float row_text_size = 13;
 }  // namespace
 
 std::string about_copyright_text() {
-  return current_locale() == "es" ? "© 2026 Los autores de Vintrelsheaf"
-                                  : "© 2026 The Vintrelsheaf authors";
+  return current_locale() == "es" ? "© 2026 Los autores de Vintrelsheaf" : "© 2026 The Vintrelsheaf authors";
 }
 
 std::string about_license_text() {
@@ -24,8 +23,7 @@ toolkit::Element<AboutMessage> about_info_row(std::string label, std::string val
   using namespace toolkit;
   const ThemePalette& palette = current_palette();
   return row<AboutMessage>(
-             container<AboutMessage>(
-                 text(std::move(label)).size(row_text_size).color(palette.body_text))
+             container<AboutMessage>(text(std::move(label)).size(row_text_size).color(palette.body_text))
                  .width(label_box_width)
                  .align_x(Alignment::Start)
                  .center_y(),
@@ -43,15 +41,13 @@ toolkit::Element<AboutMessage> about_view(const AboutPanel& about) {
                                    about_info_row(tr("about.webpage"), std::string(app_webpage)))
                   .spacing(10);
   auto content =
-      column<AboutMessage>(
-          image(about.icon).width(72).height(72),
-          text("Vintrelsheaf").size(14).font(Font::bold()).color(palette.body_text),
-          row<AboutMessage>(Space(16, Shrink), std::move(rows)).align_y(Alignment::Center))
+      column<AboutMessage>(image(about.icon).width(72).height(72),
+                           text("Vintrelsheaf").size(14).font(Font::bold()).color(palette.body_text),
+                           row<AboutMessage>(Space(16, Shrink), std::move(rows)).align_y(Alignment::Center))
           .spacing(10);
-  return container<AboutMessage>(
-             container<AboutMessage>(scrollable<AboutMessage>(std::move(content)).height(Fill))
-                 .padding(20)
-                 .height(Fill))
+  return container<AboutMessage>(container<AboutMessage>(scrollable<AboutMessage>(std::move(content)).height(Fill))
+                                     .padding(20)
+                                     .height(Fill))
       .width(Fill)
       .height(Fill)
       .style(page_background_style);

@@ -81,7 +81,8 @@ Task extract_update(ExtractPanel& panel, ExtractMessage message) {
   if (auto task = file_table_panel::update<ExtractTable>(panel, message)) return std::move(*task);
   if (auto task = output_update(panel, Tab::Extract, message)) return std::move(*task);
   const auto done_text = [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); };
-  if (auto task = run_update<std::uint64_t>(panel.run, message, [&] { return run(panel); }, done_text))
+  if (auto task = run_update<std::uint64_t>(
+          panel.run, message, [&] { return run(panel); }, done_text))
     return std::move(*task);
   std::visit([&](auto& own_message) { own(panel, own_message); }, message);
   return {};

@@ -39,9 +39,7 @@ std::vector<Row> loaded_rows(std::vector<pdf_core::FileInfo> files) {
 // The row that replaces `old` once its file was re-read with its password: every field of the file
 // comes from the new reading (its page ranges start empty again); a Mix row keeps its pace and
 // direction, and an Optimize row has no optimized size.
-inline pdf_core::FileInfo reloaded_row(const pdf_core::FileInfo&, const pdf_core::FileInfo& fresh) {
-  return fresh;
-}
+inline pdf_core::FileInfo reloaded_row(const pdf_core::FileInfo&, const pdf_core::FileInfo& fresh) { return fresh; }
 inline pdf_core::MixInput reloaded_row(const pdf_core::MixInput& old, const pdf_core::FileInfo& fresh) {
   return pdf_core::MixInput{fresh, old.pace, old.reverse};
 }

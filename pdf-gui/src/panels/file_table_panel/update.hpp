@@ -80,33 +80,26 @@ concept PanelFields = requires(P& panel) {
 };
 
 template <class Message, class Row, bool moves_rows>
-inline constexpr bool lists_group = lists_message<Message, Table> && lists_message<Message, AddFiles> &&
-                                    lists_message<Message, AddFromList> &&
-                                    lists_message<Message, FilesPicked> &&
-                                    lists_message<Message, FilesLoaded<Row>> &&
-                                    lists_message<Message, FileDropped> &&
-                                    lists_message<Message, FileHovered> &&
-                                    lists_message<Message, ListFilePicked> &&
-                                    lists_message<Message, RowReloaded> &&
-                                    lists_message<Message, RemoveSelected> &&
-                                    lists_message<Message, ClearFiles> &&
-                                    lists_message<Message, ClearSettings> &&
-                                    lists_message<Message, ClearSettingsConfirmed> &&
-                                    lists_message<Message, ClosePasswordPrompt> &&
-                                    lists_message<Message, MoveUp> == moves_rows &&
-                                    lists_message<Message, MoveDown> == moves_rows;
+inline constexpr bool lists_group =
+    lists_message<Message, Table>&& lists_message<Message, AddFiles>&& lists_message<Message, AddFromList>&&
+        lists_message<Message, FilesPicked>&& lists_message<Message, FilesLoaded<Row>>&&
+            lists_message<Message, FileDropped>&& lists_message<Message, FileHovered>&&
+                lists_message<Message, ListFilePicked>&& lists_message<Message, RowReloaded>&&
+                    lists_message<Message, RemoveSelected>&& lists_message<Message, ClearFiles>&&
+                        lists_message<Message, ClearSettings>&& lists_message<Message, ClearSettingsConfirmed>&&
+                            lists_message<Message, ClosePasswordPrompt>&& lists_message<Message, MoveUp> ==
+    moves_rows&& lists_message<Message, MoveDown> == moves_rows;
 
 template <class M>
-concept Member =
-    PanelFields<typename M::Panel, typename M::Row> &&
+concept Member = PanelFields<typename M::Panel, typename M::Row> &&
     lists_group<typename M::Message, typename M::Row, M::moves_rows> &&
     requires(typename M::Panel& panel, const OutputSettings& output) {
-      { M::tab } -> std::convertible_to<Tab>;
-      { M::table } -> std::convertible_to<FileTable>;
-      M::column_widths.size();
-      { M::defaults() } -> std::same_as<typename M::Panel>;
-      M::apply_output_defaults(panel, output);
-    };
+  { M::tab } -> std::convertible_to<Tab>;
+  { M::table } -> std::convertible_to<FileTable>;
+  M::column_widths.size();
+  { M::defaults() } -> std::same_as<typename M::Panel>;
+  M::apply_output_defaults(panel, output);
+};
 
 // The member's table with no rows: its columns at their widths, titles translated now.
 template <Member M>
@@ -184,10 +177,9 @@ Task<M> submit_password(typename M::Panel& panel) {
     return {};
   }
   std::string password = panel.prompt.text;
-  return reload_row_task(row_file(panel.list.rows[row]).path, password,
-                         [password](RowReload reload) mutable {
-                           return typename M::Message{RowReloaded{std::move(reload), std::move(password)}};
-                         });
+  return reload_row_task(row_file(panel.list.rows[row]).path, password, [password](RowReload reload) mutable {
+    return typename M::Message{RowReloaded{std::move(reload), std::move(password)}};
+  });
 }
 
 template <Member M>
@@ -235,8 +227,8 @@ void row_reloaded(typename M::Panel& panel, RowReloaded answer) {
     return;
   }
   const pdf_core::FileInfo& fresh = std::get<pdf_core::FileInfo>(answer.reload.result);
-  const std::size_t replaced = replace_rows_by_path(
-      panel.list, path, [&](const typename M::Row& old) { return reloaded_row(old, fresh); });
+  const std::size_t replaced =
+      replace_rows_by_path(panel.list, path, [&](const typename M::Row& old) { return reloaded_row(old, fresh); });
   if (replaced == 0) return;
   store_password(panel.passwords, path, std::move(answer.password));
   if (prompt_targets(panel.prompt, path)) close_prompt(panel.prompt);
@@ -249,7 +241,8 @@ Task<M> handle(typename M::Panel& panel, T& message) {
   if constexpr (std::is_same_v<T, Table>) {
     return table_event<M>(panel, message.event);
   } else if constexpr (std::is_same_v<T, AddFiles>) {
-    return pick_pdf_files_task<Message>(M::tab, [](PickedPaths paths) { return Message{FilesPicked{std::move(paths)}}; });
+    return pick_pdf_files_task<Message>(M::tab,
+                                        [](PickedPaths paths) { return Message{FilesPicked{std::move(paths)}}; });
   } else if constexpr (std::is_same_v<T, AddFromList>) {
     return pick_list_file_task<Message>([](PickedPath path) { return Message{ListFilePicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, FilesPicked>) {
@@ -274,7 +267,8 @@ Task<M> handle(typename M::Panel& panel, T& message) {
     follow_prompt_row(panel.prompt, panel.list);
     rows_changed<M>(panel);
   } else if constexpr (std::is_same_v<T, ClearSettings>) {
-    return confirm_clear_settings_task<Message>(M::tab, [](bool yes) { return Message{ClearSettingsConfirmed{yes}}; });
+    return confirm_clear_settings_task<Message>(M::tab,
+                                                [](bool yes) { return Message{ClearSettingsConfirmed{yes}}; });
   } else if constexpr (std::is_same_v<T, ClearSettingsConfirmed>) {
     if (message.confirmed) reset<M>(panel);
   } else if constexpr (std::is_same_v<T, MoveUp>) {
@@ -292,12 +286,11 @@ Task<M> handle(typename M::Panel& panel, T& message) {
 template <class T, class Row>
 inline constexpr bool is_group_message =
     std::is_same_v<T, Table> || std::is_same_v<T, AddFiles> || std::is_same_v<T, AddFromList> ||
-    std::is_same_v<T, FilesPicked> || std::is_same_v<T, FilesLoaded<Row>> ||
-    std::is_same_v<T, FileDropped> || std::is_same_v<T, FileHovered> ||
-    std::is_same_v<T, ListFilePicked> || std::is_same_v<T, RowReloaded> ||
-    std::is_same_v<T, RemoveSelected> || std::is_same_v<T, ClearFiles> ||
-    std::is_same_v<T, ClearSettings> || std::is_same_v<T, ClearSettingsConfirmed> ||
-    std::is_same_v<T, MoveUp> || std::is_same_v<T, MoveDown> || std::is_same_v<T, ClosePasswordPrompt>;
+    std::is_same_v<T, FilesPicked> || std::is_same_v<T, FilesLoaded<Row>> || std::is_same_v<T, FileDropped> ||
+    std::is_same_v<T, FileHovered> || std::is_same_v<T, ListFilePicked> || std::is_same_v<T, RowReloaded> ||
+    std::is_same_v<T, RemoveSelected> || std::is_same_v<T, ClearFiles> || std::is_same_v<T, ClearSettings> ||
+    std::is_same_v<T, ClearSettingsConfirmed> || std::is_same_v<T, MoveUp> || std::is_same_v<T, MoveDown> ||
+    std::is_same_v<T, ClosePasswordPrompt>;
 
 }  // namespace detail
 

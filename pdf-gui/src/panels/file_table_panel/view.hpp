@@ -32,21 +32,20 @@ toolkit::Element<typename M::Message> toolbar(const typename M::Panel& panel) {
   using Message = typename M::Message;
   const std::optional<std::size_t> selected = panel.list.selected;
   const std::size_t rows = panel.list.rows.size();
-  auto line = row<Message>(add_menu_button<Message>(AddFiles{}, AddFromList{}),
-                           clear_menu_button<Message>(ClearFiles{}, ClearSettings{}),
-                           toolbar_button<Message>(tr("common.remove"),
-                                                   selected ? std::optional<Message>(RemoveSelected{})
-                                                            : std::nullopt))
-                  .spacing(8)
-                  .width(Fill)
-                  .align_y(Alignment::Center);
+  auto line =
+      row<Message>(add_menu_button<Message>(AddFiles{}, AddFromList{}),
+                   clear_menu_button<Message>(ClearFiles{}, ClearSettings{}),
+                   toolbar_button<Message>(tr("common.remove"),
+                                           selected ? std::optional<Message>(RemoveSelected{}) : std::nullopt))
+          .spacing(8)
+          .width(Fill)
+          .align_y(Alignment::Center);
   if constexpr (M::moves_rows) {
     const bool up = selected && *selected >= 1 && *selected < rows;
     const bool down = selected && *selected + 1 < rows;
-    line.add(toolbar_button<Message>(tr("common.move_up"),
-                                     up ? std::optional<Message>(MoveUp{}) : std::nullopt));
-    line.add(toolbar_button<Message>(tr("common.move_down"),
-                                     down ? std::optional<Message>(MoveDown{}) : std::nullopt));
+    line.add(toolbar_button<Message>(tr("common.move_up"), up ? std::optional<Message>(MoveUp{}) : std::nullopt));
+    line.add(
+        toolbar_button<Message>(tr("common.move_down"), down ? std::optional<Message>(MoveDown{}) : std::nullopt));
   }
   line.add(horizontal_space());
   return line;
@@ -74,12 +73,10 @@ toolkit::Element<typename M::Message> table_block(const typename M::Panel& panel
   using namespace toolkit;
   using Message = typename M::Message;
   auto table = file_table(table_config(panel.list, prompt_view(panel.prompt))).map(std::move(table_message));
-  auto block = container<Message>(column<Message>(std::move(table), total_line<M>(total))
-                                      .spacing(8)
-                                      .width(Fill)
-                                      .height(Fill))
-                   .width(Fill)
-                   .height(table_block_height);
+  auto block =
+      container<Message>(column<Message>(std::move(table), total_line<M>(total)).spacing(8).width(Fill).height(Fill))
+          .width(Fill)
+          .height(table_block_height);
   if (panel.drag_hover) return std::move(block).style(drop_target_style);
   return block;
 }

@@ -26,11 +26,11 @@ enum class InsertFile : std::uint8_t { Base = 0, Insert = 1 };
 struct InsertPanel {
   SingleInput base;
   SingleInput insert;
-  InputPrompt<InsertFile> prompt;   // the password prompt of one locked input
-  pdf_core::PasswordMap passwords;  // accepted on this page, by canonical path
-  std::string repeat_pages;         // the insert file's pages to repeat, as typed
+  InputPrompt<InsertFile> prompt;    // the password prompt of one locked input
+  pdf_core::PasswordMap passwords;   // accepted on this page, by canonical path
+  std::string repeat_pages;          // the insert file's pages to repeat, as typed
   std::string repeat_interval{"1"};  // n, as typed
-  std::string destination;          // as typed or picked
+  std::string destination;           // as typed or picked
   pdf_core::Compression compression = pdf_core::Compression::Compress;
   pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
   bool overwrite = false;
@@ -91,17 +91,18 @@ struct FileLoaded {
 };
 }  // namespace insert_message
 
-using InsertMessage = std::variant<
-    insert_message::BrowseBase, insert_message::BasePicked, input_message::FileDropped, input_message::FileHovered,
-    insert_message::BaseEdited, input_message::ClearInput, input_message::ClearSettings,
-    input_message::ClearSettingsConfirmed, insert_message::InsertEdited, insert_message::BrowseInsert,
-    insert_message::InsertPicked, insert_message::RepeatPagesEdited, insert_message::RepeatIntervalEdited,
-    panel_message::DestinationEdited, panel_message::BrowseDestination, panel_message::DestinationPicked,
-    panel_message::OverwriteToggled, insert_message::ToggleInsertSettings, panel_message::ToggleDestinationSection,
-    panel_message::ToggleAdvanced, panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel,
-    panel_message::Progress, panel_message::Finished<pdf_core::InsertSummary>, insert_message::OpenPasswordPrompt,
-    input_message::PasswordEdited, input_message::SubmitPassword, input_message::ClosePasswordPrompt,
-    insert_message::FileLoaded>;
+using InsertMessage =
+    std::variant<insert_message::BrowseBase, insert_message::BasePicked, input_message::FileDropped,
+                 input_message::FileHovered, insert_message::BaseEdited, input_message::ClearInput,
+                 input_message::ClearSettings, input_message::ClearSettingsConfirmed, insert_message::InsertEdited,
+                 insert_message::BrowseInsert, insert_message::InsertPicked, insert_message::RepeatPagesEdited,
+                 insert_message::RepeatIntervalEdited, panel_message::DestinationEdited,
+                 panel_message::BrowseDestination, panel_message::DestinationPicked, panel_message::OverwriteToggled,
+                 insert_message::ToggleInsertSettings, panel_message::ToggleDestinationSection,
+                 panel_message::ToggleAdvanced, panel_message::OutputOptionSelected, panel_message::Run,
+                 panel_message::Cancel, panel_message::Progress, panel_message::Finished<pdf_core::InsertSummary>,
+                 insert_message::OpenPasswordPrompt, input_message::PasswordEdited, input_message::SubmitPassword,
+                 input_message::ClosePasswordPrompt, insert_message::FileLoaded>;
 
 // The default Insert page: no files, pages to repeat not chosen, every 1 page, no destination,
 // Compress, PDF 1.5, overwrite off, every section open but the advanced options, and no run.

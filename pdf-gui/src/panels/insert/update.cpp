@@ -50,7 +50,8 @@ void reset(InsertPanel& panel) {
 
 Task file_loaded(InsertPanel& panel, InsertFile file, InputLoad load) {
   const bool tried_password = load.password.has_value();
-  const LoadApplied applied = input_loaded(insert_input(panel, file), panel.prompt, file, panel.passwords, std::move(load));
+  const LoadApplied applied =
+      input_loaded(insert_input(panel, file), panel.prompt, file, panel.passwords, std::move(load));
   if (applied.effect == LoadEffect::Failed) {
     panel.run.status_text = tr("insert.failed_read", {{"err", applied.text}});
     panel.run.status_is_error = true;
@@ -99,7 +100,8 @@ template <class T>
 Task handle(InsertPanel& panel, T& message) {
   if (apply_common_message(panel, message)) return {};
   if constexpr (std::is_same_v<T, ins::BrowseBase>) {
-    return pick_pdf_file_task<InsertMessage>([](PickedPath path) { return InsertMessage{ins::BasePicked{std::move(path)}}; });
+    return pick_pdf_file_task<InsertMessage>(
+        [](PickedPath path) { return InsertMessage{ins::BasePicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, ins::BasePicked>) {
     if (message.path) return insert_load_file(panel, InsertFile::Base, std::move(*message.path));
   } else if constexpr (std::is_same_v<T, im::FileDropped>) {

@@ -22,17 +22,19 @@ using Msg = InsertMessage;
 
 template <class Edited>
 Element<Msg> file_field(const InsertPanel& panel, InsertFile file, std::string placeholder) {
-  return input_field<Msg>(std::move(placeholder), insert_input(panel, file),
-                          [](std::string text) { return Msg{Edited{std::move(text)}}; },
-                          Msg{ins::OpenPasswordPrompt{file}}, prompt_popup<Msg>(panel.prompt, file), panel.drop_hover);
+  return input_field<Msg>(
+      std::move(placeholder), insert_input(panel, file),
+      [](std::string text) { return Msg{Edited{std::move(text)}}; }, Msg{ins::OpenPasswordPrompt{file}},
+      prompt_popup<Msg>(panel.prompt, file), panel.drop_hover);
 }
 
 // A text option: its label in a 220-px box, the field, and the help badge.
 template <class Edited>
 Element<Msg> insert_text_option_row(std::string label, const std::string& value, std::string placeholder,
                                     std::string help) {
-  auto label_box = container<Msg>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text))
-                       .width(panel_view::option_label_width);
+  auto label_box =
+      container<Msg>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text))
+          .width(panel_view::option_label_width);
   auto field = text_input<Msg>(std::move(placeholder), value)
                    .size(panel_view::text_size)
                    .padding(Padding(6, 8))

@@ -79,14 +79,12 @@ using MergeMessage = std::variant<
     file_table_panel::ListFilePicked, file_table_panel::RowReloaded, file_table_panel::RemoveSelected,
     file_table_panel::ClearFiles, file_table_panel::ClearSettings, file_table_panel::ClearSettingsConfirmed,
     file_table_panel::MoveUp, file_table_panel::MoveDown, merge_message::AddBlankOddToggled,
-    merge_message::AddFooterToggled, merge_message::PagesNormalizationSelected,
-    merge_message::AcroFormsSelected, merge_message::BookmarksSelected, merge_message::TocSelected,
-    panel_message::DestinationEdited, panel_message::BrowseDestination,
-    panel_message::DestinationPicked, panel_message::OverwriteToggled,
-    merge_message::ToggleMergeSettings, panel_message::ToggleDestinationSection,
-    panel_message::ToggleAdvanced, panel_message::OutputOptionSelected, panel_message::Run,
-    panel_message::Cancel, panel_message::Progress, panel_message::Finished<std::uint32_t>,
-    file_table_panel::ClosePasswordPrompt>;
+    merge_message::AddFooterToggled, merge_message::PagesNormalizationSelected, merge_message::AcroFormsSelected,
+    merge_message::BookmarksSelected, merge_message::TocSelected, panel_message::DestinationEdited,
+    panel_message::BrowseDestination, panel_message::DestinationPicked, panel_message::OverwriteToggled,
+    merge_message::ToggleMergeSettings, panel_message::ToggleDestinationSection, panel_message::ToggleAdvanced,
+    panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
+    panel_message::Finished<std::uint32_t>, file_table_panel::ClosePasswordPrompt>;
 
 // The default Merge page: no rows, the eight Merge columns with their titles translated now, every
 // section open but the advanced options, and no run.

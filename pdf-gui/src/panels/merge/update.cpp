@@ -51,7 +51,9 @@ Task merge_update(MergePanel& panel, MergeMessage message) {
   if (auto task = file_table_panel::update<MergeTable>(panel, message)) return std::move(*task);
   if (auto task = output_update(panel, Tab::Merge, message)) return std::move(*task);
   const auto done = [&](std::uint32_t pages) { return merge_done_text(panel, pages); };
-  if (auto task = run_update<std::uint32_t>(panel.run, message, [&] { return run(panel); }, done)) return std::move(*task);
+  if (auto task = run_update<std::uint32_t>(
+          panel.run, message, [&] { return run(panel); }, done))
+    return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 

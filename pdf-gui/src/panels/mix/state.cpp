@@ -22,7 +22,8 @@ MixMessage mix_table_message(ListMessage event) {
   namespace lm = list_message;
   if (auto* pace = std::get_if<lm::RowTextEdited>(&event))
     return MixMessage{mix_message::PaceEdited{pace->row, std::move(pace->text)}};
-  if (const auto* reverse = std::get_if<lm::RowToggled>(&event)) return MixMessage{mix_message::ReverseToggled{reverse->row}};
+  if (const auto* reverse = std::get_if<lm::RowToggled>(&event))
+    return MixMessage{mix_message::ReverseToggled{reverse->row}};
   return MixMessage{file_table_panel::Table{std::move(event)}};
 }
 

@@ -46,7 +46,9 @@ Task mix_update(MixPanel& panel, MixMessage message) {
   if (auto task = file_table_panel::update<MixTable>(panel, message)) return std::move(*task);
   if (auto task = output_update(panel, Tab::Mix, message)) return std::move(*task);
   const auto done = [&](std::uint32_t pages) { return mix_done_text(panel, pages); };
-  if (auto task = run_update<std::uint32_t>(panel.run, message, [&] { return run(panel); }, done)) return std::move(*task);
+  if (auto task = run_update<std::uint32_t>(
+          panel.run, message, [&] { return run(panel); }, done))
+    return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }
 

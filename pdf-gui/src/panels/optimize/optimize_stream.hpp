@@ -25,13 +25,13 @@ OptimizeRunJob optimize_run_job(std::vector<pdf_core::OptimizeJob> jobs, pdf_cor
 // The body of the Optimize run's stream: the run's progress channel, the batch on its operation
 // thread, and every event handed to the page until Finished.
 template <class Message, class WorkerEvent>
-void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worker_event,
-                            OperationThreadStarter start, const toolkit::StreamSender<Message>& out) {
+void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worker_event, OperationThreadStarter start,
+                            const toolkit::StreamSender<Message>& out) {
   const auto finish = [&] {
     if (!link.cancel.is_set()) out.send(worker_event(pdf_core::event::Finished{}));
   };
-  auto [progress_sender, progress] = stream_detail::watched_channel<pdf_core::ProgressEvent>(
-      pdf_core::progress_channel_capacity, link.waker);
+  auto [progress_sender, progress] =
+      stream_detail::watched_channel<pdf_core::ProgressEvent>(pdf_core::progress_channel_capacity, link.waker);
   auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
                       flag = link.run_flag]() mutable { job(std::move(progress_sender), std::move(flag)); };
   const pdf_core::RunFlag watched_flag = link.run_flag;
@@ -48,8 +48,7 @@ void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worke
         ended = true;
         return stream_detail::Pass::Stop;
       }
-      return out.send(worker_event(std::move(*value))) ? stream_detail::Pass::Again
-                                                        : stream_detail::Pass::Stop;
+      return out.send(worker_event(std::move(*value))) ? stream_detail::Pass::Again : stream_detail::Pass::Stop;
     }
     if (std::get<pdf_core::TryRecvError>(event) == pdf_core::TryRecvError::Empty) {
       return stream_detail::Pass::Idle;
@@ -70,11 +69,11 @@ auto optimize_stream_task(const RunState& run, OptimizeRunJob job, WorkerEvent w
                           OperationThreadStarter start = start_operation_thread)
     -> toolkit::Task<std::invoke_result_t<WorkerEvent&, pdf_core::ProgressEvent>> {
   using Message = std::invoke_result_t<WorkerEvent&, pdf_core::ProgressEvent>;
-  return stream_detail::stream_task<Message>(
-      [link = link_to(run), job = std::move(job), worker_event = std::move(worker_event),
-       start](toolkit::StreamSender<Message> out) mutable {
-        optimize_stream_worker(std::move(link), std::move(job), worker_event, start, out);
-      });
+  return stream_detail::stream_task<Message>([link = link_to(run), job = std::move(job),
+                                              worker_event = std::move(worker_event),
+                                              start](toolkit::StreamSender<Message> out) mutable {
+    optimize_stream_worker(std::move(link), std::move(job), worker_event, start, out);
+  });
 }
 
 }  // namespace vintrelsheaf

@@ -36,8 +36,9 @@ Task run(OptimizePanel& panel) {
   start_run(panel.run);
   panel.file_outcomes.clear();
   panel.job_files = std::move(started.files);
-  return optimize_stream_task(panel.run, optimize_run_job(std::move(started.jobs), panel.run.cancel),
-                              [](pdf_core::ProgressEvent event) { return OptimizeMessage{om::WorkerEvent{std::move(event)}}; });
+  return optimize_stream_task(
+      panel.run, optimize_run_job(std::move(started.jobs), panel.run.cancel),
+      [](pdf_core::ProgressEvent event) { return OptimizeMessage{om::WorkerEvent{std::move(event)}}; });
 }
 
 // The job an event's 1-based number names; the core never sends 0, which is taken as the first.
@@ -59,9 +60,7 @@ void file_done(OptimizePanel& panel, const ev::FileDone& done) {
   if (!file) return;
   const std::optional<std::uint64_t> size = output_size(file->output);
   if (size) {
-    replace_rows_by_path(panel.list, file->path, [&](const OptimizeRow& row) {
-      return OptimizeRow{size, row.info};
-    });
+    replace_rows_by_path(panel.list, file->path, [&](const OptimizeRow& row) { return OptimizeRow{size, row.info}; });
   }
   panel.file_outcomes.push_back({size, std::nullopt, file->original_size, done.name});
 }
@@ -73,7 +72,8 @@ void file_failed(OptimizePanel& panel, const ev::FileFailed& failed) {
     original_size = file->original_size;
   } else {
     const auto& rows = panel.list.rows;
-    const auto row = std::find_if(rows.begin(), rows.end(), [&](const OptimizeRow& r) { return r.info.name == failed.name; });
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const OptimizeRow& r) { return r.info.name == failed.name; });
     if (row == rows.end()) return;
     original_size = row->info.size;
   }
@@ -96,8 +96,8 @@ void worker_event(OptimizePanel& panel, const pdf_core::ProgressEvent& event) {
   if (const auto* done = std::get_if<ev::FileDone>(&event)) file_done(panel, *done);
   if (const auto* failed = std::get_if<ev::FileFailed>(&event)) file_failed(panel, *failed);
   if (auto text = progress_text(event)) panel.run.status_text = std::move(*text);
-  panel.run.progress_value = optimize_progress_value(panel.run.progress_value, panel.job_files.size(),
-                                                     panel.file_outcomes.size(), event);
+  panel.run.progress_value =
+      optimize_progress_value(panel.run.progress_value, panel.job_files.size(), panel.file_outcomes.size(), event);
 }
 
 // The page's own messages; the file-table group and the output section have handled theirs

@@ -62,14 +62,14 @@ ContainerStyle quality_off_style() {
 Element<Msg> quality_box(const OptimizePanel& panel) {
   const ThemePalette& palette = current_palette();
   const bool on = panel.optimize_images;
-  Element<Msg> control = text(image_quality_label(panel.image_quality)).size(panel_view::text_size).color(palette.muted_text);
+  Element<Msg> control =
+      text(image_quality_label(panel.image_quality)).size(panel_view::text_size).color(palette.muted_text);
   if (on) {
-    control = option_pick_list<Msg>(std::vector<ImageQuality>{ImageQuality::Best, ImageQuality::High,
-                                                              ImageQuality::Balanced, ImageQuality::Small,
-                                                              ImageQuality::Maximum},
-                                    panel.image_quality,
-                                    [](ImageQuality quality) { return Msg{om::ImageQualitySelected{quality}}; },
-                                    image_quality_label);
+    control = option_pick_list<Msg>(
+        std::vector<ImageQuality>{ImageQuality::Best, ImageQuality::High, ImageQuality::Balanced, ImageQuality::Small,
+                                  ImageQuality::Maximum},
+        panel.image_quality, [](ImageQuality quality) { return Msg{om::ImageQualitySelected{quality}}; },
+        image_quality_label);
   }
   auto line = row<Msg>(text(tr("optimize.image_quality"))
                            .size(panel_view::text_size)

@@ -70,8 +70,8 @@ using RotateMessage = std::variant<
     panel_message::BrowseOutputDir, panel_message::OutputDirPicked, panel_message::OverwriteToggled,
     panel_message::PrefixEdited, rotate_message::ToggleRotateSettings, panel_message::ToggleOutputSettings,
     panel_message::ToggleFileNameSettings, panel_message::ToggleAdvanced, panel_message::OutputOptionSelected,
-    panel_message::Run, panel_message::Cancel, panel_message::Progress, panel_message::Finished<pdf_core::BatchSummary>,
-    file_table_panel::ClosePasswordPrompt>;
+    panel_message::Run, panel_message::Cancel, panel_message::Progress,
+    panel_message::Finished<pdf_core::BatchSummary>, file_table_panel::ClosePasswordPrompt>;
 
 // The default Rotate page: no rows, the seven Rotate columns with their titles translated now, all
 // pages turned 90 degrees clockwise, prefix "Vintrelsheaf_", the output folder following the first

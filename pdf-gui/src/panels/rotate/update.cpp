@@ -43,7 +43,8 @@ Task rotate_update(RotatePanel& panel, RotateMessage message) {
   if (auto task = file_table_panel::update<RotateTable>(panel, message)) return std::move(*task);
   if (auto task = output_update(panel, Tab::Rotate, message)) return std::move(*task);
   const auto done = [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); };
-  if (auto task = run_update<pdf_core::BatchSummary>(panel.run, message, [&] { return run(panel); }, done))
+  if (auto task = run_update<pdf_core::BatchSummary>(
+          panel.run, message, [&] { return run(panel); }, done))
     return std::move(*task);
   return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
 }

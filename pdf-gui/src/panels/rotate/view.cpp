@@ -25,20 +25,21 @@ using Msg = RotateMessage;
 Element<Msg> rotate_settings(const RotatePanel& panel) {
   Element<Msg> content = nothing_shown<Msg>();
   if (panel.show_rotate_settings) {
-    content = row<Msg>(text(tr("rotate.rotate")).size(panel_view::text_size).color(current_palette().body_text),
-                       option_pick_list<Msg>(
-                           std::vector<RotationTarget>{RotationTarget::all_pages(), RotationTarget::even_pages(),
-                                                       RotationTarget::odd_pages()},
-                           panel.target, [](RotationTarget target) { return Msg{rm::TargetSelected{std::move(target)}}; },
-                           rotation_target_label),
-                       option_pick_list<Msg>(
-                           std::vector<RotationAngle>{RotationAngle::Cw90, RotationAngle::Cw180, RotationAngle::Ccw90},
-                           panel.angle, [](RotationAngle angle) { return Msg{rm::AngleSelected{angle}}; },
-                           rotation_angle_label),
-                       horizontal_space())
-                  .spacing(8)
-                  .width(Fill)
-                  .align_y(Alignment::Center);
+    content =
+        row<Msg>(
+            text(tr("rotate.rotate")).size(panel_view::text_size).color(current_palette().body_text),
+            option_pick_list<Msg>(
+                std::vector<RotationTarget>{RotationTarget::all_pages(), RotationTarget::even_pages(),
+                                            RotationTarget::odd_pages()},
+                panel.target, [](RotationTarget target) { return Msg{rm::TargetSelected{std::move(target)}}; },
+                rotation_target_label),
+            option_pick_list<Msg>(
+                std::vector<RotationAngle>{RotationAngle::Cw90, RotationAngle::Cw180, RotationAngle::Ccw90},
+                panel.angle, [](RotationAngle angle) { return Msg{rm::AngleSelected{angle}}; }, rotation_angle_label),
+            horizontal_space())
+            .spacing(8)
+            .width(Fill)
+            .align_y(Alignment::Center);
   }
   return collapsible_section<Msg>(tr("rotate.settings"), panel.show_rotate_settings, Msg{rm::ToggleRotateSettings{}},
                                   std::move(content));

@@ -10,8 +10,8 @@
 
 namespace vintrelsheaf {
 
-InputLoad read_input(std::uint64_t request, const std::filesystem::path& path,
-                     const pdf_core::PasswordMap& passwords, bool typed) {
+InputLoad read_input(std::uint64_t request, const std::filesystem::path& path, const pdf_core::PasswordMap& passwords,
+                     bool typed) {
   InputLoad load{.request = request, .path = path};
   if (typed && !pdf_core::path_exists(path)) {
     load.found = false;
@@ -31,8 +31,8 @@ InputLoad read_input_with_password(std::uint64_t request, const std::filesystem:
   return load;
 }
 
-InputLoad unfinished_load(std::uint64_t request, std::filesystem::path path,
-                          std::optional<std::string> password, std::string why) {
+InputLoad unfinished_load(std::uint64_t request, std::filesystem::path path, std::optional<std::string> password,
+                          std::string why) {
   return InputLoad{.request = request,
                    .path = std::move(path),
                    .password = std::move(password),

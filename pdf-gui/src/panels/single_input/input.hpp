@@ -41,10 +41,10 @@ struct InputPrompt {
 // The answer of one load of an input, read on the blocking pool.
 struct InputLoad {
   std::uint64_t request = 0;
-  std::filesystem::path path;           // the file read; a typed path trimmed
-  std::optional<std::string> password;  // the prompt's password, when the load tried one
-  bool found = true;                    // false: the typed path names nothing; nothing was read
-  std::optional<std::string> refusal;   // the password does not open the file: why
+  std::filesystem::path path;                 // the file read; a typed path trimmed
+  std::optional<std::string> password;        // the prompt's password, when the load tried one
+  bool found = true;                          // false: the typed path names nothing; nothing was read
+  std::optional<std::string> refusal;         // the password does not open the file: why
   pdf_core::Outcome<DocumentSummary> result;  // the summary line, or the error's text
   bool operator==(const InputLoad&) const = default;
 };
@@ -53,16 +53,16 @@ struct InputLoad {
 
 // The summary of the file, opened with the password `passwords` holds for it. A typed path is
 // first looked for: when it names nothing the answer says so and nothing is read.
-InputLoad read_input(std::uint64_t request, const std::filesystem::path& path,
-                     const pdf_core::PasswordMap& passwords, bool typed);
+InputLoad read_input(std::uint64_t request, const std::filesystem::path& path, const pdf_core::PasswordMap& passwords,
+                     bool typed);
 
 // The file tried with `password`: its refusal, or the summary of the file opened with it.
 InputLoad read_input_with_password(std::uint64_t request, const std::filesystem::path& path,
                                    const std::string& password, pdf_core::PasswordMap passwords);
 
 // The answer of a load whose job did not complete: its failure's text as the result.
-InputLoad unfinished_load(std::uint64_t request, std::filesystem::path path,
-                          std::optional<std::string> password, std::string why);
+InputLoad unfinished_load(std::uint64_t request, std::filesystem::path path, std::optional<std::string> password,
+                          std::string why);
 
 // --- GUI thread.
 
@@ -95,8 +95,8 @@ LoadApplied apply_input_load(SingleInput& input, pdf_core::PasswordMap& password
 // An input's answer with the prompt's part in it: a refusal goes to the prompt's error line, and
 // an accepted password closes the prompt, while the prompt is open for that input.
 template <class File>
-LoadApplied input_loaded(SingleInput& input, InputPrompt<File>& prompt, File file,
-                         pdf_core::PasswordMap& passwords, InputLoad load) {
+LoadApplied input_loaded(SingleInput& input, InputPrompt<File>& prompt, File file, pdf_core::PasswordMap& passwords,
+                         InputLoad load) {
   const bool tried_password = load.password.has_value();
   LoadApplied applied = apply_input_load(input, passwords, std::move(load));
   if (!prompt.targets(file)) return applied;

@@ -24,13 +24,13 @@ using InputTask = toolkit::Task<std::invoke_result_t<ToMessage&, InputLoad>>;
 
 namespace single_input_detail {
 template <class Job, class ToMessage>
-InputTask<ToMessage> load_task(std::uint64_t request, std::filesystem::path path,
-                               std::optional<std::string> password, Job job, ToMessage to_message) {
+InputTask<ToMessage> load_task(std::uint64_t request, std::filesystem::path path, std::optional<std::string> password,
+                               Job job, ToMessage to_message) {
   return blocking_task(std::move(job), [request, path = std::move(path), password = std::move(password),
                                         to_message = std::move(to_message)](auto answer) mutable {
     if (auto* load = std::get_if<InputLoad>(&answer)) return to_message(std::move(*load));
-    return to_message(unfinished_load(request, std::move(path), std::move(password),
-                                      std::get<std::string>(std::move(answer))));
+    return to_message(
+        unfinished_load(request, std::move(path), std::move(password), std::get<std::string>(std::move(answer))));
   });
 }
 }  // namespace single_input_detail
@@ -42,8 +42,7 @@ InputTask<ToMessage> load_input(SingleInput& input, std::filesystem::path path,
   input.path = path_text(path);
   const std::uint64_t request = begin_load(input);
   return single_input_detail::load_task(
-      request, path, std::nullopt,
-      [request, path, passwords] { return read_input(request, path, passwords, false); },
+      request, path, std::nullopt, [request, path, passwords] { return read_input(request, path, passwords, false); },
       std::move(to_message));
 }
 

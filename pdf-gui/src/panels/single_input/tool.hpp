@@ -14,9 +14,7 @@ namespace vintrelsheaf {
 
 template <class Message, class Browse>
 struct SingleInputTool {
-  static std::optional<Message> file_hovered(bool hovered) {
-    return Message{input_message::FileHovered{hovered}};
-  }
+  static std::optional<Message> file_hovered(bool hovered) { return Message{input_message::FileHovered{hovered}}; }
   static std::optional<Message> file_dropped(std::filesystem::path path) {
     return Message{input_message::FileDropped{std::move(path)}};
   }
@@ -24,9 +22,7 @@ struct SingleInputTool {
   static std::optional<Message> add_files() { return Message{Browse{}}; }
   static std::optional<Message> run_message() { return Message{panel_message::Run{}}; }
   static std::optional<Message> cancel_message() { return Message{panel_message::Cancel{}}; }
-  static std::optional<Message> close_password_prompt() {
-    return Message{input_message::ClosePasswordPrompt{}};
-  }
+  static std::optional<Message> close_password_prompt() { return Message{input_message::ClosePasswordPrompt{}}; }
   template <class State>
   static bool row_selected(const State&) {
     return false;

@@ -34,8 +34,9 @@ struct PromptPopup {
 template <class Message, class File>
 std::optional<PromptPopup<Message>> prompt_popup(const InputPrompt<File>& prompt, File file) {
   if (!prompt.targets(file)) return std::nullopt;
-  return PromptPopup<Message>{prompt.text, prompt.error, Message{input_message::SubmitPassword{}},
-                              [](std::string text) { return Message{input_message::PasswordEdited{std::move(text)}}; }};
+  return PromptPopup<Message>{
+      prompt.text, prompt.error, Message{input_message::SubmitPassword{}},
+      [](std::string text) { return Message{input_message::PasswordEdited{std::move(text)}}; }};
 }
 
 // The framed box of a field while files are dragged over the window: its fill inside the drop
@@ -72,10 +73,7 @@ toolkit::Element<Message> input_field(std::string placeholder, const SingleInput
   std::optional<Element<Message>> padlock = lock_cell<Message>(input.lock, std::move(press), std::move(popup));
   Element<Message> content = std::move(field);
   if (padlock) {
-    content = row<Message>(std::move(content), std::move(*padlock))
-                  .spacing(2)
-                  .width(Fill)
-                  .align_y(Alignment::Center);
+    content = row<Message>(std::move(content), std::move(*padlock)).spacing(2).width(Fill).align_y(Alignment::Center);
   }
   return container<Message>(std::move(content))
       .padding(2)
@@ -97,12 +95,12 @@ template <class Message>
 toolkit::Element<Message> input_box(Message browse, Message clear_input, Message clear_settings,
                                     toolkit::Element<Message> field, const std::string& summary) {
   using namespace toolkit;
-  auto toolbar = row<Message>(toolbar_button<Message>(tr("common.select_pdf"), std::move(browse)),
-                              clear_menu_button<Message>(std::move(clear_input), std::move(clear_settings)),
-                              horizontal_space())
-                     .spacing(8)
-                     .width(Fill)
-                     .align_y(Alignment::Center);
+  auto toolbar =
+      row<Message>(toolbar_button<Message>(tr("common.select_pdf"), std::move(browse)),
+                   clear_menu_button<Message>(std::move(clear_input), std::move(clear_settings)), horizontal_space())
+          .spacing(8)
+          .width(Fill)
+          .align_y(Alignment::Center);
   auto lines = column<Message>(std::move(toolbar), std::move(field)).spacing(8).padding(12).width(Fill);
   add_summary_line(lines, summary);
   return container<Message>(std::move(lines)).width(Fill).style(section_style);

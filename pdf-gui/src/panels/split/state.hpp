@@ -23,12 +23,12 @@ enum class SplitFile : std::uint8_t { Input };
 
 struct SplitPanel {
   SingleInput input;
-  InputPrompt<SplitFile> prompt;    // the password prompt of a locked input
-  pdf_core::PasswordMap passwords;  // accepted on this page, by canonical path
+  InputPrompt<SplitFile> prompt;                                       // the password prompt of a locked input
+  pdf_core::PasswordMap passwords;                                     // accepted on this page, by canonical path
   pdf_core::SplitMode split_mode = pdf_core::SplitMode::every_page();  // what Run starts from
-  std::string page_numbers;  // as typed
-  std::string every_n;       // as typed
-  std::string output_dir;    // as typed or picked
+  std::string page_numbers;                                            // as typed
+  std::string every_n;                                                 // as typed
+  std::string output_dir;                                              // as typed or picked
   std::string prefix{default_prefix_text};
   pdf_core::Compression compression = pdf_core::Compression::Compress;
   pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
@@ -117,17 +117,16 @@ struct DocumentLoaded {
 }  // namespace split_message
 
 using SplitMessage = std::variant<
-    split_message::BrowseInput, split_message::InputPicked, input_message::FileDropped,
-    input_message::FileHovered, split_message::InputEdited, input_message::ClearInput,
-    input_message::ClearSettings, input_message::ClearSettingsConfirmed, split_message::SplitModeSelected,
-    split_message::SplitAfterSelected, split_message::PageNumbersEdited, split_message::EveryNEdited,
-    split_message::OutputDirEdited, split_message::BrowseOutputDir, split_message::OutputDirPicked,
-    panel_message::OverwriteToggled, split_message::PrefixEdited, split_message::DiscardBookmarksToggled,
-    split_message::ToggleSplitSettings, split_message::ToggleOutputSettings,
-    split_message::ToggleFileNameSettings, panel_message::ToggleAdvanced, panel_message::OutputOptionSelected,
-    panel_message::Run, panel_message::Cancel, panel_message::Progress, panel_message::Finished<std::uint64_t>,
-    split_message::OpenPasswordPrompt, input_message::PasswordEdited, input_message::SubmitPassword,
-    input_message::ClosePasswordPrompt, split_message::DocumentLoaded>;
+    split_message::BrowseInput, split_message::InputPicked, input_message::FileDropped, input_message::FileHovered,
+    split_message::InputEdited, input_message::ClearInput, input_message::ClearSettings,
+    input_message::ClearSettingsConfirmed, split_message::SplitModeSelected, split_message::SplitAfterSelected,
+    split_message::PageNumbersEdited, split_message::EveryNEdited, split_message::OutputDirEdited,
+    split_message::BrowseOutputDir, split_message::OutputDirPicked, panel_message::OverwriteToggled,
+    split_message::PrefixEdited, split_message::DiscardBookmarksToggled, split_message::ToggleSplitSettings,
+    split_message::ToggleOutputSettings, split_message::ToggleFileNameSettings, panel_message::ToggleAdvanced,
+    panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
+    panel_message::Finished<std::uint64_t>, split_message::OpenPasswordPrompt, input_message::PasswordEdited,
+    input_message::SubmitPassword, input_message::ClosePasswordPrompt, split_message::DocumentLoaded>;
 
 // The default Split page: no input, split after every page, prefix "Vintrelsheaf_", the output
 // directory following the input, every section open but the advanced options, and no run.

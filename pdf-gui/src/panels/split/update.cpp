@@ -75,7 +75,8 @@ void reset(SplitPanel& panel) {
 
 void document_loaded(SplitPanel& panel, InputLoad load) {
   const std::filesystem::path path = load.path;
-  const LoadApplied applied = input_loaded(panel.input, panel.prompt, SplitFile::Input, panel.passwords, std::move(load));
+  const LoadApplied applied =
+      input_loaded(panel.input, panel.prompt, SplitFile::Input, panel.passwords, std::move(load));
   if (applied.effect == LoadEffect::Loaded || applied.effect == LoadEffect::Failed)
     output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir, path);
   if (applied.effect == LoadEffect::Failed) {
@@ -140,7 +141,8 @@ template <class T>
 Task handle(SplitPanel& panel, T& message) {
   if (apply_common_message(panel, message)) return {};
   if constexpr (std::is_same_v<T, sm::BrowseInput>) {
-    return pick_pdf_file_task<SplitMessage>([](PickedPath path) { return SplitMessage{sm::InputPicked{std::move(path)}}; });
+    return pick_pdf_file_task<SplitMessage>(
+        [](PickedPath path) { return SplitMessage{sm::InputPicked{std::move(path)}}; });
   } else if constexpr (std::is_same_v<T, sm::InputPicked>) {
     if (message.path) return split_load_input(panel, std::move(*message.path));
   } else if constexpr (std::is_same_v<T, im::FileDropped>) {
@@ -161,7 +163,8 @@ Task handle(SplitPanel& panel, T& message) {
   } else if constexpr (std::is_same_v<T, sm::SplitModeSelected>) {
     select_kind(panel, message.kind);
   } else if constexpr (std::is_same_v<T, sm::SplitAfterSelected>) {
-    if (split_mode_kind(panel.split_mode) == SplitKind::SplitAfter) panel.split_mode = split_after_mode(message.value);
+    if (split_mode_kind(panel.split_mode) == SplitKind::SplitAfter)
+      panel.split_mode = split_after_mode(message.value);
   } else if constexpr (std::is_same_v<T, sm::PageNumbersEdited>) {
     page_numbers_edited(panel, std::move(message.text));
   } else if constexpr (std::is_same_v<T, sm::EveryNEdited>) {

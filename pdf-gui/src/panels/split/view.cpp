@@ -27,8 +27,9 @@ constexpr float kind_label_width = 300;
 
 Element<Msg> input(const SplitPanel& panel) {
   auto field = input_field<Msg>(
-      tr("split.input_placeholder"), panel.input, [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; },
-      Msg{sm::OpenPasswordPrompt{}}, prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
+      tr("split.input_placeholder"), panel.input,
+      [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; }, Msg{sm::OpenPasswordPrompt{}},
+      prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
   return input_box<Msg>(Msg{sm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
                         panel.input.summary);
 }
@@ -63,25 +64,27 @@ Element<Msg> split_settings(const SplitPanel& panel) {
   const SplitKind kind = split_mode_kind(panel.split_mode);
   Element<Msg> content = nothing_shown<Msg>();
   if (panel.show_split_settings) {
-    auto after = pick_list<Msg>(std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
-                                std::optional<SplitAfter>(split_after_of(panel.split_mode)),
-                                [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; }, split_after_label)
+    auto after = pick_list<Msg>(
+                     std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
+                     std::optional<SplitAfter>(split_after_of(panel.split_mode)),
+                     [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; }, split_after_label)
                      .text_size(panel_view::text_size)
                      .padding(Padding(6, 8))
                      .style(pick_list_style)
                      .menu_style(menu_style);
     content =
-        column<Msg>(option_line(split_mode_radio(tr("split.split_after"), SplitKind::SplitAfter, kind), std::move(after),
-                                help_badge<Msg>(tr("split.split_after_help")), horizontal_space()),
-                    option_line(split_mode_radio(tr("split.split_page_numbers"), SplitKind::PageNumbers, kind)
-                                    .width(kind_label_width),
-                                kind_field<sm::PageNumbersEdited>(tr("split.split_page_numbers_placeholder"),
-                                                                  panel.page_numbers, kind == SplitKind::PageNumbers),
-                                help_badge<Msg>(tr("split.split_page_numbers_help"))),
-                    option_line(split_mode_radio(tr("split.split_every_n"), SplitKind::EveryN, kind).width(kind_label_width),
-                                kind_field<sm::EveryNEdited>(tr("split.number_of_pages"), panel.every_n,
-                                                             kind == SplitKind::EveryN),
-                                help_badge<Msg>(tr("split.split_every_n_help"))))
+        column<Msg>(
+            option_line(split_mode_radio(tr("split.split_after"), SplitKind::SplitAfter, kind), std::move(after),
+                        help_badge<Msg>(tr("split.split_after_help")), horizontal_space()),
+            option_line(split_mode_radio(tr("split.split_page_numbers"), SplitKind::PageNumbers, kind)
+                            .width(kind_label_width),
+                        kind_field<sm::PageNumbersEdited>(tr("split.split_page_numbers_placeholder"),
+                                                          panel.page_numbers, kind == SplitKind::PageNumbers),
+                        help_badge<Msg>(tr("split.split_page_numbers_help"))),
+            option_line(
+                split_mode_radio(tr("split.split_every_n"), SplitKind::EveryN, kind).width(kind_label_width),
+                kind_field<sm::EveryNEdited>(tr("split.number_of_pages"), panel.every_n, kind == SplitKind::EveryN),
+                help_badge<Msg>(tr("split.split_every_n_help"))))
             .spacing(10)
             .width(Fill);
   }
@@ -119,14 +122,15 @@ Element<Msg> output_settings(const SplitPanel& panel) {
 Element<Msg> file_names(const SplitPanel& panel) {
   Element<Msg> content = nothing_shown<Msg>();
   if (panel.show_file_name_settings) {
-    content = option_line(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
-                          text_input<Msg>(tr("common.default_prefix_placeholder"), panel.prefix)
-                              .size(panel_view::text_size)
-                              .padding(Padding(6, 8))
-                              .width(Fill)
-                              .style(text_input_style)
-                              .on_input([](std::string text) { return Msg{sm::PrefixEdited{std::move(text)}}; }),
-                          help_badge<Msg>(tr("common.prefix_help")));
+    content =
+        option_line(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
+                    text_input<Msg>(tr("common.default_prefix_placeholder"), panel.prefix)
+                        .size(panel_view::text_size)
+                        .padding(Padding(6, 8))
+                        .width(Fill)
+                        .style(text_input_style)
+                        .on_input([](std::string text) { return Msg{sm::PrefixEdited{std::move(text)}}; }),
+                    help_badge<Msg>(tr("common.prefix_help")));
   }
   return collapsible_section<Msg>(tr("common.file_names_settings"), panel.show_file_name_settings,
                                   Msg{sm::ToggleFileNameSettings{}}, std::move(content));

@@ -15,9 +15,8 @@ inline constexpr float table_text_size = 13;
 inline constexpr float table_line_height = 1.3f;
 
 // Draws one line of table text in `area`, centred vertically, clipped to the area and `viewport`.
-void draw_cell_text(toolkit::Renderer& renderer, std::string_view content, toolkit::Font font,
-                    toolkit::Color color, const toolkit::Rectangle& area,
-                    const toolkit::Rectangle& viewport);
+void draw_cell_text(toolkit::Renderer& renderer, std::string_view content, toolkit::Font font, toolkit::Color color,
+                    const toolkit::Rectangle& area, const toolkit::Rectangle& viewport);
 
 class CellLabel {
  public:
@@ -28,9 +27,8 @@ class CellLabel {
   // As wide as the room it gets, one line of text high.
   toolkit::Sizing size() const { return {toolkit::Fill, toolkit::Shrink}; }
   toolkit::Node layout(const toolkit::Metrics& metrics, const toolkit::Limits& limits) const;
-  void draw(toolkit::Renderer& renderer, const toolkit::Theme& theme,
-            const toolkit::InheritedStyle& style, toolkit::Layout layout, toolkit::Cursor cursor,
-            const toolkit::Rectangle& viewport) const;
+  void draw(toolkit::Renderer& renderer, const toolkit::Theme& theme, const toolkit::InheritedStyle& style,
+            toolkit::Layout layout, toolkit::Cursor cursor, const toolkit::Rectangle& viewport) const;
 
  private:
   std::string content_;

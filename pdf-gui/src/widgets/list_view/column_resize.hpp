@@ -32,16 +32,15 @@ class ColumnResize final : public toolkit::SingleChild<Message> {
   using Base::content_;
 
  public:
-  ColumnResize(toolkit::Element<Message> content, std::function<Message(float)> on_drag,
-               Message on_release, float thickness)
+  ColumnResize(toolkit::Element<Message> content, std::function<Message(float)> on_drag, Message on_release,
+               float thickness)
       : Base(std::move(content)),
         on_drag_(std::move(on_drag)),
         on_release_(std::move(on_release)),
         thickness_(thickness) {}
 
   toolkit::Sizing size() const override { return content_.widget().size(); }
-  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics,
-                       const toolkit::Limits& limits) override {
+  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics, const toolkit::Limits& limits) override {
     const toolkit::Limits inner = limits.shrink(toolkit::Size{thickness_, 0});
     toolkit::Node content = content_.widget().layout(tree.children[0], metrics, inner);
     const float width = std::min(content.size.width + thickness_, limits.max().width);
@@ -53,19 +52,16 @@ class ColumnResize final : public toolkit::SingleChild<Message> {
   void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme& theme,
             const toolkit::InheritedStyle& style, toolkit::Layout layout, toolkit::Cursor cursor,
             const toolkit::Rectangle& viewport) const override {
-    content_.widget().draw(tree.children[0], renderer, theme, style, layout.child(0), cursor,
-                           viewport);
+    content_.widget().draw(tree.children[0], renderer, theme, style, layout.child(0), cursor, viewport);
     const auto& state = tree.state.get<ColumnResizeState>();
     const toolkit::Rectangle divider = divider_rect(layout.bounds(), thickness_);
     renderer.fill_quad(toolkit::Quad{divider}, divider_color(false));
-    if (state.hovered || state.drag_origin)
-      renderer.fill_quad(toolkit::Quad{divider}, divider_color(true));
+    if (state.hovered || state.drag_origin) renderer.fill_quad(toolkit::Quad{divider}, divider_color(true));
   }
   toolkit::Tag tag() const override { return toolkit::Tag::of<ColumnResizeState>(); }
   toolkit::State state() const override { return toolkit::State::make<ColumnResizeState>(); }
-  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout,
-              toolkit::Cursor cursor, toolkit::Shell<Message>& shell,
-              const toolkit::Rectangle& viewport) override {
+  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
+              toolkit::Shell<Message>& shell, const toolkit::Rectangle& viewport) override {
     auto& state = tree.state.get<ColumnResizeState>();
     const toolkit::Rectangle zone = grab_zone(layout.bounds(), thickness_);
     const bool was_dragging = state.drag_origin.has_value();
@@ -77,8 +73,7 @@ class ColumnResize final : public toolkit::SingleChild<Message> {
         shell.capture_event();
       }
     } else if (auto* press = toolkit::event_as<toolkit::mouse::ButtonPressed>(event)) {
-      if (press->button == toolkit::mouse::Button::Left && state.hovered &&
-          !shell.is_event_captured()) {
+      if (press->button == toolkit::mouse::Button::Left && state.hovered && !shell.is_event_captured()) {
         state.drag_origin = cursor.position();
         shell.capture_event();
       }
@@ -91,8 +86,7 @@ class ColumnResize final : public toolkit::SingleChild<Message> {
         }
       }
     }
-    if (state.hovered != was_hovered || state.drag_origin.has_value() != was_dragging)
-      shell.request_redraw();
+    if (state.hovered != was_hovered || state.drag_origin.has_value() != was_dragging) shell.request_redraw();
     Base::update(tree, event, layout, cursor, shell, viewport);
   }
   toolkit::MouseInteraction mouse_interaction(const toolkit::Tree& tree, toolkit::Layout layout,

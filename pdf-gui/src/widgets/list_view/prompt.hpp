@@ -14,9 +14,9 @@
 namespace vintrelsheaf {
 
 struct TablePrompt {
-  std::optional<std::size_t> row;  // the prompt is open while present
-  std::filesystem::path path;  // the file at `row` when it opened; empty for a row beyond the table
-  std::string text;            // what the user typed
+  std::optional<std::size_t> row;    // the prompt is open while present
+  std::filesystem::path path;        // the file at `row` when it opened; empty for a row beyond the table
+  std::string text;                  // what the user typed
   std::optional<std::string> error;  // the last refusal
   bool is_open() const { return row.has_value(); }
   bool operator==(const TablePrompt&) const = default;

@@ -20,9 +20,7 @@ struct RowFacts {
 };
 
 RowFacts facts(const FileInfo& row) { return {row, std::nullopt, std::nullopt, std::nullopt}; }
-RowFacts facts(const MixInput& row) {
-  return {row.file, std::nullopt, std::nullopt, row.pace, row.reverse};
-}
+RowFacts facts(const MixInput& row) { return {row.file, std::nullopt, std::nullopt, row.pace, row.reverse}; }
 RowFacts facts(const OptimizeRow& row) {
   return {row.info, row.optimized_size, reduction_percent(row), std::nullopt};
 }
@@ -35,8 +33,7 @@ std::string text_of(const RowFacts& row, std::size_t position, ColumnField field
     case ColumnField::Size: return format_file_size(file.size);
     case ColumnField::Pages: return pdf_core::page_count_text(file.pages, file.lock);
     case ColumnField::PageRanges: return file.page_ranges;
-    case ColumnField::SelectedPages:
-      return pdf_core::page_count_text(file.selected_pages, file.lock);
+    case ColumnField::SelectedPages: return pdf_core::page_count_text(file.selected_pages, file.lock);
     case ColumnField::Modified: return file.modified;
     case ColumnField::OptimizedSize:
       return row.optimized_size ? format_file_size(*row.optimized_size) : tr("table.dash");
@@ -58,8 +55,7 @@ std::partial_ordering order_of(const RowFacts& a, const RowFacts& b, ColumnField
     case ColumnField::Pages: return a.file.pages <=> b.file.pages;
     case ColumnField::SelectedPages: return a.file.selected_pages <=> b.file.selected_pages;
     case ColumnField::Modified: return a.file.modified_secs <=> b.file.modified_secs;
-    case ColumnField::OptimizedSize:
-      return a.optimized_size.value_or(0) <=> b.optimized_size.value_or(0);
+    case ColumnField::OptimizedSize: return a.optimized_size.value_or(0) <=> b.optimized_size.value_or(0);
     case ColumnField::Reduction: return a.reduction.value_or(0.0) <=> b.reduction.value_or(0.0);
     default: return std::partial_ordering::equivalent;
   }

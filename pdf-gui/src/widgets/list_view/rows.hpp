@@ -67,10 +67,8 @@ std::string cell_text(const pdf_core::MixInput& row, std::size_t position, Colum
 std::string cell_text(const OptimizeRow& row, std::size_t position, ColumnField field);
 
 // The order of two rows by the field's key; equal for fields without one.
-std::partial_ordering compare_rows(const pdf_core::FileInfo& a, const pdf_core::FileInfo& b,
-                                   ColumnField field);
-std::partial_ordering compare_rows(const pdf_core::MixInput& a, const pdf_core::MixInput& b,
-                                   ColumnField field);
+std::partial_ordering compare_rows(const pdf_core::FileInfo& a, const pdf_core::FileInfo& b, ColumnField field);
+std::partial_ordering compare_rows(const pdf_core::MixInput& a, const pdf_core::MixInput& b, ColumnField field);
 std::partial_ordering compare_rows(const OptimizeRow& a, const OptimizeRow& b, ColumnField field);
 
 }  // namespace vintrelsheaf

@@ -45,8 +45,7 @@ std::vector<ColumnSpec> column_specs(FileTable table) {
       return {index_column, lock_column,   name_column,     size_column,
               pages_column, ranges_column, selected_column, modified_column};
     case FileTable::Rotate:
-      return {index_column, lock_column,   name_column,    size_column,
-              pages_column, ranges_column, modified_column};
+      return {index_column, lock_column, name_column, size_column, pages_column, ranges_column, modified_column};
     case FileTable::Extract:
       return {index_column, lock_column, name_column, size_column, pages_column, modified_column};
     case FileTable::Optimize:
@@ -94,8 +93,7 @@ std::vector<ListColumn> file_table_columns(FileTable table, std::span<const floa
   for (std::size_t i = 0; i < specs.size(); ++i) {
     const ColumnSpec& spec = specs[i];
     const float width = i < widths.size() ? widths[i] : min_column_width;
-    columns.push_back(list_column(std::string(spec.title_key),
-                                  spec.sortable, width, spec.field));
+    columns.push_back(list_column(std::string(spec.title_key), spec.sortable, width, spec.field));
   }
   return columns;
 }
@@ -121,10 +119,8 @@ void remove_selected_row(ListState<R>& list) {
   const std::size_t i = *list.selected;
   const std::size_t n = list.rows.size();
   list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(i));
-  if (n == 1)
-    list.selected.reset();
-  else
-    list.selected = std::min(i, n - 2);
+  if (n == 1) list.selected.reset();
+  else list.selected = std::min(i, n - 2);
 }
 
 template <class R>
@@ -192,20 +188,13 @@ void edit_page_range(ListState<R>& list, std::string text, std::size_t row, std:
 template <class R>
 bool apply_list_message(ListState<R>& list, const ListMessage& message) {
   namespace m = list_message;
-  if (auto* e = std::get_if<m::SelectRow>(&message))
-    select_row(list, e->row);
-  else if (auto* e = std::get_if<m::CellEdited>(&message))
-    edit_page_range(list, e->text, e->row, e->column);
-  else if (auto* e = std::get_if<m::ColumnDrag>(&message))
-    column_drag(list, e->column, e->delta);
-  else if (std::holds_alternative<m::ColumnDragEnd>(message))
-    column_drag_end(list);
-  else if (auto* e = std::get_if<m::HeaderClicked>(&message))
-    header_clicked(list, e->column);
-  else if (std::holds_alternative<m::RemoveSelected>(message))
-    remove_selected_row(list);
-  else
-    return false;
+  if (auto* e = std::get_if<m::SelectRow>(&message)) select_row(list, e->row);
+  else if (auto* e = std::get_if<m::CellEdited>(&message)) edit_page_range(list, e->text, e->row, e->column);
+  else if (auto* e = std::get_if<m::ColumnDrag>(&message)) column_drag(list, e->column, e->delta);
+  else if (std::holds_alternative<m::ColumnDragEnd>(message)) column_drag_end(list);
+  else if (auto* e = std::get_if<m::HeaderClicked>(&message)) header_clicked(list, e->column);
+  else if (std::holds_alternative<m::RemoveSelected>(message)) remove_selected_row(list);
+  else return false;
   return true;
 }
 
@@ -230,8 +219,7 @@ std::optional<std::size_t> find_row(const ListState<R>& list, const std::filesys
   template void column_drag_end<R>(ListState<R>&);                                        \
   template void edit_page_range<R>(ListState<R>&, std::string, std::size_t, std::size_t); \
   template bool apply_list_message<R>(ListState<R>&, const ListMessage&);                 \
-  template std::optional<std::size_t> find_row<R>(const ListState<R>&,                    \
-                                                  const std::filesystem::path&);
+  template std::optional<std::size_t> find_row<R>(const ListState<R>&, const std::filesystem::path&);
 
 VINTRELSHEAF_LIST_STATE_FOR(FileInfo)
 VINTRELSHEAF_LIST_STATE_FOR(MixInput)

@@ -109,10 +109,9 @@ struct RemoveSelected {
 
 using ListMessage =
     std::variant<list_message::SelectRow, list_message::CellEdited, list_message::RowTextEdited,
-                 list_message::RowToggled, list_message::OpenPasswordPrompt,
-                 list_message::PasswordInput, list_message::SubmitPassword,
-                 list_message::ColumnDrag, list_message::ColumnDragEnd, list_message::HeaderClicked,
-                 list_message::RemoveSelected>;
+                 list_message::RowToggled, list_message::OpenPasswordPrompt, list_message::PasswordInput,
+                 list_message::SubmitPassword, list_message::ColumnDrag, list_message::ColumnDragEnd,
+                 list_message::HeaderClicked, list_message::RemoveSelected>;
 
 // True when `a` sorts strictly before `b` by the field's key in the given direction. Equal keys
 // stay equal in both directions, so a stable sort keeps their order either way.
@@ -171,8 +170,7 @@ std::optional<std::size_t> find_row(const ListState<R>& list, const std::filesys
 // the order and the selection stay. Returns how many rows were replaced (0: the file is gone and
 // the answer is dropped).
 template <class R, class MakeRow>
-std::size_t replace_rows_by_path(ListState<R>& list, const std::filesystem::path& path,
-                                 MakeRow&& make_row) {
+std::size_t replace_rows_by_path(ListState<R>& list, const std::filesystem::path& path, MakeRow&& make_row) {
   std::size_t replaced = 0;
   for (R& row : list.rows) {
     if (row_file(row).path != path) continue;

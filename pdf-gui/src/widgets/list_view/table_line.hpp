@@ -37,10 +37,9 @@ class TableLine final : public toolkit::ChildList<Message> {
   }
   // An element cell: `width` wide (or as wide as the element lays out), padded, centred
   // vertically (and horizontally when asked), clipped to the cell.
-  void add_cell(toolkit::Element<Message> cell, std::optional<float> width,
-                toolkit::Padding padding = {}, bool centre_x = false) {
-    slots_.push_back(
-        {width.value_or(-1), static_cast<int>(children_.size()), {}, padding, centre_x});
+  void add_cell(toolkit::Element<Message> cell, std::optional<float> width, toolkit::Padding padding = {},
+                bool centre_x = false) {
+    slots_.push_back({width.value_or(-1), static_cast<int>(children_.size()), {}, padding, centre_x});
     children_.push_back(std::move(cell));
   }
   // A fixed height; without one the line is as high as its tallest cell.
@@ -51,11 +50,9 @@ class TableLine final : public toolkit::ChildList<Message> {
   void set_on_press(Message message) { on_press_ = std::move(message); }
 
   toolkit::Sizing size() const override {
-    return {toolkit::Fixed(width_),
-            height_ ? toolkit::Length(toolkit::Fixed(*height_)) : toolkit::Shrink};
+    return {toolkit::Fixed(width_), height_ ? toolkit::Length(toolkit::Fixed(*height_)) : toolkit::Shrink};
   }
-  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics,
-                       const toolkit::Limits& limits) override {
+  toolkit::Node layout(toolkit::Tree& tree, const toolkit::Metrics& metrics, const toolkit::Limits& limits) override {
     const float max_height = height_.value_or(limits.max().height);
     std::vector<toolkit::Node> nodes;
     nodes.reserve(children_.size());
@@ -65,12 +62,10 @@ class TableLine final : public toolkit::ChildList<Message> {
       slot.x = x;
       if (slot.child >= 0) {
         const auto i = static_cast<std::size_t>(slot.child);
-        const float room =
-            slot.width >= 0 ? slot.width - slot.padding.horizontal() : toolkit::INFINITE;
+        const float room = slot.width >= 0 ? slot.width - slot.padding.horizontal() : toolkit::INFINITE;
         toolkit::Node node = children_[i].widget().layout(
             tree.children[i], metrics,
-            toolkit::Limits({0, 0}, {std::max(room, 0.f),
-                                     std::max(max_height - slot.padding.vertical(), 0.f)}));
+            toolkit::Limits({0, 0}, {std::max(room, 0.f), std::max(max_height - slot.padding.vertical(), 0.f)}));
         if (slot.width < 0) slot.width = node.size.width + slot.padding.horizontal();
         tallest = std::max(tallest, node.size.height + slot.padding.vertical());
         nodes.push_back(std::move(node));
@@ -84,12 +79,10 @@ class TableLine final : public toolkit::ChildList<Message> {
       const float inner = slot.width - slot.padding.horizontal();
       const float left = slot.centre_x ? (inner - node.size.width) / 2 : 0;
       const float inner_height = height - slot.padding.vertical();
-      node.position = {slot.x + slot.padding.left + left,
-                       slot.padding.top + (inner_height - node.size.height) / 2};
+      node.position = {slot.x + slot.padding.left + left, slot.padding.top + (inner_height - node.size.height) / 2};
     }
-    return toolkit::Node(
-        limits.resolve(toolkit::Fixed(width_), toolkit::Fixed(height), {width_, height}),
-        std::move(nodes));
+    return toolkit::Node(limits.resolve(toolkit::Fixed(width_), toolkit::Fixed(height), {width_, height}),
+                         std::move(nodes));
   }
   void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme& theme,
             const toolkit::InheritedStyle& style, toolkit::Layout layout, toolkit::Cursor cursor,
@@ -99,8 +92,7 @@ class TableLine final : public toolkit::ChildList<Message> {
     if (look_) toolkit::draw_background(renderer, bounds, look_());
     const toolkit::Color rule = current_palette().border_color;
     auto separator = [&](float x) {
-      renderer.fill_quad(toolkit::Quad{{x, bounds.y, table_separator, bounds.height}, {}, {}, true},
-                         rule);
+      renderer.fill_quad(toolkit::Quad{{x, bounds.y, table_separator, bounds.height}, {}, {}, true}, rule);
     };
     separator(bounds.x);
     for (const Slot& slot : slots_) {
@@ -110,22 +102,19 @@ class TableLine final : public toolkit::ChildList<Message> {
       const toolkit::Rectangle visible = cell.intersection(viewport);
       if (visible.width > 0 && visible.height > 0) {
         if (slot.child < 0) {
-          draw_cell_text(renderer, slot.text, toolkit::Font{}, text_color_,
-                         cell.shrunk(slot.padding), viewport);
+          draw_cell_text(renderer, slot.text, toolkit::Font{}, text_color_, cell.shrunk(slot.padding), viewport);
         } else {
           const auto i = static_cast<std::size_t>(slot.child);
           renderer.with_layer(visible, [&] {
-            children_[i].widget().draw(tree.children[i], renderer, theme, style, layout.child(i),
-                                       cursor, visible);
+            children_[i].widget().draw(tree.children[i], renderer, theme, style, layout.child(i), cursor, visible);
           });
         }
       }
       separator(cell.right());
     }
   }
-  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout,
-              toolkit::Cursor cursor, toolkit::Shell<Message>& shell,
-              const toolkit::Rectangle& viewport) override {
+  void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
+              toolkit::Shell<Message>& shell, const toolkit::Rectangle& viewport) override {
     Base::update(tree, event, layout, cursor, shell, viewport);
     if (!on_press_ || shell.is_event_captured() || !toolkit::is_press(event)) return;
     if (!toolkit::event_cursor(event, cursor).is_over(layout.bounds())) return;

@@ -53,10 +53,9 @@ Element<Msg> header_cell(const ListColumn& column, std::size_t position,
   const float width = shown_width(column);
   std::string label = column.title_key.empty() ? std::string() : tr(column.title_key);
   if (sort_column == position) label += tr(descending ? "table.sort_desc" : "table.sort_asc");
-  Element<Msg> title = truncate_cell_text(std::move(label), toolkit::Font::bold(),
-                                          width - 2 * cell_padding - divider_thickness);
-  if (column.sortable)
-    title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position});
+  Element<Msg> title =
+      truncate_cell_text(std::move(label), toolkit::Font::bold(), width - 2 * cell_padding - divider_thickness);
+  if (column.sortable) title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position});
   auto cell = toolkit::container<Msg>(std::move(title))
                   .width(Fill)
                   .height(line_height)
@@ -65,13 +64,11 @@ Element<Msg> header_cell(const ListColumn& column, std::size_t position,
                   .clip(true)
                   .style(table_header_style);
   // The line gives the handle exactly the column's width; the cell takes all of it but the divider.
-  return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{},
-                           divider_thickness);
+  return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
 }
 
-Element<Msg> header_line(const std::vector<ListColumn>& columns,
-                         const std::optional<std::size_t>& sort_column, bool descending,
-                         float width, float filler) {
+Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
+                         bool descending, float width, float filler) {
   TableLine<Msg> line(width);
   line.set_height(line_height);
   for (std::size_t c = 0; c < columns.size(); ++c)
@@ -87,20 +84,16 @@ std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt
                            [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
 }
 
-void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row,
-                   const std::optional<PromptView>& prompt, float width) {
+void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const std::optional<PromptView>& prompt,
+                   float width) {
   std::optional<Msg> press;
   if (lock == LockState::Locked) press = Msg{m::OpenPasswordPrompt{row}};
-  std::optional<Element<Msg>> padlock =
-      lock_cell<Msg>(lock, std::move(press), prompt_popup(prompt, row));
-  if (padlock)
-    line.add_cell(std::move(*padlock), width, Padding(0), true);
-  else
-    line.add_text({}, width);
+  std::optional<Element<Msg>> padlock = lock_cell<Msg>(lock, std::move(press), prompt_popup(prompt, row));
+  if (padlock) line.add_cell(std::move(*padlock), width, Padding(0), true);
+  else line.add_text({}, width);
 }
 
-Element<Msg> cell_input(std::string placeholder, std::string value,
-                        std::function<Msg(std::string)> on_input) {
+Element<Msg> cell_input(std::string placeholder, std::string value, std::function<Msg(std::string)> on_input) {
   return toolkit::text_input<Msg>(std::move(placeholder), std::move(value))
       .size(table_text_size)
       .padding(0)
@@ -109,8 +102,7 @@ Element<Msg> cell_input(std::string placeholder, std::string value,
 }
 
 // The look of body line i: selected wins over the stripe of every second line.
-toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i,
-                                    bool striped))() {
+toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))() {
   if (selected == i) return selected_row_style;
   if (striped && i % 2 == 1) return striped_row_style;
   return plain_container_style;
@@ -118,8 +110,8 @@ toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, 
 
 // Body line i, its cells by kind, then the filler.
 template <class R>
-Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config,
-                       float width, float filler, toolkit::Color text_color) {
+Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config, float width,
+                       float filler, toolkit::Color text_color) {
   const R& row = list.rows[i];
   const FileInfo& file = row_file(row);
   TableLine<Msg> line(width);
@@ -167,8 +159,7 @@ std::string truncated_text(std::string text, float width) {
   std::size_t m = 0;
   if (fitting >= static_cast<float>(std::numeric_limits<std::size_t>::max()))
     m = std::numeric_limits<std::size_t>::max();
-  else if (fitting > 0)
-    m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
+  else if (fitting > 0) m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
   if (character_count(text) <= std::max<std::size_t>(m, 1)) return text;
   if (m <= 1) return "\u2026";
   // The first m - 1 characters end where character m - 1 (0-based) starts.
@@ -197,28 +188,20 @@ Element<Msg> empty_table_text(std::string text, float width) {
                        .color(current_palette().muted_text)
                        .align_x(Alignment::Center)
                        .wrapping(toolkit::Wrapping::Word);
-  auto centred =
-      toolkit::container<Msg>(std::move(paragraph)).width(Fill).padding(Padding(0, 24)).center_x();
+  auto centred = toolkit::container<Msg>(std::move(paragraph)).width(Fill).padding(Padding(0, 24)).center_x();
   return toolkit::container<Msg>(std::move(centred)).width(width).height(Fill).center();
 }
 
 Element<Msg> header_filler_cell(float width) {
-  return toolkit::container<Msg>(toolkit::space())
-      .width(width)
-      .height(line_height)
-      .style(table_header_style);
+  return toolkit::container<Msg>(toolkit::space()).width(width).height(line_height).style(table_header_style);
 }
 
 Element<Msg> table_bottom_line() {
-  return toolkit::container<Msg>(toolkit::Space(Fill, toolkit::Fixed(1)))
-      .width(Fill)
-      .style(table_rule_style);
+  return toolkit::container<Msg>(toolkit::Space(Fill, toolkit::Fixed(1))).width(Fill).style(table_rule_style);
 }
 
 std::function<Msg(std::string)> cell_edited_message(std::size_t row, std::size_t column) {
-  return [row, column](std::string text) {
-    return Msg{m::CellEdited{std::move(text), row, column}};
-  };
+  return [row, column](std::string text) { return Msg{m::CellEdited{std::move(text), row, column}}; };
 }
 
 std::function<Msg(std::string)> row_text_edited_message(std::size_t row) {
@@ -270,9 +253,7 @@ Element<Msg> table_body(const TableConfig<R>& config, float width, float filler)
   lines.reserve(list.rows.size());
   for (std::size_t i = 0; i < list.rows.size(); ++i)
     lines.push_back(body_line(list, i, config, width, filler, text_color));
-  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width))
-      .width(Fill)
-      .height(Fill);
+  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width)).width(Fill).height(Fill);
 }
 
 template <class R>
@@ -283,20 +264,17 @@ Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
                           ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
                           : table_body(config, fit.width, fit.filler);
   auto sheet =
-      toolkit::column<Msg>(toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler))
-                               .width(fit.width)
-                               .height(line_height),
-                           toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
+      toolkit::column<Msg>(
+          toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler)).width(fit.width).height(line_height),
+          toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
           .width(fit.width)
           .height(Fill);
-  auto sideways = toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal)
-                      .width(Fill)
-                      .height(Fill);
-  return toolkit::container<Msg>(
-             toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
-                                  std::move(sideways), table_bottom_line())
-                 .width(Fill)
-                 .height(Fill))
+  auto sideways =
+      toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal).width(Fill).height(Fill);
+  return toolkit::container<Msg>(toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
+                                                      std::move(sideways), table_bottom_line())
+                                     .width(Fill)
+                                     .height(Fill))
       .width(Fill)
       .height(Fill)
       .style(outlined_container_style);
@@ -304,9 +282,8 @@ Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
 
 template <class R>
 Element<Msg> file_table(TableConfig<R> config) {
-  return toolkit::responsive<Msg>([config = std::move(config)](toolkit::Size available) {
-    return list_table(config, available);
-  });
+  return toolkit::responsive<Msg>(
+      [config = std::move(config)](toolkit::Size available) { return list_table(config, available); });
 }
 
 #define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                      \

@@ -64,8 +64,7 @@ toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float wid
 std::string truncated_text(std::string text, float width);
 // A line of 13-px text in the body-text colour, cut to `width`, as wide as its room; the default
 // font when none is given.
-toolkit::Element<ListMessage> truncate_cell_text(std::string text,
-                                                 std::optional<toolkit::Font> font, float width);
+toolkit::Element<ListMessage> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width);
 // The bold, muted, word-wrapped text centred in an empty body, across `width`: the part of the
 // table in view, so that on a table wider than its window the text stays in sight.
 toolkit::Element<ListMessage> empty_table_text(std::string text, float width);
