@@ -2,6 +2,18 @@
 
 namespace pdf_core {
 
+namespace detail {
+std::atomic<std::uint32_t>& wakeups() {
+  static std::atomic<std::uint32_t> count{0};
+  return count;
+}
+
+void wake_sleepers() {
+  wakeups().fetch_add(1);
+  wakeups().notify_all();
+}
+}  // namespace detail
+
 CancelToken new_cancel_token() { return CancelToken::make(); }
 
 bool is_cancelled(const CancelToken& token) { return token.is_set(); }

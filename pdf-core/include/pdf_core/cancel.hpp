@@ -3,9 +3,18 @@
 // clears when it ends.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 namespace pdf_core {
+
+namespace detail {
+// Raised by every cancel, and by whatever else a sleeping step of the core waits for (a released
+// image permit): such a step reads it, tests its token and what it waits for, and then waits on it
+// while it still holds the value read, so that no wake-up in between is missed.
+std::atomic<std::uint32_t>& wakeups();
+void wake_sleepers();
+}  // namespace detail
 
 // A shared atomic flag, false until the front end cancels the run. A default-constructed token
 // is absent and never reads as set.
@@ -15,8 +24,11 @@ class CancelToken {
   static CancelToken make() { return CancelToken(std::make_shared<std::atomic<bool>>(false)); }
 
   explicit operator bool() const { return flag_ != nullptr; }
+  // Sets the flag and wakes the core's sleeping steps, so that those of this run give up.
   void cancel() const {
-    if (flag_) flag_->store(true);
+    if (!flag_) return;
+    flag_->store(true);
+    detail::wake_sleepers();
   }
   bool is_set() const { return flag_ && flag_->load(); }
   bool same_as(const CancelToken& other) const { return flag_ == other.flag_; }

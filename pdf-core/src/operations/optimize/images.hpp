@@ -82,7 +82,7 @@ double apply_decode_pair(std::uint8_t sample, const std::vector<double>* pairs, 
 // Holds one of the process-wide image-job permits; released when destroyed.
 class ImagePermit {
  public:
-  // Waits (sleeping 1 ms between tries) until a permit is free; nothing once the token is set.
+  // Waits, asleep, until a permit is free; nothing once the token is set.
   static std::optional<ImagePermit> acquire(const CancelToken& cancel);
   ImagePermit(ImagePermit&& other) noexcept : held_(other.held_) { other.held_ = false; }
   ImagePermit& operator=(ImagePermit&&) = delete;
