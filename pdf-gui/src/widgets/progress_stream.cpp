@@ -1,7 +1,6 @@
 #include "widgets/progress_stream.hpp"
 
-#include <chrono>
-#include <thread>
+#include <cstdint>
 
 namespace vintrelsheaf {
 
@@ -19,12 +18,14 @@ std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body, p
   return refusal;
 }
 
-void wait_for_flag_clear(const pdf_core::RunFlag& flag, toolkit::UniqueFunction<bool()> give_up) {
-  // The flag has no waiter to notify; the wait is short after an outcome (the operation's last
-  // releases) and lasts as long as a cancelled operation takes to reach its next check.
-  using namespace std::chrono_literals;
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  while (flag.is_set() && !give_up() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+void wait_for_flag_clear(const pdf_core::RunFlag& flag, RunWaker& waker) {
+  // Short after an outcome (the operation's last releases); as long as a cancelled operation takes
+  // to reach its next check of the token.
+  for (;;) {
+    const std::uint64_t seen = waker.look();
+    if (!flag.is_set()) return;
+    waker.wait_past(seen);
+  }
 }
 
 std::string unnamed_failure_text() {

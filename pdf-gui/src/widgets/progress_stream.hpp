@@ -84,14 +84,21 @@ std::pair<pdf_core::Sender<V>, pdf_core::Receiver<V>> watched_channel(std::size_
 std::optional<std::string> launch(toolkit::UniqueFunction<void()> thread_body, pdf_core::RunFlag spare_flag,
                                   OperationThreadStarter start);
 
-// Returns once `flag` is clear, `give_up()` says so, or a minute has passed; it looks every 2 ms.
-void wait_for_flag_clear(const pdf_core::RunFlag& flag, toolkit::UniqueFunction<bool()> give_up);
+// Wakes the run's stream when the operation thread's body ends, by return or by unwinding: its job
+// has cleared the run flag by then.
+class WakeAtEnd {
+ public:
+  explicit WakeAtEnd(std::shared_ptr<RunWaker> waker) : waker_(std::move(waker)) {}
+  ~WakeAtEnd() { waker_->wake(); }
+  WakeAtEnd(const WakeAtEnd&) = delete;
+  WakeAtEnd& operator=(const WakeAtEnd&) = delete;
 
-// The same, giving up once the page has let go of the stream (the program is ending).
-template <class Message>
-void wait_for_flag(const pdf_core::RunFlag& flag, const toolkit::StreamSender<Message>& out) {
-  wait_for_flag_clear(flag, [&out] { return out.is_closed(); });
-}
+ private:
+  std::shared_ptr<RunWaker> waker_;
+};
+
+// Sleeps until `flag` is clear, woken by the operation thread as its body ends (WakeAtEnd).
+void wait_for_flag_clear(const pdf_core::RunFlag& flag, RunWaker& waker);
 
 // The core's text for a failure it cannot name: a job that ended without an outcome.
 std::string unnamed_failure_text();
@@ -135,7 +142,9 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
       stream_detail::watched_channel<pdf_core::Outcome<T>>(pdf_core::outcome_channel_capacity, link.waker);
 
   auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
-                      outcome_sender = std::move(outcome_sender), flag = link.run_flag]() mutable {
+                      outcome_sender = std::move(outcome_sender), flag = link.run_flag,
+                      waker = link.waker]() mutable {
+    const stream_detail::WakeAtEnd at_end(waker);
     try {
       job(std::move(progress_sender), pdf_core::OutcomeSender<T>(outcome_sender), std::move(flag));
     } catch (...) {
@@ -172,7 +181,7 @@ void progress_stream_worker(RunLink link, RunJob<T> job, ProgressMessage& progre
   // a cancelled run's stream ends without a message, and its end rebuilds the page's view.
   progress.close();
   outcomes.close();
-  stream_detail::wait_for_flag(watched_flag, out);
+  stream_detail::wait_for_flag_clear(watched_flag, *link.waker);
   if (ended) finish(std::move(*ended));
 }
 

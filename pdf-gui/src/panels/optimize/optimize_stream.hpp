@@ -32,8 +32,11 @@ void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worke
   };
   auto [progress_sender, progress] =
       stream_detail::watched_channel<pdf_core::ProgressEvent>(pdf_core::progress_channel_capacity, link.waker);
-  auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender),
-                      flag = link.run_flag]() mutable { job(std::move(progress_sender), std::move(flag)); };
+  auto thread_body = [job = std::move(job), progress_sender = std::move(progress_sender), flag = link.run_flag,
+                      waker = link.waker]() mutable {
+    const stream_detail::WakeAtEnd at_end(waker);
+    job(std::move(progress_sender), std::move(flag));
+  };
   const pdf_core::RunFlag watched_flag = link.run_flag;
   if (stream_detail::launch(std::move(thread_body), std::move(link.run_flag), start)) {
     finish();
@@ -58,7 +61,7 @@ void optimize_stream_worker(RunLink link, OptimizeRunJob job, WorkerEvent& worke
   });
   // As in the other runs' stream: Finished only once the batch's flag is clear.
   progress.close();
-  stream_detail::wait_for_flag(watched_flag, out);
+  stream_detail::wait_for_flag_clear(watched_flag, *link.waker);
   if (ended) finish();
 }
 
