@@ -181,6 +181,7 @@ TEST_F(SettingsPageTest, AboutRowsLineTheirValuesUp) {
       EXPECT_EQ(t->position.x, 20.f + 16 + 108 + 8) << value;
     }
     EXPECT_TRUE(log.text(language == Language::Spanish ? "Versión:" : "Version:"));
+    EXPECT_TRUE(log.text("1.1.0")) << "the project's version";
     screen.picture(language == Language::Spanish ? "about_page_light_es" : "about_page_light_en");
   }
 }

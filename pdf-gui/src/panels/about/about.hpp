@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "main/version.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {
 
-inline constexpr std::string_view app_version = "1.1.0";
 inline constexpr std::string_view app_webpage = "https://vintrelsheaf.example.org";
 
 // Made once at start and only shown afterwards.
