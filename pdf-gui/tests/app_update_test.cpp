@@ -136,14 +136,25 @@ TEST_F(AppUpdateTest, AChangeTakesEffectEvenWhenTheFileCannotBeWritten) {
   EXPECT_EQ(written_settings(), "[appearance\n");
 }
 
-TEST_F(AppUpdateTest, OutputDefaultsReachAPageOnlyThroughTheFileWhenItResets) {
+TEST_F(AppUpdateTest, OutputDefaultsReachAPageOnlyWhenItResets) {
   App app = booted();
   app_update(app, message::Settings{sm::OverwriteToggled{true}});
   app_update(app, message::Settings{sm::DefaultPrefixChanged{"new_"}});
-  // A reset right after the change reads the file: the queued writes are in it by then.
+  // The file has them for the next start: the queued writes are in it by the next read.
   const OutputSettings read = load_output_settings();
   EXPECT_TRUE(read.overwrite);
   EXPECT_EQ(read.default_prefix, "new_");
+  // A page goes on with what it had until the user resets it; the reset then reads no file.
+  EXPECT_FALSE(app.rotate.overwrite);
+  EXPECT_EQ(app.rotate.prefix, "Vintrelsheaf_");
+  std::filesystem::remove(settings_file());
+  EXPECT_TRUE(app_update(app, tool_message<Tab::Rotate>(file_table_panel::ClearSettingsConfirmed{true})).is_none());
+  EXPECT_TRUE(app.rotate.overwrite);
+  EXPECT_EQ(app.rotate.prefix, "new_");
+  EXPECT_FALSE(app.split.overwrite) << "only the page that was reset";
+  EXPECT_TRUE(app_update(app, tool_message<Tab::Split>(input_message::ClearSettingsConfirmed{true})).is_none());
+  EXPECT_TRUE(app.split.overwrite);
+  EXPECT_EQ(app.split.prefix, "new_");
 }
 
 TEST_F(AppUpdateTest, BootReadsTheSettingsFileAndSetsTheProcessWideValues) {

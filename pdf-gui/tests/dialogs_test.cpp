@@ -155,7 +155,9 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
       EXPECT_EQ(request.title, use.title);
       EXPECT_EQ(request.filter, use.filter);
       EXPECT_EQ(request.description, use.description);
-      if (use.kind == Kind::YesNo) EXPECT_EQ(use.description.rfind("Reset all ", 0), 0u);
+      if (use.kind == Kind::YesNo) {
+        EXPECT_EQ(use.description.rfind("Reset all ", 0), 0u);
+      }
 
       // Paths come back as the dialog gave them: in its order, with no extension added.
       const PickedPaths chosen = use.kind == Kind::OpenFiles ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}

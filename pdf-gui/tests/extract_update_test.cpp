@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/settings.hpp"
+#include "app/tool_panels.hpp"
 #include "fixtures.hpp"
 #include "main/translations.hpp"
-#include "panels/extract/extract_tool.hpp"
 #include "support/run_harness.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
@@ -184,16 +184,6 @@ TEST(ExtractUpdate, RunChecksPasswordsFilesFolderPrefixAndThenTheRangesAgainstEv
   }
 }
 
-TEST(ExtractUpdate, RunIsIgnoredWhileTheLastRunsOperationStillGoes) {
-  ExtractPanel panel = ready({file_row("a.pdf")});
-  start_run(panel.run);
-  cancel_run(panel.run);
-  panel.run.status_text = "before";
-  EXPECT_TRUE(extract_update(panel, pm::Run{}).is_none());
-  EXPECT_EQ(panel.run.status_text, "before");
-  EXPECT_FALSE(panel.run.status_is_error);
-}
-
 TEST(ExtractUpdate, TheRunHandsEveryRowWithTheTrimmedRangesFolderAndPrefixToTheCore) {
   ExtractPanel panel = ready({file_row("b.pdf", 10, 12), file_row("a.pdf", 10, 5, 0, LockState::Locked)});
   panel.list.rows[0].page_ranges = "left from elsewhere";
@@ -229,58 +219,6 @@ TEST(ExtractUpdate, TheRunHandsEveryRowWithTheTrimmedRangesFolderAndPrefixToTheC
   for (const FileInfo& file : extract_options(panel).files) EXPECT_EQ(file.page_ranges, "") << "all pages";
 }
 
-TEST(ExtractUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
-  struct Case {
-    std::string name;
-    Language language;
-    pdf_core::Outcome<std::uint64_t> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<Case> cases = {
-      {"done", Language::English, std::uint64_t{6}, "Done — extracted pages from 3 files, 6 output files written",
-       false, 1},
-      {"done in Spanish", Language::Spanish, std::uint64_t{3},
-       "Listo — páginas extraídas de 3 archivos, 3 archivos de salida escritos", false, 1},
-      {"the first failure", Language::English, std::string("Failed extracting from b.pdf: file not found"),
-       "Failed extracting from b.pdf: file not found", true, 0},
-      {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",
-       false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    ExtractPanel panel = ready({file_row("a.pdf"), file_row("b.pdf"), file_row("c.pdf")});
-    // The run's task is not started: its messages are sent by hand.
-    ASSERT_FALSE(extract_update(panel, pm::Run{}).is_none());
-    EXPECT_TRUE(extract_update(panel, pm::Progress{pdf_core::event::Status{"Extracting…"}}).is_none());
-    EXPECT_EQ(panel.run.status_text, "Extracting…");
-    // Rows added while the run goes on were not extracted from.
-    EXPECT_TRUE(extract_update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
-    EXPECT_TRUE(extract_update(panel, pm::Finished<std::uint64_t>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
-}
-
-TEST(ExtractUpdate, ACancelledRunsLateMessagesChangeNothing) {
-  ExtractPanel panel = ready({file_row("a.pdf")});
-  ASSERT_FALSE(extract_update(panel, pm::Run{}).is_none());
-  panel.run.progress_value = 0.5f;
-  EXPECT_TRUE(extract_update(panel, pm::Cancel{}).is_none());
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_EQ(panel.run.progress_value, 0);
-  EXPECT_TRUE(extract_update(panel, pm::Progress{pdf_core::event::Pages{5, 10}}).is_none());
-  EXPECT_TRUE(extract_update(panel, pm::Finished<std::uint64_t>{std::uint64_t{1}}).is_none());
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel.run.status_is_error);
-  EXPECT_EQ(panel.run.progress_value, 0);
-}
-
 TEST(ExtractUpdate, AnEmptyFolderThatFollowsTheDocumentsTakesTheFirstLoadedFilesFolder) {
   struct Case {
     std::string name;
@@ -310,47 +248,8 @@ TEST(ExtractUpdate, AnEmptyFolderThatFollowsTheDocumentsTakesTheFirstLoadedFiles
   }
 }
 
-class ExtractSettingsFile : public ::testing::Test {
- protected:
-  ExtractSettingsFile() { override_settings_directory(dir_.path()); }
-  ~ExtractSettingsFile() override { override_settings_directory(std::nullopt); }
-  fixtures::TempDir dir_;
-};
-
-TEST_F(ExtractSettingsFile, TheResetRestoresTheDefaultsWithTheOutputDefaultsOfTheSettingsFile) {
-  OutputSettings output;
-  output.default_prefix = "Part_";
-  output.output_directory = OutputDirectoryMode::Manual;
-  output.overwrite = true;
-  output.discard_bookmarks = true;
-  output.compression = pdf_core::Compression::Neutral;
-  output.pdf_version = pdf_core::PdfVersion::V1_4;
-  ASSERT_EQ(save_output_settings(output), SaveOutcome::Saved);
-
-  ExtractPanel panel = ready({file_row("a.pdf")});
-  panel.pages = "1-2";
-  panel.separate_files = true;
-  panel.prefix = "typed_";
-  panel.show_extract_settings = false;
-  store_password(panel.passwords, "/pdfs/a.pdf", "pw");
-  EXPECT_TRUE(extract_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
-  EXPECT_TRUE(panel.list.rows.empty());
-  EXPECT_TRUE(panel.passwords.empty());
-  EXPECT_EQ(panel.list.columns, extract_columns().list.columns);
-  EXPECT_EQ(panel.pages, "");
-  EXPECT_FALSE(panel.separate_files);
-  EXPECT_EQ(panel.output_dir, "");
-  EXPECT_TRUE(panel.show_extract_settings);
-  EXPECT_EQ(panel.prefix, "Part_");
-  EXPECT_EQ(panel.output_dir_mode, OutputDirectoryMode::Manual);
-  EXPECT_TRUE(panel.overwrite);
-  EXPECT_TRUE(panel.discard_bookmarks);
-  EXPECT_EQ(panel.compression, pdf_core::Compression::Neutral);
-  EXPECT_EQ(panel.pdf_version, pdf_core::PdfVersion::V1_4);
-}
-
 // The reset empties the table, but the run still going names the files it was started on.
-TEST_F(ExtractSettingsFile, ARunThatGoesOnThroughAResetStillEndsWithItsOwnCount) {
+TEST(ExtractReset, ARunThatGoesOnThroughAResetStillEndsWithItsOwnCount) {
   ExtractPanel panel = ready({file_row("a.pdf"), file_row("b.pdf")});
   ASSERT_FALSE(extract_update(panel, pm::Run{}).is_none());
   EXPECT_TRUE(extract_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
@@ -362,13 +261,13 @@ TEST_F(ExtractSettingsFile, ARunThatGoesOnThroughAResetStillEndsWithItsOwnCount)
 
 // The shell's binding: what its keys and drops send on this page.
 TEST(ExtractTool, TheShellsMessagesAndReadings) {
-  EXPECT_EQ(ExtractTool::add_files(), ExtractMessage{ft::AddFiles{}});
-  EXPECT_EQ(ExtractTool::run_message(), ExtractMessage{pm::Run{}});
-  EXPECT_EQ(ExtractTool::cancel_message(), ExtractMessage{pm::Cancel{}});
-  EXPECT_EQ(ExtractTool::remove_selected(), ExtractMessage{ft::Table{lm::RemoveSelected{}}});
-  EXPECT_EQ(ExtractTool::file_dropped("/a.pdf"), ExtractMessage{ft::FileDropped{"/a.pdf"}});
-  ExtractPanel panel = ExtractTool::defaults();
-  EXPECT_FALSE(ExtractTool::row_selected(panel));
+  EXPECT_EQ(ToolPanel<Tab::Extract>::add_files(), ExtractMessage{ft::AddFiles{}});
+  EXPECT_EQ(ToolPanel<Tab::Extract>::run_message(), ExtractMessage{pm::Run{}});
+  EXPECT_EQ(ToolPanel<Tab::Extract>::cancel_message(), ExtractMessage{pm::Cancel{}});
+  EXPECT_EQ(ToolPanel<Tab::Extract>::remove_selected(), ExtractMessage{ft::Table{lm::RemoveSelected{}}});
+  EXPECT_EQ(ToolPanel<Tab::Extract>::file_dropped("/a.pdf"), ExtractMessage{ft::FileDropped{"/a.pdf"}});
+  ExtractPanel panel = ToolPanel<Tab::Extract>::defaults();
+  EXPECT_FALSE(ToolPanel<Tab::Extract>::row_selected(panel));
   EXPECT_EQ(panel.list.columns.size(), 6u);
 }
 

@@ -35,24 +35,6 @@ ExtractPanel three_rows() {
 
 class ExtractPage : public testing::ToolPageTest<ExtractPanel, ExtractMessage, extract_view> {};
 
-TEST_F(ExtractPage, RunAnswersWithAFolderNoRunningOperationAndNoLoadAndCancelAlways) {
-  expect_run_button_answers({
-      {"ready", three_rows(), "/tmp/out", false, false, false, "Run", {pm::Run{}}},
-      {"an empty table: Run tells what is missing",
-       extract_columns(),
-       "/tmp/out",
-       false,
-       false,
-       false,
-       "Run",
-       {pm::Run{}}},
-      {"a folder of blanks", three_rows(), "  ", false, false, false, "Run", {}},
-      {"files still loading", three_rows(), "/tmp/out", true, false, false, "Run", {}},
-      {"a cancelled run's operation still going", three_rows(), "/tmp/out", false, true, false, "Run", {}},
-      {"running", three_rows(), "", false, true, true, "Cancel", {pm::Cancel{}}},
-  });
-}
-
 TEST_F(ExtractPage, TheControlsOfTheSectionsAndTheirToggles) {
   ExtractPanel panel = three_rows();
   EXPECT_EQ(click_text(panel, tr("extract.separate_files")), Sent{em::SeparateFilesToggled{true}});
@@ -125,7 +107,7 @@ std::vector<Scene> scenes() {
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   ExtractPanel done = rows;
-  done.run_file_count = 3;
+  done.latest_run.files = 3;
   done.run.progress_value = 1;
   all.push_back({"done", done, true});
   ExtractPanel failed = rows;

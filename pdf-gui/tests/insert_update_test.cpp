@@ -12,6 +12,7 @@
 
 #include "fixtures.hpp"
 #include "main/translations.hpp"
+#include "panels/panel_view.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"
 #include "support/run_harness.hpp"
@@ -173,18 +174,10 @@ TEST(InsertUpdate, RunChecksInTheirOrder) {
     EXPECT_EQ(task.is_none(), c.refusal.has_value());
     EXPECT_EQ(panel.run.running, !c.refusal);
     EXPECT_EQ(panel.run.status_is_error, c.refusal.has_value());
-    if (c.refusal) EXPECT_EQ(panel.run.status_text, tr(*c.refusal));
+    if (c.refusal) {
+      EXPECT_EQ(panel.run.status_text, tr(*c.refusal));
+    }
   }
-}
-
-TEST(InsertUpdate, RunIsIgnoredWhileTheLastOperationGoesOn) {
-  InsertPanel panel = insert_defaults();
-  start_run(panel.run);
-  cancel_run(panel.run);
-  EXPECT_TRUE(insert_update(panel, pm::Run{}).is_none());
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel.run.status_is_error);
-  EXPECT_FALSE(insert_can_run(panel));
 }
 
 TEST(InsertUpdate, TheRunHandsTheTrimmedTextsToTheCore) {
@@ -212,39 +205,6 @@ TEST(InsertUpdate, TheRunHandsTheTrimmedTextsToTheCore) {
   EXPECT_FALSE(options.progress);
   cancel_run(panel.run);
   EXPECT_TRUE(options.cancel.is_set());
-}
-
-TEST(InsertUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
-  struct Case {
-    std::string name;
-    Language language;
-    pdf_core::Outcome<InsertSummary> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<Case> cases = {
-      {"done", Language::English, InsertSummary{.count = 2, .pages = 16, .points = 5},
-       "Done — inserted 2 pages at 5 points, output is 16 pages", false, 1},
-      {"done in Spanish", Language::Spanish, InsertSummary{.count = 1, .pages = 3, .points = 0},
-       "Listo — se insertaron 1 páginas en 0 puntos; el resultado tiene 3 páginas", false, 1},
-      {"the core's error", Language::English, std::string("no insert pages resolved from insert_pages"),
-       "no insert pages resolved from insert_pages", true, 0},
-      {"the core's cancellation", Language::English, std::string("Operation cancelled."), "Operation cancelled.",
-       false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    InsertPanel panel = insert_defaults();
-    start_run(panel.run);
-    EXPECT_TRUE(insert_update(panel, pm::Finished<InsertSummary>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
 }
 
 TEST(InsertUpdate, OptionMessagesAndTheResetDuringARun) {

@@ -182,7 +182,9 @@ TEST_P(InsertPictures, AtTheSmallestWindow) {
     screen.picture(std::string("insert_smallest_") + (bottom ? "bottom" : "top") + suffix());
     const DrawLog log = testing::record(screen);
     for (const testing::DrawnText& text : log.texts)  // field texts scroll inside their fields
-      if (std::isfinite(text.bounds.width)) EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
+      if (std::isfinite(text.bounds.width)) {
+        EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
+      }
   }
 }
 
@@ -197,15 +199,6 @@ class InsertControls : public ::testing::Test {
   }
   Screen screen_{testing::page_area};
 };
-
-TEST_F(InsertControls, RunNeedsADestinationWhateverTheOtherFieldsHold) {
-  InsertPanel panel = scene("loaded");
-  panel.destination = "  ";
-  EXPECT_TRUE(click(panel, tr("common.run")).empty());
-  panel.destination = "/tmp/out.pdf";
-  panel.base.path.clear();
-  EXPECT_EQ(click(panel, tr("common.run")), std::vector<InsertMessage>{pm::Run{}});
-}
 
 TEST_F(InsertControls, TheLockedPadlockOfEachFileNamesItsFile) {
   InsertPanel panel = scene("loaded");

@@ -104,54 +104,6 @@ TEST(MergeUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   }
 }
 
-TEST(MergeUpdate, RunChecksThePasswordsFirstThenTheDestination) {
-  struct Case {
-    std::string name;
-    LockState lock;
-    bool password_stored;
-    std::string destination;
-    bool busy;
-    std::optional<std::string> status;  // the refusal, or none when a run starts
-  };
-  const std::vector<Case> cases = {
-      {"a locked row and a blank destination", LockState::Locked, false, "", false, "common.enter_passwords"},
-      {"a destination of blanks only", LockState::Unencrypted, false, " \t\u3000", false, "merge.select_destination"},
-      {"a locked row whose password is stored", LockState::Locked, true, "/tmp/out.pdf", false, std::nullopt},
-      {"an unlocked row", LockState::Unlocked, false, "  /tmp/out.pdf  ", false, std::nullopt},
-      {"the last run's operation still going", LockState::Locked, false, "", true, "before"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MergePanel panel = with_rows({file_row("a.pdf", 1000, 4, 0, c.lock)});
-    if (c.password_stored) store_password(panel.passwords, panel.list.rows[0].path, "pw");
-    panel.destination = c.destination;
-    if (c.busy) {
-      start_run(panel.run);
-      cancel_run(panel.run);
-      panel.run.status_text = "before";
-    }
-    const pdf_core::RunFlag flag_before = panel.run.run_flag;
-    toolkit::Task<MergeMessage> task = merge_update(panel, pm::Run{});
-    if (!c.status) {
-      EXPECT_FALSE(task.is_none());
-      EXPECT_TRUE(panel.run.running);
-      EXPECT_TRUE(operation_busy(panel.run));
-      EXPECT_FALSE(panel.run.status_text);
-      EXPECT_FALSE(panel.run.status_is_error);
-      continue;
-    }
-    EXPECT_TRUE(task.is_none());
-    EXPECT_FALSE(panel.run.running);
-    if (c.busy) {
-      EXPECT_EQ(panel.run.status_text, "before") << "ignored: not even the status changes";
-      EXPECT_FALSE(panel.run.status_is_error);
-    } else {
-      EXPECT_EQ(panel.run.status_text, tr(*c.status));
-      EXPECT_TRUE(panel.run.status_is_error);
-    }
-  }
-}
-
 TEST(MergeUpdate, TheRunHandsTheRowsInTableOrderAndTheTrimmedDestinationToTheCore) {
   MergePanel panel = with_rows({file_row("b.pdf"), file_row("a.pdf", 10, 5, 0, LockState::Locked)});
   panel.list.rows[0].page_ranges = "2-3";
@@ -181,46 +133,6 @@ TEST(MergeUpdate, TheRunHandsTheRowsInTableOrderAndTheTrimmedDestinationToTheCor
   EXPECT_TRUE(options.cancel.is_set()) << "the record holds the run's own token";
 }
 
-TEST(MergeUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
-  struct Case {
-    std::string name;
-    Language language;
-    std::string destination;
-    pdf_core::Outcome<std::uint32_t> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<Case> cases = {
-      {"done", Language::English, "/tmp/out/merged.pdf", 12u,
-       "Done — 3 files merged into 12 pages (output: merged.pdf)", false, 1},
-      {"done in Spanish", Language::Spanish, "/tmp/out/merged.pdf", 12u,
-       "Listo — 3 archivos combinados en 12 páginas (salida: merged.pdf)", false, 1},
-      {"a destination typed with blanks", Language::English, "  /tmp/out/merged.pdf\n", 7u,
-       "Done — 3 files merged into 7 pages (output: merged.pdf)", false, 1},
-      {"the core's error", Language::English, "/tmp/m.pdf", std::string("output file already exists: /tmp/m.pdf"),
-       "output file already exists: /tmp/m.pdf", true, 0},
-      {"the core's cancellation", Language::Spanish, "/tmp/m.pdf", std::string("Operation cancelled."),
-       "Operación cancelada.", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    MergePanel panel = with_rows({file_row("a.pdf"), file_row("b.pdf"), file_row("c.pdf")});
-    panel.destination = c.destination;
-    start_run(panel.run);
-    EXPECT_TRUE(
-        merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Merging…"}}}).is_none());
-    EXPECT_EQ(panel.run.status_text, "Merging…");
-    EXPECT_TRUE(merge_update(panel, pm::Finished<std::uint32_t>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
-}
-
 TEST(MergeUpdate, TheDoneLineNamesTheDestinationsRealEntry) {
   struct Case {
     const char* typed;
@@ -240,27 +152,6 @@ TEST(MergeUpdate, TheDoneLineNamesTheDestinationsRealEntry) {
   // A relative path is named from the folder it is typed against.
   EXPECT_EQ(destination_name("merged.pdf"), "merged.pdf");
   EXPECT_EQ(destination_name(".."), fs::current_path().parent_path().filename().string());
-}
-
-TEST(MergeUpdate, CancelShowsTheCancelledLineAtOnceAndKeepsRunRefusedUntilTheOperationEnds) {
-  MergePanel panel = with_rows({});
-  panel.destination = "/tmp/out.pdf";
-  start_run(panel.run);
-  panel.run.progress_value = 0.5f;
-  EXPECT_TRUE(merge_update(panel, pm::Cancel{}).is_none());
-  EXPECT_FALSE(panel.run.running);
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel.run.status_is_error);
-  EXPECT_EQ(panel.run.progress_value, 0);
-  EXPECT_TRUE(panel.run.cancel.is_set());
-  EXPECT_TRUE(merge_update(panel, pm::Run{}).is_none());
-  // The cancelled run's late messages change nothing.
-  EXPECT_TRUE(
-      merge_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Writing merged PDF…"}}})
-          .is_none());
-  EXPECT_TRUE(merge_update(panel, pm::Finished<std::uint32_t>{5u}).is_none());
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_EQ(panel.run.progress_value, 0);
 }
 
 constexpr const char* password = "merge me";
@@ -303,15 +194,6 @@ TEST_F(MergeRuns, ThreeFilesOneOfThemUnlockedByItsPasswordAreMergedIntoTheDestin
   const fixtures::CheckResult check = fixtures::qpdf_check(output);
   EXPECT_TRUE(check.ok) << check.output;
   EXPECT_EQ(dir_.file_names(), (std::vector<std::string>{"first.pdf", "last.pdf", "locked.pdf", "merged.pdf"}));
-}
-
-TEST_F(MergeRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) {
-  expect_empty_table_error("no input files to merge");
-  EXPECT_EQ(panel().run.progress_value, 0);
-}
-
-TEST_F(MergeRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) {
-  expect_cancel_on_its_way("merge");
 }
 
 }  // namespace

@@ -91,35 +91,6 @@ TEST_F(MergePage, RemoveAndTheMovesAnswerOnlyWhileTheirRowsExist) {
   }
 }
 
-TEST_F(MergePage, RunAnswersWithADestinationNoRunningOperationAndNoLoadAndCancelAlways) {
-  struct Case {
-    std::string name;
-    std::string destination;
-    bool loading = false;
-    bool busy = false;
-    bool running = false;
-    std::string label = "Run";
-    std::vector<MergeMessage> sent;
-  };
-  const std::vector<Case> cases = {
-      {"ready", "/tmp/out.pdf", false, false, false, "Run", {pm::Run{}}},
-      {"ready with an empty table", "/tmp/out.pdf", false, false, false, "Run", {pm::Run{}}},
-      {"a blank destination", "  ", false, false, false, "Run", {}},
-      {"files still loading", "/tmp/out.pdf", true, false, false, "Run", {}},
-      {"a cancelled run's operation still going", "/tmp/out.pdf", false, true, false, "Run", {}},
-      {"running", "", false, true, true, "Cancel", {pm::Cancel{}}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    MergePanel panel = c.name == "ready with an empty table" ? merge_columns() : three_rows();
-    panel.destination = c.destination;
-    panel.loading = c.loading;
-    if (c.busy) start_run(panel.run);
-    panel.run.running = c.running;
-    EXPECT_EQ(click_text(panel, c.label), c.sent);
-  }
-}
-
 TEST_F(MergePage, CollapsedSectionsKeepTheirHeadersAlone) {
   MergePanel panel = three_rows();
   DrawLog log = show(panel);

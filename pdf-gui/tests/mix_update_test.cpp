@@ -198,46 +198,6 @@ TEST(MixUpdate, TheRunHandsTheRowsWithTheirPacesAndDirectionsAndTheTrimmedDestin
   EXPECT_TRUE(options.cancel.is_set()) << "the record holds the run's own token";
 }
 
-TEST(MixUpdate, TheOutcomeBecomesTheDoneLineTheErrorOrTheCancelledLine) {
-  struct Case {
-    std::string name;
-    Language language;
-    std::string destination;
-    pdf_core::Outcome<std::uint32_t> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<Case> cases = {
-      {"done", Language::English, "/tmp/out/mixed.pdf", 10u, "Done — 10 pages interleaved into mixed.pdf", false, 1},
-      {"done in Spanish", Language::Spanish, "/tmp/out/mixed.pdf", 10u,
-       "Listo — 10 páginas intercaladas en mixed.pdf", false, 1},
-      {"a destination typed with blanks", Language::English, " /tmp/out/mixed.pdf\n", 3u,
-       "Done — 3 pages interleaved into mixed.pdf", false, 1},
-      {"the core's error", Language::English, "/tmp/m.pdf", std::string("no input files to mix"),
-       "no input files to mix", true, 0},
-      {"the core's cancellation", Language::Spanish, "/tmp/m.pdf", std::string("Operation cancelled."),
-       "Operación cancelada.", false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    MixPanel panel = with_rows({mix_row("a.pdf")});
-    panel.destination = c.destination;
-    ASSERT_FALSE(mix_update(panel, pm::Run{}).is_none());
-    EXPECT_TRUE(
-        mix_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Mixing…"}}}).is_none());
-    EXPECT_EQ(panel.run.status_text, "Mixing…");
-    EXPECT_TRUE(panel.run.running);
-    EXPECT_TRUE(mix_update(panel, pm::Finished<std::uint32_t>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
-}
-
 // The done line names the file the run wrote, not what the field holds when the run ends.
 TEST(MixUpdate, TheDoneLineNamesTheRunsDestinationAfterTheFieldWasEditedOrTheSettingsCleared) {
   MixPanel panel = with_rows({mix_row("a.pdf")});
@@ -247,8 +207,6 @@ TEST(MixUpdate, TheDoneLineNamesTheRunsDestinationAfterTheFieldWasEditedOrTheSet
   EXPECT_TRUE(mix_update(panel, pm::Finished<std::uint32_t>{4u}).is_none());
   EXPECT_EQ(panel.run.status_text, "Done — 4 pages interleaved into first.pdf");
 
-  fixtures::TempDir dir;
-  override_settings_directory(dir.path());
   panel.run.run_flag = {};  // the first run's operation has ended
   panel.destination = "/tmp/out/third.pdf";
   ASSERT_FALSE(mix_update(panel, pm::Run{}).is_none());
@@ -258,66 +216,7 @@ TEST(MixUpdate, TheDoneLineNamesTheRunsDestinationAfterTheFieldWasEditedOrTheSet
   EXPECT_TRUE(panel.run.running) << "the run still going keeps its running state";
   EXPECT_TRUE(mix_update(panel, pm::Finished<std::uint32_t>{2u}).is_none());
   EXPECT_EQ(panel.run.status_text, "Done — 2 pages interleaved into third.pdf");
-  override_settings_directory(std::nullopt);
   cancel_run(panel.run);
-}
-
-TEST(MixUpdate, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMessagesChangeNothing) {
-  MixPanel panel = with_rows({mix_row("a.pdf")});
-  panel.destination = "/tmp/out.pdf";
-  ASSERT_FALSE(mix_update(panel, pm::Run{}).is_none());
-  panel.run.progress_value = 0.5f;
-  EXPECT_TRUE(mix_update(panel, pm::Cancel{}).is_none());
-  EXPECT_FALSE(panel.run.running);
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_FALSE(panel.run.status_is_error);
-  EXPECT_EQ(panel.run.progress_value, 0);
-  EXPECT_TRUE(mix_update(panel, pm::Run{}).is_none()) << "refused while the operation has not ended";
-  for (const MixMessage& late : {MixMessage{pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Pages{3, 4}}}},
-                                 MixMessage{pm::Finished<std::uint32_t>{5u}},
-                                 MixMessage{pm::Finished<std::uint32_t>{std::string("broken")}}}) {
-    EXPECT_TRUE(mix_update(panel, late).is_none());
-    EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-    EXPECT_FALSE(panel.run.status_is_error);
-    EXPECT_EQ(panel.run.progress_value, 0);
-  }
-}
-
-TEST(MixUpdate, TheResetTakesTheOutputDefaultsFromTheSettingsFileAndEverythingElseFromTheDefaults) {
-  fixtures::TempDir dir;
-  override_settings_directory(dir.path());
-  OutputSettings output;
-  output.compression = pdf_core::Compression::Neutral;
-  output.pdf_version = pdf_core::PdfVersion::V1_4;
-  output.overwrite = true;
-  output.default_prefix = "other_";
-  ASSERT_EQ(save_output_settings(output), SaveOutcome::Saved);
-
-  MixPanel panel = with_rows({mix_row("a.pdf", 3, LockState::Locked)});
-  store_password(panel.passwords, panel.list.rows[0].file.path, "pw");
-  panel.destination = "/tmp/x.pdf";
-  panel.show_destination = false;
-  panel.show_advanced = true;
-  panel.run.status_text = "old";
-  EXPECT_TRUE(mix_update(panel, ft::ClearSettingsConfirmed{false}).is_none());
-  EXPECT_EQ(panel.list.rows.size(), 1u);
-  EXPECT_TRUE(mix_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
-  override_settings_directory(std::nullopt);
-
-  MixPanel expected = mix_columns();
-  expected.compression = pdf_core::Compression::Neutral;
-  expected.pdf_version = pdf_core::PdfVersion::V1_4;
-  expected.overwrite = true;
-  EXPECT_TRUE(panel.list.rows.empty());
-  EXPECT_TRUE(panel.passwords.empty());
-  EXPECT_EQ(panel.list.columns, expected.list.columns);
-  EXPECT_EQ(panel.destination, "");
-  EXPECT_TRUE(panel.show_destination);
-  EXPECT_FALSE(panel.show_advanced);
-  EXPECT_FALSE(panel.run.status_text);
-  EXPECT_EQ(panel.compression, expected.compression);
-  EXPECT_EQ(panel.pdf_version, expected.pdf_version);
-  EXPECT_TRUE(panel.overwrite);
 }
 
 constexpr const char* password = "mix me";
@@ -385,10 +284,6 @@ TEST_F(MixRuns, AnExistingDestinationIsKeptAndTheCoresErrorIsShown) {
   EXPECT_EQ(panel().run.progress_value, 0);
   EXPECT_EQ(fixtures::read_file(output), "keep me");
 }
-
-TEST_F(MixRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) { expect_empty_table_error("no input files to mix"); }
-
-TEST_F(MixRuns, ARunCancelledOnItsWayEndsCancelledAndNothingLaterOverwritesIt) { expect_cancel_on_its_way("mix"); }
 
 }  // namespace
 }  // namespace vintrelsheaf

@@ -181,7 +181,7 @@ std::vector<Scene> scenes() {
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   MixPanel done = rows;
-  done.run_destination = done.destination;
+  done.latest_run.output = done.destination;
   done.run.progress_value = 1;
   all.push_back({"done", done, true});
   MixPanel failed = rows;

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/settings.hpp"
+#include "app/tool_panels.hpp"
 #include "fixtures.hpp"
 #include "main/translations.hpp"
 #include "optimize_fixtures.hpp"
-#include "panels/optimize/optimize_tool.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"
 #include "support/run_harness.hpp"
@@ -145,20 +145,20 @@ TEST(OptimizeUpdate, RunChecksPasswordsFilesFolderAndThenOutputsThatWouldCollide
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OptimizePanel panel = with_rows(c.rows, c.output_dir);
-    panel.file_outcomes = {{1, std::nullopt, 1, "old"}};
+    panel.latest_run.outcomes = {{1, std::nullopt, 1, "old"}};
     toolkit::Task<OptimizeMessage> task = optimize_update(panel, pm::Run{});
     if (!c.refusal) {
       EXPECT_FALSE(task.is_none());
       EXPECT_TRUE(panel.run.running);
-      EXPECT_TRUE(panel.file_outcomes.empty()) << "a run starts without the last run's results";
-      EXPECT_EQ(panel.job_files.size(), c.rows.size());
+      EXPECT_TRUE(panel.latest_run.outcomes.empty()) << "a run starts without the last run's results";
+      EXPECT_EQ(panel.latest_run.jobs.size(), c.rows.size());
       continue;
     }
     EXPECT_TRUE(task.is_none());
     EXPECT_FALSE(panel.run.running);
     EXPECT_EQ(panel.run.status_text, c.refusal);
     EXPECT_TRUE(panel.run.status_is_error);
-    EXPECT_EQ(panel.file_outcomes.size(), 1u);
+    EXPECT_EQ(panel.latest_run.outcomes.size(), 1u);
   }
 
   OptimizePanel busy = with_rows({row("a.pdf")});
@@ -286,7 +286,10 @@ class OptimizeResults : public ::testing::Test {
     EXPECT_FALSE(send(pm::Run{}).is_none());
   }
   toolkit::Task<OptimizeMessage> send(OptimizeMessage message) { return optimize_update(panel_, std::move(message)); }
-  void event(ProgressEvent e) { EXPECT_TRUE(send(om::WorkerEvent{std::move(e)}).is_none()); }
+  // The event as the run's stream hands it over, a done file's output size read from the disk.
+  void event(ProgressEvent e) {
+    EXPECT_TRUE(send(worker_event_message(std::move(e), panel_.latest_run.jobs)).is_none());
+  }
   std::optional<std::uint64_t> size_of(const std::string& name) const {
     for (const OptimizeRow& r : panel_.list.rows)
       if (r.info.name == name) return r.optimized_size;
@@ -313,7 +316,7 @@ TEST_F(OptimizeResults, AReSortDuringTheRunLeavesEverySizeOnItsOwnFile) {
   event(ev::Finished{});
   EXPECT_EQ(panel_.run.status_text, "Done — 3 files optimized, 0.0 MB → 0.0 MB (90% smaller)");
   EXPECT_EQ(panel_.run.progress_value, 1);
-  EXPECT_TRUE(panel_.job_files.empty());
+  EXPECT_TRUE(panel_.latest_run.jobs.empty());
 }
 
 TEST_F(OptimizeResults, RemovedRowsAndAnEditedFolderDoNotMisplaceResults) {
@@ -326,9 +329,9 @@ TEST_F(OptimizeResults, RemovedRowsAndAnEditedFolderDoNotMisplaceResults) {
   EXPECT_EQ(row_names(panel_), (std::vector<std::string>{"b.pdf", "c.pdf"}));
   EXPECT_EQ(size_of("c.pdf"), 300u) << "read where the run wrote it";
   EXPECT_EQ(size_of("b.pdf"), std::nullopt);
-  EXPECT_EQ(panel_.file_outcomes, (std::vector<OptimizeFileOutcome>{{300, std::nullopt, 3000, "c.pdf"},
-                                                                    {100, std::nullopt, 1000, "a.pdf"},
-                                                                    {std::nullopt, "b failed", 2000, "b.pdf"}}))
+  EXPECT_EQ(panel_.latest_run.outcomes, (std::vector<OptimizeFileOutcome>{{300, std::nullopt, 3000, "c.pdf"},
+                                                                          {100, std::nullopt, 1000, "a.pdf"},
+                                                                          {std::nullopt, "b failed", 2000, "b.pdf"}}))
       << "a removed row's result still counts with its own sizes";
   event(ev::Finished{});
   EXPECT_EQ(panel_.run.status_text,
@@ -339,9 +342,9 @@ TEST_F(OptimizeResults, RemovedRowsAndAnEditedFolderDoNotMisplaceResults) {
 TEST_F(OptimizeResults, EventsOfJobsTheRunDoesNotKnow) {
   event(ev::FileDone{"x.pdf", 9});
   event(ev::FileFailed{"x.pdf", "no such row", 9});
-  EXPECT_TRUE(panel_.file_outcomes.empty()) << "no job and no row of that name";
+  EXPECT_TRUE(panel_.latest_run.outcomes.empty()) << "no job and no row of that name";
   event(ev::FileFailed{"b.pdf", "matched by name", 7});
-  EXPECT_EQ(panel_.file_outcomes,
+  EXPECT_EQ(panel_.latest_run.outcomes,
             (std::vector<OptimizeFileOutcome>{{std::nullopt, "matched by name", 2000, "b.pdf"}}));
   event(ev::FileDone{"a.pdf", 0});  // taken as the first job
   EXPECT_EQ(size_of("a.pdf"), 100u);
@@ -357,20 +360,17 @@ TEST_F(OptimizeResults, NothingACancelledRunStillSendsChangesThePage) {
   event(ev::FileFailed{"c.pdf", "late", 3});
   event(ev::Finished{});
   EXPECT_EQ(panel_.list, after_cancel.list);
-  EXPECT_EQ(panel_.file_outcomes, after_cancel.file_outcomes);
+  EXPECT_EQ(panel_.latest_run.outcomes, after_cancel.latest_run.outcomes);
   EXPECT_EQ(panel_.run.status_text, tr("progress.cancelled"));
   EXPECT_FALSE(panel_.run.status_is_error);
   EXPECT_EQ(panel_.run.progress_value, 0);
 }
 
 TEST_F(OptimizeResults, ARunThatGoesOnThroughAResetStillEndsWithItsOwnResults) {
-  fixtures::TempDir settings;
-  override_settings_directory(settings.path());
   event(ev::FileDone{"a.pdf", 1});
   panel_.remove_forms = false;
   panel_.image_quality = ImageQuality::Maximum;
   send(ft::ClearSettingsConfirmed{true});
-  override_settings_directory(std::nullopt);
   EXPECT_TRUE(panel_.list.rows.empty());
   EXPECT_EQ(panel_.output_dir, "");
   EXPECT_TRUE(panel_.remove_forms);
@@ -428,14 +428,14 @@ TEST(OptimizeUpdate, TheSectionsAndTheFolder) {
 }
 
 TEST(OptimizeTool, TheShellsMessagesAndTheOutputDefaults) {
-  EXPECT_EQ(OptimizeTool::add_files(), OptimizeMessage{ft::AddFiles{}});
-  EXPECT_EQ(OptimizeTool::remove_selected(), OptimizeMessage{ft::Table{lm::RemoveSelected{}}});
-  OptimizePanel panel = OptimizeTool::defaults();
+  EXPECT_EQ(ToolPanel<Tab::Optimize>::add_files(), OptimizeMessage{ft::AddFiles{}});
+  EXPECT_EQ(ToolPanel<Tab::Optimize>::remove_selected(), OptimizeMessage{ft::Table{lm::RemoveSelected{}}});
+  OptimizePanel panel = ToolPanel<Tab::Optimize>::defaults();
   OutputSettings output;
   output.output_directory = OutputDirectoryMode::Manual;
   output.overwrite = true;
   output.default_prefix = "unused_";
-  OptimizeTool::apply_output_defaults(panel, output);
+  ToolPanel<Tab::Optimize>::apply_output_defaults(panel, output);
   EXPECT_EQ(panel.output_dir_mode, OutputDirectoryMode::Manual);
   EXPECT_TRUE(panel.overwrite);
   EXPECT_EQ(panel.list.columns.size(), 8u);
@@ -519,7 +519,7 @@ TEST_F(OptimizeRuns, AFileThatCannotBeOptimizedIsListedAndTheOthersStillAre) {
 
   EXPECT_EQ(panel().run.status_text,
             "Completed with errors — 1 of 2 files optimized successfully. See details below.");
-  ASSERT_EQ(panel().file_outcomes.size(), 2u);
+  ASSERT_EQ(panel().latest_run.outcomes.size(), 2u);
   EXPECT_EQ(out_.file_names(), (Texts{"good_optimized.pdf"}));
   EXPECT_TRUE(fixtures::qpdf_check(out_ / "good_optimized.pdf").ok);
 }

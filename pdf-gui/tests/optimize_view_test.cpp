@@ -41,17 +41,6 @@ OptimizePanel three_rows() {
 
 class OptimizePage : public testing::ToolPageTest<OptimizePanel, OptimizeMessage, optimize_view> {};
 
-TEST_F(OptimizePage, RunAnswersWithRowsAFolderNoRunningOperationAndNoLoadAndCancelAlways) {
-  expect_run_button_answers({
-      {"ready", three_rows(), "/tmp/out", false, false, false, "Run", {pm::Run{}}},
-      {"an empty table, even with a folder", optimize_defaults(), "/tmp/out", false, false, false, "Run", {}},
-      {"a folder of blanks", three_rows(), " ", false, false, false, "Run", {}},
-      {"files still loading", three_rows(), "/tmp/out", true, false, false, "Run", {}},
-      {"the last run's operation still going", three_rows(), "/tmp/out", false, true, false, "Run", {}},
-      {"running", three_rows(), "/tmp/out", false, true, true, "Cancel", {pm::Cancel{}}},
-  });
-}
-
 TEST_F(OptimizePage, EverySwitchSendsItsToggleAndTheToolbarStaysUsableDuringARun) {
   struct Case {
     const char* key;
@@ -123,10 +112,11 @@ TEST_F(OptimizePage, TheTableShowsSizesAndReductionsAndTheTotalLine) {
 
 TEST_F(OptimizePage, TheFailedFilesAreListedUnderASummaryThatSpeaksOfThem) {
   OptimizePanel panel = three_rows();
-  panel.file_outcomes = {{mib, std::nullopt, 2 * mib, "annual-report-2023.pdf"},
-                         {std::nullopt, "Failed to load contract.pdf: invalid password", 52'000, "contract.pdf"}};
+  panel.latest_run.outcomes = {
+      {mib, std::nullopt, 2 * mib, "annual-report-2023.pdf"},
+      {std::nullopt, "Failed to load contract.pdf: invalid password", 52'000, "contract.pdf"}};
   const std::string failure = "contract.pdf: Failed to load contract.pdf: invalid password";
-  panel.run.status_text = optimize_summary(panel.file_outcomes).text;
+  panel.run.status_text = optimize_summary(panel.latest_run.outcomes).text;
   EXPECT_TRUE(show(panel).text(failure));
   panel.run.running = true;
   EXPECT_FALSE(show(panel).text(failure)) << "not while a run goes on";
@@ -134,7 +124,7 @@ TEST_F(OptimizePage, TheFailedFilesAreListedUnderASummaryThatSpeaksOfThem) {
   panel.run.cancel.cancel();
   EXPECT_FALSE(show(panel).text(failure)) << "not after a cancel";
   OptimizePanel one = three_rows();
-  one.file_outcomes = {panel.file_outcomes[1]};
+  one.latest_run.outcomes = {panel.latest_run.outcomes[1]};
   EXPECT_FALSE(show(one).text(failure)) << "the summary itself names the only failure";
 }
 
@@ -164,15 +154,15 @@ std::vector<Scene> scenes() {
   done.list.rows[0].optimized_size = 11 * mib;
   done.list.rows[1].optimized_size = 50'000;
   done.list.rows[2].optimized_size = 3 * mib;
-  done.file_outcomes = {{11 * mib, std::nullopt, 24 * mib + 300'000, "annual-report-2023.pdf"},
-                        {50'000, std::nullopt, 52'000, "contract.pdf"},
-                        {3 * mib, std::nullopt, 9 * mib, "scanned-invoices.pdf"}};
+  done.latest_run.outcomes = {{11 * mib, std::nullopt, 24 * mib + 300'000, "annual-report-2023.pdf"},
+                              {50'000, std::nullopt, 52'000, "contract.pdf"},
+                              {3 * mib, std::nullopt, 9 * mib, "scanned-invoices.pdf"}};
   done.run.progress_value = 1;
   all.push_back({"done", done});
   all.push_back({"done_bottom", done, true});
   OptimizePanel failed = rows;
   failed.list.rows[0].optimized_size = 11 * mib;
-  failed.file_outcomes = {
+  failed.latest_run.outcomes = {
       {11 * mib, std::nullopt, 24 * mib + 300'000, "annual-report-2023.pdf"},
       {std::nullopt, "output file already exists: /home/ana/Documents/contract_optimized.pdf", 52'000,
        "contract.pdf"},
@@ -181,8 +171,8 @@ std::vector<Scene> scenes() {
   all.push_back({"partial", failed, true});
   OptimizePanel none = failed;
   none.list.rows[0].optimized_size.reset();
-  none.file_outcomes[0] = {std::nullopt, "Operation on annual-report-2023.pdf failed: out of memory",
-                           24 * mib + 300'000, "annual-report-2023.pdf"};
+  none.latest_run.outcomes[0] = {std::nullopt, "Operation on annual-report-2023.pdf failed: out of memory",
+                                 24 * mib + 300'000, "annual-report-2023.pdf"};
   all.push_back({"error", none, true});
   return all;
 }
@@ -194,8 +184,8 @@ TEST_P(OptimizePictures, EveryStateOfThePage) {
     SCOPED_TRACE(scene.name);
     OptimizePanel panel = std::move(scene.panel);
     panel.list.columns = optimize_defaults().list.columns;
-    if (!panel.file_outcomes.empty()) {
-      const OptimizeOutcomeLine line = optimize_summary(panel.file_outcomes);
+    if (!panel.latest_run.outcomes.empty()) {
+      const OptimizeOutcomeLine line = optimize_summary(panel.latest_run.outcomes);
       panel.run.status_text = line.text;
       panel.run.status_is_error = line.is_error;
     }

@@ -167,53 +167,6 @@ TEST(RotateUpdate, TheRunHandsEachRowWithItsPageRangesTheTrimmedFolderAndThePref
   EXPECT_TRUE(options.cancel.is_set()) << "the record holds the run's own token";
 }
 
-TEST(RotateUpdate, TheBatchSummaryCountsTheFilesTheRunWasGivenAndNamesTheFirstFailureInInputOrder) {
-  struct Case {
-    std::string name;
-    Language language;
-    pdf_core::Outcome<BatchSummary> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<BatchFailure> failures = {{"b.pdf", "invalid page range: x", 2},
-                                              {"c.pdf", "output file already exists", 3}};
-  const std::vector<Case> cases = {
-      {"all three", Language::English, BatchSummary{{"/o/R_a.pdf", "/o/R_b.pdf", "/o/R_c.pdf"}, {}},
-       "Done — 3 files rotated, saved to /tmp/out", false, 1},
-      {"all three in Spanish", Language::Spanish, BatchSummary{{"/o/R_a.pdf", "/o/R_b.pdf", "/o/R_c.pdf"}, {}},
-       "Listo — 3 archivos rotados, guardados en /tmp/out", false, 1},
-      {"one of three", Language::English, BatchSummary{{"/o/R_a.pdf"}, failures},
-       "Completed with errors — 1 of 3 files rotated. See details below.", false, 1},
-      {"one of three in Spanish", Language::Spanish, BatchSummary{{"/o/R_a.pdf"}, failures},
-       "Completado con errores — 1 de 3 archivos rotados. Consulta los detalles abajo.", false, 1},
-      {"none, two failed", Language::English, BatchSummary{{}, failures},
-       "Failed rotating b.pdf: invalid page range: x", true, 1},
-      {"none and no failure", Language::English, BatchSummary{}, "Failed — no files were rotated.", true, 1},
-      {"the core's error", Language::English, std::string("Failed rotating a.pdf: damaged"),
-       "Failed rotating a.pdf: damaged", true, 0},
-      {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",
-       false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    RotatePanel panel = with_rows({file_row("a.pdf"), file_row("b.pdf"), file_row("c.pdf")});
-    panel.output_dir = " /tmp/out ";
-    ASSERT_FALSE(rotate_update(panel, pm::Run{}).is_none());
-    EXPECT_TRUE(
-        rotate_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::FileStarted{"a.pdf", 1, 3}}})
-            .is_none());
-    EXPECT_TRUE(panel.run.status_text);
-    EXPECT_TRUE(rotate_update(panel, pm::Finished<BatchSummary>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
-}
-
 // The line tells of the run that ended: files added and a folder typed while it went on, or a
 // reset of all settings, do not change what it wrote.
 TEST(RotateUpdate, TheSummaryIsOfTheFilesAndFolderTheRunWasGivenWhateverChangedMeanwhile) {
@@ -227,78 +180,14 @@ TEST(RotateUpdate, TheSummaryIsOfTheFilesAndFolderTheRunWasGivenWhateverChangedM
           .is_none());
   EXPECT_EQ(panel.run.status_text, "Done — 2 files rotated, saved to /tmp/first");
 
-  fixtures::TempDir dir;
-  override_settings_directory(dir.path());
   panel.run.run_flag = {};  // the first run's operation has ended
   ASSERT_FALSE(rotate_update(panel, pm::Run{}).is_none());
   EXPECT_TRUE(rotate_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
-  override_settings_directory(std::nullopt);
   EXPECT_TRUE(panel.list.rows.empty());
   EXPECT_EQ(panel.output_dir, "");
   EXPECT_TRUE(rotate_update(panel, pm::Finished<BatchSummary>{BatchSummary{{"/tmp/second/V_a.pdf"}, {}}}).is_none());
   EXPECT_EQ(panel.run.status_text, "Completed with errors — 1 of 3 files rotated. See details below.");
   cancel_run(panel.run);
-}
-
-TEST(RotateUpdate, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMessagesChangeNothing) {
-  RotatePanel panel = with_rows({file_row("a.pdf")});
-  panel.output_dir = "/tmp/out";
-  ASSERT_FALSE(rotate_update(panel, pm::Run{}).is_none());
-  panel.run.progress_value = 0.5f;
-  EXPECT_TRUE(rotate_update(panel, pm::Cancel{}).is_none());
-  EXPECT_FALSE(panel.run.running);
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_EQ(panel.run.progress_value, 0);
-  EXPECT_TRUE(rotate_update(panel, pm::Run{}).is_none()) << "refused while the operation has not ended";
-  for (const RotateMessage& late :
-       {RotateMessage{pm::Progress{pdf_core::ProgressEvent{pdf_core::event::FileStarted{"a.pdf", 1, 1}}}},
-        RotateMessage{pm::Finished<BatchSummary>{BatchSummary{{"/tmp/out/V_a.pdf"}, {}}}},
-        RotateMessage{pm::Finished<BatchSummary>{std::string("Failed rotating a.pdf: broken")}}}) {
-    EXPECT_TRUE(rotate_update(panel, late).is_none());
-    EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-    EXPECT_FALSE(panel.run.status_is_error);
-    EXPECT_EQ(panel.run.progress_value, 0);
-  }
-}
-
-TEST(RotateUpdate, TheResetReadsThePrefixAndOutputDefaultsAgainAndResetsTheRest) {
-  fixtures::TempDir dir;
-  override_settings_directory(dir.path());
-  OutputSettings output;
-  output.default_prefix = "turned_";
-  output.output_directory = OutputDirectoryMode::Manual;
-  output.overwrite = true;
-  output.discard_bookmarks = true;
-  output.compression = pdf_core::Compression::Uncompress;
-  output.pdf_version = pdf_core::PdfVersion::V2_0;
-  ASSERT_EQ(save_output_settings(output), SaveOutcome::Saved);
-
-  RotatePanel panel = with_rows({file_row("a.pdf", 1000, 3, 0, LockState::Locked)});
-  store_password(panel.passwords, panel.list.rows[0].path, "pw");
-  panel.output_dir = "/tmp/out";
-  panel.prefix = "mine_";
-  panel.target = RotationTarget::even_pages();
-  panel.angle = RotationAngle::Cw180;
-  panel.show_rotate_settings = panel.show_output_settings = panel.show_file_name_settings = false;
-  panel.show_advanced = true;
-  EXPECT_TRUE(rotate_update(panel, ft::ClearSettingsConfirmed{false}).is_none());
-  EXPECT_EQ(panel.prefix, "mine_");
-  EXPECT_TRUE(rotate_update(panel, ft::ClearSettingsConfirmed{true}).is_none());
-  override_settings_directory(std::nullopt);
-
-  EXPECT_TRUE(panel.list.rows.empty());
-  EXPECT_TRUE(panel.passwords.empty());
-  EXPECT_EQ(panel.list.columns, rotate_columns().list.columns);
-  EXPECT_EQ(panel.output_dir, "");
-  EXPECT_EQ(panel.prefix, "turned_");
-  EXPECT_EQ(panel.output_dir_mode, OutputDirectoryMode::Manual);
-  EXPECT_TRUE(panel.overwrite);
-  EXPECT_EQ(panel.compression, pdf_core::Compression::Uncompress);
-  EXPECT_EQ(panel.pdf_version, pdf_core::PdfVersion::V2_0);
-  EXPECT_EQ(panel.target, RotationTarget::all_pages());
-  EXPECT_EQ(panel.angle, RotationAngle::Cw90);
-  EXPECT_TRUE(panel.show_rotate_settings && panel.show_output_settings && panel.show_file_name_settings);
-  EXPECT_FALSE(panel.show_advanced);
 }
 
 constexpr const char* password = "turn me";
@@ -417,13 +306,6 @@ TEST_F(RotateRuns, WhenEveryFileFailsTheLineNamesTheFirstInTableOrder) {
   EXPECT_EQ(panel().run.progress_value, 0);
   for (const char* name : {"a.pdf", "b.pdf", "c.pdf", "d.pdf"})
     EXPECT_EQ(fixtures::read_file(dir_ / ("Vintrelsheaf_" + std::string(name))), "keep me");
-}
-
-TEST_F(RotateRuns, AnEmptyTableReachesTheCoreAndItsErrorIsShown) {
-  loop_.dispatch(pm::OutputDirEdited{dir_.path().string()});
-  run();
-  EXPECT_EQ(panel().run.status_text, "no input files to rotate");
-  EXPECT_TRUE(panel().run.status_is_error);
 }
 
 }  // namespace

@@ -176,8 +176,7 @@ std::vector<Scene> scenes() {
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   RotatePanel done = rows;
-  done.run_output_dir = done.output_dir;
-  done.run_files = 3;
+  done.latest_run = {done.output_dir, 3};
   done.run.progress_value = 1;
   all.push_back({"done", done, true});
   RotatePanel failed = rows;

@@ -110,7 +110,9 @@ TEST_F(SidebarTest, ThePinnedFormNeverOverflowsTheWindow) {
         seen_scrolling = true;
         EXPECT_NEAR(bottom, scrolling_bottom, tolerance) << "neither pinned nor one list";
       }
-      if (height >= 700) EXPECT_NEAR(bottom, pinned_bottom, tolerance) << "pinned at the default height";
+      if (height >= 700) {
+        EXPECT_NEAR(bottom, pinned_bottom, tolerance) << "pinned at the default height";
+      }
     }
     EXPECT_TRUE(seen_pinned);
     EXPECT_TRUE(seen_scrolling);

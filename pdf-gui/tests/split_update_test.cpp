@@ -12,6 +12,8 @@
 
 #include "fixtures.hpp"
 #include "main/translations.hpp"
+#include "panels/page_reset.hpp"
+#include "panels/panel_view.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"
@@ -203,10 +205,10 @@ TEST(SplitUpdate, TheRunHandsTheTrimmedPathsTheRuleAndTheOptionsToTheCore) {
 TEST(SplitUpdate, OptionMessagesSetTheirFields) {
   SplitPanel panel = split_defaults();
   for (const SplitMessage& message : std::vector<SplitMessage>{
-           sm::OutputDirEdited{" /a "}, sm::PrefixEdited{"x_"}, pm::OverwriteToggled{true},
-           sm::DiscardBookmarksToggled{true}, pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0},
-           sm::ToggleSplitSettings{}, sm::ToggleOutputSettings{}, sm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
-           sm::OutputDirPicked{}}) {
+           pm::OutputDirEdited{" /a "}, pm::PrefixEdited{"x_"}, pm::OverwriteToggled{true},
+           pm::DiscardBookmarksToggled{true}, pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0},
+           sm::ToggleSplitSettings{}, pm::ToggleOutputSettings{}, pm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
+           pm::OutputDirPicked{}}) {
     EXPECT_TRUE(split_update(panel, message).is_none());
   }
   EXPECT_EQ(panel.output_dir, " /a ") << "a cancelled folder dialog keeps the text";
@@ -219,7 +221,7 @@ TEST(SplitUpdate, OptionMessagesSetTheirFields) {
   EXPECT_FALSE(panel.show_output_settings);
   EXPECT_FALSE(panel.show_file_name_settings);
   EXPECT_TRUE(panel.show_advanced);
-  EXPECT_TRUE(split_update(panel, sm::OutputDirPicked{fs::path("/tmp/\xff")}).is_none());
+  EXPECT_TRUE(split_update(panel, pm::OutputDirPicked{fs::path("/tmp/\xff")}).is_none());
   EXPECT_EQ(panel.output_dir, "/tmp/\xEF\xBF\xBD");
   EXPECT_FALSE(panel.run.status_text);
 }
@@ -229,7 +231,7 @@ TEST(SplitUpdate, TheOutputDefaultsReplaceThePrefixAndTheModeButNotTheFolder) {
   panel.output_dir = "/kept";
   const OutputSettings output{"Out_", OutputDirectoryMode::Manual,    true,
                               true,   pdf_core::Compression::Neutral, pdf_core::PdfVersion::V1_7};
-  apply_output_settings(panel, output);
+  apply_output_defaults(panel, output);
   EXPECT_EQ(panel.prefix, "Out_");
   EXPECT_EQ(panel.output_dir_mode, OutputDirectoryMode::Manual);
   EXPECT_TRUE(panel.overwrite);
@@ -237,57 +239,6 @@ TEST(SplitUpdate, TheOutputDefaultsReplaceThePrefixAndTheModeButNotTheFolder) {
   EXPECT_EQ(panel.compression, pdf_core::Compression::Neutral);
   EXPECT_EQ(panel.pdf_version, pdf_core::PdfVersion::V1_7);
   EXPECT_EQ(panel.output_dir, "/kept");
-}
-
-TEST(SplitUpdate, TheOutcomeBecomesTheDoneLineWithTheRunsFolderTheErrorOrTheCancelledLine) {
-  struct Case {
-    std::string name;
-    Language language;
-    pdf_core::Outcome<std::uint64_t> outcome;
-    std::string status;
-    bool error;
-    float bar;
-  };
-  const std::vector<Case> cases = {
-      {"done", Language::English, std::uint64_t{4}, "Done — split into 4 files in /tmp/out", false, 1},
-      {"done in Spanish", Language::Spanish, std::uint64_t{12}, "Listo — dividido en 12 archivos en /tmp/out", false,
-       1},
-      {"the core's error", Language::English, std::string("output file already exists: /tmp/out/p_1.pdf"),
-       "output file already exists: /tmp/out/p_1.pdf", true, 0},
-      {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",
-       false, 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    set_locale(c.language);
-    SplitPanel panel = ready_panel();
-    panel.output_dir = "  /tmp/out ";
-    EXPECT_FALSE(split_update(panel, pm::Run{}).is_none());
-    // The folder typed while the run goes on is not the one it writes into.
-    EXPECT_TRUE(split_update(panel, sm::OutputDirEdited{"/elsewhere"}).is_none());
-    EXPECT_TRUE(
-        split_update(panel, pm::Progress{pdf_core::ProgressEvent{pdf_core::event::Status{"Splitting…"}}}).is_none());
-    EXPECT_EQ(panel.run.status_text, "Splitting…");
-    EXPECT_TRUE(split_update(panel, pm::Finished<std::uint64_t>{c.outcome}).is_none());
-    EXPECT_FALSE(panel.run.running);
-    EXPECT_EQ(panel.run.status_text, c.status);
-    EXPECT_EQ(panel.run.status_is_error, c.error);
-    EXPECT_EQ(panel.run.progress_value, c.bar);
-  }
-  set_locale(Language::English);
-}
-
-TEST(SplitUpdate, CancelShowsTheCancelledLineAtOnceAndKeepsRunRefusedUntilTheOperationEnds) {
-  SplitPanel panel = ready_panel();
-  EXPECT_FALSE(split_update(panel, pm::Run{}).is_none());
-  EXPECT_TRUE(split_update(panel, pm::Cancel{}).is_none());
-  EXPECT_FALSE(panel.run.running);
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-  EXPECT_TRUE(panel.run.cancel.is_set());
-  EXPECT_TRUE(split_update(panel, pm::Run{}).is_none());
-  EXPECT_FALSE(split_can_run(panel));
-  EXPECT_TRUE(split_update(panel, pm::Finished<std::uint64_t>{std::uint64_t{3}}).is_none());
-  EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
 }
 
 class SplitInput : public ::testing::Test {
@@ -329,14 +280,18 @@ TEST_F(SplitInput, DropsPicksAndTypedPathsAreReadOffTheGuiThread) {
     panel_.input.lock = LockState::Locked;
     toolkit::Task<SplitMessage> task = update(c.message);
     EXPECT_EQ(!task.is_none(), c.starts_load);
-    if (std::holds_alternative<im::FileDropped>(c.message)) EXPECT_FALSE(panel_.drop_hover);
+    if (std::holds_alternative<im::FileDropped>(c.message)) {
+      EXPECT_FALSE(panel_.drop_hover);
+    }
     if (c.starts_load) {
       EXPECT_EQ(panel_.input.summary, tr("common.loading")) << "nothing is read before the task runs";
       EXPECT_EQ(settle(std::move(task)), 1u);
     }
     EXPECT_EQ(panel_.input.path, c.field);
     EXPECT_EQ(panel_.input.summary, c.summary);
-    if (!c.summary.empty() || !c.field.empty()) EXPECT_EQ(panel_.input.lock, LockState::Unencrypted);
+    if (!c.summary.empty() || !c.field.empty()) {
+      EXPECT_EQ(panel_.input.lock, LockState::Unencrypted);
+    }
     EXPECT_FALSE(panel_.run.status_text) << "a missing typed file is no error";
     EXPECT_EQ(panel_.output_dir, c.summary.empty() ? "" : dir_.path().string());
   }
@@ -491,7 +446,7 @@ TEST_F(SplitRuns, EachRuleSplitsALockedFileUnlockedByItsPromptIntoCheckedFiles) 
     EXPECT_EQ(panel().output_dir, dir.path().string()) << "the folder follows the input";
 
     for (const SplitMessage& message : c.rule) loop_.dispatch(message);
-    loop_.dispatch(sm::PrefixEdited{"part_"});
+    loop_.dispatch(pm::PrefixEdited{"part_"});
     loop_.dispatch(pm::Run{});
     EXPECT_TRUE(panel().run.running);
     ASSERT_TRUE(ended());

@@ -141,7 +141,9 @@ TEST_P(SplitPictures, AnAbsentSummaryOrStatusLineLeavesNoGap) {
     const std::vector<testing::DrawnQuad> sections = testing::section_boxes(log);
     ASSERT_EQ(sections.size(), 4u);
     const testing::DrawnQuad field = testing::box_around(log, c.field_text, true);
-    if (!c.has_summary) EXPECT_EQ(sections[0].bounds.bottom() - field.bounds.bottom(), 12);
+    if (!c.has_summary) {
+      EXPECT_EQ(sections[0].bounds.bottom() - field.bounds.bottom(), 12);
+    }
     const float above_run =
         c.status.empty() ? sections.back().bounds.bottom() : testing::box_around(log, c.status).bounds.bottom();
     testing::expect_run_row_gap(log, above_run);
@@ -175,7 +177,9 @@ TEST_P(SplitPictures, AtTheSmallestWindow) {
     screen.picture(std::string("split_smallest_") + (bottom ? "bottom" : "top") + suffix());
     const DrawLog log = testing::record(screen);
     for (const testing::DrawnText& text : log.texts)  // field texts scroll inside their fields
-      if (std::isfinite(text.bounds.width)) EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
+      if (std::isfinite(text.bounds.width)) {
+        EXPECT_LE(text.position.x + text.bounds.width, 720) << text.content;
+      }
     if (!bottom) {
       const testing::DrawnQuad numbers = testing::box_around(log, tr("split.split_page_numbers_placeholder"), true);
       EXPECT_GT(numbers.bounds.width, 200) << "the page-numbers field keeps room to type in";
@@ -196,18 +200,6 @@ class SplitControls : public ::testing::Test {
   Screen screen_{testing::page_area};
 };
 
-TEST_F(SplitControls, RunIsPressableOnlyWithAnOutputFolderAndNoOperationGoing) {
-  SplitPanel panel = split_defaults();
-  panel.output_dir = " \t";
-  EXPECT_TRUE(click(panel, tr("common.run")).empty());
-  panel.output_dir = "/tmp/out";
-  EXPECT_EQ(click(panel, tr("common.run")), std::vector<SplitMessage>{pm::Run{}});
-  start_run(panel.run);
-  EXPECT_EQ(click(panel, tr("common.cancel")), std::vector<SplitMessage>{pm::Cancel{}});
-  cancel_run(panel.run);
-  EXPECT_TRUE(click(panel, tr("common.run")).empty()) << "the cancelled operation still holds its flag";
-}
-
 TEST_F(SplitControls, TheRulesFieldsTakeEditsOnlyWhileTheirKindIsChosen) {
   SplitPanel panel = split_defaults();
   for (SplitKind kind : {SplitKind::SplitAfter, SplitKind::PageNumbers, SplitKind::EveryN}) {
@@ -219,8 +211,12 @@ TEST_F(SplitControls, TheRulesFieldsTakeEditsOnlyWhileTheirKindIsChosen) {
     const std::vector<SplitMessage> count = screen_.type("3");
     EXPECT_EQ(numbers.size(), kind == SplitKind::PageNumbers ? 1u : 0u);
     EXPECT_EQ(count.size(), kind == SplitKind::EveryN ? 1u : 0u);
-    if (!numbers.empty()) EXPECT_EQ(numbers[0], SplitMessage{sm::PageNumbersEdited{"7"}});
-    if (!count.empty()) EXPECT_EQ(count[0], SplitMessage{sm::EveryNEdited{"3"}});
+    if (!numbers.empty()) {
+      EXPECT_EQ(numbers[0], SplitMessage{sm::PageNumbersEdited{"7"}});
+    }
+    if (!count.empty()) {
+      EXPECT_EQ(count[0], SplitMessage{sm::EveryNEdited{"3"}});
+    }
   }
   EXPECT_EQ(click(panel, tr("split.split_page_numbers")),
             std::vector<SplitMessage>{sm::SplitModeSelected{SplitKind::PageNumbers}});

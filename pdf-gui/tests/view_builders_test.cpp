@@ -153,7 +153,9 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
       Screen<Msg> screen({600, 300});
       screen.view(c.build());
       const Node& node = screen.ui().layout();
-      if (c.size.width >= 0) EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
+      if (c.size.width >= 0) {
+        EXPECT_NEAR(node.size.width, c.size.width > 0 ? c.size.width : 600, 0.01);
+      }
       EXPECT_NEAR(node.size.height, c.size.height, 0.01);
       const DrawLog log = record(screen);
       for (const Box& b : c.boxes) {
@@ -171,7 +173,9 @@ TEST_F(ViewBuildersTest, BuildTheirTreesWithTheFixedSizesAndLooks) {
         EXPECT_FLOAT_EQ(t->size, l.size) << l.content;
         EXPECT_EQ(t->font.weight == Font::Weight::Bold, l.bold) << l.content;
         EXPECT_TRUE(near(t->color, p.*l.colour)) << l.content;
-        if (l.left >= 0) EXPECT_NEAR(t->position.x, l.left, 0.01) << l.content;
+        if (l.left >= 0) {
+          EXPECT_NEAR(t->position.x, l.left, 0.01) << l.content;
+        }
       }
       std::size_t chevrons = 0;
       for (const auto& svg : log.svgs)

@@ -6,11 +6,11 @@
 //                           `RunState run` (widgets/run_state.hpp) that the exit path and the
 //                           subscription read and that cancel_if_running writes
 //   using Message = ...;    the page's message type
+//                           and a field `OutputSettings output_defaults`, the shell's output
+//                           defaults that the page's reset copies in
 //   State defaults()                                   the default state (merge_columns() ...)
 //   void apply_output_defaults(State&, const OutputSettings&)
-//                           the output defaults copied in at start: compression, PDF version and
-//                           overwrite (Merge, Mix, Insert); apply_output_settings (Split, Rotate,
-//                           Extract); the output-directory mode and overwrite (Optimize)
+//                           the output defaults copied in at start (panels/page_reset.hpp)
 //   toolkit::Task<Message> update(State&, Message)     the page's update
 //   toolkit::Element<Message> view(const State&)       the whole page, drawing its background
 //   bool row_selected(const State&)   the file table has a selected row (false without a table)
@@ -25,23 +25,31 @@
 //   std::optional<Message> remove_selected() Delete: Table(RemoveSelected); nothing on Split and
 //                                            Insert
 //
-// A page not built yet is bound to PlaceholderTool; a page's own folder defines its binding
-// (panels/merge/merge_tool.hpp: struct MergeTool) and the line below names it instead.
+// The file-table pages are bound through the group's binding (panels/file_table_panel/tool.hpp),
+// Split and Insert through the single input's (panels/single_input/tool.hpp).
 
 #include <concepts>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
-#include "app/placeholder_panel.hpp"
 #include "app/types.hpp"
-#include "panels/extract/extract_tool.hpp"
-#include "panels/insert/insert_tool.hpp"
-#include "panels/merge/merge_tool.hpp"
-#include "panels/mix/mix_tool.hpp"
-#include "panels/optimize/optimize_tool.hpp"
-#include "panels/rotate/rotate_tool.hpp"
-#include "panels/split/split_tool.hpp"
+#include "panels/extract/update.hpp"
+#include "panels/extract/view.hpp"
+#include "panels/file_table_panel/tool.hpp"
+#include "panels/insert/update.hpp"
+#include "panels/insert/view.hpp"
+#include "panels/merge/update.hpp"
+#include "panels/merge/view.hpp"
+#include "panels/mix/update.hpp"
+#include "panels/mix/view.hpp"
+#include "panels/optimize/update.hpp"
+#include "panels/optimize/view.hpp"
+#include "panels/rotate/update.hpp"
+#include "panels/rotate/view.hpp"
+#include "panels/single_input/tool.hpp"
+#include "panels/split/update.hpp"
+#include "panels/split/view.hpp"
 #include "toolkit/task.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/run_state.hpp"
@@ -52,19 +60,19 @@ template <Tab tool>
 struct ToolPanel;
 
 template <>
-struct ToolPanel<Tab::Merge> : MergeTool {};
+struct ToolPanel<Tab::Merge> : file_table_panel::FileTableTool<MergeTable, merge_update, merge_view> {};
 template <>
-struct ToolPanel<Tab::Split> : SplitTool {};
+struct ToolPanel<Tab::Split> : single_input::SingleInputTool<SplitPage, split_update, split_view> {};
 template <>
-struct ToolPanel<Tab::Mix> : MixTool {};
+struct ToolPanel<Tab::Mix> : file_table_panel::FileTableTool<MixTable, mix_update, mix_view> {};
 template <>
-struct ToolPanel<Tab::Rotate> : RotateTool {};
+struct ToolPanel<Tab::Rotate> : file_table_panel::FileTableTool<RotateTable, rotate_update, rotate_view> {};
 template <>
-struct ToolPanel<Tab::Extract> : ExtractTool {};
+struct ToolPanel<Tab::Extract> : file_table_panel::FileTableTool<ExtractTable, extract_update, extract_view> {};
 template <>
-struct ToolPanel<Tab::Insert> : InsertTool {};
+struct ToolPanel<Tab::Insert> : single_input::SingleInputTool<InsertPage, insert_update, insert_view> {};
 template <>
-struct ToolPanel<Tab::Optimize> : OptimizeTool {};
+struct ToolPanel<Tab::Optimize> : file_table_panel::FileTableTool<OptimizeTable, optimize_update, optimize_view> {};
 
 // What the shell needs of a binding, checked where the shell uses it.
 template <class B>
@@ -75,6 +83,7 @@ concept ToolBinding = requires(typename B::State& state, const typename B::State
   { B::update(state, std::move(message)) } -> std::same_as<toolkit::Task<typename B::Message>>;
   { B::view(shown) } -> std::same_as<toolkit::Element<typename B::Message>>;
   { state.run } -> std::convertible_to<RunState&>;
+  { state.output_defaults } -> std::same_as<OutputSettings&>;
   { B::row_selected(shown) } -> std::same_as<bool>;
   { B::prompt_open(shown) } -> std::same_as<bool>;
   { B::file_hovered(true) } -> std::same_as<std::optional<typename B::Message>>;

@@ -109,6 +109,8 @@ struct Dispatch {
   }
   toolkit::Task<Message> operator()(message::Settings& m) const {
     apply_settings_change(app.settings, std::move(m.change));
+    // The pages take the output defaults only when they reset: until then they just keep them.
+    for_each_tool([&](auto tool) { panel<decltype(tool)::value>(app).output_defaults = app.settings.output; });
     return {};
   }
   toolkit::Task<Message> operator()(message::EscapePressed&) const { return escape_pressed(app); }

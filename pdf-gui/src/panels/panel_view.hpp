@@ -3,8 +3,8 @@
 // of the options, the output options behind the advanced toggle, a path field with its Browse
 // button, the destination section of the one-file pages, the output-folder and file-name sections
 // of the pages that write into a folder, a labelled text option, the status banner and the run
-// row. Each is a pure function of what it is given; texts come in translated, and colours are read
-// from the current palette as the view is built.
+// row with the test of its Run button. Each is a pure function of what it is given; texts come in translated, and
+// colours are read from the current palette as the view is built.
 
 #include <algorithm>
 #include <optional>
@@ -19,6 +19,7 @@
 #include "panels/run_icons.hpp"
 #include "pdf_core/options.hpp"
 #include "toolkit/toolkit.hpp"
+#include "widgets/passwords.hpp"
 #include "widgets/run_state.hpp"
 #include "widgets/view_builders.hpp"
 
@@ -57,6 +58,18 @@ toolkit::Element<Message> toolbar_button(std::string label, std::optional<Messag
       .padding(Padding(6, 10))
       .style(secondary_button_style)
       .on_press_maybe(std::move(message));
+}
+
+// The framed text field of an option, taking the rest of its row: its text at size 13, 6 px above
+// and below it and 8 beside.
+template <class Message>
+toolkit::TextInput<Message> option_field(std::string placeholder, std::string value) {
+  using namespace toolkit;
+  return text_input<Message>(std::move(placeholder), std::move(value))
+      .size(panel_view::text_size)
+      .padding(Padding(6, 8))
+      .width(Fill)
+      .style(text_input_style);
 }
 
 // The pick list of an option: every value by its translated label, at size 13.
@@ -116,6 +129,22 @@ toolkit::Element<Message> output_option_rows(pdf_core::Compression compression, 
   return column<Message>(std::move(compression_row), std::move(version_row)).spacing(10).width(Fill);
 }
 
+// The output options with the switch that drops the bookmarks of every output under them (the
+// advanced options of Split and Extract); `panel` has `compression`, `pdf_version` and
+// `discard_bookmarks`.
+template <class Message, class Panel>
+toolkit::Element<Message> output_options_and_bookmarks(const Panel& panel, std::string label, std::string help) {
+  namespace pm = panel_message;
+  return toolkit::column<Message>(
+             output_option_rows<Message>(panel.compression, panel.pdf_version,
+                                         [](pm::OutputOptionSelected choice) { return Message{choice}; }),
+             option_checkbox_row<Message>(
+                 panel.discard_bookmarks, std::move(label),
+                 [](bool discard) { return Message{pm::DiscardBookmarksToggled{discard}}; }, std::move(help)))
+      .spacing(10)
+      .width(toolkit::Fill);
+}
+
 // The framed box of the advanced options: its toggle ("common.show_advanced" or
 // "common.hide_advanced" after its chevron), and the options below it while they are shown.
 template <class Message>
@@ -136,12 +165,7 @@ toolkit::Element<Message> advanced_box(bool shown, Message toggle, toolkit::Elem
 template <class Message, class OnEdit>
 toolkit::Element<Message> path_field_row(std::string placeholder, std::string value, OnEdit on_edit, Message browse) {
   using namespace toolkit;
-  auto field = text_input<Message>(std::move(placeholder), std::move(value))
-                   .size(panel_view::text_size)
-                   .padding(Padding(6, 8))
-                   .width(Fill)
-                   .style(text_input_style)
-                   .on_input(std::move(on_edit));
+  auto field = option_field<Message>(std::move(placeholder), std::move(value)).on_input(std::move(on_edit));
   auto browse_button = button<Message>(text(tr("common.browse")).size(panel_view::text_size))
                            .padding(Padding(6, 12))
                            .style(secondary_button_style)
@@ -203,12 +227,7 @@ toolkit::Element<Message> labelled_field_row(std::string label, std::string plac
                                              OnEdit on_edit, std::string help) {
   using namespace toolkit;
   return row<Message>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text),
-                      text_input<Message>(std::move(placeholder), value)
-                          .size(panel_view::text_size)
-                          .padding(Padding(6, 8))
-                          .width(Fill)
-                          .style(text_input_style)
-                          .on_input(std::move(on_edit)),
+                      option_field<Message>(std::move(placeholder), value).on_input(std::move(on_edit)),
                       help_badge<Message>(std::move(help)))
       .spacing(8)
       .width(Fill)
@@ -289,10 +308,26 @@ toolkit::Element<Message> status_banner(const RunState& run) {
   return std::move(box).style(success_banner_style);
 }
 
+// Whether the page's Run button can be pressed: no operation of its latest run still going, no
+// files still loading (on the pages that load files), and a destination (`destination`) or an
+// output folder (`output_dir`) that is not blank. The rest is checked when Run arrives.
+template <class Panel>
+bool can_run(const Panel& panel) {
+  if (operation_busy(panel.run)) return false;
+  if constexpr (requires { panel.loading; }) {
+    if (panel.loading) return false;
+  }
+  if constexpr (requires { panel.destination; }) {
+    return is_non_blank(panel.destination);
+  } else {
+    return is_non_blank(panel.output_dir);
+  }
+}
+
 // The run button and the progress bar. While the tool runs the button is Cancel and always
-// pressable; otherwise it is Run, pressable only when `can_run`.
+// pressable; otherwise it is Run, pressable only when `runnable` (can_run).
 template <class Message>
-toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run_message, Message cancel_message) {
+toolkit::Element<Message> run_row(const RunState& run, bool runnable) {
   using namespace toolkit;
   const bool running = run.running;
   auto face =
@@ -301,8 +336,8 @@ toolkit::Element<Message> run_row(const RunState& run, bool can_run, Message run
           .spacing(8)
           .align_y(Alignment::Center);
   std::optional<Message> press;
-  if (running) press = std::move(cancel_message);
-  else if (can_run) press = std::move(run_message);
+  if (running) press = Message{panel_message::Cancel{}};
+  else if (runnable) press = Message{panel_message::Run{}};
   auto run_button = button<Message>(std::move(face))
                         .padding(Padding(10, 16))
                         .style(primary_button_style)

@@ -1,9 +1,10 @@
 #pragma once
-// Steps of a run that the tool pages take alike: refusing a Run with the reason on the page's error
-// line, the task of a run that was started, ending a run with its outcome (the core's error text,
-// or the page's summary of what it wrote), and the run messages (Run, Cancel, Progress, Finished)
-// put together.
+// Steps of a run that the tool pages take alike: the checks a Run meets before it starts (the reason of a refusal on
+// the page's error line), the task of a run that was started, ending a run with its outcome (the core's error text,
+// or the page's summary of what it wrote), and the run messages (Run, Cancel, Progress, Finished) put together.
 
+#include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -15,16 +16,47 @@
 #include "pdf_core/job.hpp"
 #include "pdf_core/progress.hpp"
 #include "toolkit/task.hpp"
+#include "widgets/passwords.hpp"
 #include "widgets/progress.hpp"
 #include "widgets/progress_stream.hpp"
 #include "widgets/run_state.hpp"
 
 namespace vintrelsheaf {
 
-// Run was refused by one of the page's own checks: the translated `key` as an error line.
-inline void refuse_run(RunState& run, const char* key) {
-  run.status_text = tr(key);
+// What the latest run was given, kept from its Run to its end for the line it ends with (the
+// destination or folder it writes, the number of files it works on), whatever the fields show by
+// then. A page that has one keeps it as `latest_run`; the reset keeps it with a run still going.
+struct RunGiven {
+  std::string output;
+  std::size_t files = 0;
+  bool operator==(const RunGiven&) const = default;
+};
+
+// One of a Run's checks: when `failed`, the run is refused with the translated `key`.
+struct RunCheck {
+  bool failed = false;
+  const char* key = "";
+};
+
+// The first check that failed, as its translated text; none when all passed.
+inline std::optional<std::string> first_refusal(std::initializer_list<RunCheck> checks) {
+  for (const RunCheck& check : checks) {
+    if (check.failed) return tr(check.key);
+  }
+  return std::nullopt;
+}
+
+// Whether a Run may start. Never while the latest run's operation is still going, and nothing
+// changes then, not even the status line; otherwise the page's own checks run (`refusal()`, the
+// reason of the first that fails, or none), and a refusal goes to the page's error line.
+template <class Refusal>
+bool run_allowed(RunState& run, Refusal refusal) {
+  if (operation_busy(run)) return false;
+  std::optional<std::string> why = refusal();
+  if (!why) return true;
+  run.status_text = std::move(*why);
   run.status_is_error = true;
+  return false;
 }
 
 // The task of the run just started on `run` (start_run): `job` on an operation thread of its own,
@@ -61,30 +93,39 @@ void finish_run(RunState& run, pdf_core::Outcome<T> outcome, DoneText done_text)
   }
 }
 
-// The run messages of a page whose run ends with a T: Run returns `start()` (the page's checks and
-// its run task), Cancel cancels the run, Progress moves the line and the bar, Finished ends the run
-// as finish_run does with `done_text`. Nothing for any other message.
-template <class T, class Message, class Start, class DoneText>
-std::optional<toolkit::Task<Message>> run_update(RunState& run, Message& message, Start start, DoneText done_text) {
+template <class T>
+inline constexpr bool is_finished_message = false;
+template <class T>
+inline constexpr bool is_finished_message<panel_message::Finished<T>> = true;
+
+// The run messages: Run and Cancel on every page, Progress and Finished on the pages whose run
+// ends with an outcome (Optimize's events are its own).
+template <class T>
+inline constexpr bool is_run_message =
+    std::is_same_v<T, panel_message::Run> || std::is_same_v<T, panel_message::Cancel> ||
+    std::is_same_v<T, panel_message::Progress> || is_finished_message<T>;
+
+// A page without a Finished message has no done line.
+struct NoDoneText {};
+
+// One run message of a page: Run returns `start()` (the page's checks and its run task), Cancel
+// cancels the run, Progress moves the line and the bar, Finished ends the run as finish_run does
+// with `done_text`.
+template <class Message, class M, class Start, class DoneText>
+toolkit::Task<Message> run_message(RunState& run, M& message, Start& start, DoneText& done_text) {
   namespace pm = panel_message;
-  using Task = toolkit::Task<Message>;
-  return std::visit(
-      [&](auto& alternative) -> std::optional<Task> {
-        using M = std::decay_t<decltype(alternative)>;
-        if constexpr (std::is_same_v<M, pm::Run>) {
-          return start();
-        } else if constexpr (std::is_same_v<M, pm::Cancel>) {
-          cancel_run(run);
-        } else if constexpr (std::is_same_v<M, pm::Progress>) {
-          apply_progress(run, alternative.event);
-        } else if constexpr (std::is_same_v<M, pm::Finished<T>>) {
-          finish_run(run, std::move(alternative.outcome), done_text);
-        } else {
-          return std::nullopt;
-        }
-        return Task{};
-      },
-      message);
+  static_assert(is_run_message<M>);
+  if constexpr (std::is_same_v<M, pm::Run>) {
+    return start();
+  } else if constexpr (std::is_same_v<M, pm::Cancel>) {
+    cancel_run(run);
+  } else if constexpr (std::is_same_v<M, pm::Progress>) {
+    apply_progress(run, message.event);
+  } else {
+    static_assert(!std::is_same_v<DoneText, NoDoneText>, "a page with a Finished message names its done line");
+    finish_run(run, std::move(message.outcome), done_text);
+  }
+  return {};
 }
 
 }  // namespace vintrelsheaf

@@ -43,24 +43,27 @@ class PageRuns : public ::testing::Test {
     return over;
   }
 
-  // A run with an empty table into out.pdf of the page's folder: the core's own error is shown.
-  void expect_empty_table_error(const std::string& error) {
-    loop_.dispatch(panel_message::DestinationEdited{(dir_ / "out.pdf").string()});
+  // A run with an empty table into `output` (in the page's folder): the run starts, and the
+  // core's own error is shown.
+  void expect_empty_table_error(Message output, const std::string& error) {
+    loop_.dispatch(std::move(output));
     loop_.dispatch(panel_message::Run{});
+    ASSERT_TRUE(panel().run.running) << panel().run.status_text.value_or("");
     ASSERT_TRUE(ended());
     loop_.process();
     EXPECT_EQ(panel().run.status_text, error);
     EXPECT_TRUE(panel().run.status_is_error);
+    EXPECT_EQ(panel().run.progress_value, 0);
   }
 
-  // Three long files run into out.pdf and cancelled once the first progress line shows the
+  // Three long files run into `output` and cancelled once the first progress line shows the
   // operation under way: the cancelled line stands then, and after the operation has ended.
-  void expect_cancel_on_its_way(const std::string& tool) {
+  void expect_cancel_on_its_way(Message output, const std::string& tool) {
     std::vector<std::filesystem::path> inputs;
     for (const char* name : {"a.pdf", "b.pdf", "c.pdf"})
       inputs.push_back(fixtures::write_file(dir_ / name, fixtures::make_pdf({.pages = 1500})));
     load(inputs);
-    loop_.dispatch(panel_message::DestinationEdited{(dir_ / "out.pdf").string()});
+    loop_.dispatch(std::move(output));
     loop_.dispatch(panel_message::Run{});
     ASSERT_TRUE(run_until([](const Panel& p) { return p.run.status_text.has_value(); }));
     ASSERT_TRUE(panel().run.running) << "the " << tool << " ended before its first progress line";

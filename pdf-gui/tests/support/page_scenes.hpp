@@ -93,7 +93,9 @@ inline void expect_section_frame(const DrawLog& log, std::size_t count) {
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     EXPECT_EQ(boxes[i].border.width, 1) << i;
     EXPECT_TRUE(near(boxes[i].border.color, current_palette().border_color)) << i;
-    if (i > 0) EXPECT_EQ(boxes[i].bounds.y - (boxes[i - 1].bounds.y + boxes[i - 1].bounds.height), 12) << i;
+    if (i > 0) {
+      EXPECT_EQ(boxes[i].bounds.y - (boxes[i - 1].bounds.y + boxes[i - 1].bounds.height), 12) << i;
+    }
   }
 }
 

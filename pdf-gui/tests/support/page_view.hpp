@@ -44,41 +44,14 @@ class PageView {
   Screen<Message> screen_;
 };
 
-// What the run row's button answers to a click, given the output folder, files still loading, an
-// operation still going (`busy`) and a run under way.
-template <class Panel, class Message>
-struct RunButtonCase {
-  std::string name;
-  Panel panel;
-  std::string folder;
-  bool loading = false;
-  bool busy = false;
-  bool running = false;
-  std::string label = "Run";
-  std::vector<Message> sent;
-};
-
 // A tool page's tests: its view drawn for a panel, and clicks on its texts.
 template <class Panel, class Message, toolkit::Element<Message> (*View)(const Panel&)>
 class ToolPageTest : public ::testing::Test {
  protected:
-  using RunCase = RunButtonCase<Panel, Message>;
-
   DrawLog show(const Panel& panel) { return page_.show(View(panel)); }
   std::vector<Message> click_text(const Panel& panel, const std::string& label) {
     return page_.click_text(View(panel), label);
   }
-  void expect_run_button_answers(const std::vector<RunCase>& cases) {
-    for (RunCase c : cases) {
-      SCOPED_TRACE(c.name);
-      c.panel.output_dir = c.folder;
-      c.panel.loading = c.loading;
-      if (c.busy) start_run(c.panel.run);
-      c.panel.run.running = c.running;
-      EXPECT_EQ(click_text(c.panel, c.label), c.sent);
-    }
-  }
-
   PageView<Message> page_;
 };
 

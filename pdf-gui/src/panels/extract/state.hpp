@@ -12,6 +12,7 @@
 #include "app/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_steps.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
@@ -39,7 +40,8 @@ struct ExtractPanel {
   bool show_file_name_settings = true;
   bool show_advanced = false;
   RunState run;
-  std::size_t run_file_count = 0;  // the files the latest run extracts from, named by its done line
+  RunGiven latest_run;             // the number of files it extracts from, named by its done line
+  OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read
 };
@@ -76,10 +78,6 @@ using ExtractMessage = std::variant<
 // every section open but the advanced options, and no run.
 ExtractPanel extract_columns();
 
-// Copies the output defaults Extract uses: compression, PDF version, overwrite, discard bookmarks,
-// the prefix (replacing the typed one) and the output-folder mode. The folder itself stays.
-void apply_output_settings(ExtractPanel& panel, const OutputSettings& output);
-
 // The Extract page as a member of the file-table group (panels/file_table_panel/update.hpp).
 struct ExtractTable {
   using Panel = ExtractPanel;
@@ -90,15 +88,8 @@ struct ExtractTable {
   static constexpr std::array<float, 6> column_widths{36, 32, 192, 72, 56, 128};
   static constexpr bool moves_rows = false;
   static ExtractPanel defaults() { return extract_columns(); }
-  static void apply_output_defaults(ExtractPanel& panel, const OutputSettings& output) {
-    apply_output_settings(panel, output);
-  }
   // An empty output folder that follows the documents takes the folder of the first file added.
   static void after_files_loaded(ExtractPanel& panel, const std::filesystem::path& first_loaded);
-  // A run that goes on through a reset still names the files it extracts from.
-  static void keep_running(ExtractPanel& fresh, const ExtractPanel& before) {
-    fresh.run_file_count = before.run_file_count;
-  }
 };
 
 }  // namespace vintrelsheaf

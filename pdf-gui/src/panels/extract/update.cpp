@@ -4,17 +4,13 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/file_table_panel/update.hpp"
-#include "panels/output_update.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/page_update.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/page_ranges.hpp"
-#include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
-namespace pm = panel_message;
 namespace em = extract_message;
 using pdf_core::PageSpan;
 using Task = toolkit::Task<ExtractMessage>;
@@ -49,50 +45,41 @@ std::optional<std::string> range_refusal(const ExtractPanel& panel) {
 }
 
 Task run(ExtractPanel& panel) {
-  if (operation_busy(panel.run)) return {};
-  if (auto refusal = extract_refusal(panel)) {
-    panel.run.status_text = std::move(*refusal);
-    panel.run.status_is_error = true;
-    return {};
-  }
+  if (!run_allowed(panel.run, [&] { return extract_refusal(panel); })) return {};
   start_run(panel.run);
-  panel.run_file_count = panel.list.rows.size();
+  panel.latest_run = {.files = panel.list.rows.size()};
   return run_stream<ExtractMessage>(panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)));
 }
 
-// The page's own messages; the file-table group, the output sections and the run have handled
-// theirs before.
+// The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
-void own(ExtractPanel& panel, T& message) {
+Task own(ExtractPanel& panel, T& message) {
   if constexpr (std::is_same_v<T, em::PagesEdited>) {
     panel.pages = std::move(message.text);
   } else if constexpr (std::is_same_v<T, em::SeparateFilesToggled>) {
     panel.separate_files = message.separate;
-  } else if constexpr (std::is_same_v<T, pm::DiscardBookmarksToggled>) {
-    panel.discard_bookmarks = message.discard;
   } else if constexpr (std::is_same_v<T, em::ToggleExtractSettings>) {
     panel.show_extract_settings = !panel.show_extract_settings;
+  } else {
+    static_assert(no_handler_for<T>, "an Extract message that nothing handles");
   }
+  return {};
 }
 
 }  // namespace
 
 Task extract_update(ExtractPanel& panel, ExtractMessage message) {
-  if (auto task = file_table_panel::update<ExtractTable>(panel, message)) return std::move(*task);
-  if (auto task = output_update(panel, Tab::Extract, message)) return std::move(*task);
-  const auto done_text = [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); };
-  if (auto task = run_update<std::uint64_t>(
-          panel.run, message, [&] { return run(panel); }, done_text))
-    return std::move(*task);
-  std::visit([&](auto& own_message) { own(panel, own_message); }, message);
-  return {};
+  return page_update<ExtractTable>(
+      panel, std::move(message), [](ExtractPanel& page, auto& own_message) { return own(page, own_message); },
+      [&] { return run(panel); }, [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); });
 }
 
 std::optional<std::string> extract_refusal(const ExtractPanel& panel) {
-  if (any_locked_without_password(panel.list.rows, panel.passwords)) return tr("common.enter_passwords");
-  if (panel.list.rows.empty()) return tr("extract.add_files");
-  if (!is_non_blank(panel.output_dir)) return tr("extract.select_output");
-  if (!is_non_blank(panel.prefix)) return tr("extract.enter_prefix");
+  if (auto refusal = first_refusal({{file_table_panel::any_row_locked<ExtractTable>(panel), "common.enter_passwords"},
+                                    {panel.list.rows.empty(), "extract.add_files"},
+                                    {!is_non_blank(panel.output_dir), "extract.select_output"},
+                                    {!is_non_blank(panel.prefix), "extract.enter_prefix"}}))
+    return refusal;
   return range_refusal(panel);
 }
 
@@ -114,11 +101,7 @@ pdf_core::ExtractOptions extract_options(const ExtractPanel& panel) {
 }
 
 std::string extract_done_text(const ExtractPanel& panel, std::uint64_t outputs) {
-  return tr("extract.done", {{"file_count", panel.run_file_count}, {"output_count", outputs}});
-}
-
-bool extract_can_run(const ExtractPanel& panel) {
-  return is_non_blank(panel.output_dir) && !operation_busy(panel.run) && !panel.loading;
+  return tr("extract.done", {{"file_count", panel.latest_run.files}, {"output_count", outputs}});
 }
 
 }  // namespace vintrelsheaf

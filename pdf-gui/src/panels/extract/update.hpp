@@ -32,8 +32,4 @@ pdf_core::ExtractOptions extract_options(const ExtractPanel& panel);
 // `outputs` files.
 std::string extract_done_text(const ExtractPanel& panel, std::uint64_t outputs);
 
-// Whether the Run button can be pressed: an output folder, no run whose operation is still going,
-// and no files still loading. The rest is checked when Run arrives.
-bool extract_can_run(const ExtractPanel& panel);
-
 }  // namespace vintrelsheaf

@@ -14,7 +14,6 @@ namespace vintrelsheaf {
 namespace {
 
 using namespace toolkit;
-namespace pm = panel_message;
 namespace em = extract_message;
 using Msg = ExtractMessage;
 
@@ -36,20 +35,6 @@ Element<Msg> extract_settings(const ExtractPanel& panel) {
                                   Msg{em::ToggleExtractSettings{}}, std::move(content));
 }
 
-// The output folder with the output options and the bookmarks option behind the advanced toggle.
-Element<Msg> output_settings(const ExtractPanel& panel) {
-  auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                                                      [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
-                              option_checkbox_row<Msg>(
-                                  panel.discard_bookmarks, tr("settings.discard_bookmarks"),
-                                  [](bool discard) { return Msg{pm::DiscardBookmarksToggled{discard}}; },
-                                  tr("extract.discard_bookmarks_help")))
-                      .spacing(10)
-                      .width(Fill);
-  return output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite,
-                                    panel.show_advanced, std::move(advanced));
-}
-
 }  // namespace
 
 Element<Msg> extract_view(const ExtractPanel& panel) {
@@ -57,10 +42,13 @@ Element<Msg> extract_view(const ExtractPanel& panel) {
   sections.push_back(file_table_panel::toolbar<ExtractTable>(panel));
   sections.push_back(file_table_panel::table_block<ExtractTable>(panel, file_table_panel::page_total(panel.list)));
   sections.push_back(extract_settings(panel));
-  sections.push_back(output_settings(panel));
+  sections.push_back(
+      output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite, panel.show_advanced,
+                                 output_options_and_bookmarks<Msg>(panel, tr("settings.discard_bookmarks"),
+                                                                   tr("extract.discard_bookmarks_help"))));
   sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("extract.prefix_help")));
   sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, extract_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The commands that every file-table page (Merge, Mix, Rotate, Extract, Optimize) handles the same
 // way: the table's events, adding files by dialog, list file or drop, the background loads, the
-// unlocking of an encrypted row, removing, clearing, moving and the reset of all settings. It is
-// bookkeeping on the GUI thread; whatever needs the file system (a dialog, an inspection, opening
-// a file with a password) is a task whose answer comes back as a later message of the group.
+// unlocking of an encrypted row, removing, clearing and moving rows. It is bookkeeping on the GUI
+// thread; whatever needs the file system (a dialog, an inspection, opening a file with a password)
+// is a task whose answer comes back as a later message of the group. The reset of all settings,
+// which the group's Clear button asks for, is every page's (panels/page_update.hpp).
 //
 // A page takes part through a member description, a struct of static members:
 //
@@ -20,15 +21,11 @@
 //   static constexpr std::array<float, n> column_widths;   in column order
 //   static constexpr bool moves_rows;      Move Up and Move Down (the row order is the inputs')
 //   static Panel defaults();               the default state (merge_columns() ...)
-//   static void apply_output_defaults(Panel&, const OutputSettings&);   what the reset reads back
 //   optional: static void after_files_loaded(Panel&, const std::filesystem::path& first_loaded);
 //                         called after a load's rows were appended and sorted, with the first
 //                         loaded file (Rotate, Extract, Optimize fill their output folder)
 //   optional: static void after_rows_changed(Panel&);   called after the selection or the rows
 //                         changed (select, remove, clear, reload, load; Optimize's file summary)
-//   optional: static void keep_running(Panel& fresh, Panel& before);   called by the reset while a
-//                         run is still going, once its RunState moved into the fresh state: what
-//                         else the page keeps of that run (the destination its done line names)
 //
 // Later answers find their row by the file's canonical path: a reload replaces the rows of its
 // file wherever they stand now, and the password prompt closes when its file leaves its row.
@@ -45,7 +42,6 @@
 #include <variant>
 #include <vector>
 
-#include "app/settings.hpp"
 #include "app/types.hpp"
 #include "main/translations.hpp"
 #include "panels/dialogs.hpp"
@@ -92,13 +88,11 @@ inline constexpr bool lists_group =
 
 template <class M>
 concept Member = PanelFields<typename M::Panel, typename M::Row> &&
-    lists_group<typename M::Message, typename M::Row, M::moves_rows> &&
-    requires(typename M::Panel& panel, const OutputSettings& output) {
+    lists_group<typename M::Message, typename M::Row, M::moves_rows> && requires {
   { M::tab } -> std::convertible_to<Tab>;
   { M::table } -> std::convertible_to<FileTable>;
   M::column_widths.size();
   { M::defaults() } -> std::same_as<typename M::Panel>;
-  M::apply_output_defaults(panel, output);
 };
 
 // The member's table with no rows: its columns at their widths, titles translated now.
@@ -109,38 +103,20 @@ ListState<typename M::Row> default_list() {
   return list;
 }
 
-// The reset after the user confirmed it: the page's default state with the output defaults read
-// again from the settings file. A run still going keeps its running state (flag, token, status),
-// so Run stays refused and the exit question still sees it until its operation has ended, and
-// whatever the page's `keep_running` keeps for the line that run ends with.
+// Whether a row is locked and its password not stored: a Run refuses with "common.enter_passwords".
 template <Member M>
-void reset(typename M::Panel& panel) {
-  typename M::Panel fresh = M::defaults();
-  M::apply_output_defaults(fresh, load_output_settings());
-  if (counts_as_running(panel.run)) {
-    fresh.run = std::move(panel.run);
-    if constexpr (requires { M::keep_running(fresh, panel); }) M::keep_running(fresh, panel);
-  }
-  panel = std::move(fresh);
+bool any_row_locked(const typename M::Panel& panel) {
+  const auto file = [](const typename M::Row& row) -> const pdf_core::FileInfo& { return row_file(row); };
+  return any_locked_without_password(panel.list.rows, panel.passwords, file);
 }
 
-// The checks before a run that every file-table page makes, in this order: none passes while the
-// latest run's operation is still going, and nothing changes then, not even the status line; a
-// locked row whose password is not stored gives "common.enter_passwords"; a blank `required` text
-// (the destination or the output folder) gives `blank_key`. True when the run may start.
+// The checks of a Run on a page that needs nothing but unlocked rows and one field, in this order:
+// a locked row whose password is not stored gives "common.enter_passwords", a blank `required`
+// text (the destination or the output folder) gives `blank_key`.
 template <Member M>
-bool run_allowed(typename M::Panel& panel, std::string_view required, const char* blank_key) {
-  if (operation_busy(panel.run)) return false;
-  const auto file = [](const typename M::Row& row) -> const pdf_core::FileInfo& { return row_file(row); };
-  if (any_locked_without_password(panel.list.rows, panel.passwords, file)) {
-    refuse_run(panel.run, "common.enter_passwords");
-    return false;
-  }
-  if (!is_non_blank(required)) {
-    refuse_run(panel.run, blank_key);
-    return false;
-  }
-  return true;
+std::optional<std::string> table_refusal(const typename M::Panel& panel, std::string_view required,
+                                         const char* blank_key) {
+  return first_refusal({{any_row_locked<M>(panel), "common.enter_passwords"}, {!is_non_blank(required), blank_key}});
 }
 
 namespace detail {
@@ -236,7 +212,7 @@ void row_reloaded(typename M::Panel& panel, RowReloaded answer) {
 }
 
 template <Member M, class T>
-Task<M> handle(typename M::Panel& panel, T& message) {
+Task<M> group_message(typename M::Panel& panel, T& message) {
   using Message = typename M::Message;
   if constexpr (std::is_same_v<T, Table>) {
     return table_event<M>(panel, message.event);
@@ -266,18 +242,14 @@ Task<M> handle(typename M::Panel& panel, T& message) {
     clear_rows(panel.list);
     follow_prompt_row(panel.prompt, panel.list);
     rows_changed<M>(panel);
-  } else if constexpr (std::is_same_v<T, ClearSettings>) {
-    return confirm_clear_settings_task<Message>(M::tab,
-                                                [](bool yes) { return Message{ClearSettingsConfirmed{yes}}; });
-  } else if constexpr (std::is_same_v<T, ClearSettingsConfirmed>) {
-    if (message.confirmed) reset<M>(panel);
   } else if constexpr (std::is_same_v<T, MoveUp>) {
     move_selected_up(panel.list);
     follow_prompt_row(panel.prompt, panel.list);
   } else if constexpr (std::is_same_v<T, MoveDown>) {
     move_selected_down(panel.list);
     follow_prompt_row(panel.prompt, panel.list);
-  } else if constexpr (std::is_same_v<T, ClosePasswordPrompt>) {
+  } else {
+    static_assert(std::is_same_v<T, ClosePasswordPrompt>);
     close_prompt(panel.prompt);
   }
   return {};
@@ -288,27 +260,20 @@ inline constexpr bool is_group_message =
     std::is_same_v<T, Table> || std::is_same_v<T, AddFiles> || std::is_same_v<T, AddFromList> ||
     std::is_same_v<T, FilesPicked> || std::is_same_v<T, FilesLoaded<Row>> || std::is_same_v<T, FileDropped> ||
     std::is_same_v<T, FileHovered> || std::is_same_v<T, ListFilePicked> || std::is_same_v<T, RowReloaded> ||
-    std::is_same_v<T, RemoveSelected> || std::is_same_v<T, ClearFiles> || std::is_same_v<T, ClearSettings> ||
-    std::is_same_v<T, ClearSettingsConfirmed> || std::is_same_v<T, MoveUp> || std::is_same_v<T, MoveDown> ||
-    std::is_same_v<T, ClosePasswordPrompt>;
+    std::is_same_v<T, RemoveSelected> || std::is_same_v<T, ClearFiles> || std::is_same_v<T, MoveUp> ||
+    std::is_same_v<T, MoveDown> || std::is_same_v<T, ClosePasswordPrompt>;
 
 }  // namespace detail
 
-// Handles a message of the group and returns its task (none for most); nothing when the message
-// is one of the page's own, which the page's update handles itself. The message is consumed when
-// it was the group's.
-template <Member M>
-std::optional<toolkit::Task<typename M::Message>> update(typename M::Panel& panel, typename M::Message& message) {
-  return std::visit(
-      [&](auto& alternative) -> std::optional<toolkit::Task<typename M::Message>> {
-        using T = std::decay_t<decltype(alternative)>;
-        if constexpr (detail::is_group_message<T, typename M::Row>) {
-          return detail::handle<M>(panel, alternative);
-        } else {
-          return std::nullopt;
-        }
-      },
-      message);
+// The messages the group handles on the page `M`.
+template <Member M, class T>
+inline constexpr bool handles = detail::is_group_message<T, typename M::Row>;
+
+// One message of the group and its task (none for most).
+template <Member M, class T>
+toolkit::Task<typename M::Message> handle(typename M::Panel& panel, T& message) {
+  static_assert(handles<M, T>);
+  return detail::group_message<M>(panel, message);
 }
 
 }  // namespace vintrelsheaf::file_table_panel

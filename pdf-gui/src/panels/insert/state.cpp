@@ -1,14 +1,10 @@
 #include "panels/insert/state.hpp"
 
+#include "widgets/passwords.hpp"
+
 namespace vintrelsheaf {
 
 InsertPanel insert_defaults() { return InsertPanel{}; }
-
-void apply_insert_output_settings(InsertPanel& panel, const OutputSettings& output) {
-  panel.compression = output.compression;
-  panel.pdf_version = output.pdf_version;
-  panel.overwrite = output.overwrite;
-}
 
 SingleInput& insert_input(InsertPanel& panel, InsertFile file) {
   return file == InsertFile::Base ? panel.base : panel.insert;
@@ -16,6 +12,10 @@ SingleInput& insert_input(InsertPanel& panel, InsertFile file) {
 
 const SingleInput& insert_input(const InsertPanel& panel, InsertFile file) {
   return file == InsertFile::Base ? panel.base : panel.insert;
+}
+
+InsertFile InsertPage::dropped_file(const InsertPanel& panel) {
+  return is_non_blank(panel.base.path) ? InsertFile::Insert : InsertFile::Base;
 }
 
 }  // namespace vintrelsheaf

@@ -3,10 +3,12 @@
 // one PDF file (the insert file) after every n pages of another (the base file), never after the
 // base file's last page, and writes one destination file.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/types.hpp"
@@ -38,35 +40,21 @@ struct InsertPanel {
   bool show_destination = true;
   bool show_advanced = false;
   RunState run;
-  bool drop_hover = false;  // files are dragged over the window: both fields show it
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drop_hover = false;         // files are dragged over the window: both fields show it
 };
 
 // The Insert page's own messages.
 namespace insert_message {
-// The Select button, or Ctrl+O: the one-PDF dialog for the base file.
-struct BrowseBase {
-  bool operator==(const BrowseBase&) const = default;
-};
-struct BasePicked {
-  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
-  bool operator==(const BasePicked&) const = default;
-};
-struct BaseEdited {
-  std::string text;
-  bool operator==(const BaseEdited&) const = default;
-};
-struct InsertEdited {
-  std::string text;
-  bool operator==(const InsertEdited&) const = default;
-};
-// The Browse button beside the insert file.
-struct BrowseInsert {
-  bool operator==(const BrowseInsert&) const = default;
-};
-struct InsertPicked {
-  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
-  bool operator==(const InsertPicked&) const = default;
-};
+// The base file's Select button (or Ctrl+O), its dialog's answer and its field's edits; the
+// insert file's field, Browse button and dialog's answer; the closed padlock of a locked input.
+using BrowseBase = input_message::Browse<InsertFile::Base>;
+using BasePicked = input_message::Picked<InsertFile::Base>;
+using BaseEdited = input_message::Edited<InsertFile::Base>;
+using InsertEdited = input_message::Edited<InsertFile::Insert>;
+using BrowseInsert = input_message::Browse<InsertFile::Insert>;
+using InsertPicked = input_message::Picked<InsertFile::Insert>;
+using OpenPasswordPrompt = input_message::OpenPasswordPrompt<InsertFile>;
 struct RepeatPagesEdited {
   std::string text;
   bool operator==(const RepeatPagesEdited&) const = default;
@@ -77,11 +65,6 @@ struct RepeatIntervalEdited {
 };
 struct ToggleInsertSettings {
   bool operator==(const ToggleInsertSettings&) const = default;
-};
-// The closed padlock of a locked input.
-struct OpenPasswordPrompt {
-  InsertFile file = InsertFile::Base;
-  bool operator==(const OpenPasswordPrompt&) const = default;
 };
 // The answer of a load of one input (a pick, a drop, a typed path or a password's trial).
 struct FileLoaded {
@@ -108,11 +91,26 @@ using InsertMessage =
 // Compress, PDF 1.5, overwrite off, every section open but the advanced options, and no run.
 InsertPanel insert_defaults();
 
-// Copies the output defaults Insert uses: compression, PDF version and overwrite.
-void apply_insert_output_settings(InsertPanel& panel, const OutputSettings& output);
-
 // One of the page's two inputs.
 SingleInput& insert_input(InsertPanel& panel, InsertFile file);
 const SingleInput& insert_input(const InsertPanel& panel, InsertFile file);
+
+// The Insert page as a single-input page (panels/single_input/update.hpp).
+struct InsertPage {
+  using Panel = InsertPanel;
+  using Message = InsertMessage;
+  using File = InsertFile;
+  static constexpr Tab tab = Tab::Insert;
+  static constexpr std::array<InsertFile, 2> files{InsertFile::Base, InsertFile::Insert};
+  static constexpr const char* failed_read_key = "insert.failed_read";
+  static InsertPanel defaults() { return insert_defaults(); }
+  static SingleInput& input(InsertPanel& panel, InsertFile file) { return insert_input(panel, file); }
+  static const SingleInput& input(const InsertPanel& panel, InsertFile file) { return insert_input(panel, file); }
+  static InsertMessage loaded(InsertFile file, InputLoad load) {
+    return insert_message::FileLoaded{file, std::move(load)};
+  }
+  // The first drop fills the base field, every later one the insert field.
+  static InsertFile dropped_file(const InsertPanel& panel);
+};
 
 }  // namespace vintrelsheaf

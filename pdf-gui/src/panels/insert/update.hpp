@@ -17,10 +17,6 @@ namespace vintrelsheaf {
 
 toolkit::Task<InsertMessage> insert_update(InsertPanel& panel, InsertMessage message);
 
-// Starts reading a picked or dropped file as one of the inputs: the prompt closes, the field shows
-// the path and its summary says it is loading until the answer (FileLoaded) comes.
-toolkit::Task<InsertMessage> insert_load_file(InsertPanel& panel, InsertFile file, std::filesystem::path path);
-
 // The first check a run fails, as its translated text; none when it can start.
 std::optional<std::string> insert_run_refusal(const InsertPanel& panel);
 
@@ -31,8 +27,5 @@ pdf_core::InsertOptions insert_options(const InsertPanel& panel);
 
 // The translated "insert.done" line of a run's summary.
 std::string insert_done_text(const pdf_core::InsertSummary& summary);
-
-// Whether the Run button can be pressed: a destination, and no run whose operation is still going.
-bool insert_can_run(const InsertPanel& panel);
 
 }  // namespace vintrelsheaf

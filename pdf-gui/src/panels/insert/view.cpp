@@ -17,7 +17,6 @@ namespace {
 using namespace toolkit;
 namespace im = input_message;
 namespace ins = insert_message;
-namespace pm = panel_message;
 using Msg = InsertMessage;
 
 template <class Edited>
@@ -35,12 +34,9 @@ Element<Msg> insert_text_option_row(std::string label, const std::string& value,
   auto label_box =
       container<Msg>(text(std::move(label)).size(panel_view::text_size).color(current_palette().body_text))
           .width(panel_view::option_label_width);
-  auto field = text_input<Msg>(std::move(placeholder), value)
-                   .size(panel_view::text_size)
-                   .padding(Padding(6, 8))
-                   .width(Fill)
-                   .style(text_input_style)
-                   .on_input([](std::string text) { return Msg{Edited{std::move(text)}}; });
+  auto field = option_field<Msg>(std::move(placeholder), value).on_input([](std::string text) {
+    return Msg{Edited{std::move(text)}};
+  });
   return row<Msg>(std::move(label_box), std::move(field), help_badge<Msg>(std::move(help)))
       .spacing(8)
       .width(Fill)
@@ -89,7 +85,7 @@ Element<Msg> insert_view(const InsertPanel& panel) {
   sections.push_back(destination_section<Msg>(panel));
   // Without a status line the run row keeps the sections' gap above it.
   if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, insert_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 

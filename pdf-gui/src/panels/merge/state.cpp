@@ -10,10 +10,4 @@ MergePanel merge_columns() {
   return panel;
 }
 
-void apply_merge_output_settings(MergePanel& panel, const OutputSettings& output) {
-  panel.compression = output.compression;
-  panel.pdf_version = output.pdf_version;
-  panel.overwrite = output.overwrite;
-}
-
 }  // namespace vintrelsheaf

@@ -38,8 +38,9 @@ struct MergePanel {
   bool show_destination = true;
   bool show_advanced = false;
   RunState run;
-  bool drag_hover = false;  // files are dragged over the window
-  bool loading = false;     // added files are being read
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drag_hover = false;         // files are dragged over the window
+  bool loading = false;            // added files are being read
 };
 
 // The Merge page's own messages.
@@ -90,9 +91,6 @@ using MergeMessage = std::variant<
 // section open but the advanced options, and no run.
 MergePanel merge_columns();
 
-// Copies the output defaults Merge uses: compression, PDF version and overwrite.
-void apply_merge_output_settings(MergePanel& panel, const OutputSettings& output);
-
 // The Merge page as a member of the file-table group (panels/file_table_panel/update.hpp).
 struct MergeTable {
   using Panel = MergePanel;
@@ -103,9 +101,6 @@ struct MergeTable {
   static constexpr std::array<float, 8> column_widths{36, 32, 192, 72, 56, 160, 125, 128};
   static constexpr bool moves_rows = true;
   static MergePanel defaults() { return merge_columns(); }
-  static void apply_output_defaults(MergePanel& panel, const OutputSettings& output) {
-    apply_merge_output_settings(panel, output);
-  }
 };
 
 }  // namespace vintrelsheaf

@@ -4,12 +4,8 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/file_table_panel/update.hpp"
-#include "panels/output_update.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/page_update.hpp"
 #include "panels/typed_path.hpp"
-#include "widgets/passwords.hpp"
-#include "widgets/progress_stream.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -18,13 +14,15 @@ namespace mm = merge_message;
 using Task = toolkit::Task<MergeMessage>;
 
 Task run(MergePanel& panel) {
-  if (!file_table_panel::run_allowed<MergeTable>(panel, panel.destination, "merge.select_destination")) return {};
+  const auto refusal = [&] {
+    return file_table_panel::table_refusal<MergeTable>(panel, panel.destination, "merge.select_destination");
+  };
+  if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
   return run_stream<MergeMessage>(panel.run, bind_job(&pdf_core::run_merge, merge_options(panel)));
 }
 
-// The page's own messages; the file-table group, the output sections and the run have handled
-// theirs before.
+// The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
 Task own(MergePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, mm::AddBlankOddToggled>) {
@@ -41,6 +39,8 @@ Task own(MergePanel& panel, T& message) {
     panel.toc = message.value;
   } else if constexpr (std::is_same_v<T, mm::ToggleMergeSettings>) {
     panel.show_merge_settings = !panel.show_merge_settings;
+  } else {
+    static_assert(no_handler_for<T>, "a Merge message that nothing handles");
   }
   return {};
 }
@@ -48,13 +48,9 @@ Task own(MergePanel& panel, T& message) {
 }  // namespace
 
 Task merge_update(MergePanel& panel, MergeMessage message) {
-  if (auto task = file_table_panel::update<MergeTable>(panel, message)) return std::move(*task);
-  if (auto task = output_update(panel, Tab::Merge, message)) return std::move(*task);
-  const auto done = [&](std::uint32_t pages) { return merge_done_text(panel, pages); };
-  if (auto task = run_update<std::uint32_t>(
-          panel.run, message, [&] { return run(panel); }, done))
-    return std::move(*task);
-  return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
+  return page_update<MergeTable>(
+      panel, std::move(message), [](MergePanel& page, auto& own_message) { return own(page, own_message); },
+      [&] { return run(panel); }, [&](std::uint32_t pages) { return merge_done_text(panel, pages); });
 }
 
 pdf_core::MergeOptions merge_options(const MergePanel& panel) {
@@ -79,10 +75,6 @@ std::string merge_done_text(const MergePanel& panel, std::uint32_t pages) {
   return tr("merge.done", {{"file_count", panel.list.rows.size()},
                            {"page_count", pages},
                            {"output_name", destination_name(panel.destination)}});
-}
-
-bool merge_can_run(const MergePanel& panel) {
-  return is_non_blank(panel.destination) && !operation_busy(panel.run) && !panel.loading;
 }
 
 }  // namespace vintrelsheaf

@@ -21,8 +21,4 @@ pdf_core::MergeOptions merge_options(const MergePanel& panel);
 // The translated "merge.done" line of a merge that wrote `pages` pages.
 std::string merge_done_text(const MergePanel& panel, std::uint32_t pages);
 
-// Whether the Run button can be pressed: a destination, no run whose operation is still going,
-// and no files still loading.
-bool merge_can_run(const MergePanel& panel);
-
 }  // namespace vintrelsheaf

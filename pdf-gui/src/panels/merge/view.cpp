@@ -15,7 +15,6 @@ namespace vintrelsheaf {
 namespace {
 
 using namespace toolkit;
-namespace pm = panel_message;
 namespace mm = merge_message;
 using pdf_core::AcroFormPolicy;
 using pdf_core::BookmarksPolicy;
@@ -73,7 +72,7 @@ Element<Msg> merge_view(const MergePanel& panel) {
   sections.push_back(merge_settings(panel));
   sections.push_back(destination_section<Msg>(panel));
   sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, merge_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 

@@ -12,12 +12,6 @@ MixPanel mix_columns() {
   return panel;
 }
 
-void apply_mix_output_settings(MixPanel& panel, const OutputSettings& output) {
-  panel.compression = output.compression;
-  panel.pdf_version = output.pdf_version;
-  panel.overwrite = output.overwrite;
-}
-
 MixMessage mix_table_message(ListMessage event) {
   namespace lm = list_message;
   if (auto* pace = std::get_if<lm::RowTextEdited>(&event))

@@ -12,6 +12,7 @@
 #include "app/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_steps.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
@@ -32,9 +33,10 @@ struct MixPanel {
   bool show_destination = true;
   bool show_advanced = false;
   RunState run;
-  std::string run_destination;  // what the latest run writes, named by its done line
-  bool drag_hover = false;      // files are dragged over the window
-  bool loading = false;         // added files are being read
+  RunGiven latest_run;             // the destination it writes, named by its done line
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drag_hover = false;         // files are dragged over the window
+  bool loading = false;            // added files are being read
 };
 
 // The Mix page's own messages: the pace and reverse cells of a row.
@@ -67,9 +69,6 @@ using MixMessage = std::variant<
 // destination section open and the advanced options hidden, and no run.
 MixPanel mix_columns();
 
-// Copies the output defaults Mix uses: compression, PDF version and overwrite.
-void apply_mix_output_settings(MixPanel& panel, const OutputSettings& output);
-
 // The table's events as the page's messages: the pace cell's edits become PaceEdited and the
 // reverse checkbox's clicks ReverseToggled; every other event stays a Table message.
 MixMessage mix_table_message(ListMessage event);
@@ -84,13 +83,6 @@ struct MixTable {
   static constexpr std::array<float, 10> column_widths{36, 32, 192, 127, 127, 127, 127, 127, 127, 127};
   static constexpr bool moves_rows = true;
   static MixPanel defaults() { return mix_columns(); }
-  static void apply_output_defaults(MixPanel& panel, const OutputSettings& output) {
-    apply_mix_output_settings(panel, output);
-  }
-  // A run still going when the settings are cleared ends with the line of what it writes.
-  static void keep_running(MixPanel& fresh, MixPanel& before) {
-    fresh.run_destination = std::move(before.run_destination);
-  }
 };
 
 }  // namespace vintrelsheaf

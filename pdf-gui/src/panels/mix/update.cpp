@@ -4,12 +4,9 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/file_table_panel/update.hpp"
-#include "panels/output_update.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/page_update.hpp"
 #include "panels/single_input/count_text.hpp"
 #include "panels/typed_path.hpp"
-#include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -18,14 +15,16 @@ namespace xm = mix_message;
 using Task = toolkit::Task<MixMessage>;
 
 Task run(MixPanel& panel) {
-  if (!file_table_panel::run_allowed<MixTable>(panel, panel.destination, "common.select_destination")) return {};
+  const auto refusal = [&] {
+    return file_table_panel::table_refusal<MixTable>(panel, panel.destination, "common.select_destination");
+  };
+  if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
-  panel.run_destination = panel.destination;
+  panel.latest_run = {.output = panel.destination};
   return run_stream<MixMessage>(panel.run, bind_job(&pdf_core::run_mix, mix_options(panel)));
 }
 
-// The page's own messages; the file-table group, the output sections and the run have handled
-// theirs before.
+// The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
 Task own(MixPanel& panel, T& message) {
   if constexpr (std::is_same_v<T, xm::PaceEdited>) {
@@ -36,6 +35,8 @@ Task own(MixPanel& panel, T& message) {
       bool& reverse = panel.list.rows[message.row].reverse;
       reverse = !reverse;
     }
+  } else {
+    static_assert(no_handler_for<T>, "a Mix message that nothing handles");
   }
   return {};
 }
@@ -43,13 +44,9 @@ Task own(MixPanel& panel, T& message) {
 }  // namespace
 
 Task mix_update(MixPanel& panel, MixMessage message) {
-  if (auto task = file_table_panel::update<MixTable>(panel, message)) return std::move(*task);
-  if (auto task = output_update(panel, Tab::Mix, message)) return std::move(*task);
-  const auto done = [&](std::uint32_t pages) { return mix_done_text(panel, pages); };
-  if (auto task = run_update<std::uint32_t>(
-          panel.run, message, [&] { return run(panel); }, done))
-    return std::move(*task);
-  return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
+  return page_update<MixTable>(
+      panel, std::move(message), [](MixPanel& page, auto& own_message) { return own(page, own_message); },
+      [&] { return run(panel); }, [&](std::uint32_t pages) { return mix_done_text(panel, pages); });
 }
 
 std::uint32_t pace_from_text(std::string_view text) {
@@ -70,11 +67,7 @@ pdf_core::MixOptions mix_options(const MixPanel& panel) {
 }
 
 std::string mix_done_text(const MixPanel& panel, std::uint32_t pages) {
-  return tr("mix.done", {{"pages", pages}, {"output_name", destination_name(panel.run_destination)}});
-}
-
-bool mix_can_run(const MixPanel& panel) {
-  return is_non_blank(panel.destination) && !operation_busy(panel.run) && !panel.loading;
+  return tr("mix.done", {{"pages", pages}, {"output_name", destination_name(panel.latest_run.output)}});
 }
 
 }  // namespace vintrelsheaf

@@ -31,8 +31,4 @@ pdf_core::MixOptions mix_options(const MixPanel& panel);
 // destination.
 std::string mix_done_text(const MixPanel& panel, std::uint32_t pages);
 
-// Whether the Run button can be pressed: a destination, no run whose operation is still going,
-// and no files still loading.
-bool mix_can_run(const MixPanel& panel);
-
 }  // namespace vintrelsheaf

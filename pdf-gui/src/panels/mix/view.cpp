@@ -18,7 +18,7 @@ toolkit::Element<MixMessage> mix_view(const MixPanel& panel) {
   sections.push_back(ft::table_block<MixTable>(panel, ft::selected_page_total(panel.list), mix_table_message));
   sections.push_back(destination_section<Msg>(panel));
   sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, mix_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 

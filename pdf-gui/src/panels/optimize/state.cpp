@@ -21,11 +21,6 @@ OptimizePanel optimize_defaults() {
   return panel;
 }
 
-void apply_output_settings(OptimizePanel& panel, const OutputSettings& output) {
-  panel.output_dir_mode = output.output_directory;
-  panel.overwrite = output.overwrite;
-}
-
 void OptimizeTable::after_files_loaded(OptimizePanel& panel, const std::filesystem::path& first_loaded) {
   output_dir_from(panel, first_loaded);
   if (!panel.list.selected && !panel.list.rows.empty()) panel.list.selected = 0;
@@ -34,11 +29,6 @@ void OptimizeTable::after_files_loaded(OptimizePanel& panel, const std::filesyst
 void OptimizeTable::after_rows_changed(OptimizePanel& panel) {
   const std::size_t row = panel.list.selected.value_or(0);
   if (row < panel.list.rows.size()) output_dir_from(panel, panel.list.rows[row].info.path);
-}
-
-void OptimizeTable::keep_running(OptimizePanel& fresh, OptimizePanel& before) {
-  fresh.job_files = std::move(before.job_files);
-  fresh.file_outcomes = std::move(before.file_outcomes);
 }
 
 }  // namespace vintrelsheaf

@@ -46,6 +46,15 @@ struct OptimizeRunFile {
   bool operator==(const OptimizeRunFile&) const = default;
 };
 
+// What the latest run was given, one job per file in job order, and the results of its files so
+// far, in the order they arrived; the jobs are kept from Run to Finished, the results until the
+// next Run.
+struct OptimizeLatestRun {
+  std::vector<OptimizeRunFile> jobs;
+  std::vector<OptimizeFileOutcome> outcomes;
+  bool operator==(const OptimizeLatestRun&) const = default;
+};
+
 struct OptimizePanel {
   ListState<OptimizeRow> list;      // the inputs
   TablePrompt prompt;               // the password prompt of a locked row
@@ -66,11 +75,11 @@ struct OptimizePanel {
   bool show_image_section = true;
   bool show_content_removal_section = true;
   bool show_output_settings = true;
-  std::vector<OptimizeFileOutcome> file_outcomes;  // the latest run's, kept until the next Run
-  std::vector<OptimizeRunFile> job_files;          // from Run to Finished
   RunState run;
-  bool drag_hover = false;  // files are dragged over the window
-  bool loading = false;     // added files are being read
+  OptimizeLatestRun latest_run;
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drag_hover = false;         // files are dragged over the window
+  bool loading = false;            // added files are being read
 };
 
 // The Optimize page's own messages.
@@ -120,9 +129,11 @@ struct ToggleImageSection {
 struct ToggleContentRemovalSection {
   bool operator==(const ToggleContentRemovalSection&) const = default;
 };
-// One event of the run, unchanged; its Finished ends the run.
+// One event of the run, unchanged; its Finished ends the run. With a FileDone comes the size its
+// job's output has on disk, read by the run's stream off the GUI thread (none when unread).
 struct WorkerEvent {
   pdf_core::ProgressEvent event;
+  std::optional<std::uint64_t> output_size;
   bool operator==(const WorkerEvent&) const = default;
 };
 }  // namespace optimize_message
@@ -146,9 +157,6 @@ using OptimizeMessage = std::variant<
 // images, the output folder following the documents, every section open, and no run.
 OptimizePanel optimize_defaults();
 
-// Copies the output defaults Optimize uses: the output-folder mode and overwrite.
-void apply_output_settings(OptimizePanel& panel, const OutputSettings& output);
-
 // The Optimize page as a member of the file-table group (panels/file_table_panel/update.hpp).
 struct OptimizeTable {
   using Panel = OptimizePanel;
@@ -160,17 +168,12 @@ struct OptimizeTable {
   static constexpr bool moves_rows = false;
   static constexpr std::string_view total_pages_key = "table.total_pages_capital";
   static OptimizePanel defaults() { return optimize_defaults(); }
-  static void apply_output_defaults(OptimizePanel& panel, const OutputSettings& output) {
-    apply_output_settings(panel, output);
-  }
   // An empty output folder that follows the documents takes the folder of the first file added,
   // and a table without a selection selects its first row.
   static void after_files_loaded(OptimizePanel& panel, const std::filesystem::path& first_loaded);
   // An empty output folder that follows the documents takes the folder of the selected (or
   // first) file.
   static void after_rows_changed(OptimizePanel& panel);
-  // A run that goes on through a reset still places its results and ends with its summary.
-  static void keep_running(OptimizePanel& fresh, OptimizePanel& before);
 };
 
 }  // namespace vintrelsheaf

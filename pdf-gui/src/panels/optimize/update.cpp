@@ -7,44 +7,40 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/file_table_panel/update.hpp"
 #include "panels/optimize/optimize_stream.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"
-#include "panels/output_update.hpp"
+#include "panels/page_update.hpp"
 #include "panels/typed_path.hpp"
-#include "widgets/passwords.hpp"
-#include "widgets/progress.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
 namespace ev = pdf_core::event;
 namespace om = optimize_message;
-namespace pm = panel_message;
 using Task = toolkit::Task<OptimizeMessage>;
 
 Task run(OptimizePanel& panel) {
-  if (operation_busy(panel.run)) return {};
-  pdf_core::Outcome<OptimizePlan> plan = optimize_plan(panel);
-  if (auto* refusal = std::get_if<std::string>(&plan)) {
-    panel.run.status_text = std::move(*refusal);
-    panel.run.status_is_error = true;
-    return {};
-  }
-  OptimizePlan& started = std::get<OptimizePlan>(plan);
+  std::optional<OptimizePlan> started;
+  const auto refusal = [&]() -> std::optional<std::string> {
+    pdf_core::Outcome<OptimizePlan> plan = optimize_plan(panel);
+    if (auto* why = std::get_if<std::string>(&plan)) return std::move(*why);
+    started = std::get<OptimizePlan>(std::move(plan));
+    return std::nullopt;
+  };
+  if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
-  panel.file_outcomes.clear();
-  panel.job_files = std::move(started.files);
-  return optimize_stream_task(
-      panel.run, optimize_run_job(std::move(started.jobs), panel.run.cancel),
-      [](pdf_core::ProgressEvent event) { return OptimizeMessage{om::WorkerEvent{std::move(event)}}; });
+  panel.latest_run = {.jobs = std::move(started->files)};
+  return optimize_stream_task(panel.run, optimize_run_job(std::move(started->jobs), panel.run.cancel),
+                              [jobs = panel.latest_run.jobs](pdf_core::ProgressEvent event) {
+                                return worker_event_message(std::move(event), jobs);
+                              });
 }
 
 // The job an event's 1-based number names; the core never sends 0, which is taken as the first.
-const OptimizeRunFile* job_file(const OptimizePanel& panel, std::uint64_t number) {
+const OptimizeRunFile* job_file(const std::vector<OptimizeRunFile>& jobs, std::uint64_t number) {
   const std::uint64_t position = number == 0 ? 0 : number - 1;
-  return position < panel.job_files.size() ? &panel.job_files[position] : nullptr;
+  return position < jobs.size() ? &jobs[position] : nullptr;
 }
 
 // The output as the file system has it now, its links followed.
@@ -55,20 +51,19 @@ std::optional<std::uint64_t> output_size(const std::filesystem::path& output) {
   return size;
 }
 
-void file_done(OptimizePanel& panel, const ev::FileDone& done) {
-  const OptimizeRunFile* file = job_file(panel, done.number);
+void file_done(OptimizePanel& panel, const ev::FileDone& done, std::optional<std::uint64_t> size) {
+  const OptimizeRunFile* file = job_file(panel.latest_run.jobs, done.number);
   if (!file) return;
-  const std::optional<std::uint64_t> size = output_size(file->output);
   if (size) {
     replace_rows_by_path(panel.list, file->path, [&](const OptimizeRow& row) { return OptimizeRow{size, row.info}; });
   }
-  panel.file_outcomes.push_back({size, std::nullopt, file->original_size, done.name});
+  panel.latest_run.outcomes.push_back({size, std::nullopt, file->original_size, done.name});
 }
 
 // A failure of a job the run does not know is matched to a row by its file name.
 void file_failed(OptimizePanel& panel, const ev::FileFailed& failed) {
   std::uint64_t original_size = 0;
-  if (const OptimizeRunFile* file = job_file(panel, failed.number)) {
+  if (const OptimizeRunFile* file = job_file(panel.latest_run.jobs, failed.number)) {
     original_size = file->original_size;
   } else {
     const auto& rows = panel.list.rows;
@@ -77,31 +72,31 @@ void file_failed(OptimizePanel& panel, const ev::FileFailed& failed) {
     if (row == rows.end()) return;
     original_size = row->info.size;
   }
-  panel.file_outcomes.push_back({std::nullopt, failed.error, original_size, failed.name});
+  panel.latest_run.outcomes.push_back({std::nullopt, failed.error, original_size, failed.name});
 }
 
 void finished(OptimizePanel& panel) {
-  panel.job_files.clear();
-  const OptimizeOutcomeLine line = optimize_summary(panel.file_outcomes);
+  panel.latest_run.jobs.clear();
+  const OptimizeOutcomeLine line = optimize_summary(panel.latest_run.outcomes);
   end_run_with_result(panel.run, line.text, line.is_error);
 }
 
 // Nothing a cancelled run still sends changes the page.
-void worker_event(OptimizePanel& panel, const pdf_core::ProgressEvent& event) {
+void worker_event(OptimizePanel& panel, const om::WorkerEvent& message) {
+  const pdf_core::ProgressEvent& event = message.event;
   if (ignores_run_messages(panel.run)) return;
   if (std::holds_alternative<ev::Finished>(event)) {
     finished(panel);
     return;
   }
-  if (const auto* done = std::get_if<ev::FileDone>(&event)) file_done(panel, *done);
+  if (const auto* done = std::get_if<ev::FileDone>(&event)) file_done(panel, *done, message.output_size);
   if (const auto* failed = std::get_if<ev::FileFailed>(&event)) file_failed(panel, *failed);
   if (auto text = progress_text(event)) panel.run.status_text = std::move(*text);
-  panel.run.progress_value =
-      optimize_progress_value(panel.run.progress_value, panel.job_files.size(), panel.file_outcomes.size(), event);
+  panel.run.progress_value = optimize_progress_value(panel.run.progress_value, panel.latest_run.jobs.size(),
+                                                     panel.latest_run.outcomes.size(), event);
 }
 
-// The page's own messages; the file-table group and the output section have handled theirs
-// before.
+// The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
 Task own(OptimizePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, om::RemoveMetadataToggled>) {
@@ -128,12 +123,10 @@ Task own(OptimizePanel& panel, T& message) {
     panel.show_image_section = !panel.show_image_section;
   } else if constexpr (std::is_same_v<T, om::ToggleContentRemovalSection>) {
     panel.show_content_removal_section = !panel.show_content_removal_section;
-  } else if constexpr (std::is_same_v<T, pm::Run>) {
-    return run(panel);
-  } else if constexpr (std::is_same_v<T, pm::Cancel>) {
-    cancel_run(panel.run);
   } else if constexpr (std::is_same_v<T, om::WorkerEvent>) {
-    worker_event(panel, message.event);
+    worker_event(panel, message);
+  } else {
+    static_assert(no_handler_for<T>, "an Optimize message that nothing handles");
   }
   return {};
 }
@@ -141,16 +134,26 @@ Task own(OptimizePanel& panel, T& message) {
 }  // namespace
 
 Task optimize_update(OptimizePanel& panel, OptimizeMessage message) {
-  if (auto task = file_table_panel::update<OptimizeTable>(panel, message)) return std::move(*task);
-  if (auto task = output_update(panel, Tab::Optimize, message)) return std::move(*task);
-  return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
+  return page_update<OptimizeTable>(
+      panel, std::move(message), [](OptimizePanel& page, auto& own_message) { return own(page, own_message); },
+      [&] { return run(panel); });
+}
+
+OptimizeMessage worker_event_message(pdf_core::ProgressEvent event, const std::vector<OptimizeRunFile>& jobs) {
+  om::WorkerEvent message{std::move(event)};
+  if (const auto* done = std::get_if<ev::FileDone>(&message.event)) {
+    if (const OptimizeRunFile* file = job_file(jobs, done->number)) message.output_size = output_size(file->output);
+  }
+  return message;
 }
 
 pdf_core::Outcome<OptimizePlan> optimize_plan(const OptimizePanel& panel) {
   const auto& rows = panel.list.rows;
-  if (any_locked_without_password(rows, panel.passwords, &OptimizeRow::info)) return tr("common.enter_passwords");
-  if (rows.empty()) return tr("optimize.add_files");
-  if (!is_non_blank(panel.output_dir)) return tr("optimize.select_output");
+  if (auto refusal =
+          first_refusal({{file_table_panel::any_row_locked<OptimizeTable>(panel), "common.enter_passwords"},
+                         {rows.empty(), "optimize.add_files"},
+                         {!is_non_blank(panel.output_dir), "optimize.select_output"}}))
+    return std::move(*refusal);
   const std::filesystem::path directory = typed_path(panel.output_dir);
   OptimizePlan plan;
   std::set<std::filesystem::path> outputs;
@@ -179,10 +182,6 @@ pdf_core::Outcome<OptimizePlan> optimize_plan(const OptimizePanel& panel) {
     plan.files.push_back({file.path, std::move(output), file.size});
   }
   return plan;
-}
-
-bool optimize_can_run(const OptimizePanel& panel) {
-  return !panel.list.rows.empty() && is_non_blank(panel.output_dir) && !operation_busy(panel.run) && !panel.loading;
 }
 
 }  // namespace vintrelsheaf

@@ -30,8 +30,9 @@ struct OptimizePlan {
 // operation still goes.
 pdf_core::Outcome<OptimizePlan> optimize_plan(const OptimizePanel& panel);
 
-// Whether the Run button can be pressed: rows, an output folder, no run whose operation is still
-// going, and no files still loading.
-bool optimize_can_run(const OptimizePanel& panel);
+// The page's message for one event of its run, built by the run's stream off the GUI thread: a
+// FileDone carries the size that its job's output (in `jobs`, by the event's number) has on disk
+// now, its links followed; none when it cannot be read.
+OptimizeMessage worker_event_message(pdf_core::ProgressEvent event, const std::vector<OptimizeRunFile>& jobs);
 
 }  // namespace vintrelsheaf

@@ -19,7 +19,6 @@ namespace {
 
 using namespace toolkit;
 namespace om = optimize_message;
-namespace pm = panel_message;
 using pdf_core::ImageQuality;
 using Msg = OptimizeMessage;
 
@@ -104,8 +103,8 @@ Element<Msg> content_removal_section(const OptimizePanel& panel) {
 // of them; none while a run goes on, after a cancel, or when the line itself gives the reason of
 // the only file.
 std::optional<Element<Msg>> failures(const OptimizePanel& panel) {
-  const std::vector<const OptimizeFileOutcome*> failed = failed_outcomes(panel.file_outcomes);
-  const bool line_says_it = failed.size() == 1 && panel.file_outcomes.size() == 1;
+  const std::vector<const OptimizeFileOutcome*> failed = failed_outcomes(panel.latest_run.outcomes);
+  const bool line_says_it = failed.size() == 1 && panel.latest_run.outcomes.size() == 1;
   if (failed.empty() || line_says_it || panel.run.running || ignores_run_messages(panel.run)) return std::nullopt;
   auto lines = column<Msg>().spacing(4).width(Fill);
   const Color colour = current_palette().error_color;
@@ -126,7 +125,7 @@ Element<Msg> optimize_view(const OptimizePanel& panel) {
   sections.push_back(plain_output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite));
   sections.push_back(status_banner<Msg>(panel.run));
   if (auto list = failures(panel)) sections.push_back(std::move(*list));
-  sections.push_back(run_row<Msg>(panel.run, optimize_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel) && !panel.list.rows.empty()));
   return tool_page<Msg>(std::move(sections));
 }
 

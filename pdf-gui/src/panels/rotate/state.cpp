@@ -11,14 +11,6 @@ RotatePanel rotate_columns() {
   return panel;
 }
 
-void apply_output_settings(RotatePanel& panel, const OutputSettings& output) {
-  panel.compression = output.compression;
-  panel.pdf_version = output.pdf_version;
-  panel.overwrite = output.overwrite;
-  panel.prefix = output.default_prefix;
-  panel.output_dir_mode = output.output_directory;
-}
-
 void RotateTable::after_files_loaded(RotatePanel& panel, const std::filesystem::path& first_loaded) {
   output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir,
                            first_loaded);

@@ -11,6 +11,7 @@
 #include "app/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_steps.hpp"
 #include "pdf_core/batch.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
@@ -38,12 +39,10 @@ struct RotatePanel {
   bool show_file_name_settings = true;
   bool show_advanced = false;
   RunState run;
-  // What the latest run was given, for the line it ends with: the folder it writes into and the
-  // number of files it rotates.
-  std::string run_output_dir;
-  std::size_t run_files = 0;
-  bool drag_hover = false;  // files are dragged over the window
-  bool loading = false;     // added files are being read
+  RunGiven latest_run;             // the folder it writes into and the number of files it rotates
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drag_hover = false;         // files are dragged over the window
+  bool loading = false;            // added files are being read
 };
 
 // The Rotate page's own messages.
@@ -78,10 +77,6 @@ using RotateMessage = std::variant<
 // file added, every section open but the advanced options, and no run.
 RotatePanel rotate_columns();
 
-// Copies the output defaults Rotate uses: compression, PDF version, overwrite, the prefix and the
-// output-folder mode. The output folder itself is left as it is.
-void apply_output_settings(RotatePanel& panel, const OutputSettings& output);
-
 // The Rotate page as a member of the file-table group (panels/file_table_panel/update.hpp).
 struct RotateTable {
   using Panel = RotatePanel;
@@ -92,16 +87,8 @@ struct RotateTable {
   static constexpr std::array<float, 7> column_widths{36, 32, 192, 72, 56, 160, 128};
   static constexpr bool moves_rows = false;
   static RotatePanel defaults() { return rotate_columns(); }
-  static void apply_output_defaults(RotatePanel& panel, const OutputSettings& output) {
-    apply_output_settings(panel, output);
-  }
   // A blank output folder that follows the documents takes the folder of the first file added.
   static void after_files_loaded(RotatePanel& panel, const std::filesystem::path& first_loaded);
-  // A run still going when the settings are cleared ends with the line of what it was given.
-  static void keep_running(RotatePanel& fresh, RotatePanel& before) {
-    fresh.run_output_dir = std::move(before.run_output_dir);
-    fresh.run_files = before.run_files;
-  }
 };
 
 }  // namespace vintrelsheaf

@@ -4,10 +4,8 @@
 #include <utility>
 
 #include "main/translations.hpp"
-#include "panels/file_table_panel/update.hpp"
-#include "panels/output_update.hpp"
+#include "panels/page_update.hpp"
 #include "panels/typed_path.hpp"
-#include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -16,15 +14,16 @@ namespace rm = rotate_message;
 using Task = toolkit::Task<RotateMessage>;
 
 Task run(RotatePanel& panel) {
-  if (!file_table_panel::run_allowed<RotateTable>(panel, panel.output_dir, "rotate.select_output")) return {};
+  const auto refusal = [&] {
+    return file_table_panel::table_refusal<RotateTable>(panel, panel.output_dir, "rotate.select_output");
+  };
+  if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
-  panel.run_output_dir = path_text(typed_path(panel.output_dir));
-  panel.run_files = panel.list.rows.size();
+  panel.latest_run = {path_text(typed_path(panel.output_dir)), panel.list.rows.size()};
   return run_stream<RotateMessage>(panel.run, bind_job(&pdf_core::run_rotate_batch, rotate_options(panel)));
 }
 
-// The page's own messages; the file-table group, the output sections and the run have handled
-// theirs before.
+// The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
 Task own(RotatePanel& panel, T& message) {
   if constexpr (std::is_same_v<T, rm::TargetSelected>) {
@@ -33,6 +32,8 @@ Task own(RotatePanel& panel, T& message) {
     panel.angle = message.angle;
   } else if constexpr (std::is_same_v<T, rm::ToggleRotateSettings>) {
     panel.show_rotate_settings = !panel.show_rotate_settings;
+  } else {
+    static_assert(no_handler_for<T>, "a Rotate message that nothing handles");
   }
   return {};
 }
@@ -40,13 +41,10 @@ Task own(RotatePanel& panel, T& message) {
 }  // namespace
 
 Task rotate_update(RotatePanel& panel, RotateMessage message) {
-  if (auto task = file_table_panel::update<RotateTable>(panel, message)) return std::move(*task);
-  if (auto task = output_update(panel, Tab::Rotate, message)) return std::move(*task);
-  const auto done = [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); };
-  if (auto task = run_update<pdf_core::BatchSummary>(
-          panel.run, message, [&] { return run(panel); }, done))
-    return std::move(*task);
-  return std::visit([&](auto& own_message) { return own(panel, own_message); }, message);
+  return page_update<RotateTable>(
+      panel, std::move(message), [](RotatePanel& page, auto& own_message) { return own(page, own_message); },
+      [&] { return run(panel); },
+      [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); });
 }
 
 pdf_core::RotateOptions rotate_options(const RotatePanel& panel) {
@@ -71,13 +69,9 @@ RunSummary rotate_summary_text(const RotatePanel& panel, const pdf_core::BatchSu
     const pdf_core::BatchFailure& first = summary.failures.front();
     return {tr("rotate.failed_one", {{"name", first.name}, {"error", first.error}}), true};
   }
-  if (success >= panel.run_files)
-    return {tr("rotate.done", {{"success", success}, {"output_dir", panel.run_output_dir}}), false};
-  return {tr("rotate.completed_errors", {{"success", success}, {"total", panel.run_files}}), false};
-}
-
-bool rotate_can_run(const RotatePanel& panel) {
-  return is_non_blank(panel.output_dir) && !operation_busy(panel.run) && !panel.loading;
+  if (success >= panel.latest_run.files)
+    return {tr("rotate.done", {{"success", success}, {"output_dir", panel.latest_run.output}}), false};
+  return {tr("rotate.completed_errors", {{"success", success}, {"total", panel.latest_run.files}}), false};
 }
 
 }  // namespace vintrelsheaf

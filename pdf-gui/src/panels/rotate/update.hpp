@@ -25,8 +25,4 @@ pdf_core::RotateOptions rotate_options(const RotatePanel& panel);
 // order, an error) or none at all ("rotate.failed_none", an error).
 RunSummary rotate_summary_text(const RotatePanel& panel, const pdf_core::BatchSummary& summary);
 
-// Whether the Run button can be pressed: an output folder, no run whose operation is still going,
-// and no files still loading.
-bool rotate_can_run(const RotatePanel& panel);
-
 }  // namespace vintrelsheaf

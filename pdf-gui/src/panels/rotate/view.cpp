@@ -59,7 +59,7 @@ Element<Msg> rotate_view(const RotatePanel& panel) {
                               [](pm::OutputOptionSelected choice) { return Msg{choice}; })));
   sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("rotate.prefix_help")));
   sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, rotate_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The messages that the single-input pages (Split and Insert) share beside their own: dropped and
-// hovered files, the Clear button and its reset, and the password prompt's edits. A page lists
-// them in its own variant, in its own order. Those that mean the same on a file-table page are
-// that page group's own messages.
+// hovered files, each input's Select or Browse button with the dialog's answer and its field's
+// edits, the Clear button and its reset, and the password prompt's messages. A page lists them in
+// its own variant, in its own order, under its own names. Those that mean the same on a file-table
+// page are that page group's own messages.
 
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "panels/file_table_panel/messages.hpp"
@@ -31,6 +34,34 @@ struct PasswordEdited {
 // Enter in the prompt, or its Unlock button.
 struct SubmitPassword {
   bool operator==(const SubmitPassword&) const = default;
+};
+
+// The Select or Browse button of the input `file` (the first input's also by Ctrl+O): the one-PDF
+// dialog.
+template <auto input>
+struct Browse {
+  static constexpr auto file = input;
+  bool operator==(const Browse&) const = default;
+};
+// That dialog's answer; none when it was cancelled.
+template <auto input>
+struct Picked {
+  static constexpr auto file = input;
+  std::optional<std::filesystem::path> path;
+  bool operator==(const Picked&) const = default;
+};
+// The whole text of the input's field after an edit.
+template <auto input>
+struct Edited {
+  static constexpr auto file = input;
+  std::string text;
+  bool operator==(const Edited&) const = default;
+};
+// The closed padlock of the locked input `file`.
+template <class File>
+struct OpenPasswordPrompt {
+  File file{};
+  bool operator==(const OpenPasswordPrompt&) const = default;
 };
 
 }  // namespace vintrelsheaf::input_message

@@ -6,15 +6,6 @@ using pdf_core::SplitMode;
 
 SplitPanel split_defaults() { return SplitPanel{}; }
 
-void apply_output_settings(SplitPanel& panel, const OutputSettings& output) {
-  panel.compression = output.compression;
-  panel.pdf_version = output.pdf_version;
-  panel.overwrite = output.overwrite;
-  panel.discard_bookmarks = output.discard_bookmarks;
-  panel.prefix = output.default_prefix;
-  panel.output_dir_mode = output.output_directory;
-}
-
 SplitKind split_mode_kind(const SplitMode& mode) {
   switch (mode.kind) {
     case SplitMode::Kind::PageNumbers: return SplitKind::PageNumbers;

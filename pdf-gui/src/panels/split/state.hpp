@@ -2,14 +2,15 @@
 // The Split page: its state, its messages and its default state. Split cuts one PDF file into
 // several files in an output directory, a new file starting after the pages its rule names.
 
+#include <array>
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "app/types.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_steps.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/messages.hpp"
 #include "pdf_core/options.hpp"
@@ -40,8 +41,9 @@ struct SplitPanel {
   bool show_file_name_settings = true;
   bool show_advanced = false;
   RunState run;
-  std::string run_output_dir;  // the folder the latest run writes into, named by its done line
-  bool drop_hover = false;     // files are dragged over the window
+  RunGiven latest_run;             // the folder it writes into, named by its done line
+  OutputSettings output_defaults;  // the shell's, for the reset
+  bool drop_hover = false;         // files are dragged over the window
 };
 
 // The three kinds of split rule, which are also the values of the page's three radio choices.
@@ -49,18 +51,12 @@ enum class SplitKind : std::uint8_t { SplitAfter = 0, PageNumbers = 1, EveryN = 
 
 // The Split page's own messages.
 namespace split_message {
-// The Select button, or Ctrl+O: the one-PDF dialog.
-struct BrowseInput {
-  bool operator==(const BrowseInput&) const = default;
-};
-struct InputPicked {
-  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
-  bool operator==(const InputPicked&) const = default;
-};
-struct InputEdited {
-  std::string text;
-  bool operator==(const InputEdited&) const = default;
-};
+// The Select button, or Ctrl+O: the one-PDF dialog; its answer; the field's edits; the closed
+// padlock of a locked input.
+using BrowseInput = input_message::Browse<SplitFile::Input>;
+using InputPicked = input_message::Picked<SplitFile::Input>;
+using InputEdited = input_message::Edited<SplitFile::Input>;
+using OpenPasswordPrompt = input_message::OpenPasswordPrompt<SplitFile>;
 struct SplitModeSelected {
   SplitKind kind = SplitKind::SplitAfter;
   bool operator==(const SplitModeSelected&) const = default;
@@ -77,37 +73,8 @@ struct EveryNEdited {
   std::string text;
   bool operator==(const EveryNEdited&) const = default;
 };
-struct OutputDirEdited {
-  std::string text;
-  bool operator==(const OutputDirEdited&) const = default;
-};
-struct BrowseOutputDir {
-  bool operator==(const BrowseOutputDir&) const = default;
-};
-struct OutputDirPicked {
-  std::optional<std::filesystem::path> path;  // none: the dialog was cancelled
-  bool operator==(const OutputDirPicked&) const = default;
-};
-struct PrefixEdited {
-  std::string text;
-  bool operator==(const PrefixEdited&) const = default;
-};
-struct DiscardBookmarksToggled {
-  bool discard = false;
-  bool operator==(const DiscardBookmarksToggled&) const = default;
-};
 struct ToggleSplitSettings {
   bool operator==(const ToggleSplitSettings&) const = default;
-};
-struct ToggleOutputSettings {
-  bool operator==(const ToggleOutputSettings&) const = default;
-};
-struct ToggleFileNameSettings {
-  bool operator==(const ToggleFileNameSettings&) const = default;
-};
-// The closed padlock of a locked input.
-struct OpenPasswordPrompt {
-  bool operator==(const OpenPasswordPrompt&) const = default;
 };
 // The answer of a load of the input (a pick, a drop, a typed path or a password's trial).
 struct DocumentLoaded {
@@ -120,10 +87,10 @@ using SplitMessage = std::variant<
     split_message::BrowseInput, split_message::InputPicked, input_message::FileDropped, input_message::FileHovered,
     split_message::InputEdited, input_message::ClearInput, input_message::ClearSettings,
     input_message::ClearSettingsConfirmed, split_message::SplitModeSelected, split_message::SplitAfterSelected,
-    split_message::PageNumbersEdited, split_message::EveryNEdited, split_message::OutputDirEdited,
-    split_message::BrowseOutputDir, split_message::OutputDirPicked, panel_message::OverwriteToggled,
-    split_message::PrefixEdited, split_message::DiscardBookmarksToggled, split_message::ToggleSplitSettings,
-    split_message::ToggleOutputSettings, split_message::ToggleFileNameSettings, panel_message::ToggleAdvanced,
+    split_message::PageNumbersEdited, split_message::EveryNEdited, panel_message::OutputDirEdited,
+    panel_message::BrowseOutputDir, panel_message::OutputDirPicked, panel_message::OverwriteToggled,
+    panel_message::PrefixEdited, panel_message::DiscardBookmarksToggled, split_message::ToggleSplitSettings,
+    panel_message::ToggleOutputSettings, panel_message::ToggleFileNameSettings, panel_message::ToggleAdvanced,
     panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<std::uint64_t>, split_message::OpenPasswordPrompt, input_message::PasswordEdited,
     input_message::SubmitPassword, input_message::ClosePasswordPrompt, split_message::DocumentLoaded>;
@@ -131,10 +98,6 @@ using SplitMessage = std::variant<
 // The default Split page: no input, split after every page, prefix "Vintrelsheaf_", the output
 // directory following the input, every section open but the advanced options, and no run.
 SplitPanel split_defaults();
-
-// Copies the output defaults Split uses: compression, PDF version, overwrite, discard bookmarks,
-// the prefix and the output-directory mode. The output directory itself is left as it is.
-void apply_output_settings(SplitPanel& panel, const OutputSettings& output);
 
 // The kind of a split rule: split after (every, even or odd page), page numbers, every n pages.
 SplitKind split_mode_kind(const pdf_core::SplitMode& mode);
@@ -144,5 +107,19 @@ SplitAfter split_after_of(const pdf_core::SplitMode& mode);
 
 // The rule of a split-after choice.
 pdf_core::SplitMode split_after_mode(SplitAfter value);
+
+// The Split page as a single-input page (panels/single_input/update.hpp).
+struct SplitPage {
+  using Panel = SplitPanel;
+  using Message = SplitMessage;
+  using File = SplitFile;
+  static constexpr Tab tab = Tab::Split;
+  static constexpr std::array<SplitFile, 1> files{SplitFile::Input};
+  static constexpr const char* failed_read_key = "split.failed_read";
+  static SplitPanel defaults() { return split_defaults(); }
+  static SingleInput& input(SplitPanel& panel, SplitFile) { return panel.input; }
+  static const SingleInput& input(const SplitPanel& panel, SplitFile) { return panel.input; }
+  static SplitMessage loaded(SplitFile, InputLoad load) { return split_message::DocumentLoaded{std::move(load)}; }
+};
 
 }  // namespace vintrelsheaf

@@ -4,8 +4,6 @@
 // handed to the core's split on an operation thread of its own, followed through its progress
 // and reported with the number of files written.
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
 #include <variant>
 
@@ -17,10 +15,6 @@ namespace vintrelsheaf {
 
 toolkit::Task<SplitMessage> split_update(SplitPanel& panel, SplitMessage message);
 
-// Starts reading a picked or dropped input: the prompt closes, the field shows the path and the
-// summary says it is loading until the answer (DocumentLoaded) comes.
-toolkit::Task<SplitMessage> split_load_input(SplitPanel& panel, std::filesystem::path path);
-
 // The rule a run starts with, or the translated text of why it cannot: every n pages and page
 // numbers are read from their fields now.
 std::variant<pdf_core::SplitMode, std::string> split_run_mode(const SplitPanel& panel);
@@ -29,9 +23,5 @@ std::variant<pdf_core::SplitMode, std::string> split_run_mode(const SplitPanel& 
 // copy of the passwords and the token of the page's latest run. The progress sender is added on
 // the operation thread.
 pdf_core::SplitOptions split_options(const SplitPanel& panel, pdf_core::SplitMode mode);
-
-// Whether the Run button can be pressed: an output directory, and no run whose operation is still
-// going.
-bool split_can_run(const SplitPanel& panel);
 
 }  // namespace vintrelsheaf

@@ -18,7 +18,6 @@ namespace {
 
 using namespace toolkit;
 namespace im = input_message;
-namespace pm = panel_message;
 namespace sm = split_message;
 using Msg = SplitMessage;
 
@@ -46,11 +45,7 @@ Radio<Msg> split_mode_radio(std::string label, SplitKind value, SplitKind select
 // The field of a kind's count or list: it takes edits only while its kind is chosen.
 template <class Edited>
 Element<Msg> kind_field(std::string placeholder, const std::string& value, bool chosen) {
-  auto field = text_input<Msg>(std::move(placeholder), value)
-                   .size(panel_view::text_size)
-                   .padding(Padding(6, 8))
-                   .width(Fill)
-                   .style(text_input_style);
+  auto field = option_field<Msg>(std::move(placeholder), value);
   if (!chosen) return field;
   return std::move(field).on_input([](std::string text) { return Msg{Edited{std::move(text)}}; });
 }
@@ -64,14 +59,10 @@ Element<Msg> split_settings(const SplitPanel& panel) {
   const SplitKind kind = split_mode_kind(panel.split_mode);
   Element<Msg> content = nothing_shown<Msg>();
   if (panel.show_split_settings) {
-    auto after = pick_list<Msg>(
-                     std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
-                     std::optional<SplitAfter>(split_after_of(panel.split_mode)),
-                     [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; }, split_after_label)
-                     .text_size(panel_view::text_size)
-                     .padding(Padding(6, 8))
-                     .style(pick_list_style)
-                     .menu_style(menu_style);
+    auto after = option_pick_list<Msg>(
+        std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
+        split_after_of(panel.split_mode), [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; },
+        split_after_label);
     content =
         column<Msg>(
             option_line(split_mode_radio(tr("split.split_after"), SplitKind::SplitAfter, kind), std::move(after),
@@ -92,61 +83,19 @@ Element<Msg> split_settings(const SplitPanel& panel) {
                                   std::move(content));
 }
 
-Element<Msg> output_settings(const SplitPanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_output_settings) {
-    auto advanced = column<Msg>(output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                                                        [](pm::OutputOptionSelected choice) { return Msg{choice}; }),
-                                option_checkbox_row<Msg>(
-                                    panel.discard_bookmarks, tr("split.discard_bookmarks"),
-                                    [](bool discard) { return Msg{sm::DiscardBookmarksToggled{discard}}; },
-                                    tr("split.discard_bookmarks_help")))
-                        .spacing(10)
-                        .width(Fill);
-    content = column<Msg>(path_field_row<Msg>(
-                              tr("common.output_directory"), panel.output_dir,
-                              [](std::string text) { return Msg{sm::OutputDirEdited{std::move(text)}}; },
-                              Msg{sm::BrowseOutputDir{}}),
-                          option_checkbox_row<Msg>(
-                              panel.overwrite, tr("common.overwrite_exists"),
-                              [](bool overwrite) { return Msg{pm::OverwriteToggled{overwrite}}; },
-                              tr("common.overwrite_output_help")),
-                          advanced_box<Msg>(panel.show_advanced, Msg{pm::ToggleAdvanced{}}, std::move(advanced)))
-                  .spacing(10)
-                  .width(Fill);
-  }
-  return collapsible_section<Msg>(tr("common.output_settings"), panel.show_output_settings,
-                                  Msg{sm::ToggleOutputSettings{}}, std::move(content));
-}
-
-Element<Msg> file_names(const SplitPanel& panel) {
-  Element<Msg> content = nothing_shown<Msg>();
-  if (panel.show_file_name_settings) {
-    content =
-        option_line(text(tr("common.prefix_label")).size(panel_view::text_size).color(current_palette().body_text),
-                    text_input<Msg>(tr("common.default_prefix_placeholder"), panel.prefix)
-                        .size(panel_view::text_size)
-                        .padding(Padding(6, 8))
-                        .width(Fill)
-                        .style(text_input_style)
-                        .on_input([](std::string text) { return Msg{sm::PrefixEdited{std::move(text)}}; }),
-                    help_badge<Msg>(tr("common.prefix_help")));
-  }
-  return collapsible_section<Msg>(tr("common.file_names_settings"), panel.show_file_name_settings,
-                                  Msg{sm::ToggleFileNameSettings{}}, std::move(content));
-}
-
 }  // namespace
 
 Element<Msg> split_view(const SplitPanel& panel) {
   std::vector<Element<Msg>> sections;
   sections.push_back(input(panel));
   sections.push_back(split_settings(panel));
-  sections.push_back(output_settings(panel));
-  sections.push_back(file_names(panel));
+  sections.push_back(output_folder_section<Msg>(
+      panel.show_output_settings, panel.output_dir, panel.overwrite, panel.show_advanced,
+      output_options_and_bookmarks<Msg>(panel, tr("split.discard_bookmarks"), tr("split.discard_bookmarks_help"))));
+  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("common.prefix_help")));
   // Without a status line the run row keeps the sections' gap above it.
   if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
-  sections.push_back(run_row<Msg>(panel.run, split_can_run(panel), Msg{pm::Run{}}, Msg{pm::Cancel{}}));
+  sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));
 }
 
