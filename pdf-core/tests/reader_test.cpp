@@ -309,8 +309,9 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
     const auto judged = qpdf->getObject(content, 0).getRawStreamData();
     const std::string raw(reinterpret_cast<const char*>(judged->getBuffer()), judged->getSize());
     EXPECT_EQ(stream->data(), raw) << c.name;
-    if (c.name != "a length too long" && c.name != "a length too short")
+    if (c.name != "a length too long" && c.name != "a length too short") {
       EXPECT_EQ(stream->data(), c.expected) << c.name;
+    }
     EXPECT_EQ(stream->dict.get_integer("Length"), static_cast<std::int64_t>(stream->data().size())) << c.name;
   }
 
