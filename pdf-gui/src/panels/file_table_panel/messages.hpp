@@ -1,7 +1,9 @@
 #pragma once
 // The messages that open the message type of every file-table page (Merge, Mix, Rotate, Extract,
 // Optimize). A page lists them in its own variant, in its own order, beside its own messages; the
-// shared update (panels/file_table_panel/update.hpp) handles each of them the same way on every page.
+// group's update (panels/file_table_panel/update.hpp) handles each of them the same way on every
+// page, but for the reset question and its answer, which every page handles alike
+// (panels/page_update.hpp).
 
 #include <filesystem>
 #include <optional>

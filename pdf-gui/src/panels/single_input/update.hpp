@@ -1,9 +1,9 @@
 #pragma once
-// The commands both single-input pages (Split, Insert) handle the same way: a dropped PDF goes to
-// the input it fills, files dragged over the window, the Clear button, and the password prompt's
-// edits, submission and Escape; and the steps their own messages share: loading a picked or
-// dropped file, a typed path, and booking a load's answer. Whatever reads a file runs on the
-// blocking pool (panels/single_input/loads.hpp).
+// The commands both single-input pages (Split, Insert) handle the same way: each input's Select or
+// Browse button with its dialog's answer, its field's edits and its padlock; a dropped PDF, which
+// goes to the input it fills; files dragged over the window; the Clear button; and the password
+// prompt's edits, submission and Escape. And the step the pages' own answers share: booking a
+// load's answer. Whatever reads a file runs on the blocking pool (panels/single_input/loads.hpp).
 //
 // A page takes part through a page description, a struct of static members:
 //
