@@ -5,6 +5,8 @@
 // again unchanged it keeps running, with other values it is replaced.
 //
 //   on_close_request(filter, values...)   filter(values...) for every close request of the window
+//   on_window_destroyed(filter, values...) filter(values...) once the window was destroyed from
+//                                         outside (the loop goes on until the application exits)
 //   on_file_event(filter, values...)      filter(window event, values...) for FileHovered and
 //                                         FileDropped (one event per path) and FilesHoveredLeft
 //   on_key_press(filter, values...)       filter(key press, values...) for presses no widget
@@ -28,7 +30,7 @@
 
 namespace toolkit {
 
-enum class ListenerKind : std::uint8_t { CloseRequests, FileEvents, KeyPresses, Events };
+enum class ListenerKind : std::uint8_t { CloseRequests, WindowDestroyed, FileEvents, KeyPresses, Events };
 
 // A filter function's address, for comparing filters of any signature.
 using FilterAddress = void (*)();
@@ -114,6 +116,17 @@ requires(std::equality_comparable<V>&&...) Subscription<Message> on_close_reques
       ListenerKind::CloseRequests, detail::address_of(filter), std::tuple<V...>(std::move(values)...),
       [filter](const Event& e, EventStatus, const std::tuple<V...>& v) -> std::optional<Message> {
         if (!event_as<window::CloseRequested>(e)) return std::nullopt;
+        return std::apply(filter, v);
+      });
+}
+
+template <class Message, class... V>
+requires(std::equality_comparable<V>&&...) Subscription<Message> on_window_destroyed(
+    std::optional<Message> (*filter)(V...), std::type_identity_t<V>... values) {
+  return detail::make<Message, V...>(
+      ListenerKind::WindowDestroyed, detail::address_of(filter), std::tuple<V...>(std::move(values)...),
+      [filter](const Event& e, EventStatus, const std::tuple<V...>& v) -> std::optional<Message> {
+        if (!event_as<window::Destroyed>(e)) return std::nullopt;
         return std::apply(filter, v);
       });
 }
