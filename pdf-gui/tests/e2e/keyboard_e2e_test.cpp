@@ -36,7 +36,7 @@ constexpr Point second_row_blank{700, 138};
 constexpr Point first_row_pages{640, 98};  // the first row's page-range field
 constexpr Point destination_field{500, 685};
 constexpr Point browse_destination{1022, 685};
-// The toolbar's buttons: their top, height and left edge from the page's left edge.
+// The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
 constexpr float toolbar_y = 13;
 constexpr float toolbar_left = 12;
 // The Merge page scrolled to its end: the Run button, which shows Cancel in the accent colour while
