@@ -194,8 +194,8 @@ TEST_F(KeyboardWindowTest, TheDesktopKnowsTheWindowByTheProgramsClassAndIcon) {
     SCOPED_TRACE(i);
     const std::uint8_t* p = &rgba[i * 4];
     const std::uint32_t expected = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-    if (p[3] == 0) EXPECT_EQ(full->argb[i] >> 24, 0u);  // a clear pixel's colour does not count
-    else EXPECT_EQ(full->argb[i], expected);
+    // A clear pixel's colour does not count.
+    EXPECT_EQ(p[3] == 0 ? full->argb[i] >> 24 : full->argb[i], p[3] == 0 ? 0u : expected);
   }
   for (unsigned long side : {32ul, 48ul, 256ul})
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const desktop::WindowIcon& e) {
@@ -263,7 +263,7 @@ TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheP
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
   EXPECT_TRUE(temporary_files(run->folder()).empty()) << "the cancelled save removes its temporary file";
   // The merge ended either cancelled or, had it come to its end first, with a whole file.
-  if (fs::exists(destination)) EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
+  EXPECT_TRUE(!fs::exists(destination) || fixtures::qpdf_check(destination).ok);
 }
 
 }  // namespace
