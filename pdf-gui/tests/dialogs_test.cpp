@@ -157,7 +157,8 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
       EXPECT_EQ(request.description, use.description);
       if (use.kind == Kind::YesNo) EXPECT_EQ(use.description.rfind("Reset all ", 0), 0u);
 
-      // Paths come back as the dialog gave them: in its order, with no extension added.
+      // Paths come back as the dialog gave them, in its order; only a save target whose name has
+      // no extension gets the PDF filter's.
       const PickedPaths chosen = use.kind == Kind::OpenFiles ? PickedPaths{"/in/b.pdf", "/in/A.PDF"}
                                                              : PickedPaths{"/picked/name without extension"};
       if (cancel) dialogs.cancel();
@@ -174,6 +175,9 @@ TEST_F(DialogsTest, EveryPageDialogShowsItsTextsAndAnswersWithOneMessage) {
         case Kind::YesNo:
           EXPECT_EQ(m.yes, std::optional<bool>(!cancel));
           EXPECT_EQ(m.name, "ClearSettingsConfirmed");
+          break;
+        case Kind::SaveFile:
+          EXPECT_EQ(m.path, cancel ? PickedPath{} : PickedPath{"/picked/name without extension.pdf"});
           break;
         default: EXPECT_EQ(m.path, cancel ? PickedPath{} : PickedPath{chosen[0]});
       }

@@ -136,6 +136,32 @@ TEST_F(ExitTest, YesCancelsEveryRunAndClosesOnceTheOperationsHaveEnded) {
   }));
 }
 
+// A window destroyed from outside leaves nothing to ask in: the program ends as after Yes, its
+// runs cancelled first.
+TEST_F(ExitTest, AWindowDestroyedFromOutsideCancelsEveryRunAndEnds) {
+  const toolkit::Event destroyed = toolkit::window::Event{toolkit::window::Destroyed{}};
+  {
+    toolkit::dialog::TestDialogs dialogs;
+    toolkit::HeadlessApplication<App, Message> window(shell_application(booted()), {1100, 700});
+    window.send(destroyed);
+    EXPECT_TRUE(window.exited()) << "nothing ran";
+  }
+  toolkit::dialog::TestDialogs dialogs;
+  App app = booted();
+  const pdf_core::RunFlag optimize = busy_operation(app.optimize.run);
+  toolkit::HeadlessApplication<App, Message> window(shell_application(app), {1100, 700});
+  window.send(destroyed);
+  EXPECT_TRUE(window.state().optimize.run.cancel.is_set());
+  EXPECT_FALSE(window.state().optimize.run.running);
+  EXPECT_EQ(dialogs.requests().size(), 0u) << "no question";
+  EXPECT_FALSE(window.exited()) << "the operation still runs";
+  end_operation(optimize);
+  EXPECT_TRUE(testing::eventually([&] {
+    window.process();
+    return window.exited();
+  }));
+}
+
 TEST_F(ExitTest, TheWaitForCancelledRunsIsBounded) {
   App app = booted();
   const pdf_core::RunFlag stuck = busy_operation(app.split.run);

@@ -136,6 +136,21 @@ TEST_F(MenuButtonTest, SendsItsMessageOrItsOptionsOnceAndClosesOnAnyPress) {
   EXPECT_EQ(screen.send(touch::Event{touch::FingerPressed{1, label}}), std::vector<Msg>{Msg::Add});
 }
 
+TEST_F(MenuButtonTest, EscapeClosesTheOpenList) {
+  Screen<Msg> screen({400, 300});
+  screen.view(toolbar());
+  const Rectangle add = add_bounds(screen);
+  screen.key(keyboard::Key::named(keyboard::Named::Escape));
+  EXPECT_EQ(screen.last().statuses, std::vector<EventStatus>{EventStatus::Ignored}) << "closed: not its key";
+  screen.click({add.right() - 5, add.y + 10});
+  ASSERT_TRUE(is_open(screen));
+  EXPECT_TRUE(screen.key(keyboard::Key::named(keyboard::Named::Escape)).empty());
+  EXPECT_EQ(screen.last().statuses, std::vector<EventStatus>{EventStatus::Captured});
+  EXPECT_FALSE(is_open(screen));
+  // Closed so, the next press on the label sends the button's message again.
+  EXPECT_EQ(screen.click({add.x + 10, add.y + 10}), std::vector<Msg>{Msg::Add});
+}
+
 TEST_F(MenuButtonTest, ListIsAtLeastAsWideAsTheButtonAndDropsFromIt) {
   const Metrics& metrics = headless_platform().metrics();
   const std::vector<std::string> short_label{"Go"};

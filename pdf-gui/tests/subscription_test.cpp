@@ -121,15 +121,16 @@ TEST_F(SubscriptionTest, EventsOnTheMergePageBecomeItsMessages) {
 TEST_F(SubscriptionTest, ListenersAreReplacedWhenTheirCopiedValuesChange) {
   App app = booted();
   toolkit::Listeners<Message> running;
-  EXPECT_EQ(running.replace(app_subscription(app)).started, 4u);  // close, files, keys, Delete
-  EXPECT_EQ(running.replace(app_subscription(app)).kept, 4u);
+  // close, destroyed, files, keys, Delete
+  EXPECT_EQ(running.replace(app_subscription(app)).started, 5u);
+  EXPECT_EQ(running.replace(app_subscription(app)).kept, 5u);
   app.extract.run.running = true;  // the shortcut listener's copy changes
   const auto changes = running.replace(app_subscription(app));
-  EXPECT_EQ(changes.kept, 3u);
+  EXPECT_EQ(changes.kept, 4u);
   EXPECT_EQ(changes.started, 1u);
   app.current = Tab::Settings;
   EXPECT_EQ(running.replace(app_subscription(app)).stopped, 3u);
-  EXPECT_EQ(running.size(), 2u);
+  EXPECT_EQ(running.size(), 3u);
 }
 
 TEST_F(SubscriptionTest, FiltersYieldTheWindowsMessages) {
@@ -137,6 +138,9 @@ TEST_F(SubscriptionTest, FiltersYieldTheWindowsMessages) {
     return m && std::holds_alternative<decltype(alternative)>(*m);
   };
   EXPECT_TRUE(is(close_request_filter(), message::ExitRequested{}));
+  const auto destroyed = window_destroyed_filter();
+  ASSERT_TRUE(is(destroyed, message::ExitConfirmed{}));
+  EXPECT_TRUE(std::get<message::ExitConfirmed>(*destroyed).yes);
   // Escape closes a prompt even when the prompt's field consumed the key.
   const toolkit::Event escape = keyboard::Event{press(Key::named(Named::Escape), {})};
   EXPECT_TRUE(is(escape_filter(escape, toolkit::EventStatus::Captured), message::EscapePressed{}));

@@ -493,7 +493,12 @@ TEST(Application, DialogTasksAreAnsweredByTheTestDouble) {
       {1, dialog::Kind::OpenFiles, {"/in/a.pdf", "/in/b.pdf"}, false, "[/in/a.pdf,/in/b.pdf]"},
       {1, dialog::Kind::OpenFiles, {}, false, "[]"},
       {2, dialog::Kind::PickFolder, {"/out"}, false, "/out"},
-      {3, dialog::Kind::SaveFile, {"/out/new"}, false, "/out/new"},
+      // A save target gets the filter's extension only when its name has none.
+      {3, dialog::Kind::SaveFile, {"/out/new"}, false, "/out/new.pdf"},
+      {3, dialog::Kind::SaveFile, {"/out/new.pdf"}, false, "/out/new.pdf"},
+      {3, dialog::Kind::SaveFile, {"/out/NEW.PDF"}, false, "/out/NEW.PDF"},
+      {3, dialog::Kind::SaveFile, {"/out/report.v2"}, false, "/out/report.v2"},
+      {3, dialog::Kind::SaveFile, {"/out.d/new"}, false, "/out.d/new.pdf"},
       {3, dialog::Kind::SaveFile, {}, false, "none"},
       {4, dialog::Kind::YesNo, {}, true, "yes"},
       {4, dialog::Kind::YesNo, {}, false, "no"},
@@ -604,4 +609,40 @@ TEST(Application, FrameShowsTheViewOfTheCurrentState) {
   h.click({50, 50});
   EXPECT_TRUE(h.state().on);
   EXPECT_EQ(h.frame().at(50, 50), (Color{0, 1, 0, 1}));
+}
+
+namespace {
+struct Prompted {
+  bool open = false;
+  std::string text;
+};
+Element<std::string> prompted_view(const Prompted& s) {
+  auto page = column<std::string>(button<std::string>(text("Unlock")).on_press("open").width(100).height(30));
+  if (s.open)
+    page.add(text_input<std::string>("", s.text)
+                 .on_input([](std::string t) { return "text:" + t; })
+                 .focus_on_appear()
+                 .width(200));
+  return page;
+}
+}  // namespace
+
+// Letters typed right after a click that opens a field (which takes the focus as it appears) land
+// in that field, also when they arrive in the same batch of events as the click.
+TEST(Application, LettersTypedRightAfterTheClickThatOpensAFieldLandInIt) {
+  auto app = Application<Prompted, std::string>([] { return Prompted{}; },
+                                                [](Prompted& s, std::string m) {
+                                                  if (m == "open") s.open = true;
+                                                  else s.text = m.substr(5);
+                                                },
+                                                prompted_view);
+  Headless<Prompted, std::string> h(std::move(app), {400, 300});
+  h.move_to({50, 15});
+  const auto letter = [](const char* c) {
+    return Event{keyboard::Event{keyboard::KeyPressed{keyboard::Key::character(c), {}, std::string(c)}}};
+  };
+  h.send({mouse::Event{mouse::ButtonPressed{mouse::Button::Left}},
+          mouse::Event{mouse::ButtonReleased{mouse::Button::Left}}, letter("p"), letter("w")});
+  EXPECT_TRUE(h.state().open);
+  EXPECT_EQ(h.state().text, "pw");
 }

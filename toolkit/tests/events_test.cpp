@@ -70,18 +70,51 @@ TEST(Events, OverlaysSeeEventsFirstAndHideTheCursorFromBelow) {
   EXPECT_EQ(h.click({50, 50}), Msgs{"below"});
 }
 
-TEST(Events, KeyPressesAreCapturedOnlyByAFocusedField) {
-  Harness<Msg> h;
-  auto view = [] {
-    return column<Msg>(text_input<Msg>("", "").on_input([](std::string s) { return s; })).width(Fill);
+// A focused field takes the keys it uses; the others, Ctrl+R and Ctrl+O among them, reach the
+// window's shortcuts as if no field had the focus.
+TEST(Events, KeyPressesAreCapturedOnlyByAFocusedFieldThatUsesThem) {
+  using keyboard::Key;
+  using keyboard::Named;
+  struct Case {
+    const char* name;
+    Key key;
+    keyboard::Modifiers modifiers;
+    std::optional<std::string> text;
+    bool taken;
   };
-  h.view(view());
-  h.key(keyboard::Key::character("r"), {.control = true}, "r");
-  EXPECT_FALSE(h.captured());
+  const keyboard::Modifiers ctrl{.control = true};
+  const Case cases[] = {
+      {"a letter", Key::character("r"), {}, "r", true},
+      {"Backspace", Key::named(Named::Backspace), {}, std::nullopt, true},
+      {"Delete", Key::named(Named::Delete), {}, std::nullopt, true},
+      {"Left", Key::named(Named::ArrowLeft), {}, std::nullopt, true},
+      {"Home", Key::named(Named::Home), {}, std::nullopt, true},
+      {"Enter, which submits", Key::named(Named::Enter), {}, std::nullopt, true},
+      {"Ctrl+A", Key::character("a"), ctrl, "\x01", true},
+      {"Ctrl+V", Key::character("v"), ctrl, "\x16", true},
+      {"Ctrl+R", Key::character("r"), ctrl, "\x12", false},
+      {"Ctrl+O", Key::character("o"), ctrl, "\x0f", false},
+      {"Ctrl+Shift+O", Key::character("O"), {.shift = true, .control = true}, std::nullopt, false},
+      {"Up", Key::named(Named::ArrowUp), {}, std::nullopt, false},
+      {"Page Down", Key::named(Named::PageDown), {}, std::nullopt, false},
+      {"F5", Key::named(Named::F5), {}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness<Msg> h;
+    h.view(column<Msg>(text_input<Msg>("", "text").on_input([](std::string s) { return s; }).on_submit("submit"))
+               .width(Fill));
+    h.key(c.key, c.modifiers, c.text);
+    EXPECT_FALSE(h.captured()) << "no field has the focus";
+    h.click({10, 10});
+    h.key(c.key, c.modifiers, c.text);
+    EXPECT_EQ(h.captured(), c.taken);
+  }
+  // Without on_submit, Enter is not the field's either.
+  Harness<Msg> h;
+  h.view(column<Msg>(text_input<Msg>("", "").on_input([](std::string s) { return s; })).width(Fill));
   h.click({10, 10});
-  h.key(keyboard::Key::character("r"), {.control = true}, "r");
-  EXPECT_TRUE(h.captured());
-  h.key(keyboard::Key::named(keyboard::Named::Tab));
+  EXPECT_TRUE(h.key(keyboard::Key::named(keyboard::Named::Enter)).empty());
   EXPECT_FALSE(h.captured());
 }
 

@@ -54,6 +54,20 @@ TEST(PickList, APressOutsideClosesWithoutChoosing) {
   EXPECT_FALSE(f.state().is_open);
 }
 
+TEST(PickList, EscapeClosesTheOpenList) {
+  PickListFixture f;
+  f.rebuild();
+  f.h.key(keyboard::Key::named(keyboard::Named::Escape));
+  EXPECT_FALSE(f.h.captured()) << "a closed list leaves Escape alone";
+  f.h.click({60, 10});
+  f.rebuild();
+  ASSERT_TRUE(f.state().is_open);
+  EXPECT_EQ(f.h.key(keyboard::Key::named(keyboard::Named::Escape)), Msgs{});
+  EXPECT_TRUE(f.h.captured());
+  EXPECT_TRUE(f.h.last.redraw_requested);
+  EXPECT_FALSE(f.state().is_open);
+}
+
 TEST(PickList, HoveringMovesTheHighlight) {
   PickListFixture f;
   f.rebuild();

@@ -164,6 +164,89 @@ TEST(TextInput, FocusOperationFindsTheFieldById) {
   EXPECT_EQ(count.focused, std::optional<std::size_t>(1));
 }
 
+// Fields side by side, each publishing "<name>:<text>"; the middle one of three may be disabled.
+Element<std::string> named_fields(const std::vector<std::string>& names, const std::string& disabled = {}) {
+  auto r = row<std::string>().spacing(10);
+  for (const std::string& name : names) {
+    auto field = text_input<std::string>("", "").width(40);
+    if (name == disabled) r.add(std::move(field));
+    else r.add(std::move(field).on_input([name](std::string s) { return name + ":" + s; }));
+  }
+  return r;
+}
+
+// Where the next typed letter lands: the field that publishes it, or none.
+std::string typed_into(Harness<std::string>& h) {
+  const auto messages = h.type("x");
+  return messages.empty() ? "none" : messages[0].substr(0, messages[0].find(':'));
+}
+
+TEST(TextInput, TabMovesTheFocusThroughTheFieldsInViewOrder) {
+  Harness<std::string> h;
+  h.view(named_fields({"a", "off", "b", "c"}, "off"));
+  const keyboard::Key tab = keyboard::Key::named(Named::Tab);
+  struct Step {
+    keyboard::Modifiers modifiers;
+    const char* focused;  // afterwards
+  };
+  // From no focus Tab takes the first field; a disabled field is passed over; the last one leads
+  // round to the first, and Shift+Tab goes back.
+  const Step steps[] = {
+      {{}, "a"}, {{}, "b"}, {{}, "c"}, {{}, "a"}, {{.shift = true}, "c"}, {{.shift = true}, "b"},
+  };
+  for (const Step& step : steps) {
+    h.key(tab, step.modifiers);
+    EXPECT_TRUE(h.captured());
+    EXPECT_TRUE(h.last.redraw_requested);
+    EXPECT_EQ(typed_into(h), step.focused);
+  }
+  // Ctrl+Tab and Alt+Tab are the application's or the desktop's.
+  h.key(tab, {.control = true});
+  EXPECT_FALSE(h.captured());
+  h.key(tab, {.alt = true});
+  EXPECT_FALSE(h.captured());
+  EXPECT_EQ(typed_into(h), "b");
+  // Shift+Tab with nothing focused takes the last field.
+  h.click({390, 290});
+  EXPECT_EQ(typed_into(h), "none");
+  h.key(tab, {.shift = true});
+  EXPECT_EQ(typed_into(h), "c");
+
+  // With no field at all Tab is left alone.
+  Harness<std::string> empty;
+  empty.view(row<std::string>(text("nothing to focus")));
+  empty.key(tab);
+  EXPECT_FALSE(empty.captured());
+}
+
+TEST(TextInput, AFieldCanTakeTheFocusAsItAppears) {
+  Harness<std::string> h;
+  auto view = [](bool prompt) {
+    auto r = row<std::string>(text_input<std::string>("", "").width(40).on_input([](std::string s) {
+               return "page:" + s;
+             })).spacing(10);
+    if (prompt)
+      r.add(text_input<std::string>("", "")
+                .width(40)
+                .on_input([](std::string s) { return "prompt:" + s; })
+                .focus_on_appear());
+    return r;
+  };
+  h.view(view(false));
+  h.click({10, 10});
+  EXPECT_EQ(typed_into(h), "page");
+  h.view(view(true));
+  EXPECT_EQ(typed_into(h), "prompt") << "the new field took the focus from the page's";
+  // Once granted, the request is spent: rebuilding keeps the focus where the user put it.
+  h.click({10, 10});
+  h.view(view(true));
+  EXPECT_EQ(typed_into(h), "page");
+  // Gone and back, it asks again.
+  h.view(view(false));
+  h.view(view(true));
+  EXPECT_EQ(typed_into(h), "prompt");
+}
+
 TEST(TextEditing, MovesByCharacterAndWord) {
   struct Case {
     const char* value;

@@ -66,6 +66,8 @@ bool is_delete_press(const keyboard::KeyPressed& press) {
 
 std::optional<Message> close_request_filter() { return Message{message::ExitRequested{}}; }
 
+std::optional<Message> window_destroyed_filter() { return Message{message::ExitConfirmed{true}}; }
+
 template <Tab tool>
 std::optional<Message> file_event_filter(const window::Event& event) {
   using Binding = ToolPanel<tool>;
@@ -114,6 +116,7 @@ toolkit::Subscription<Message> app_subscription(const App& app) {
   namespace sub = toolkit::subscription;
   std::vector<Subscription<Message>> parts;
   parts.push_back(sub::on_close_request<Message>(&close_request_filter));
+  parts.push_back(sub::on_window_destroyed<Message>(&window_destroyed_filter));
   parts.push_back(with_tool<Subscription<Message>>(
       app.current, [&](auto tool) { return tool_listeners<decltype(tool)::value>(app); },
       [&] { return sub::on_key_press<Message>(&shortcut_filter, app.current, false); }));

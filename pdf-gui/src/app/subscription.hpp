@@ -1,5 +1,7 @@
 #pragma once
-// The outside events the window listens to, by the state: close requests always; on a tool page,
+// The outside events the window listens to, by the state: close requests always, and the window
+// being destroyed from outside, which ends the program as Yes to the exit question does (there is
+// no window left to ask in); on a tool page,
 // dropped and hovering files, Ctrl+O (add files), Ctrl+R (run, or cancel while the tool runs) and
 // Delete (remove the selected table row); while the page's password prompt is open only Escape,
 // which closes it. The About and Settings pages take no shortcut. Dropped paths reach the page as
@@ -41,6 +43,8 @@ bool is_delete_press(const toolkit::keyboard::KeyPressed& press);
 
 // The filters, each a plain function of one event and the values copied from the state.
 std::optional<Message> close_request_filter();
+// The window was destroyed from outside: ExitConfirmed(true), every run cancelled.
+std::optional<Message> window_destroyed_filter();
 template <Tab tool>
 std::optional<Message> file_event_filter(const toolkit::window::Event& event);
 std::optional<Message> shortcut_filter(const toolkit::keyboard::KeyPressed& press, Tab current, bool running);

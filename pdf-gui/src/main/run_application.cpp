@@ -8,6 +8,7 @@
 #include "app/types.hpp"
 #include "app/update.hpp"
 #include "app/view.hpp"
+#include "main/translations.hpp"
 #include "toolkit/run.hpp"
 #include "toolkit/toolkit.hpp"
 
@@ -15,6 +16,7 @@ namespace vintrelsheaf {
 
 toolkit::Settings window_settings() {
   toolkit::Settings settings;
+  settings.application_name = "Vintrelsheaf";
   settings.window.title = "Vintrelsheaf";
   settings.window.size = {1100, 700};
   settings.window.min_size = toolkit::Size{900, 500};
@@ -30,7 +32,8 @@ toolkit::RunResult run_application(const toolkit::Settings& settings, AboutPanel
           .subscription(app_subscription)
           .theme([](const App& app) {
             return app.settings.theme == Theme::Dark ? toolkit::Theme::dark() : toolkit::Theme::light();
-          });
+          })
+          .language([](const App& app) { return locale_code(app.settings.language); });
   toolkit::RunResult result = toolkit::run(std::move(app), settings);
   flush_settings_writes();
   return result;

@@ -61,10 +61,6 @@ const TranslationTable& table() {
 
 std::atomic<Language> current_language{Language::English};
 
-std::string_view locale_code(Language language) {
-  return language == Language::Spanish ? std::string_view{"es"} : std::string_view{"en"};
-}
-
 std::string_view text_or_key(std::string_view key) { return translate(current_locale(), key).value_or(key); }
 
 }  // namespace
@@ -84,6 +80,10 @@ std::optional<std::string_view> translate(std::string_view locale, std::string_v
     if (auto text = texts.find(*shorter, key)) return text;
   }
   return texts.find(fallback_locale, key);
+}
+
+std::string_view locale_code(Language language) {
+  return language == Language::Spanish ? std::string_view{"es"} : std::string_view{"en"};
 }
 
 void set_locale(Language language) { current_language.store(language); }

@@ -24,6 +24,9 @@ std::optional<std::string_view> translate(std::string_view locale, std::string_v
 // gives "zh-Hant", that gives "zh", and "zh" gives nothing.
 std::optional<std::string_view> shorter_locale(std::string_view locale);
 
+// The locale code of a language: "es" for Spanish, "en" for English.
+std::string_view locale_code(Language language);
+
 // Sets the process-wide locale: "es" for Spanish, "en" for English. Readers on other threads see
 // the old or the new code, never a mix.
 void set_locale(Language language);

@@ -4,8 +4,9 @@
 // for it off the GUI thread and yields exactly one message of its page, also when the dialog is
 // cancelled or cannot be shown (an empty list, no path, or false). Titles and filter names are
 // translated when the dialog opens, in the language of that moment. The dialogs get no start
-// folder, no proposed file name and no parent window, and a chosen path arrives exactly as the
-// dialog returned it.
+// folder, no proposed file name and no parent window, and a chosen path arrives as the dialog
+// returned it, save for a destination typed without an extension, which gets ".pdf" (the dialog's
+// filter is PDF files).
 //
 // Each task takes the page's message maker; the futures under them serve a page that needs the
 // plain answer.
@@ -41,7 +42,8 @@ toolkit::Future<PickedPath> pick_list_file();
 // One PDF file ("dialog.select_pdf_file", "dialog.filter_pdf": pdf): Split's input, Insert's base
 // and insert files.
 toolkit::Future<PickedPath> pick_pdf_file();
-// A PDF destination (the page's save title, "dialog.filter_pdf": pdf); no extension is added.
+// A PDF destination (the page's save title, "dialog.filter_pdf": pdf); a name without an
+// extension gets ".pdf".
 toolkit::Future<PickedPath> save_pdf_as(Tab panel);
 // An output folder ("dialog.select_output_directory", no filter).
 toolkit::Future<PickedPath> pick_output_directory();

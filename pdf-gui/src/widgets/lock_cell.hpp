@@ -71,8 +71,9 @@ std::optional<toolkit::Element<Message>> lock_cell(pdf_core::LockState lock, std
 }
 
 // The password prompt: a card with the masked field (200 px) and the Unlock button side by side,
-// and the refusal below them only while there is one. Every edit publishes on_edit with the whole
-// text; Enter and the button publish `submit`.
+// and the refusal below them only while there is one. The field has the focus as the prompt opens,
+// so the password can be typed at once. Every edit publishes on_edit with the whole text; Enter and
+// the button publish `submit`.
 template <class Message>
 toolkit::Element<Message> password_row(std::string text, std::optional<std::string_view> error, Message submit,
                                        std::function<Message(std::string)> on_edit) {
@@ -85,7 +86,8 @@ toolkit::Element<Message> password_row(std::string text, std::optional<std::stri
                    .padding(Padding(6, 8))
                    .style(text_input_style)
                    .on_input(std::move(on_edit))
-                   .on_submit(submit);
+                   .on_submit(submit)
+                   .focus_on_appear();
   auto unlock = button<Message>(row<Message>(svg(open_padlock_icon()).width(14).height(14).color(palette.body_text),
                                              Text(tr("common.unlock")).size(13).color(palette.body_text))
                                     .spacing(6)

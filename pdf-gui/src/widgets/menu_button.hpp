@@ -3,8 +3,8 @@
 // arrow. A press on the label sends the button's own message at once; a press on the arrow drops
 // down the list of further choices (the toolkit's drop-down menu, as pick lists use), and choosing
 // one sends that choice's message. While the list is open, any press closes it and does nothing
-// else. The open flag, the hovered option and the look last drawn live in the widget's state, so
-// rebuilding the view keeps an open list open.
+// else; Escape closes it too. The open flag, the hovered option and the look last drawn live in the widget's state,
+// so rebuilding the view keeps an open list open.
 
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +103,10 @@ class MenuButton final : public toolkit::Widget<Message> {
     const toolkit::Rectangle bounds = layout.bounds();
     if (toolkit::is_press(event))
       press(state, menu_button_hit_test(toolkit::event_cursor(event, cursor), bounds), shell);
+    if (state.open && toolkit::is_key_press(event, toolkit::keyboard::Named::Escape)) {
+      state.open = false;
+      shell.capture_event();
+    }
     const menu_button::Status now = menu_button::current_status(state.open, cursor, bounds);
     if (toolkit::event_as<toolkit::window::RedrawRequested>(event)) {
       state.last_status = now;

@@ -228,6 +228,51 @@ bool Display::request_close(WindowId window) const {
   return sent;
 }
 
+bool Display::destroy(WindowId window) const {
+  if (!connected()) return false;
+  XDestroyWindow(connection_->display, window);
+  XSync(connection_->display, False);
+  return true;
+}
+
+std::optional<std::pair<std::string, std::string>> Display::window_class(WindowId window) const {
+  if (!connected()) return std::nullopt;
+  XClassHint hint{};
+  if (!XGetClassHint(connection_->display, window, &hint)) return std::nullopt;
+  std::pair<std::string, std::string> found(hint.res_name ? hint.res_name : "", hint.res_class ? hint.res_class : "");
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return found;
+}
+
+std::vector<WindowIcon> Display::window_icons(WindowId window) const {
+  std::vector<WindowIcon> icons;
+  if (!connected()) return icons;
+  ::Display* d = connection_->display;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const Atom icon = XInternAtom(d, "_NET_WM_ICON", False);
+  if (XGetWindowProperty(d, window, icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
+      data && format == 32) {
+    // A property of format 32 comes as longs: width, height, then the pixels, icon after icon.
+    const auto* words = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 2 <= count;) {
+      WindowIcon one{words[i], words[i + 1], {}};
+      i += 2;
+      const unsigned long pixels = one.width * one.height;
+      if (pixels > count - i) break;
+      for (unsigned long k = 0; k < pixels; ++k) one.argb.push_back(static_cast<std::uint32_t>(words[i + k]));
+      i += pixels;
+      icons.push_back(std::move(one));
+    }
+  }
+  if (data) XFree(data);
+  return icons;
+}
+
 bool Display::xdotool(std::vector<std::string> args) const {
   args.insert(args.begin(), "xdotool");
   return run_command(args, {{"DISPLAY", name_}}).has_value();

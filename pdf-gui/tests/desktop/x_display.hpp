@@ -1,8 +1,9 @@
 #pragma once
 // A virtual X server (Xvfb) of the test's own, and a connection to it for what a person sees and
 // does there: finding a window by its title, reading its pixels, clicking, typing and pressing
-// keys (through xdotool, whose events reach the program as a real user's would), and asking a
-// window to close as a window manager's close button does.
+// keys (through xdotool, whose events reach the program as a real user's would), asking a
+// window to close as a window manager's close button does or destroying it, and reading the class
+// and icons the desktop knows it by.
 
 #include <chrono>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/process.hpp"
@@ -49,6 +51,13 @@ struct WindowGeometry {
 
 using WindowId = unsigned long;
 
+// One of a window's icons as the desktop reads it: its size and its pixels, 0xAARRGGBB, row by row.
+struct WindowIcon {
+  unsigned long width = 0;
+  unsigned long height = 0;
+  std::vector<std::uint32_t> argb;
+};
+
 class Display {
  public:
   explicit Display(std::string display);
@@ -72,6 +81,11 @@ class Display {
 
   // Asks the window to close, as a window manager does for its close button.
   bool request_close(WindowId window) const;
+  // Destroys the window, as another client may (a window manager, a tool such as xdotool).
+  bool destroy(WindowId window) const;
+  // What the desktop knows the window by: its class hint (instance and class) and its icons.
+  std::optional<std::pair<std::string, std::string>> window_class(WindowId window) const;
+  std::vector<WindowIcon> window_icons(WindowId window) const;
 
   // Real input through the XTEST extension (xdotool): the pointer moved to window coordinates
   // and the left button clicked; keys such as "ctrl+o" or "Return" pressed; text typed.

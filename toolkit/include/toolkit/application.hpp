@@ -4,6 +4,9 @@
 //   view(state)                  the element tree to show
 //   subscription(state)          the outside events listened to (default: none)
 //   theme(state)                 the built-in theme to draw with (default: Theme::light())
+//   language(state)              the language of the toolkit's own texts, those of the native
+//                                dialogs' labels and buttons: a tag such as "es" (default: "",
+//                                the platform's own texts, English)
 #pragma once
 
 #include "toolkit/element.hpp"
@@ -12,6 +15,7 @@
 #include "toolkit/theme.hpp"
 
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -37,6 +41,11 @@ class Application {
     theme_ = [f = std::move(f)](const State& s) -> Theme { return f(s); };
     return std::move(*this);
   }
+  template <class F>
+  Application language(F f) && {
+    language_ = [f = std::move(f)](const State& s) -> std::string { return std::string(f(s)); };
+    return std::move(*this);
+  }
 
   std::pair<State, Task<Message>> boot() const { return boot_(); }
   Task<Message> update(State& state, Message message) const { return update_(state, std::move(message)); }
@@ -45,6 +54,7 @@ class Application {
     return subscription_ ? subscription_(state) : Subscription<Message>::none();
   }
   Theme theme(const State& state) const { return theme_ ? theme_(state) : Theme::light(); }
+  std::string language(const State& state) const { return language_ ? language_(state) : std::string(); }
 
  private:
   template <class Boot>
@@ -71,6 +81,7 @@ class Application {
   std::function<Element<Message>(const State&)> view_;
   std::function<Subscription<Message>(const State&)> subscription_;
   std::function<Theme(const State&)> theme_;
+  std::function<std::string(const State&)> language_;
 };
 
 }  // namespace toolkit

@@ -3,7 +3,8 @@
 // resolves, on the executor, once the user has answered; the window keeps running meanwhile
 // (no nested event loop). A cancelled or closed dialog, or one that cannot be shown, answers
 // with nothing: no path, an empty list, or No. The dialogs get no start folder, no proposed
-// file name and no parent window.
+// file name and no parent window. A name chosen in a save dialog with a filter gets the filter's
+// first extension when it has none ("merged" becomes "merged.pdf").
 //
 // The dialogs are shown by the current dialog service: the window's native one while an
 // application runs, a test double (test_dialogs.hpp) in tests.
@@ -69,6 +70,9 @@ Future<std::optional<std::filesystem::path>> open_file(FileDialog dialog);
 Future<std::vector<std::filesystem::path>> open_files(FileDialog dialog);
 Future<std::optional<std::filesystem::path>> pick_folder(std::string title);
 Future<std::optional<std::filesystem::path>> save_file(FileDialog dialog);
+// `path` with the filter's first extension added when its name has no extension; as it is
+// without a filter.
+std::filesystem::path with_default_extension(std::filesystem::path path, const std::optional<FileFilter>& filter);
 Future<bool> ask_yes_no(Question question);
 
 }  // namespace toolkit::dialog

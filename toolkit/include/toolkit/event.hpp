@@ -170,8 +170,12 @@ struct FileDropped {
 struct FilesHoveredLeft {};
 struct Focused {};
 struct Unfocused {};
+// The window is gone: something outside the program destroyed it (a window manager or another
+// client). Unlike a close request it cannot be refused; the loop goes on without a window until
+// the application ends it.
+struct Destroyed {};
 using Event = std::variant<RedrawRequested, Resized, CloseRequested, FileHovered, FileDropped, FilesHoveredLeft,
-                           Focused, Unfocused>;
+                           Focused, Unfocused, Destroyed>;
 }  // namespace window
 
 using Event = std::variant<mouse::Event, touch::Event, keyboard::Event, input_method::Event, window::Event>;
@@ -204,6 +208,11 @@ const T* event_as(const Event& event) {
 inline bool is_press(const Event& event) {
   if (auto* p = event_as<mouse::ButtonPressed>(event)) return p->button == mouse::Button::Left;
   return event_as<touch::FingerPressed>(event) != nullptr;
+}
+// A press of the named key `key`, whatever the modifiers.
+inline bool is_key_press(const Event& event, keyboard::Named key) {
+  const auto* press = event_as<keyboard::KeyPressed>(event);
+  return press && press->key.is(key);
 }
 // A left-button release or a finger leaving the screen.
 inline bool is_release(const Event& event) {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -159,6 +160,8 @@ class ProgramDriver {
   // One frame: the widgets are told a redraw comes, then drawn.
   virtual void draw(Renderer& renderer, Cursor cursor, Clipboard& clipboard) = 0;
   virtual Theme theme() const = 0;
+  // The language of the toolkit's own texts (the native dialogs'), as the application says now.
+  virtual std::string language() const = 0;
   virtual MouseInteraction mouse_interaction(Cursor cursor) = 0;
   // Where the focused text field wants the input method, as of the last frame.
   virtual std::optional<InputMethodRequest> input_method() const = 0;
@@ -197,13 +200,23 @@ class Program final : public ProgramDriver {
   // Queues a message as a finished task would (any thread); tests use it to reach update.
   void queue(Message message) { inbox_->push(std::move(message)); }
 
+  // Typing that follows an event which published something in the same batch goes to the view those
+  // messages lead to: the letters typed right after a click that opens a prompt reach its field.
   void handle_events(std::span<const Event> events, Cursor cursor, Clipboard& clipboard) override {
-    if (exit_) return;
-    UpdateResult<Message> result = ui_.update(events, cursor, clipboard);
-    std::vector<Message> messages = std::move(result.messages);
-    for (std::size_t i = 0; i < events.size(); ++i) listeners_.dispatch(events[i], result.statuses[i], messages);
-    for (Message& m : messages) inbox_->push(std::move(m));
-    redraw_ |= result.redraw_requested;
+    bool published = false;
+    for (const Event& event : events) {
+      if (published && is_typing(event)) {
+        process();
+        published = false;
+      }
+      if (exit_) return;
+      UpdateResult<Message> result = ui_.update(std::span<const Event>(&event, 1), cursor, clipboard);
+      std::vector<Message> messages = std::move(result.messages);
+      listeners_.dispatch(event, result.statuses[0], messages);
+      published = published || !messages.empty();
+      for (Message& m : messages) inbox_->push(std::move(m));
+      redraw_ |= result.redraw_requested;
+    }
   }
 
   bool process() override {
@@ -244,6 +257,7 @@ class Program final : public ProgramDriver {
   }
 
   Theme theme() const override { return app_.theme(*state_); }
+  std::string language() const override { return app_.language(*state_); }
   MouseInteraction mouse_interaction(Cursor cursor) override { return ui_.mouse_interaction(cursor); }
   std::optional<InputMethodRequest> input_method() const override { return input_method_; }
   bool exit_requested() const override { return exit_; }
@@ -262,6 +276,9 @@ class Program final : public ProgramDriver {
   bool wait_until(std::chrono::steady_clock::time_point deadline) { return inbox_->wait_until(deadline); }
 
  private:
+  static bool is_typing(const Event& event) {
+    return event_as<keyboard::KeyPressed>(event) || std::holds_alternative<input_method::Event>(event);
+  }
   std::optional<Message> open(typename detail::Inbox<Message>::Entry& entry) {
     if (auto* m = std::get_if<Message>(&entry)) return std::move(*m);
     auto& slot = std::get<std::shared_ptr<typename detail::Inbox<Message>::StreamSlot>>(entry);

@@ -5,6 +5,8 @@
 // again unchanged it keeps running, with other values it is replaced.
 //
 //   on_close_request(filter, values...)   filter(values...) for every close request of the window
+//   on_window_destroyed(filter, values...) filter(values...) once the window was destroyed from
+//                                         outside (the loop goes on until the application exits)
 //   on_file_event(filter, values...)      filter(window event, values...) for FileHovered and
 //                                         FileDropped (one event per path) and FilesHoveredLeft
 //   on_key_press(filter, values...)       filter(key press, values...) for presses no widget
@@ -28,7 +30,7 @@
 
 namespace toolkit {
 
-enum class ListenerKind : std::uint8_t { CloseRequests, FileEvents, KeyPresses, Events };
+enum class ListenerKind : std::uint8_t { CloseRequests, WindowDestroyed, FileEvents, KeyPresses, Events };
 
 // A filter function's address, for comparing filters of any signature.
 using FilterAddress = void (*)();
@@ -107,15 +109,32 @@ Subscription<Message> make(ListenerKind kind, FilterAddress address, std::tuple<
 }
 }  // namespace detail
 
+namespace detail {
+// A listener calling `filter(values...)` for every window event of type `WindowEvent`.
+template <class WindowEvent, class Message, class... V>
+Subscription<Message> on_window_event(ListenerKind kind, std::optional<Message> (*filter)(V...),
+                                      std::tuple<V...> values) {
+  return make<Message, V...>(
+      kind, address_of(filter), std::move(values),
+      [filter](const Event& e, EventStatus, const std::tuple<V...>& v) -> std::optional<Message> {
+        if (!event_as<WindowEvent>(e)) return std::nullopt;
+        return std::apply(filter, v);
+      });
+}
+}  // namespace detail
+
 template <class Message, class... V>
 requires(std::equality_comparable<V>&&...) Subscription<Message> on_close_request(
     std::optional<Message> (*filter)(V...), std::type_identity_t<V>... values) {
-  return detail::make<Message, V...>(
-      ListenerKind::CloseRequests, detail::address_of(filter), std::tuple<V...>(std::move(values)...),
-      [filter](const Event& e, EventStatus, const std::tuple<V...>& v) -> std::optional<Message> {
-        if (!event_as<window::CloseRequested>(e)) return std::nullopt;
-        return std::apply(filter, v);
-      });
+  return detail::on_window_event<window::CloseRequested, Message, V...>(ListenerKind::CloseRequests, filter,
+                                                                        std::tuple<V...>(std::move(values)...));
+}
+
+template <class Message, class... V>
+requires(std::equality_comparable<V>&&...) Subscription<Message> on_window_destroyed(
+    std::optional<Message> (*filter)(V...), std::type_identity_t<V>... values) {
+  return detail::on_window_event<window::Destroyed, Message, V...>(ListenerKind::WindowDestroyed, filter,
+                                                                   std::tuple<V...>(std::move(values)...));
 }
 
 template <class Message, class... V>

@@ -5,6 +5,11 @@
 // from what lies below. A runtime drives it: rebuild(view) after updates, update(events) to
 // get the published messages and each event's captured status, draw(renderer) for a frame,
 // mouse_interaction(cursor) for the cursor shape.
+//
+// The keyboard focus: Tab that no widget took moves it to the next focusable widget in view
+// order (Shift+Tab to the previous one), round from the last to the first; a widget that asks
+// for the focus as it appears (a field of a popup that just opened) gets it when the view that
+// holds it is built.
 #pragma once
 
 #include "toolkit/element.hpp"
@@ -37,6 +42,7 @@ class UserInterface {
     else tree_ = Tree::of(root_->widget());
     has_tree_ = true;
     relayout();
+    operation::grant_focus_request(focusables());
   }
   void resize(Size window, float scale_factor) {
     window_ = window;
@@ -66,6 +72,10 @@ class UserInterface {
         base = c;
       }
       root_->widget().update(tree_, event, Layout(layout_), base, shell, window_rect());
+      if (!flags.captured && is_focus_key(event) && operation::move_focus(focusables(), is_shifted(event))) {
+        flags.captured = true;
+        flags.redraw_requested = true;
+      }
       result.statuses.push_back(flags.captured ? EventStatus::Captured : EventStatus::Ignored);
       result.redraw_requested |= flags.redraw_requested;
       if (flags.input_method) result.input_method = flags.input_method;
@@ -128,6 +138,19 @@ class UserInterface {
     }
     return o;
   }
+  std::vector<Focusable*> focusables() {
+    operation::Collect collect;
+    operate(collect);
+    return collect.found;
+  }
+  // Tab, alone or with Shift: Ctrl, Alt and the logo key with it are left to the application.
+  static bool is_focus_key(const Event& event) {
+    const auto* press = event_as<keyboard::KeyPressed>(event);
+    if (!press || !press->key.is(keyboard::Named::Tab)) return false;
+    const keyboard::Modifiers m = press->modifiers;
+    return !m.control && !m.alt && !m.logo;
+  }
+  static bool is_shifted(const Event& event) { return event_as<keyboard::KeyPressed>(event)->modifiers.shift; }
   void relayout() { layout_ = root_->widget().layout(tree_, *metrics_, Limits({0, 0}, window_)); }
   Rectangle window_rect() const { return {0, 0, window_.width, window_.height}; }
 

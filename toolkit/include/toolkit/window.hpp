@@ -47,6 +47,9 @@ struct WindowSettings {
 };
 
 struct Settings {
+  // The program's name as the desktop knows its windows: their class on X11 ("Vintrelsheaf",
+  // the instance in lower case); "toolkit" when none is given.
+  std::string application_name = "toolkit";
   WindowSettings window;
   float default_text_size = DEFAULT_TEXT_SIZE;  // for every text that sets no size
   bool antialiasing = true;                     // smooth edges of shapes

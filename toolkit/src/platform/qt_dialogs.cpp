@@ -67,6 +67,10 @@ void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
     case Kind::YesNo: break;
   }
   if (request.filter) d->setNameFilter(name_filter(*request.filter));
+  // The runtime adds the extension to a bare name too; the dialog adding it first means that its
+  // question about replacing an existing file asks about the file that will be written.
+  if (request.kind == Kind::SaveFile && request.filter && !request.filter->extensions.empty())
+    d->setDefaultSuffix(QString::fromStdString(request.filter->extensions.front()));
   QObject::connect(d, &QFileDialog::finished, d, [d, reply](int result) {
     Answer answer;
     // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
@@ -79,15 +83,22 @@ void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
 }
 }  // namespace
 
+QtDialogs::QtDialogs() : look_(std::make_shared<LookSource>()) {}
+
+QtDialogs::~QtDialogs() { *look_ = nullptr; }
+
+void QtDialogs::follow(LookSource look) { *look_ = std::move(look); }
+
 void QtDialogs::show(Request request, UniqueFunction<void(Answer)> answer) {
   auto reply = std::make_shared<Reply>(std::move(answer));
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;  // the reply answers with nothing
   QMetaObject::invokeMethod(
       app,
-      [request = std::move(request), reply] {
+      [request = std::move(request), reply, look = look_] {
         // Widgets need a widgets application; without one the dialog cannot be shown.
         if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+        if (*look) apply_dialog_look((*look)());
         if (request.kind == Kind::YesNo) open_question(request, reply);
         else open_file_dialog(request, reply);
       },

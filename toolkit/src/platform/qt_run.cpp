@@ -30,25 +30,28 @@ void startup_message(QtMsgType type, const QMessageLogContext&, const QString& m
 }
 
 // The process's Qt application, made once and kept until the process ends (a second run in the
-// same process reuses it).
-std::optional<std::string> ensure_application() {
+// same process reuses it). The desktop knows the windows by the application's name: on X11 the
+// window class is the name and its instance the name in lower case (Qt takes the instance from
+// the program's first argument), and Wayland's application id is the executable's file name.
+std::optional<std::string> ensure_application(const std::string& application_name) {
   if (QCoreApplication::instance()) return std::nullopt;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
       qEnvironmentVariableIsEmpty("DISPLAY"))
     return "no display server: neither WAYLAND_DISPLAY nor DISPLAY is set";
+  static std::string instance = QString::fromStdString(application_name).toLower().toStdString();
   static int argc = 1;
-  static char name[] = "toolkit";
-  static char* argv[] = {name, nullptr};
+  static char* argv[] = {instance.data(), nullptr};
   const QtMessageHandler previous = qInstallMessageHandler(startup_message);
   static QApplication* app = new QApplication(argc, argv);
   (void)app;
   qInstallMessageHandler(previous);
+  QCoreApplication::setApplicationName(QString::fromStdString(application_name));
   return std::nullopt;
 }
 }  // namespace
 
 RunResult run_window(const Settings& settings, const ProgramFactory& make_program) {
-  if (auto error = ensure_application()) return RunResult{std::move(error)};
+  if (auto error = ensure_application(settings.application_name)) return RunResult{std::move(error)};
   // Dialogs closing must not end the loop; only the exit task does.
   QGuiApplication::setQuitOnLastWindowClosed(false);
   QScreen* screen = QGuiApplication::primaryScreen();
@@ -60,6 +63,7 @@ RunResult run_window(const Settings& settings, const ProgramFactory& make_progra
   dialog::Service* previous = dialog::set_service(&dialogs);
   std::unique_ptr<ProgramDriver> program =
       make_program(engine, settings.window.size, float(screen->devicePixelRatio()));
+  dialogs.follow([driver = program.get()] { return platform::DialogLook{driver->theme(), driver->language()}; });
   {
     platform::QtWindow window(*program, engine, settings);
     if (!program->exit_requested()) {
@@ -68,6 +72,7 @@ RunResult run_window(const Settings& settings, const ProgramFactory& make_progra
     }
   }
   dialog::set_service(previous);
+  dialogs.follow(nullptr);
   program->shut_down();
   program.reset();
   stop_pools_at_exit();

@@ -42,6 +42,25 @@ bool same_request(const std::optional<InputMethodRequest>& a, const std::optiona
          a->caret.width == b->caret.width && a->caret.height == b->caret.height;
 }
 
+QImage icon_image(const Icon& icon) {
+  return QImage(icon.rgba().data(), int(icon.width()), int(icon.height()), int(icon.width()) * 4,
+                QImage::Format_RGBA8888)
+      .copy();
+}
+
+// The icon at its own size and, smoothly scaled down, at the sizes desktops show in title bars,
+// task bars and switchers: some of them (and xprop) take only a size they can show as it is, and
+// show nothing for a lone large icon.
+QIcon icon_in_all_sizes(const Icon& icon) {
+  const QImage image = icon_image(icon).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QIcon out;
+  for (int side : {16, 24, 32, 48, 64, 128, 256})
+    if (side < image.width() || side < image.height())
+      out.addPixmap(QPixmap::fromImage(image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+  out.addPixmap(QPixmap::fromImage(image));
+  return out;
+}
+
 // The local files a drag carries, one path each, as the file dialogs give them.
 std::vector<std::string> dragged_paths(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
@@ -64,9 +83,9 @@ QtWindow::QtWindow(ProgramDriver& program, QtEngine& engine, const Settings& set
   resize(logical_size(w.size));
   if (w.min_size) setMinimumSize(logical_size(*w.min_size));
   if (w.icon) {
-    const QImage image(w.icon->rgba().data(), int(w.icon->width()), int(w.icon->height()), int(w.icon->width()) * 4,
-                       QImage::Format_RGBA8888);
-    setIcon(QIcon(QPixmap::fromImage(image.copy())));
+    // The scaled sizes take a while to make: they follow the first frame.
+    setIcon(QIcon(QPixmap::fromImage(icon_image(*w.icon))));
+    icon_ = w.icon;
   }
   // Wayland places windows itself; elsewhere the window is put in the middle of its screen.
   if (w.position == WindowPosition::Centered && !QGuiApplication::platformName().startsWith("wayland")) {
@@ -79,6 +98,10 @@ QtWindow::QtWindow(ProgramDriver& program, QtEngine& engine, const Settings& set
   program_->resize({float(width()), float(height())}, scale_);
   // Called from any thread while the program lives; the queued call runs on the GUI thread
   // and is dropped by Qt if the window is gone by then.
+  destroy_watch_ = std::make_unique<DestroyWatch>(*this, [this] {
+    gone_ = true;
+    queue(window::Event{window::Destroyed{}});
+  });
   program_->set_waker([this] {
     QMetaObject::invokeMethod(
         this, [this] { pump(); }, Qt::QueuedConnection);
@@ -226,7 +249,7 @@ void QtWindow::resizeEvent(QResizeEvent* e) {
 }
 
 void QtWindow::paintEvent(QPaintEvent*) {
-  if (finished_) return;
+  if (finished_ || gone_) return;
   const float dpr = float(devicePixelRatio());
   const Size logical{float(width()), float(height())};
   if (dpr != scale_) {
@@ -248,6 +271,16 @@ void QtWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.drawImage(QRectF(0, 0, logical.width, logical.height), frame_);
   ++frames_drawn_;
+  if (icon_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!icon_ || gone_) return;
+          setIcon(icon_in_all_sizes(*icon_));
+          icon_.reset();
+        },
+        Qt::QueuedConnection);
+  }
   update_input_method();
   update_cursor_shape();
 }
@@ -278,7 +311,7 @@ void QtWindow::pump() {
     finish();
     return;
   }
-  if (program_->take_redraw_request()) {
+  if (program_->take_redraw_request() && !gone_) {
     // Asked for again by the next paint, which clears it once the frame is drawn.
     update();
   }
@@ -288,6 +321,7 @@ void QtWindow::pump() {
 void QtWindow::finish() {
   if (finished_) return;
   finished_ = true;
+  destroy_watch_->stop();
   program_->shut_down();
   close();
   QCoreApplication::exit(0);

@@ -1,9 +1,11 @@
 // The application's window on Qt: a raster window (software drawing with QPainter) that turns
 // Qt's events into the toolkit's, hands them to the program in batches, applies queued messages
 // when the program's inbox wakes it, and draws each frame into an image shown on the window.
-// Close requests never close it; only the program's exit does.
+// Close requests never close it; only the program's exit does. A window destroyed from outside
+// tells the program (window::Destroyed) and draws no more.
 #pragma once
 
+#include "platform/qt_destroy_watch.hpp"
 #include "platform/qt_engine.hpp"
 #include "toolkit/program.hpp"
 #include "toolkit/window.hpp"
@@ -12,6 +14,7 @@
 #include <QRasterWindow>
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -61,6 +64,9 @@ class QtWindow final : public QRasterWindow {
   std::vector<Event> pending_;
   bool pump_scheduled_ = false;
   bool finished_ = false;
+  bool gone_ = false;  // destroyed from outside
+  std::unique_ptr<DestroyWatch> destroy_watch_;
+  std::optional<Icon> icon_;  // until the icon's smaller sizes are set, after the first frame
   bool preediting_ = false;
   float scale_ = 1;
   QImage frame_;

@@ -34,6 +34,12 @@ std::optional<std::filesystem::path> first_path(Answer answer) {
 }
 }  // namespace
 
+std::filesystem::path with_default_extension(std::filesystem::path path, const std::optional<FileFilter>& filter) {
+  if (!filter || filter->extensions.empty() || path.filename().empty() || path.has_extension()) return path;
+  path += "." + filter->extensions.front();
+  return path;
+}
+
 Service* set_service(Service* service) {
   std::lock_guard lock(service_mutex);
   Service* previous = current_service;
@@ -58,8 +64,14 @@ Future<std::optional<std::filesystem::path>> pick_folder(std::string title) {
 }
 
 Future<std::optional<std::filesystem::path>> save_file(FileDialog dialog) {
+  std::optional<FileFilter> filter = dialog.filter;
   return ask<std::optional<std::filesystem::path>>(
-      Request{Kind::SaveFile, std::move(dialog.title), std::move(dialog.filter), {}}, first_path);
+      Request{Kind::SaveFile, std::move(dialog.title), std::move(dialog.filter), {}},
+      [filter = std::move(filter)](Answer answer) -> std::optional<std::filesystem::path> {
+        auto path = first_path(std::move(answer));
+        if (path) return with_default_extension(std::move(*path), filter);
+        return path;
+      });
 }
 
 Future<bool> ask_yes_no(Question question) {

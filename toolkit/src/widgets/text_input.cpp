@@ -190,14 +190,14 @@ Outcome handle_key(Field& field, State& state, const Event& event, Clipboard& cl
           return Outcome::Changed;
         }
         return Outcome::Handled;
-      default: return Outcome::Handled;  // other shortcuts are the field's while it has the focus
+      default: return Outcome::Ignored;  // the window's shortcuts (Ctrl+O, Ctrl+R, ...)
     }
   }
   if (press->text && !mods.command() && is_printable(*press->text)) {
     insert(value, state.caret, *press->text);
     return Outcome::Changed;
   }
-  return Outcome::Handled;
+  return Outcome::Ignored;
 }
 
 }  // namespace toolkit::editing

@@ -1,6 +1,6 @@
 // PickList: a field showing the selected option (or a placeholder) with a down arrow; a press
 // opens the drop-down menu of all options, a press on an option publishes on_select with it,
-// and any press while open closes the list. The open flag, the hovered option and the list's
+// and any press while open closes the list, as Escape does. The open flag, the hovered option and the list's
 // scroll position live in the widget state. Its look is a function of its status (active,
 // hovered, opened with or without the pointer over it); the menu has its own look.
 #pragma once
@@ -101,6 +101,12 @@ class PickList final : public Widget<Message> {
               const Rectangle&) override {
     auto& state = tree.state.get<picker::State>();
     if (hover_changed(state.is_hovered, cursor, layout.bounds())) shell.request_redraw();
+    if (state.is_open && is_key_press(event, keyboard::Named::Escape)) {
+      state.is_open = false;
+      shell.capture_event();
+      shell.request_redraw();
+      return;
+    }
     if (!is_press(event)) return;
     if (state.is_open) {
       // The menu above saw the press first and published a choice if it was on one.

@@ -3,7 +3,10 @@
 // on_submit. The field keeps its focus, caret and selection in its widget state: typing,
 // Backspace/Delete (Ctrl: by word), arrows with Shift to select (Ctrl: by word), Home/End,
 // Ctrl+A/C/X/V with the clipboard, mouse placing and drag-selecting, input-method
-// composition. A secure field shows bullets and never copies its text out.
+// composition. A secure field shows bullets and never copies its text out. The field takes only
+// the keys it uses: other shortcuts (Ctrl with another letter), Tab, the up and down arrows and
+// the function keys go on to the window's shortcuts, and Enter too when there is no on_submit.
+// `focus_on_appear` gives the field the focus when it first shows (a popup's field).
 #pragma once
 
 #include "toolkit/element.hpp"
@@ -13,13 +16,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace toolkit {
 
 namespace editing {
 
 struct State final : Focusable {
+  State() = default;
+  explicit State(bool wants_focus) : focus_requested(wants_focus) {}
+
   bool focused = false;
+  bool focus_requested = false;  // asked for the focus as it appeared, not yet granted
   Caret caret{};
   bool dragging = false;
   keyboard::Modifiers modifiers{};
@@ -36,6 +44,7 @@ struct State final : Focusable {
     dragging = false;
     preedit.reset();
   }
+  bool take_focus_request() override { return std::exchange(focus_requested, false); }
 };
 
 // The part of a field's look and behaviour that does not depend on the message type.
@@ -117,6 +126,10 @@ class TextInput final : public Widget<Message> {
     id_ = std::move(id);
     return std::move(*this);
   }
+  TextInput focus_on_appear(bool f = true) && {
+    focus_on_appear_ = f;
+    return std::move(*this);
+  }
   template <class F>
   TextInput style(F f) && {
     style_ = make_style<TextInputStyle, TextInputStatus>(std::move(f));
@@ -132,9 +145,10 @@ class TextInput final : public Widget<Message> {
     field_.draw(state, renderer, style_(theme, status(state, layout, cursor)), layout);
   }
   Tag tag() const override { return Tag::of<editing::State>(); }
-  State state() const override { return State::make<editing::State>(); }
+  State state() const override { return State::make<editing::State>(focus_on_appear_ && on_input_.has_value()); }
+  // A disabled field takes no focus.
   void operate(Tree& tree, Layout layout, Operation& operation) override {
-    operation.focusable(tree.state.get<editing::State>(), id_, layout.bounds());
+    if (on_input_) operation.focusable(tree.state.get<editing::State>(), id_, layout.bounds());
   }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle&) override {
@@ -193,7 +207,8 @@ class TextInput final : public Widget<Message> {
         if (field_.value != before) shell.publish((*on_input_)(field_.value));
         break;
       case editing::Outcome::Submitted:
-        if (on_submit_) shell.publish(*on_submit_);
+        if (!on_submit_) return;
+        shell.publish(*on_submit_);
         break;
       case editing::Outcome::Handled: break;
     }
@@ -216,6 +231,7 @@ class TextInput final : public Widget<Message> {
   std::optional<std::function<Message(std::string)>> on_input_;
   std::optional<Message> on_submit_;
   std::optional<WidgetId> id_;
+  bool focus_on_appear_ = false;
   StyleFn<TextInputStyle, TextInputStatus> style_ = default_style::text_input;
 };
 

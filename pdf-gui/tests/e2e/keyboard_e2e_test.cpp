@@ -1,0 +1,270 @@
+// The window in a person's hands: a password typed right after clicking a padlock, Tab and
+// Shift+Tab between the table's page-range fields, a destination given as a bare name in the save
+// dialog, Ctrl+R pressed while a field has the focus, Escape closing the Add menu; the window's
+// class and icon as the desktop sees them; Qt's own dialogs in the program's language and theme;
+// and the window destroyed from outside while a run goes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/app_icon.hpp"
+#include "e2e/page_looks.hpp"
+#include "e2e/window_test.hpp"
+#include "main/translations.hpp"
+#include "widgets/lock_cell.hpp"
+#include "widgets/menu_button.hpp"
+
+namespace vintrelsheaf::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using desktop::ProgramRun;
+using toolkit::Point;
+using KeyboardWindowTest = WindowTest;
+
+// Places on the Merge page at the default window size in English, the page scrolled to its top,
+// with two rows in its table.
+constexpr Point second_row_blank{700, 138};
+constexpr Point first_row_pages{640, 98};  // the first row's page-range field
+constexpr Point destination_field{500, 685};
+constexpr Point browse_destination{1022, 685};
+// The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
+constexpr float toolbar_y = 13;
+constexpr float toolbar_left = 12;
+// The Merge page scrolled to its end: the Run button, which shows Cancel in the accent colour while
+// a run goes.
+constexpr Point run_button{200, 680};
+constexpr std::uint32_t running_accent = 0x4A90D9;
+
+const std::string password = "secret";
+
+// The inputs of the keyboard flow: a locked file and a plain one, three pages each, named so that
+// the table lists them in this order.
+std::vector<fs::path> locked_and_plain(const fs::path& folder) {
+  fixtures::DocSpec spec;
+  spec.pages = 3;
+  spec.label = "locked";
+  const std::string locked = fixtures::encrypt_pdf(fixtures::make_pdf(spec), fixtures::Cipher::Aes256, password, "o");
+  spec.label = "plain";
+  return {fixtures::write_file(folder / "a_locked.pdf", locked),
+          fixtures::write_file(folder / "b_plain.pdf", fixtures::make_pdf(spec))};
+}
+
+bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// Where the closed padlock shows, if it does: the middle of the pixels in its tint.
+std::optional<Point> closed_padlock(const toolkit::Pixels& pixels) {
+  const std::uint32_t tint = rgb_of(locked_tint);
+  float left = float(pixels.width), top = float(pixels.height), right = -1, bottom = -1;
+  for (std::uint32_t y = 0; y < pixels.height; ++y)
+    for (std::uint32_t x = 0; x < pixels.width; ++x) {
+      if (!near_colour(desktop::rgb_at(pixels, {float(x), float(y)}), tint, 3)) continue;
+      left = std::min(left, float(x));
+      right = std::max(right, float(x));
+      top = std::min(top, float(y));
+      bottom = std::max(bottom, float(y));
+    }
+  if (right < 0) return std::nullopt;
+  return Point{(left + right) / 2, (top + bottom) / 2};
+}
+
+bool shows_closed_padlock(ProgramRun& run) {
+  const auto pixels = run.frame();
+  return pixels && closed_padlock(*pixels);
+}
+
+// The arrow strip of the toolbar's `index`th menu button (0 Add, 1 Clear) in this process's
+// language, for a sidebar `sidebar` wide.
+Point menu_arrow(float sidebar, int index) {
+  const toolkit::Limits open({0, 0}, {toolkit::INFINITE, toolkit::INFINITE});
+  float x = sidebar + toolbar_left;
+  const std::string labels[] = {tr("common.add"), tr("common.clear")};
+  for (int i = 0;; ++i) {
+    const float width = menu_button::layout(labels[i], open).size.width;
+    if (i == index) return {x + width - menu_button::arrow_strip_width / 2, toolbar_y + 14};
+    x += width + 8;
+  }
+}
+
+// The first option of the list a toolbar menu drops below itself.
+Point first_option(Point arrow) { return {arrow.x + 20, toolbar_y + menu_button::button_height + 16}; }
+
+TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
+  auto run = started("keyboard_merge");
+  ASSERT_FALSE(HasFailure());
+  use_look(page_looks[0]);
+  ASSERT_TRUE(open_page(*run, Entry::Merge));
+  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), second_row_blank));
+
+  // The password typed at once after the click lands in the prompt's field; Enter unlocks.
+  std::optional<Point> padlock;
+  ASSERT_TRUE(desktop::wait_until([&] {
+    const auto pixels = run->frame();
+    if (pixels) padlock = closed_padlock(*pixels);
+    return padlock.has_value();
+  })) << "no locked row";
+  ASSERT_TRUE(run->click(*padlock));
+  ASSERT_TRUE(run->type(password));
+  run->frame("window_keyboard_password_typed");
+  ASSERT_TRUE(run->key("Return"));
+  ASSERT_TRUE(desktop::wait_until([&] { return !shows_closed_padlock(*run); })) << "the row stayed locked";
+
+  // The first row's range, Tab to the second row's, then Shift+Tab back to mend the first.
+  ASSERT_TRUE(run->click(first_row_pages));
+  ASSERT_TRUE(run->type("1-3"));
+  ASSERT_TRUE(run->key("Tab"));
+  ASSERT_TRUE(run->type("3"));
+  ASSERT_TRUE(run->key("shift+Tab"));
+  ASSERT_TRUE(run->key("BackSpace"));
+  ASSERT_TRUE(run->type("2"));
+  run->frame("window_keyboard_ranges");
+
+  // A destination typed without an extension in the save dialog becomes a PDF file's name.
+  ASSERT_TRUE(run->click(browse_destination));
+  ASSERT_TRUE(run->answer_file_dialog(tr("dialog.save_merged"), {run->folder() / "merged"}));
+  // Ctrl+R while the destination field has the focus starts the run.
+  ASSERT_TRUE(run->click(destination_field));
+  ASSERT_TRUE(run->key("ctrl+r"));
+  const fs::path output = run->folder() / "merged.pdf";
+  ASSERT_TRUE(desktop::wait_for_file(output)) << run->log();
+  EXPECT_TRUE(fixtures::qpdf_check(output).ok);
+  EXPECT_EQ(fixtures::page_texts(output), (std::vector<std::string>{"locked 1", "locked 2", "plain 3"}));
+  EXPECT_FALSE(fs::exists(run->folder() / "merged"));
+  run->frame("window_keyboard_merged");
+}
+
+TEST_F(KeyboardWindowTest, EscapeClosesTheAddMenu) {
+  auto run = started("keyboard_menu");
+  ASSERT_FALSE(HasFailure());
+  use_look(page_looks[0]);
+  ASSERT_TRUE(open_page(*run, Entry::Merge));
+  const Point arrow = menu_arrow(sidebar_width(Language::English), 0);
+  const Point option = first_option(arrow);
+  const auto closed = run->frame();
+  ASSERT_TRUE(closed);
+  const std::uint32_t under_list = desktop::rgb_at(*closed, option);
+  ASSERT_TRUE(run->click(arrow));
+  ASSERT_TRUE(desktop::wait_until([&] {
+    const auto pixels = run->frame();
+    return pixels && desktop::rgb_at(*pixels, option) != under_list;
+  })) << "the list did not open";
+  run->frame("window_keyboard_add_menu_open");
+  ASSERT_TRUE(run->key("Escape"));
+  EXPECT_TRUE(run->wait_for_pixel(option, under_list, 0)) << "the list stayed open";
+  // Closed so, a press on the arrow opens it again.
+  ASSERT_TRUE(run->click(arrow));
+  EXPECT_TRUE(desktop::wait_until([&] {
+    const auto pixels = run->frame();
+    return pixels && desktop::rgb_at(*pixels, option) != under_list;
+  }));
+}
+
+TEST_F(KeyboardWindowTest, TheDesktopKnowsTheWindowByTheProgramsClassAndIcon) {
+  auto run = started("keyboard_identity");
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(run->display().window_class(run->window()),
+            (std::pair<std::string, std::string>("vintrelsheaf", "Vintrelsheaf")));
+  auto embedded = window_icon();
+  ASSERT_TRUE(std::holds_alternative<toolkit::Icon>(embedded));
+  const toolkit::Icon& icon = std::get<toolkit::Icon>(embedded);
+  // The icon itself, and smaller sizes for title bars and switchers once the first frame is up.
+  std::vector<desktop::WindowIcon> entries;
+  ASSERT_TRUE(desktop::wait_until([&] {
+    entries = run->display().window_icons(run->window());
+    return std::any_of(entries.begin(), entries.end(), [](const desktop::WindowIcon& e) { return e.width == 16; });
+  })) << "no small icon";
+  const auto full = std::find_if(entries.begin(), entries.end(), [&](const desktop::WindowIcon& e) {
+    return e.width == icon.width() && e.height == icon.height();
+  });
+  ASSERT_NE(full, entries.end()) << "no icon of the embedded size";
+  const std::vector<std::uint8_t>& rgba = icon.rgba();
+  for (std::size_t i = 0; i < full->argb.size(); i += 997) {
+    SCOPED_TRACE(i);
+    const std::uint8_t* p = &rgba[i * 4];
+    const std::uint32_t expected = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
+    // A clear pixel's colour does not count.
+    EXPECT_EQ(p[3] == 0 ? full->argb[i] >> 24 : full->argb[i], p[3] == 0 ? 0u : expected);
+  }
+  for (unsigned long side : {32ul, 48ul, 256ul})
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [&](const desktop::WindowIcon& e) {
+      return e.width == side;
+    })) << side;
+}
+
+// The background of Qt's dialogs: the controls' surface of the toolkit's dark theme, or Qt's own
+// light grey.
+std::uint32_t dialog_ground(Theme theme) {
+  return theme == Theme::Dark ? rgb_of(toolkit::Theme::dark().weak_background()) : 0xEFEFEF;
+}
+
+// Qt's dialogs, the file dialog and the yes/no question, in each look of the program: dark in the
+// dark theme, their pictures kept once they show.
+TEST_F(KeyboardWindowTest, QtsDialogsTakeTheProgramsLanguageAndTheme) {
+  for (const PageLook& look : page_looks) {
+    SCOPED_TRACE(look.name);
+    auto run = started("keyboard_dialogs_" + look.name, look_settings(look, "Merge"));
+    ASSERT_FALSE(HasFailure());
+    use_look(look);
+    const auto check_dialog = [&](const std::string& title, const std::string& picture) {
+      const auto dialog = run->wait_for_dialog(title);
+      ASSERT_TRUE(dialog) << title;
+      std::optional<toolkit::Pixels> pixels;
+      std::uint32_t ground = 0;
+      const bool painted = desktop::wait_until([&] {
+        pixels = run->display().capture(*dialog);
+        if (!pixels) return false;
+        ground = desktop::rgb_at(*pixels, {4, float(pixels->height) - 4});
+        return near_colour(ground, dialog_ground(look.theme), 2);
+      });
+      EXPECT_TRUE(painted) << title << ": its corner shows " << std::hex << ground;
+      if (pixels) pixels->save_png((desktop::artefacts_folder() / (picture + "_" + look.name + ".png")).string());
+      ASSERT_TRUE(run->display().focus(*dialog) && run->display().key("Escape"));
+      ASSERT_TRUE(run->dialog_gone(title));
+    };
+    ASSERT_TRUE(run->key("ctrl+o"));
+    check_dialog(tr("dialog.select_pdf_files"), "dialog_files");
+    const Point clear = menu_arrow(sidebar_width(look.language), 1);
+    ASSERT_TRUE(run->click(clear));
+    ASSERT_TRUE(run->click(first_option(clear)));
+    check_dialog(tr("dialog.clear_settings_title"), "dialog_question");
+  }
+}
+
+TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheProgram) {
+  auto run = started("keyboard_destroyed");
+  ASSERT_FALSE(HasFailure());
+  use_look(page_looks[0]);
+  const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 20000);
+  const fs::path destination = run->folder() / "merged.pdf";
+  ASSERT_TRUE(open_page(*run, Entry::Merge));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, second_row_blank));
+  ASSERT_TRUE(run->click(destination_field));
+  ASSERT_TRUE(run->type(destination.string()));
+  ASSERT_TRUE(run->key("ctrl+r"));
+  // The page scrolled to its end by the wheel, where the Run button shows Cancel while the merge
+  // goes.
+  ASSERT_TRUE(run->display().move_pointer(run->window(), 600, 400));
+  ASSERT_TRUE(desktop::run_command({"xdotool", "click", "--repeat", "10", "--delay", "20", "5"},
+                                   {{"DISPLAY", run->display().name()}}));
+  ASSERT_TRUE(run->wait_for_pixel(run_button, running_accent, 8)) << "no run going";
+  ASSERT_TRUE(run->display().destroy(run->window()));
+  EXPECT_EQ(run->wait_exit(), 0) << run->log();
+  EXPECT_TRUE(temporary_files(run->folder()).empty()) << "the cancelled save removes its temporary file";
+  // The merge ended either cancelled or, had it come to its end first, with a whole file.
+  EXPECT_TRUE(!fs::exists(destination) || fixtures::qpdf_check(destination).ok);
+}
+
+}  // namespace
+}  // namespace vintrelsheaf::e2e
