@@ -67,6 +67,17 @@ TEST(ObjectGraph, RenumberingLeavesUnreachedObjectsAlone) {
   EXPECT_EQ(targets_of(document, {2, 0}), (std::vector<ObjectRef>{{9, 0}}));
 }
 
+TEST(ObjectGraph, RenumberingNeverLendsAMissingObjectsNumber) {
+  // Object 2 is gone (Optimize deleted it); object 3 takes its number.
+  PdfDocument document = chain({{{1, 0}, {{2, 0}, {9, 0}}}, {{3, 0}, {}}, {{9, 0}, {{3, 0}}}});
+  document.trailer.set("Root", ObjectRef{1, 0});
+  renumber_objects(document);
+  EXPECT_EQ(collect_object_ids(document), (std::vector<ObjectRef>{{1, 0}, {2, 0}, {3, 0}}));
+  const PdfArray& next = *document.get({1, 0})->as_dictionary()->get("Next")->as_array();
+  EXPECT_EQ(next, (PdfArray{PdfObject::null(), ref_to(3)}));
+  EXPECT_EQ(targets_of(document, {3, 0}), (std::vector<ObjectRef>{{2, 0}}));
+}
+
 TEST(ObjectGraph, RemovesWhatNothingReaches) {
   PdfDocument document = chain({
       {{1, 0}, {{2, 0}}},           // catalog -> pages

@@ -44,7 +44,8 @@ void collect_reachable(const PdfDocument& document, std::vector<ObjectRef> stack
     }
     const std::string_view type = object->type();
     const bool is_selected = selected.count(ref) > 0;
-    if ((type == "Page" && !is_selected) || never_copied(type)) {
+    // A selected page is copied whatever it calls itself: the page tree walk made it a page.
+    if (!is_selected && (type == "Page" || never_copied(type))) {
       visited.erase(ref);
       continue;
     }
@@ -112,7 +113,10 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
     const CatalogPart part = catalog_part_of(source);
     const RefSet pages(collected->pages.begin(), collected->pages.end());
     collect_reachable(source, references_of(part), pages, collected->objects);
-    std::uint32_t highest = 0;
+    // The new page tree and catalog are numbered above every object of the source, so that no
+    // reference the copies hold to one that stays behind (another page, the old page tree) can
+    // name them; such references turn into null when the document is renumbered below.
+    std::uint32_t highest = source.objects.max_number();
     for (const ObjectRef& ref : collected->objects) highest = std::max(highest, ref.number);
 
     PdfDocument document;
@@ -201,7 +205,7 @@ RefMap DocBuilder::import_objects(Source& src, const RefSet& objects, const RefS
   // stays as small as the group.
   RefMap renumbering;
   renumbering.reserve(sorted.size());
-  std::vector<ObjectRef> to_copy;
+  std::vector<std::pair<ObjectRef, ObjectRef>> to_copy;  // source key, new key
   for (const ObjectRef& ref : sorted) {
     const bool shareable = !src.leads_to_pages.count(ref);
     if (shareable) {
@@ -213,19 +217,19 @@ RefMap DocBuilder::import_objects(Source& src, const RefSet& objects, const RefS
     const ObjectRef fresh{++max_number_, 0};
     renumbering.insert_or_assign(ref, fresh);
     if (shareable) src.shared.emplace(ref, fresh);
-    to_copy.push_back(ref);
+    to_copy.emplace_back(ref, fresh);
   }
 
-  for (const ObjectRef& ref : to_copy) {
+  for (const auto& [ref, fresh] : to_copy) {
     PdfObject copy = *src.document.get(ref);
     if (PdfDictionary* dict = copy.as_dictionary()) {
       if (selected.count(ref)) dict->remove("Parent");
-      if (dict->has("T") || dict->has("FT")) field_origins_.emplace(renumbering.at(ref), std::pair{src.index, ref});
+      if (dict->has("T") || dict->has("FT")) field_origins_.emplace(fresh, std::pair{src.index, ref});
     }
     // References to objects that were not copied (other pages, the old page tree) become
     // null rather than keep a number that a copied object may carry now.
     remap_or_null(copy, renumbering);
-    objects_.insert_or_assign(renumbering.at(ref), std::move(copy));
+    objects_.insert_or_assign(fresh, std::move(copy));
   }
   return renumbering;
 }
@@ -263,7 +267,14 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
 
       const RefSet selected(collected->pages.begin(), collected->pages.end());
       const RefMap renumbering = import_objects(src, collected->objects, selected);
-      for (const ObjectRef& page : collected->pages) pages_.push_back(renumbering.at(page));
+      for (const ObjectRef& page : collected->pages) {
+        const auto copied = renumbering.find(page);
+        if (copied == renumbering.end()) {
+          return PdfCoreError::pdf("page " + to_string(page) + " of " + display(items[begin].first) +
+                                   " could not be copied");
+        }
+        pages_.push_back(copied->second);
+      }
       begin = end;
     }
     return {};

@@ -248,29 +248,38 @@ struct ModelTree {
   using Id = ObjectRef;
   using Seen = std::unordered_set<ObjectRef, ObjectRefHash>;
 
+  explicit ModelTree(const PdfDocument& document) : document(document), catalog(document.catalog_ref()) {}
+
   const PdfDocument& document;
+  std::optional<ObjectRef> catalog;
 
   Node node_of(const PdfObject& value) const {
     if (const auto ref = value.as_reference()) return Node{document.get(*ref), ref};
     return Node{&value, std::nullopt};
   }
   std::optional<Node> root() const {
-    const PdfDictionary* catalog = document.catalog();
-    const PdfObject* pages = catalog ? catalog->get("Pages") : nullptr;
+    const PdfDictionary* catalog_dict = document.catalog();
+    const PdfObject* pages = catalog_dict ? catalog_dict->get("Pages") : nullptr;
     if (!pages) return std::nullopt;
     return node_of(*pages);
   }
   const PdfDictionary& dict(const Node& node) const { return *node.object->as_dictionary(); }
   bool is_dictionary(const Node& node) const { return node.object && node.object->is_dictionary(); }
+  bool is_catalog(const Node& node) const { return (node.ref && node.ref == catalog) || type(node) == "Catalog"; }
   std::string_view type(const Node& node) const {
     const PdfObject* resolved = document.resolve(dict(node).get("Type"));
     return resolved ? resolved->as_name().value_or(std::string_view()) : std::string_view();
   }
+  const PdfObject* kids_value(const Node& node) const { return document.resolve(dict(node).get("Kids")); }
   const PdfArray* kid_array(const Node& node) const {
-    const PdfObject* resolved = document.resolve(dict(node).get("Kids"));
-    return resolved ? resolved->as_array() : nullptr;
+    const PdfObject* kids = kids_value(node);
+    return kids ? kids->as_array() : nullptr;
   }
-  bool has_kid_array(const Node& node) const { return kid_array(node) != nullptr; }
+  KidsEntry kids_entry(const Node& node) const {
+    const PdfObject* kids = kids_value(node);
+    if (!kids || kids->is_null()) return KidsEntry::Absent;
+    return kids->is_array() ? KidsEntry::Array : KidsEntry::Other;
+  }
   std::vector<Node> kids(const Node& node) const {
     std::vector<Node> nodes;
     if (const PdfArray* array = kid_array(node)) {
@@ -382,16 +391,27 @@ void PdfDocument::repair_page_tree() {
   for (std::size_t i = inner.size(); i-- > 0;) {
     if (inner[i].parent) inner[*inner[i].parent].count += inner[i].count;
   }
-  const auto set_parent = [&](const ObjectRef& ref, const ObjectRef& parent) {
-    PdfDictionary* dict = get(ref)->as_dictionary();
-    if (dict->get_reference("Parent") != parent) dict->set("Parent", parent);
+  // Each node also says what it is in the terms every reader agrees on: a node is typed /Pages
+  // and holds a /Kids array, a page is typed /Page and holds no /Kids.
+  const auto set_type = [](PdfDictionary& dict, std::string_view type) {
+    if (dict.type() != type) dict.set("Type", PdfObject::name(std::string(type)));
+  };
+  const auto set_parent = [&](PdfDictionary& dict, const ObjectRef& parent) {
+    if (dict.get_reference("Parent") != parent) dict.set("Parent", parent);
   };
   for (const Inner& node : inner) {
-    if (node.parent) set_parent(node.ref, inner[*node.parent].ref);
-    PdfDictionary* dict = get(node.ref)->as_dictionary();
-    if (dict->get_integer("Count") != node.count) dict->set("Count", PdfObject::integer(node.count));
+    PdfDictionary& dict = *get(node.ref)->as_dictionary();
+    if (node.parent) set_parent(dict, inner[*node.parent].ref);
+    set_type(dict, "Pages");
+    if (!tree.kid_array(ModelTree::Node{get(node.ref), node.ref})) dict.set("Kids", PdfArray());
+    if (dict.get_integer("Count") != node.count) dict.set("Count", PdfObject::integer(node.count));
   }
-  for (const auto& [page, parent] : pages) set_parent(page, inner[parent].ref);
+  for (const auto& [page, parent] : pages) {
+    PdfDictionary& dict = *get(page)->as_dictionary();
+    set_parent(dict, inner[parent].ref);
+    set_type(dict, "Page");
+    dict.remove("Kids");
+  }
 }
 
 void PdfDocument::push_inherited_attributes() {

@@ -48,10 +48,30 @@ std::uint32_t remove_unused_objects(PdfDocument& document) {
   return deleted;
 }
 
-void rewrite_references(PdfObject& object, const RefMap& map, RefSet& seen) {
-  for_each_reference(object, [&](ObjectRef& ref) {
-    if (const auto it = map.find(ref); it != map.end()) ref = it->second;
-    seen.insert(ref);
+namespace {
+
+// Replaces each reference by the key `replace` gives for it, or by null when it gives none.
+template <class Replace>
+void replace_references(PdfObject& object, Replace&& replace) {
+  if (const auto ref = object.as_reference()) {
+    const std::optional<ObjectRef> replaced = replace(*ref);
+    object = replaced ? PdfObject(*replaced) : PdfObject::null();
+  } else if (PdfArray* array = object.as_array()) {
+    for (PdfObject& item : *array) replace_references(item, replace);
+  } else if (PdfDictionary* dict = object.dictionary_of()) {
+    for (DictEntry& entry : *dict) replace_references(entry.value, replace);
+  }
+}
+
+}  // namespace
+
+void rewrite_references(PdfObject& object, const RefMap& map, const std::vector<ObjectRef>& present, RefSet& seen) {
+  replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
+    const auto it = map.find(ref);
+    if (it == map.end() && !std::binary_search(present.begin(), present.end(), ref)) return std::nullopt;
+    const ObjectRef kept = it == map.end() ? ref : it->second;
+    seen.insert(kept);
+    return kept;
   });
 }
 
@@ -82,7 +102,7 @@ void renumber_objects(PdfDocument& document) {
   document.objects = std::move(renumbered);
 
   RefSet from_trailer;
-  for (DictEntry& entry : document.trailer) rewrite_references(entry.value, map, from_trailer);
+  for (DictEntry& entry : document.trailer) rewrite_references(entry.value, map, keys, from_trailer);
   std::vector<ObjectRef> worklist(from_trailer.begin(), from_trailer.end());
   RefSet visited;
   while (!worklist.empty()) {
@@ -92,7 +112,7 @@ void renumber_objects(PdfDocument& document) {
     PdfObject* object = document.get(ref);
     if (!object) continue;
     RefSet inner;
-    rewrite_references(*object, map, inner);
+    rewrite_references(*object, map, keys, inner);
     for (const ObjectRef& next : inner) {
       if (!visited.count(next)) worklist.push_back(next);
     }
@@ -100,14 +120,10 @@ void renumber_objects(PdfDocument& document) {
 }
 
 void remap_or_null(PdfObject& object, const RefMap& map) {
-  if (const auto ref = object.as_reference()) {
-    const auto it = map.find(*ref);
-    object = it == map.end() ? PdfObject::null() : PdfObject(it->second);
-  } else if (PdfArray* array = object.as_array()) {
-    for (PdfObject& item : *array) remap_or_null(item, map);
-  } else if (PdfDictionary* dict = object.dictionary_of()) {
-    for (DictEntry& entry : *dict) remap_or_null(entry.value, map);
-  }
+  replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
+    const auto it = map.find(ref);
+    return it == map.end() ? std::nullopt : std::optional<ObjectRef>(it->second);
+  });
 }
 
 void renumber_pages_first(PdfDocument& document, std::uint32_t start) {

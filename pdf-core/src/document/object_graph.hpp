@@ -16,12 +16,14 @@ std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);
 // number deleted.
 std::uint32_t remove_unused_objects(PdfDocument& document);
 
-// Replaces each reference found in the map by its mapped key; every reference met (after
-// replacement) goes into `seen`.
-void rewrite_references(PdfObject& object, const RefMap& map, RefSet& seen);
+// Replaces each reference found in the map by its mapped key, and one that names a key missing
+// from `present` (the document's keys before the renumbering, ascending) by null, so that it
+// cannot come to name an object that now carries its number; every reference kept goes into `seen`.
+void rewrite_references(PdfObject& object, const RefMap& map, const std::vector<ObjectRef>& present, RefSet& seen);
 
 // Gives the objects the numbers 1..n by position (generations kept) and rewrites every reference
-// reachable from the trailer; a document already numbered 1..n is left untouched.
+// reachable from the trailer (one to a missing object becomes null); a document already numbered
+// 1..n is left untouched.
 void renumber_objects(PdfDocument& document);
 
 // Numbers the objects consecutively from `start` with generation 0: the pages first in page

@@ -2,26 +2,49 @@
 // How the core reads a page tree: one walk, whatever holds the tree (the model, or qpdf while it
 // reads document information), so that every page count of a file agrees with every other.
 //
-// A dictionary is an inner node when its /Type is /Pages, or when it is not /Page and its /Kids
-// is an array; any other dictionary is a page, met at each of its listings. An inner node, and a
-// /Kids array held as an object of its own, is entered once: a kid that leads back to one already
-// entered (a loop, or a subtree listed twice) is passed over, and so is a kid that is no
-// dictionary. The walk is iterative, so no tree is too deep for it.
+// Every node is one thing, decided by itself alone: a page when its /Type is /Page; else, when
+// it has /Kids, an inner node if those are an array and nothing readable if not; else an inner
+// node when its /Type is /Pages and a page otherwise. Anything that is no dictionary, and the
+// catalog (the document's own, or any other dictionary typed /Catalog), is no node at all. The
+// catalog's /Pages must be an inner node: when it is not, the document has no readable page.
+// An inner node, and a /Kids array held as an object of its own, is entered once: a kid that
+// leads back to one already entered (a loop, or a subtree listed twice) is passed over, and so
+// is a kid that is no node. A page is met at each of its listings. The walk is iterative, so no
+// tree is too deep for it.
 //
 // A `Tree` gives:
 //   Node, Id, Seen         a listed kid (or the root); the identity of an indirect object; a set of Ids
 //   root()                 the catalog's /Pages, when there is one
-//   is_dictionary(node), type(node) (resolved /Type name, empty when none), has_kid_array(node)
+//   is_dictionary(node), is_catalog(node), type(node) (resolved /Type name, empty when none)
+//   kids_entry(node)       what /Kids holds: nothing (absent or null), an array, or something else
 //   kids(node)             the /Kids items in order
 //   identity(node), kids_identity(node)   the node's and its /Kids array's Ids, when indirect
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace pdf_core {
+
+enum class KidsEntry : std::uint8_t { Absent, Array, Other };
+enum class PageTreeRole : std::uint8_t { Page, Inner, None };
+
+// What a node is in a page tree (see above).
+template <class Tree>
+PageTreeRole page_tree_role(const Tree& tree, const typename Tree::Node& node) {
+  if (!tree.is_dictionary(node) || tree.is_catalog(node)) return PageTreeRole::None;
+  const auto type = tree.type(node);
+  if (type == "Page") return PageTreeRole::Page;
+  switch (tree.kids_entry(node)) {
+    case KidsEntry::Array: return PageTreeRole::Inner;
+    case KidsEntry::Other: return PageTreeRole::None;
+    case KidsEntry::Absent: break;
+  }
+  return type == "Pages" ? PageTreeRole::Inner : PageTreeRole::Page;
+}
 
 // `enter(node, parent, index, carried)` sees each inner node and returns what its kids carry;
 // `page(node, parent, index, carried)` sees each listing of a page; `parent` is null for the root
@@ -37,7 +60,7 @@ void walk_page_tree(const Tree& tree, Enter&& enter, Page&& page, Skip&& skip) {
     Carried carried;
   };
   std::optional<Node> root = tree.root();
-  if (!root) return;
+  if (!root || page_tree_role(tree, *root) != PageTreeRole::Inner) return;
   typename Tree::Seen entered;
   std::vector<Item> stack;
   stack.push_back(Item{std::move(*root), std::nullopt, 0, Carried{}});
@@ -47,13 +70,12 @@ void walk_page_tree(const Tree& tree, Enter&& enter, Page&& page, Skip&& skip) {
     const auto passed_over = [&] {
       if (item.parent) skip(*item.parent, item.index);
     };
-    if (!tree.is_dictionary(item.node)) {
+    const PageTreeRole role = page_tree_role(tree, item.node);
+    if (role == PageTreeRole::None) {
       passed_over();
       continue;
     }
-    const auto type = tree.type(item.node);
-    const bool inner = type == "Pages" || (type != "Page" && tree.has_kid_array(item.node));
-    if (!inner) {
+    if (role == PageTreeRole::Page) {
       page(item.node, item.parent ? &*item.parent : nullptr, item.index, item.carried);
       continue;
     }

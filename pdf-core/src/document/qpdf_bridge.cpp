@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -146,8 +147,9 @@ std::string name_bytes(const std::string& qpdf_name) {
 // to them follows.
 class ObjectKeys {
  public:
-  // `objects` ascending, as qpdf's table lists them; `limit` is the highest number kept as it is.
-  static Result<ObjectKeys> plan(const std::vector<QPDFObjGen>& objects, std::uint32_t limit) {
+  // `objects` ascending, as qpdf's table lists them, are every object converted; `limit` is the
+  // highest number kept as it is.
+  static Result<ObjectKeys> plan(std::vector<QPDFObjGen> objects, std::uint32_t limit) {
     ObjectKeys keys;
     keys.limit_ = limit;
     std::vector<QPDFObjGen> moved;
@@ -164,7 +166,15 @@ class ObjectKeys {
       return PdfCoreError::pdf("the file holds more objects than a PDF file can number");
     }
     for (const QPDFObjGen& og : moved) keys.moved_.emplace(og, ObjectRef{++highest, 0});
+    keys.objects_ = std::move(objects);
     return keys;
+  }
+
+  // The model's key of the object a reference names; nothing when the file lacks that object, so
+  // that no reference can come to name an object the core numbers later.
+  std::optional<ObjectRef> reference(const QPDFObjGen& og) const {
+    if (!std::binary_search(objects_.begin(), objects_.end(), og)) return std::nullopt;
+    return key(og);
   }
 
   // The model's key of an object or a reference; nothing for a reference that can lead nowhere.
@@ -183,9 +193,16 @@ class ObjectKeys {
   }
 
   std::map<QPDFObjGen, ObjectRef> moved_;
+  std::vector<QPDFObjGen> objects_;  // ascending
   std::uint32_t limit_ = 0;
 };
 
+// qpdf reads no object nested deeper than this (it reads the rest as null), and neither does the
+// converter: every walk over one object's values may then recurse that deep on any thread.
+constexpr std::size_t max_nesting_depth = 500;
+
+// Converts qpdf's objects without recursion: a container waits on a stack while its values are
+// converted, so that an object nested as deep as qpdf reads one fits in any thread's stack.
 class Converter {
  public:
   Converter(const ObjectKeys& keys, std::shared_ptr<const std::string> file) : keys_(keys), file_(std::move(file)) {}
@@ -193,67 +210,117 @@ class Converter {
   // An indirect object, found at `offset` in the file when it stands there (not in an object
   // stream); its stream data, if any, is taken from the file's buffer where it can be.
   PdfObject object(QPDFObjectHandle handle, std::optional<std::int64_t> offset) {
-    offset_ = offset;
-    return direct(std::move(handle));
+    if (!handle.isStream()) return convert(std::move(handle), 0);
+    PdfStream stream;
+    PdfObject dict = convert(handle.getDict(), 0);
+    if (PdfDictionary* entries = dict.as_dictionary()) stream.dict = std::move(*entries);
+    const auto start = offset ? stream_data_start(*file_, *offset) : std::nullopt;
+    stream.content = raw_stream_data(handle, stream.dict, file_, start);
+    stream.dict.set("Length", PdfObject::integer(static_cast<std::int64_t>(stream.content.size())));
+    // XMP metadata stays readable by tools that do not decode streams.
+    if (stream.dict.type() == "Metadata") stream.allows_compression = false;
+    return stream;
   }
 
-  PdfObject direct(QPDFObjectHandle handle, int depth = 0) {
-    if (depth > 0 && handle.isIndirect()) {
-      const auto ref = keys_.key(handle.getObjGen());
-      return ref ? PdfObject(*ref) : PdfObject::null();
-    }
-    switch (handle.getTypeCode()) {
-      case ::ot_boolean: return PdfObject::boolean(handle.getBoolValue());
-      case ::ot_integer: return PdfObject::integer(handle.getIntValue());
-      case ::ot_real: return PdfObject::real(parse_real(handle.getRealValue()));
-      case ::ot_string: return PdfObject::string(handle.getStringValue());
-      case ::ot_name: return PdfObject::name(name_bytes(handle.getName()));
-      case ::ot_array: {
-        PdfArray array;
-        array.reserve(static_cast<std::size_t>(handle.getArrayNItems()));
-        for (auto item : handle.aitems()) array.push_back(direct(item, depth + 1));
-        return array;
-      }
-      case ::ot_dictionary: return dictionary(handle, depth);
-      case ::ot_stream: {
-        PdfStream stream;
-        stream.dict = dictionary(handle.getDict(), depth);
-        const auto start = depth == 0 && offset_ ? stream_data_start(*file_, *offset_) : std::nullopt;
-        stream.content = raw_stream_data(handle, stream.dict, file_, start);
-        stream.dict.set("Length", PdfObject::integer(static_cast<std::int64_t>(stream.content.size())));
-        // XMP metadata stays readable by tools that do not decode streams.
-        if (stream.dict.type() == "Metadata") stream.allows_compression = false;
-        return stream;
-      }
-      default: return PdfObject::null();
-    }
-  }
+  // A value held inside an object (or the trailer): an indirect object there is a reference.
+  PdfObject value(QPDFObjectHandle handle) { return convert(std::move(handle), 1); }
 
  private:
-  PdfDictionary dictionary(QPDFObjectHandle handle, int depth) {
-    // The entries gather on a stack shared by every dictionary being converted, so that each
-    // dictionary gets one block of exactly its size instead of a growing one: of the memory a
-    // loaded document holds, spare room in its dictionaries was the second largest part.
-    const std::size_t first = pending_.size();
-    // qpdf's keys are distinct already.
-    for (auto item : handle.ditems()) {
-      // A null value is the same as an absent key.
-      if (item.second.isNull() && !item.second.isIndirect()) continue;
-      PdfObject value = direct(item.second, depth + 1);
-      pending_.push_back(DictEntry{name_bytes(item.first), std::move(value)});
+  struct Task {
+    enum class Kind : std::uint8_t { Convert, CloseArray, CloseDictionary };
+    Kind kind = Kind::Convert;
+    QPDFObjectHandle handle;  // what to convert
+    std::size_t depth = 0;    // of the value to convert; the size of a container to close
+  };
+
+  // `depth` 0 is the indirect object itself; below it, an indirect object is a reference.
+  PdfObject convert(QPDFObjectHandle handle, std::size_t depth) {
+    const std::size_t base = tasks_.size();
+    tasks_.push_back({Task::Kind::Convert, std::move(handle), depth});
+    while (tasks_.size() > base) {
+      Task task = std::move(tasks_.back());
+      tasks_.pop_back();
+      switch (task.kind) {
+        case Task::Kind::Convert: open(std::move(task.handle), task.depth); break;
+        case Task::Kind::CloseArray: close_array(task.depth); break;
+        case Task::Kind::CloseDictionary: close_dictionary(task.depth); break;
+      }
     }
+    PdfObject result = std::move(values_.back());
+    values_.pop_back();
+    return result;
+  }
+
+  // Converts a value that holds no other, or starts converting a container.
+  void open(QPDFObjectHandle handle, std::size_t depth) {
+    if (depth > 0 && handle.isIndirect()) {
+      const auto ref = keys_.reference(handle.getObjGen());
+      values_.push_back(ref ? PdfObject(*ref) : PdfObject::null());
+      return;
+    }
+    const qpdf_object_type_e type = handle.getTypeCode();
+    switch (type) {
+      case ::ot_boolean: values_.push_back(PdfObject::boolean(handle.getBoolValue())); return;
+      case ::ot_integer: values_.push_back(PdfObject::integer(handle.getIntValue())); return;
+      case ::ot_real: values_.push_back(PdfObject::real(parse_real(handle.getRealValue()))); return;
+      case ::ot_string: values_.push_back(PdfObject::string(handle.getStringValue())); return;
+      case ::ot_name: values_.push_back(PdfObject::name(name_bytes(handle.getName()))); return;
+      default: break;
+    }
+    if ((type != ::ot_array && type != ::ot_dictionary) || depth >= max_nesting_depth) {
+      values_.push_back(PdfObject::null());
+      return;
+    }
+    // The values are pushed last to first, so the first is converted first.
+    if (type == ::ot_array) {
+      const int size = handle.getArrayNItems();
+      tasks_.push_back({Task::Kind::CloseArray, {}, static_cast<std::size_t>(size)});
+      for (int i = size; i-- > 0;) tasks_.push_back({Task::Kind::Convert, handle.getArrayItem(i), depth + 1});
+      return;
+    }
+    // qpdf's keys are distinct already, and in order.
+    std::map<std::string, QPDFObjectHandle> entries = handle.getDictAsMap();
+    tasks_.push_back({Task::Kind::CloseDictionary, {}, entries.size()});
+    for (const auto& entry : entries) keys_pending_.push_back(name_bytes(entry.first));
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      tasks_.push_back({Task::Kind::Convert, std::move(it->second), depth + 1});
+    }
+  }
+
+  void close_array(std::size_t size) {
+    const auto first = values_.end() - static_cast<std::ptrdiff_t>(size);
+    PdfArray array;
+    array.reserve(size);
+    std::move(first, values_.end(), std::back_inserter(array));
+    values_.erase(first, values_.end());
+    values_.push_back(std::move(array));
+  }
+
+  // Each dictionary gets one block of exactly its size instead of a growing one: of the memory a
+  // loaded document holds, spare room in its dictionaries was the second largest part.
+  void close_dictionary(std::size_t size) {
+    const auto first = values_.end() - static_cast<std::ptrdiff_t>(size);
+    const auto first_key = keys_pending_.end() - static_cast<std::ptrdiff_t>(size);
+    // A null value is the same as an absent key.
+    const auto kept = static_cast<std::size_t>(
+        std::count_if(first, values_.end(), [](const PdfObject& value) { return !value.is_null(); }));
     PdfDictionary dict;
-    dict.reserve(pending_.size() - first);
-    for (std::size_t i = first; i < pending_.size(); ++i)
-      dict.append(std::move(pending_[i].key), std::move(pending_[i].value));
-    pending_.resize(first);
-    return dict;
+    dict.reserve(kept);
+    auto key = first_key;
+    for (auto value = first; value != values_.end(); ++value, ++key) {
+      if (!value->is_null()) dict.append(std::move(*key), std::move(*value));
+    }
+    values_.erase(first, values_.end());
+    keys_pending_.erase(first_key, keys_pending_.end());
+    values_.push_back(std::move(dict));
   }
 
   const ObjectKeys& keys_;
   std::shared_ptr<const std::string> file_;
-  std::optional<std::int64_t> offset_;
-  std::vector<DictEntry> pending_;
+  // Shared by every object converted, so that they cost no allocation once grown.
+  std::vector<Task> tasks_;
+  std::vector<PdfObject> values_;
+  std::vector<std::string> keys_pending_;
 };
 
 // The form of the last cross-reference section: a table starts with the keyword "xref".
@@ -293,19 +360,29 @@ struct QpdfTree {
   using Id = QPDFObjGen;
   using Seen = std::set<QPDFObjGen>;
 
-  QPDF& qpdf;
+  explicit QpdfTree(QPDF& qpdf) : catalog(qpdf.getRoot()) {}
+
+  QPDFObjectHandle catalog;
 
   std::optional<Node> root() const {
-    QPDFObjectHandle catalog = qpdf.getRoot();
-    if (!catalog.hasKey("/Pages")) return std::nullopt;
-    return catalog.getKey("/Pages");
+    QPDFObjectHandle dict = catalog;
+    if (!dict.hasKey("/Pages")) return std::nullopt;
+    return dict.getKey("/Pages");
   }
   bool is_dictionary(Node node) const { return node.isDictionary(); }
+  bool is_catalog(Node node) const {
+    return (node.isIndirect() && catalog.isIndirect() && node.getObjGen() == catalog.getObjGen()) ||
+           type(node) == "Catalog";
+  }
   std::string type(Node node) const {
     QPDFObjectHandle type = node.getKey("/Type");
     return type.isName() ? name_bytes(type.getName()) : std::string();
   }
-  bool has_kid_array(Node node) const { return node.getKey("/Kids").isArray(); }
+  // A key whose value is null, or leads to nothing, is no key.
+  KidsEntry kids_entry(Node node) const {
+    if (!node.hasKey("/Kids")) return KidsEntry::Absent;
+    return node.getKey("/Kids").isArray() ? KidsEntry::Array : KidsEntry::Other;
+  }
   std::vector<Node> kids(Node node) const { return node.getKey("/Kids").getArrayAsVector(); }
   std::optional<Id> identity(Node node) const {
     return node.isIndirect() ? std::optional<Id>(node.getObjGen()) : std::nullopt;
@@ -319,7 +396,7 @@ std::uint32_t count_pages(QPDF& qpdf) {
   using Node = QPDFObjectHandle;
   std::uint64_t pages = 0;
   walk_page_tree<std::monostate>(
-      QpdfTree{qpdf}, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      QpdfTree(qpdf), [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
       [&](const Node&, const Node*, std::size_t, std::monostate) { ++pages; }, [](const Node&, std::size_t) {});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
@@ -388,7 +465,7 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::stri
   std::vector<QPDFObjGen> numbers;
   numbers.reserve(objects.size());
   for (const ResolvedObject& object : objects) numbers.push_back(object.og);
-  auto keys = ObjectKeys::plan(numbers, limit);
+  auto keys = ObjectKeys::plan(std::move(numbers), limit);
   if (!keys) return keys.error();
 
   Converter converter(*keys, std::move(file));
@@ -400,7 +477,8 @@ Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::stri
   for (const char* key : {"Root", "Info", "ID"}) {
     const std::string qkey = std::string("/") + key;
     if (!trailer.hasKey(qkey)) continue;
-    document.trailer.set(key, converter.direct(trailer.getKey(qkey), 1));
+    PdfObject value = converter.value(trailer.getKey(qkey));
+    if (!value.is_null()) document.trailer.set(key, std::move(value));
   }
 
   if (!document.catalog()) return PdfCoreError::pdf("the file has no catalog (no /Root dictionary)");

@@ -10,6 +10,10 @@ VoidResult require_input(const std::filesystem::path& path) {
   return {};
 }
 
+PdfCoreError no_pages_in(const std::filesystem::path& path) {
+  return PdfCoreError::other("input PDF has no pages: " + display(path));
+}
+
 std::string file_name_or(const std::filesystem::path& path, std::string_view fallback) {
   const std::string name = path.filename().native();
   if (name.empty() || !is_valid_utf8(name)) return std::string(fallback);

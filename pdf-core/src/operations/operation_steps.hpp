@@ -19,6 +19,9 @@ namespace pdf_core {
 // Fails with FileNotFound (the path's display text) when the path does not exist.
 VoidResult require_input(const std::filesystem::path& path);
 
+// The failure of an operation that rewrites a file in place of one without a readable page.
+PdfCoreError no_pages_in(const std::filesystem::path& path);
+
 // The path's file name when it has one that is valid UTF-8, else `fallback`.
 std::string file_name_or(const std::filesystem::path& path, std::string_view fallback);
 

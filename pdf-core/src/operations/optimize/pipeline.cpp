@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "document/object_graph.hpp"
+#include "operations/operation_steps.hpp"
 #include "operations/optimize/images.hpp"
 #include "operations/optimize/removal.hpp"
 #include "operations/optimize/stream_compression.hpp"
@@ -74,6 +75,8 @@ Result<OptimizeSummary> optimize_file(const OptimizeJob& job) {
     Result<PdfDocument> loaded = load_document(job.input, job.password);
     if (!loaded) return loaded.error();
     PdfDocument& document = *loaded;
+    // A file without a readable page would come out as one that nothing can show.
+    if (document.page_count() == 0) return no_pages_in(job.input);
 
     if (any_removal(job)) {
       if (VoidResult ok = cancel_check(job); !ok) return ok.error();

@@ -110,7 +110,7 @@ Result<fs::path> rotate_file(std::size_t index, const FileInfo& file, const Rota
 
   const std::vector<ObjectRef> page_refs = document->page_refs();
   const auto page_count = static_cast<std::uint32_t>(page_refs.size());
-  if (page_count == 0) return PdfCoreError::other("input PDF has no pages: " + display(file.path));
+  if (page_count == 0) return no_pages_in(file.path);
   auto pages = rotation_pages(run.target, file.page_ranges, page_count);
   if (!pages) return pages.error();
 
