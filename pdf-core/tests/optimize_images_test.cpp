@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "pdf_core/batch.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/stream_codec.hpp"
+#include "sleeping_thread.hpp"
 
 namespace pdf_core {
 namespace {
@@ -403,10 +405,12 @@ TEST(OptimizeImages, PermitsAreReleasedOnEveryWayOut) {
     auto second = ImagePermit::acquire({});
     ASSERT_TRUE(first && second);
     EXPECT_EQ(active_image_jobs.load(), 2u);
-    // All permits taken: a cancelled wait gives up without one.
+    // All permits taken: a cancelled wait gives up without one. The cancel comes once the wait
+    // has begun.
     CancelToken cancel = new_cancel_token();
+    const std::atomic<pid_t> waiting{fixtures::this_thread_id()};
     std::thread canceller([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      EXPECT_TRUE(fixtures::wait_until_sleeping(waiting));
       cancel.cancel();
     });
     EXPECT_FALSE(ImagePermit::acquire(cancel));

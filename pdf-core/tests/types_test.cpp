@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <atomic>
 
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/progress.hpp"
+#include "sleeping_thread.hpp"
 
 namespace pdf_core {
 namespace {
@@ -78,8 +80,13 @@ TEST(Progress, ClosingTheReceiverReleasesABlockedSender) {
   auto [sender, receiver] = bounded_channel<int>(1);
   ASSERT_TRUE(sender.send(1));
   bool result = true;
-  std::thread blocked([&, s = sender] { result = s.send(2); });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  std::atomic<pid_t> sending{0};
+  std::thread blocked([&, s = sender] {
+    sending = fixtures::this_thread_id();
+    result = s.send(2);
+  });
+  // Closed once the second send waits for room, not before it began.
+  EXPECT_TRUE(fixtures::wait_until_sleeping(sending));
   receiver.close();
   blocked.join();
   EXPECT_FALSE(result);

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
+
+#include "sleeping_thread.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
-// Whether a second job of `second` bytes got in while a first one held `first` bytes. A second
-// job that should fit is awaited before the first lets go, so a busy machine that starts its
-// thread late cannot make it look refused (a wrong refusal shows as a wait that never ends); one
-// that should wait is given a moment to get in wrongly before the first lets go.
+// Whether a second job of `second` bytes got in while a first one held `first` bytes. The first
+// lets go only once the second is in or is waiting (its thread asleep in the budget), so neither a
+// thread that a busy machine starts late nor a pause that ends too soon decides the answer (a
+// wrong refusal of one that should fit shows as a wait that never ends).
 bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t first, std::uint64_t second,
                                     bool should_fit) {
   MemoryBudget budget(budget_bytes);
@@ -20,14 +21,16 @@ bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t fi
   std::atomic<bool> first_released{false};
   std::atomic<bool> got_in_early{false};
   std::atomic<bool> got_in{false};
+  std::atomic<pid_t> other_thread{0};
   std::thread other([&] {
+    other_thread = fixtures::this_thread_id();
     const BudgetShare share(budget, second);
     got_in_early = !first_released.load();
     got_in = true;
     got_in.notify_all();
   });
   if (should_fit) got_in.wait(false);
-  else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  else EXPECT_TRUE(fixtures::wait_until_sleeping(other_thread, [&] { return got_in.load(); }));
   first_released = true;
   budget.release(first);
   other.join();

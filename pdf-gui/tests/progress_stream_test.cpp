@@ -107,14 +107,8 @@ class ProgressStreamTest : public ::testing::Test {
   }
 
   void cancel() { loop_.dispatch(Cancel{}); }
-  // Applies what arrives for `time`.
-  void process_for(std::chrono::milliseconds time) {
-    const auto end = std::chrono::steady_clock::now() + time;
-    while (std::chrono::steady_clock::now() < end) {
-      loop_.process();
-      std::this_thread::sleep_for(1ms);
-    }
-  }
+  // Applies what has arrived.
+  void process() { loop_.process(); }
 
   std::atomic<int> applied_events{0};
   std::atomic<int> built_after_cancel{0};
@@ -280,17 +274,20 @@ TEST_F(ProgressStreamTest, CancelLetsGoOfTheOperationAtOnceAndTheStreamEndsWhenT
 // The operation clears its flag after sending its outcome; a page that drew its Run button on
 // Finished with the flag still set kept it disabled until some later input.
 TEST_F(ProgressStreamTest, FinishedArrivesOnceTheOperationsFlagIsClear) {
-  std::atomic<bool> outcome_sent{false}, release{false};
+  std::atomic<bool> stream_let_go{false}, release{false};
   start([&](pdf_core::CancelToken) -> RunJob<std::uint32_t> {
-    return [&](ProgressSender, pdf_core::OutcomeSender<std::uint32_t> outcome, pdf_core::RunFlag flag) {
+    return [&](ProgressSender progress, pdf_core::OutcomeSender<std::uint32_t> outcome, pdf_core::RunFlag flag) {
       outcome.send(Outcome(std::in_place_index<0>, 7u));
-      outcome_sent = true;
+      // The stream has taken the outcome once it lets go of the events' channel: sends then fail.
+      while (progress.send(ev::Status{"letting go"})) {
+      }
+      stream_let_go = true;
       release.wait(false);  // the operation still lets go of what it holds
       pdf_core::clear_run_flag(std::move(flag));
     };
   });
-  ASSERT_TRUE(eventually([&] { return outcome_sent.load(); }));
-  process_for(50ms);
+  ASSERT_TRUE(eventually([&] { return stream_let_go.load(); }));
+  process();
   EXPECT_TRUE(page().outcomes.empty()) << "no Finished while the flag is set";
   release = true;
   release.notify_all();

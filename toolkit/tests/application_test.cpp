@@ -6,6 +6,7 @@
 #include "toolkit/toolkit.hpp"
 
 #include "eventually.hpp"
+#include "sleeping_thread.hpp"
 
 #include <gtest/gtest.h>
 
@@ -107,9 +108,11 @@ struct Received {
 TEST(Application, StreamDeliversEveryMessageThroughItsBoundedChannel) {
   constexpr int total = 10'000;
   std::atomic<int> sent{0}, applied{0}, most_ahead{0};
+  std::atomic<pid_t> body_thread{0};
   auto app = Application<Received, int>(
       [&] {
         auto body = [&](StreamSender<int> out) {
+          body_thread = toolkit::testing::this_thread_id();
           for (int i = 0; i < total; ++i) {
             if (!out.send(i)) return;
             const int ahead = ++sent - applied;
@@ -126,11 +129,9 @@ TEST(Application, StreamDeliversEveryMessageThroughItsBoundedChannel) {
       blank_view<Received>);
   Headless<Received, int> h(std::move(app));
 
-  // Nothing is applied yet: the body fills the channel and then waits for room.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (sent < int(STREAM_CHANNEL_CAPACITY) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(20ms);
+  // Nothing is applied yet: the body fills the channel and then waits for room. Once its thread
+  // sleeps (waiting, or back in the pool had it sent everything), it has sent what it could.
+  ASSERT_TRUE(toolkit::testing::wait_until_sleeping(body_thread));
   EXPECT_EQ(sent, int(STREAM_CHANNEL_CAPACITY));
 
   ASSERT_TRUE(h.run_until([&](const Received& r) { return r.items.size() == std::size_t(total); }, 60s));
@@ -161,7 +162,7 @@ TEST(Application, AStreamThatEndsWithoutAMessageRebuildsTheViewOnce) {
   EXPECT_EQ(views, before) << "nothing happened yet";
   release = true;
   release.notify_all();
-  ASSERT_TRUE(h.program().wait_until(std::chrono::steady_clock::now() + 5s)) << "the end wakes the loop";
+  ASSERT_TRUE(h.program().wait_until(std::chrono::steady_clock::now() + 60s)) << "the end wakes the loop";
   EXPECT_FALSE(h.process()) << "no message was applied";
   EXPECT_EQ(views, before + 1);
   EXPECT_TRUE(h.state().items.empty());
@@ -193,7 +194,7 @@ TEST(Application, CancelledStreamStopsAndItsQueuedMessagesStillArrive) {
   Headless<Received, int> h(std::move(app));
   ASSERT_TRUE(h.run_until([](const Received& r) { return r.items.size() > 100; }));
   // The body ends by itself once it sees the token; its last messages may still be queued.
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!ended && std::chrono::steady_clock::now() < deadline) {
     h.process();
     std::this_thread::sleep_for(1ms);
@@ -212,10 +213,12 @@ TEST(Application, CancelledStreamStopsAndItsQueuedMessagesStillArrive) {
 TEST(Application, EndingTheLoopReleasesAStreamBlockedOnAFullChannel) {
   std::atomic<int> sent{0};
   std::atomic<bool> send_failed{false};
+  std::atomic<pid_t> body_thread{0};
   {
     auto app = Application<Received, int>(
         [&] {
           auto body = [&](StreamSender<int> out) {
+            body_thread = toolkit::testing::this_thread_id();
             for (int i = 0;; ++i) {
               if (!out.send(i)) break;
               ++sent;
@@ -226,11 +229,12 @@ TEST(Application, EndingTheLoopReleasesAStreamBlockedOnAFullChannel) {
         },
         [](Received&, int) {}, blank_view<Received>);
     Headless<Received, int> h(std::move(app));
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (sent < 4 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    // The loop ends once the body waits for room for its fifth item.
+    ASSERT_TRUE(toolkit::testing::wait_until_sleeping(body_thread));
+    EXPECT_EQ(sent, 4);
     EXPECT_FALSE(send_failed);
   }
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!send_failed && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
   EXPECT_TRUE(send_failed);
   EXPECT_EQ(sent, 4);

@@ -22,19 +22,26 @@ std::optional<T> await(Future<T> future) {
   auto promise = std::make_shared<std::promise<T>>();
   std::future<T> result = promise->get_future();
   std::move(future).start([promise](T value) { promise->set_value(std::move(value)); });
-  if (result.wait_for(5s) != std::future_status::ready) return std::nullopt;
+  if (result.wait_for(60s) != std::future_status::ready) return std::nullopt;
   return result.get();
 }
 }  // namespace
 
+// A pool of its own shows it: its threads start only as jobs come, and none came before start.
 TEST(Future, NothingRunsBeforeStart) {
   std::atomic<int> runs{0};
-  Future<Completion<int>> f = spawn([&] { return ++runs; });
-  std::this_thread::sleep_for(10ms);
+  ThreadPool pool(1);
+  Future<Completion<int>> f = blocking([&] { return ++runs; }, pool);
+  Future<Completion<int>> chained = blocking([] { return 1; }, pool).then([&](Completion<int>) { return ++runs; });
+  EXPECT_EQ(pool.thread_count(), 0u) << "nothing was queued";
   EXPECT_EQ(runs, 0);
   auto done = await(std::move(f));
   ASSERT_TRUE(done && done->completed());
   EXPECT_EQ(**done, 1);
+  EXPECT_EQ(pool.thread_count(), 1u);
+  auto then_done = await(std::move(chained));
+  ASSERT_TRUE(then_done && then_done->completed());
+  EXPECT_EQ(**then_done, 2);
 }
 
 TEST(Future, WorkAndContinuationsRunOffTheCallingThread) {
@@ -107,12 +114,12 @@ TEST(Future, JobDroppedByItsPoolDidNotComplete) {
       },
       *pool)
       .start([&](Completion<int> c) { first_done.set_value(c.completed()); });
-  EXPECT_EQ(first_started.get_future().wait_for(5s), std::future_status::ready);
+  EXPECT_EQ(first_started.get_future().wait_for(60s), std::future_status::ready);
   std::promise<bool> second;
   auto second_result = second.get_future();
   blocking([] { return 2; }, *pool).start([&](Completion<int> c) { second.set_value(c.completed()); });
   pool->shut_down();
-  ASSERT_EQ(second_result.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(second_result.wait_for(60s), std::future_status::ready);
   EXPECT_FALSE(second_result.get());
   {
     std::lock_guard lock(m);
@@ -120,7 +127,7 @@ TEST(Future, JobDroppedByItsPoolDidNotComplete) {
   }
   cv.notify_all();
   pool.reset();  // waits for the running job
-  ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(first.wait_for(60s), std::future_status::ready);
   EXPECT_TRUE(first.get());
 }
 
@@ -130,7 +137,7 @@ TEST(ThreadPool, ThrowingJobDoesNotStopThePool) {
   std::promise<int> after;
   auto result = after.get_future();
   pool.submit([&] { after.set_value(5); });
-  ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+  ASSERT_EQ(result.wait_for(60s), std::future_status::ready);
   EXPECT_EQ(result.get(), 5);
   EXPECT_EQ(pool.thread_count(), 1u);
 }

@@ -67,8 +67,10 @@ bool ProgramRun::start(std::chrono::milliseconds limit) {
     return false;
   }
   const std::vector<WindowId> before = display_.windows_titled(look_.title);
-  process_ = Process::start({executable_.string()}, {{"DISPLAY", display_.name()}, {"QT_QPA_PLATFORM", "xcb"}},
-                            folder_, folder_ / "program.log");
+  std::vector<std::pair<std::string, std::string>> environment = {{"DISPLAY", display_.name()},
+                                                                  {"QT_QPA_PLATFORM", "xcb"}};
+  environment.insert(environment.end(), environment_.begin(), environment_.end());
+  process_ = Process::start({executable_.string()}, environment, folder_, folder_ / "program.log");
   if (!process_.started()) {
     failure_ = "the program did not start";
     return false;
@@ -168,6 +170,32 @@ bool ProgramRun::answer_question(const std::string& title, bool yes) {
 std::optional<int> ProgramRun::wait_exit(std::chrono::milliseconds limit) { return process_.wait_exit(limit); }
 
 bool ProgramRun::running() { return process_.running(); }
+
+std::vector<std::pair<std::string, std::string>> SaveHold::environment(const fs::path& folder) {
+  // By its bare name, found through the library path: LD_PRELOAD cannot hold a path with spaces,
+  // and the build folder may have them.
+  const fs::path library = VINTRELSHEAF_SAVE_HOLD_LIBRARY;
+  std::string search = library.parent_path().string();
+  if (const char* inherited = std::getenv("LD_LIBRARY_PATH"); inherited && *inherited)
+    search += std::string(":") + inherited;
+  return {{"LD_PRELOAD", library.filename().string()},
+          {"LD_LIBRARY_PATH", search},
+          {"VINTRELSHEAF_HOLD_SAVES_IN", folder.string()}};
+}
+
+SaveHold::SaveHold(fs::path folder) : folder_(std::move(folder)) {
+  fs::create_directories(folder_);
+  std::ofstream(folder_ / "hold").flush();
+}
+
+bool SaveHold::wait_for_held(std::chrono::milliseconds limit) const {
+  return wait_until([&] { return fs::exists(folder_ / "held"); }, limit);
+}
+
+void SaveHold::release() {
+  std::error_code error;
+  fs::remove(folder_ / "hold", error);
+}
 
 bool wait_for_file(const fs::path& path, std::chrono::milliseconds limit) {
   std::uintmax_t last = static_cast<std::uintmax_t>(-1);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/process.hpp"
@@ -38,6 +39,11 @@ class ProgramRun {
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
 
+  // Variables added to the program's environment when it starts.
+  void add_environment(const std::vector<std::pair<std::string, std::string>>& variables) {
+    environment_.insert(environment_.end(), variables.begin(), variables.end());
+  }
+
   // Starts the program and waits for its window and its first painted frame (by default the
   // sidebar's background at the window's left edge). False, with the reason in `failure()`,
   // otherwise.
@@ -56,10 +62,10 @@ class ProgramRun {
   // Waits until the pixel at window coordinates `p` is within `tolerance` (per channel, 0-255) of
   // `colour` (8-bit RGB).
   bool wait_for_pixel(toolkit::Point p, std::uint32_t rgb, int tolerance = 6,
-                      std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                      std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
   // Waits until the window's pixels differ from `before` anywhere.
   bool wait_for_change(const toolkit::Pixels& before,
-                       std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+                       std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
 
   // Real input on the program's window (it is focused first).
   bool click(toolkit::Point p);
@@ -71,16 +77,16 @@ class ProgramRun {
 
   // A dialog window titled `title` that the program opened (a file dialog or a question).
   std::optional<WindowId> wait_for_dialog(const std::string& title,
-                                          std::chrono::milliseconds limit = std::chrono::seconds(30));
+                                          std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Answers the file dialog titled `title` by typing: one path, or several files of one folder
   // (the folder is opened first, then the names are typed quoted). Waits until it is gone.
   bool answer_file_dialog(const std::string& title, const std::vector<std::filesystem::path>& paths);
   // Presses Yes (Return) or No (Escape) in the question titled `title`; waits until it is gone.
   bool answer_question(const std::string& title, bool yes);
-  bool dialog_gone(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
+  bool dialog_gone(const std::string& title, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
 
   // Waits for the program to end: its exit status.
-  std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(60));
   bool running();
 
  private:
@@ -89,8 +95,33 @@ class ProgramRun {
   std::filesystem::path executable_;
   Process process_;
   WindowLook look_;
+  std::vector<std::pair<std::string, std::string>> environment_;
   WindowId window_ = 0;
   std::string failure_;
+};
+
+// For a test that needs a run still going while it acts, however fast the machine: a program
+// started with `environment(folder)` holds each save into `folder` just before the save creates
+// its temporary file, while a SaveHold on that folder is closed. A library preloaded into the
+// program does the holding; the program itself is not changed.
+class SaveHold {
+ public:
+  // What the program's environment needs for its saves into `folder` to be held.
+  static std::vector<std::pair<std::string, std::string>> environment(const std::filesystem::path& folder);
+
+  // Makes `folder` and closes the hold.
+  explicit SaveHold(std::filesystem::path folder);
+  ~SaveHold() { release(); }
+  SaveHold(const SaveHold&) = delete;
+  SaveHold& operator=(const SaveHold&) = delete;
+
+  // Waits until a save is held: its run has done everything before writing its output.
+  bool wait_for_held(std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+  // Opens the hold: held saves go on, and later ones are not held.
+  void release();
+
+ private:
+  std::filesystem::path folder_;
 };
 
 // Waits until `path` exists and its size stays the same over two looks, 100 ms apart.

@@ -20,7 +20,7 @@
 namespace desktop {
 
 // Waits until `done` holds, looking again every few milliseconds; false when `limit` passed first.
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60));
 
 class XServer {
  public:

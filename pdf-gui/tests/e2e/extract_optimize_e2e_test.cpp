@@ -42,9 +42,6 @@ constexpr Point extract_pages_field{700, 409};
 constexpr Point page_blank{600, 325};
 constexpr Point lossless_header{300, 370};
 constexpr Point content_removal_header{300, 568};
-// Inside the status line, right of its text: on Extract, and on Optimize with two of its sections
-// folded.
-constexpr Point status_line{1000, 778};
 
 // A table's second row and a success line, in the look's colours.
 std::uint32_t striped_row(const Look& look) { return look.dark ? 0x262626 : 0xFAFAFA; }
@@ -109,7 +106,7 @@ TEST_P(ExtractOptimizeWindowTest, ExtractsThenOptimizesTwoFilesFromTheWindow) {
   ASSERT_TRUE(desktop::wait_for_file(second));
   EXPECT_EQ(checked_texts(first), (Texts{"first 2", "first 3", "first 5"}));
   EXPECT_EQ(checked_texts(second), (Texts{"second 2", "second 3", "second 5"}));
-  EXPECT_TRUE(run->wait_for_pixel(status_line, success_line(look))) << "no done line";
+  EXPECT_TRUE(wait_for_status_line(*run, success_line(look))) << "no done line";
   run->frame("window_extract_done_" + look.name);
 
   // Optimize: each input rewritten beside it as <name>_optimized.pdf, every page kept.
@@ -131,7 +128,7 @@ TEST_P(ExtractOptimizeWindowTest, ExtractsThenOptimizesTwoFilesFromTheWindow) {
     for (int page = 1; page <= 5; ++page) expected.push_back(name + " " + std::to_string(page));
     EXPECT_EQ(checked_texts(output), expected);
   }
-  EXPECT_TRUE(run->wait_for_pixel(status_line, success_line(look))) << "no done line";
+  EXPECT_TRUE(wait_for_status_line(*run, success_line(look))) << "no done line";
   run->frame("window_optimize_done_" + look.name);
   EXPECT_TRUE(temporary_files(run->folder()).empty());
 }

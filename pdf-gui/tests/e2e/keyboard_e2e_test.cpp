@@ -39,10 +39,6 @@ constexpr Point browse_destination{1022, 685};
 // The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
 constexpr float toolbar_y = 13;
 constexpr float toolbar_left = 12;
-// The Merge page scrolled to its end: the Run button, which shows Cancel in the accent colour while
-// a run goes.
-constexpr Point run_button{200, 680};
-constexpr std::uint32_t running_accent = 0x4A90D9;
 
 const std::string password = "secret";
 
@@ -242,28 +238,29 @@ TEST_F(KeyboardWindowTest, QtsDialogsTakeTheProgramsLanguageAndTheme) {
   }
 }
 
+// The run is held before it writes its output and never let go: the window destroyed, the program
+// cancels it, waits a moment for it to stop and ends anyway, having written nothing.
 TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheProgram) {
-  auto run = started("keyboard_destroyed");
+  const fs::path out = run_folder("keyboard_destroyed") / "out";
+  auto run = started("keyboard_destroyed", std::nullopt, desktop::SaveHold::environment(out));
   ASSERT_FALSE(HasFailure());
+  desktop::SaveHold hold(out);
   use_look(page_looks[0]);
-  const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 20000);
-  const fs::path destination = run->folder() / "merged.pdf";
+  const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 3);
+  const fs::path destination = out / "merged.pdf";
   ASSERT_TRUE(open_page(*run, Entry::Merge));
   ASSERT_TRUE(added_through_dialog(*run, inputs, second_row_blank));
   ASSERT_TRUE(run->click(destination_field));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
-  // The page scrolled to its end by the wheel, where the Run button shows Cancel while the merge
-  // goes.
-  ASSERT_TRUE(run->display().move_pointer(run->window(), 600, 400));
-  ASSERT_TRUE(desktop::run_command({"xdotool", "click", "--repeat", "10", "--delay", "20", "5"},
-                                   {{"DISPLAY", run->display().name()}}));
-  ASSERT_TRUE(run->wait_for_pixel(run_button, running_accent, 8)) << "no run going";
+  ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
+  // The page scrolled to its end, where the Run button shows Cancel while the merge goes.
+  ASSERT_TRUE(scrolled_to_end(*run));
+  ASSERT_TRUE(run->wait_for_pixel(merge_run_button, running_accent, 8)) << "no run going";
   ASSERT_TRUE(run->display().destroy(run->window()));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
-  EXPECT_TRUE(temporary_files(run->folder()).empty()) << "the cancelled save removes its temporary file";
-  // The merge ended either cancelled or, had it come to its end first, with a whole file.
-  EXPECT_TRUE(!fs::exists(destination) || fixtures::qpdf_check(destination).ok);
+  EXPECT_TRUE(temporary_files(out).empty());
+  EXPECT_FALSE(fs::exists(destination));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "e2e/window_test.hpp"
 #include "main/translations.hpp"
@@ -23,12 +21,14 @@ using MergeWindowTest = WindowTest;
 constexpr Point merge_second_row{700, 138};
 constexpr Point merge_destination_field{500, 685};
 constexpr Point merge_page_blank{600, 325};
+// The status line's background after a success.
+constexpr std::uint32_t light_success = 0xE8F8EF;
 
 // The Merge page with two inputs of `pages` pages each, added through Ctrl+O and the real file
-// dialog, and a run started with Ctrl+R; gives the destination file.
-fs::path start_merge_run(ProgramRun& run, int pages) {
+// dialog, and a run started with Ctrl+R that writes into `folder`; gives the destination file.
+fs::path start_merge_run(ProgramRun& run, int pages, const fs::path& folder) {
   const auto inputs = pdf_inputs(run.folder(), {"first", "second"}, pages);
-  const fs::path destination = run.folder() / "merged.pdf";
+  const fs::path destination = folder / "merged.pdf";
   EXPECT_TRUE(open_page(run, Entry::Merge));
   EXPECT_TRUE(run.key("ctrl+o"));
   set_locale(Language::English);
@@ -48,31 +48,45 @@ fs::path start_merge_run(ProgramRun& run, int pages) {
 TEST_F(MergeWindowTest, MergesTwoFilesFromTheWindow) {
   auto run = started("merge");
   ASSERT_FALSE(HasFailure());
-  const fs::path destination = start_merge_run(*run, 3);
+  const fs::path destination = start_merge_run(*run, 3, run->folder());
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(desktop::wait_for_file(destination));
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
   EXPECT_EQ(fixtures::page_texts(destination).size(), 6u);
   EXPECT_TRUE(temporary_files(destination.parent_path()).empty());
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The done line under the Run button, once the page is scrolled to its end.
+  ASSERT_TRUE(scrolled_to_end(*run));
+  EXPECT_TRUE(wait_for_status_line(*run, light_success)) << "no done line";
   run->frame("window_merge_done");
 }
 
 TEST_F(MergeWindowTest, CloseButtonAsksWhileARunGoes) {
-  auto run = started("close_while_running");
+  // The run is held before it writes its output until the program has been told to end, so it
+  // still goes when the close button is pressed, and the cancel reaches it before its save.
+  const fs::path out = run_folder("close_while_running") / "out";
+  auto run = started("close_while_running", std::nullopt, desktop::SaveHold::environment(out));
   ASSERT_FALSE(HasFailure());
-  // Inputs large enough that the run is still going when the close button is pressed, a moment
-  // after Ctrl+R: it takes seconds.
-  const fs::path destination = start_merge_run(*run, 20000);
+  desktop::SaveHold hold(out);
+  const fs::path destination = start_merge_run(*run, 3, out);
   ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
+  ASSERT_TRUE(scrolled_to_end(*run));
+  ASSERT_TRUE(run->wait_for_pixel(merge_run_button, running_accent, 8)) << "Cancel does not show";
   set_locale(Language::English);
   ASSERT_TRUE(run->close_button());
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), false));
   EXPECT_TRUE(run->running()) << "No keeps the program and its run";
   ASSERT_TRUE(run->close_button());
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), true));
+  // Yes cancels the run (Run shows again where Cancel was); then the save goes on, finds the
+  // cancel and removes its temporary file, and the program ends.
+  EXPECT_TRUE(desktop::wait_until([&] {
+    const auto pixels = run->frame();
+    return !run->running() || (pixels && desktop::rgb_at(*pixels, merge_run_button) != running_accent);
+  })) << "the run was not cancelled";
+  hold.release();
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
-  EXPECT_TRUE(temporary_files(destination.parent_path()).empty()) << "the cancelled save removes its temporary file";
+  EXPECT_TRUE(temporary_files(out).empty()) << "the cancelled save removes its temporary file";
   EXPECT_FALSE(fs::exists(destination));
 }
 

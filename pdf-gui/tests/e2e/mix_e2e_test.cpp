@@ -35,7 +35,6 @@ constexpr float size_column_blank_x = 400;
 constexpr float pace_cell_x = 875;
 constexpr float reverse_box_x = 1007;  // the box, centred in its cell
 constexpr float destination_field_y = 409;
-constexpr float status_banner_y = 550;
 constexpr Point page_blank{600, 325};  // beside the total line
 
 TEST_P(MixWindowTest, InterleavesTwoFilesByTheirPacesAndDirections) {
@@ -69,8 +68,7 @@ TEST_P(MixWindowTest, InterleavesTwoFilesByTheirPacesAndDirections) {
   EXPECT_EQ(fixtures::page_texts(destination),
             (std::vector<std::string>{"first 1", "first 2", "second 3", "first 3", "second 2", "second 1"}));
   EXPECT_TRUE(temporary_files(run->folder()).empty());
-  EXPECT_TRUE(run->wait_for_pixel(at(700, status_banner_y), rgb_of(current_palette().success_background), 2))
-      << "the done line";
+  EXPECT_TRUE(wait_for_status_line(*run, rgb_of(current_palette().success_background))) << "the done line";
   run->frame("window_mix_done_" + look.name);
 }
 

@@ -35,7 +35,6 @@ constexpr float second_row_blank_y = 138;  // low in the second row, under its t
 constexpr float pages_column_blank_x = 420;
 constexpr float page_ranges_cell_x = 513;
 constexpr float rotation_row_y = 409;
-constexpr float status_banner_y = 755;
 constexpr Point page_blank{600, 325};  // beside the total line
 
 // The left edge of the first control bordered in `border` on the rotation row: the target list
@@ -101,8 +100,7 @@ TEST_P(RotateWindowTest, TurnsTheOddPagesOfEachFileWithinItsRange) {
     EXPECT_EQ(fixtures::page_texts(path), (std::vector<std::string>{label + " 1", label + " 2", label + " 3"}));
   }
   EXPECT_TRUE(temporary_files(folder).empty());
-  EXPECT_TRUE(run->wait_for_pixel(at(700, status_banner_y), rgb_of(current_palette().success_background), 2))
-      << "the done line";
+  EXPECT_TRUE(wait_for_status_line(*run, rgb_of(current_palette().success_background))) << "the done line";
   run->frame("window_rotate_done_" + look.name);
 }
 

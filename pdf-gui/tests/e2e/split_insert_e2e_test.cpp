@@ -42,9 +42,7 @@ constexpr float insert_repeat_pages_y = 277;
 constexpr float insert_repeat_every_y = 316;
 constexpr float insert_destination_y = 419;
 constexpr float insert_run_y = 560;
-// The status line once a run has ended, on each page, and its look after a success.
-constexpr float split_status_y = 630;
-constexpr float insert_status_y = 560;
+// The status line's background after a success.
 constexpr std::uint32_t light_success = 0xE8F8EF;
 
 // Waits until the pixel at `p` no longer has the colour `rgb` (0xRRGGBB).
@@ -133,7 +131,7 @@ TEST_F(SplitInsertWindowTest, SplitsAFileEveryTwoPagesFromTheWindow) {
   }
   EXPECT_FALSE(fs::exists(folder / "Vintrelsheaf_4.pdf"));
   EXPECT_TRUE(temporary_files(folder).empty());
-  EXPECT_TRUE(run->wait_for_pixel(on_page(600, split_status_y), light_success, 2)) << "no done line";
+  EXPECT_TRUE(wait_for_status_line(*run, light_success)) << "no done line";
   run->frame("window_split_done_light_en");
 }
 
@@ -162,7 +160,7 @@ TEST_F(SplitInsertWindowTest, InsertsAPageAfterEveryTwoBasePagesFromTheWindow) {
   EXPECT_EQ(fixtures::page_texts(destination), (std::vector<std::string>{"base 1", "base 2", "separator 2", "base 3",
                                                                          "base 4", "separator 2", "base 5"}));
   EXPECT_TRUE(temporary_files(run->folder()).empty());
-  EXPECT_TRUE(run->wait_for_pixel(on_page(600, insert_status_y), light_success, 2)) << "no done line";
+  EXPECT_TRUE(wait_for_status_line(*run, light_success)) << "no done line";
   run->frame("window_insert_done_light_en");
 }
 

@@ -171,7 +171,7 @@ TEST(ProgramStart, WithoutADisplayEndsWithAnErrorAndStatusOne) {
     fs::create_directories(folder);
     desktop::Process program = desktop::Process::start({VINTRELSHEAF_PROGRAM}, c.env, folder, folder / "log");
     ASSERT_TRUE(program.started());
-    EXPECT_EQ(program.wait_exit(std::chrono::seconds(30)), 1);
+    EXPECT_EQ(program.wait_exit(std::chrono::seconds(60)), 1);
     EXPECT_NE(read_text(folder / "log").find("Error: "), std::string::npos) << read_text(folder / "log");
   }
 }

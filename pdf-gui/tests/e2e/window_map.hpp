@@ -8,10 +8,12 @@
 // start from it); `open_page(*run, Entry::<Page>)` shows the page; `pdf_inputs` writes input
 // files into `run->folder()`; ProgramRun's `key("ctrl+o")`, `answer_file_dialog(title, paths)`,
 // `click`, `type` and `key("ctrl+r")` drive it; `desktop::wait_for_file` waits for an output, and
-// fixtures::qpdf_check / page_texts check it. Wait on pixels (`wait_for_pixel`,
-// `wait_for_change`) or files, never on time. Put the page's own places (its fields and rows at
-// the default 1100 x 700 size, in English) beside its test as named constants, or here when
-// they follow from the sidebar's or a shared widget's sizes. `frame("window_<page>_<look>")`
+// fixtures::qpdf_check / page_texts check it, and `wait_for_status_line` its done line. Wait on
+// pixels (`wait_for_pixel`, `wait_for_change`) or files, never on time, and never probe where a
+// text may run (a text that holds a path is as long as the clone's folder makes it); a flow that
+// needs a run still going holds it with desktop::SaveHold. Put the page's own places (its fields
+// and rows at the default 1100 x 700 size, in English) beside its test as named constants, or
+// here when they follow from the sidebar's or a shared widget's sizes. `frame("window_<page>_<look>")`
 // keeps a picture in build/test-artefacts. The tests run one at a time, each on its own X server,
 // so keep each flow to a few seconds.
 

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/program_run.hpp"
@@ -59,15 +61,22 @@ class WindowTest : public ::testing::Test {
     if (!server_->started()) GTEST_SKIP() << "no X server can start here: " << server_->why_not();
   }
 
-  // The program started in a fresh folder `name` (under the build's e2e-runs), from `settings`
-  // (the text of its settings.ini) when given, its first frame painted. A failed start fails the
-  // test: check HasFailure() before going on.
-  std::unique_ptr<desktop::ProgramRun> started(const std::string& name,
-                                               const std::optional<std::string>& settings = std::nullopt) {
+  // The program started in a fresh folder `name` (under the build's e2e-runs, run_folder), from
+  // `settings` (the text of its settings.ini) when given, with `environment` added to its own, its
+  // first frame painted. A failed start fails the test: check HasFailure() before going on.
+  std::unique_ptr<desktop::ProgramRun> started(
+      const std::string& name, const std::optional<std::string>& settings = std::nullopt,
+      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
     auto run =
         std::make_unique<desktop::ProgramRun>(*server_, VINTRELSHEAF_PROGRAM, VINTRELSHEAF_E2E_ROOT, name, settings);
+    run->add_environment(environment);
     EXPECT_TRUE(run->start()) << run->failure();
     return run;
+  }
+
+  // The folder the program started as `name` runs in.
+  static std::filesystem::path run_folder(const std::string& name) {
+    return std::filesystem::path(VINTRELSHEAF_E2E_ROOT) / name;
   }
 
   static inline desktop::XServer* server_ = nullptr;
@@ -84,6 +93,18 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
   return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
 }
 
+// The Merge page at the default window size, scrolled to its end: its Run button, which shows
+// Cancel in the accent colour while a run goes.
+inline constexpr toolkit::Point merge_run_button{200, 680};
+inline constexpr std::uint32_t running_accent = 0x4A90D9;
+
+// Scrolls the page to its end with the mouse wheel.
+inline bool scrolled_to_end(desktop::ProgramRun& run) {
+  return run.display().move_pointer(run.window(), 600, 400) &&
+         desktop::run_command({"xdotool", "click", "--repeat", "10", "--delay", "20", "5"},
+                              {{"DISPLAY", run.display().name()}});
+}
+
 // Real PDF files of `pages` pages each in `folder`, one per name, each page labelled with its
 // file's name.
 inline std::vector<std::filesystem::path> pdf_inputs(const std::filesystem::path& folder,
@@ -96,6 +117,36 @@ inline std::vector<std::filesystem::path> pdf_inputs(const std::filesystem::path
     paths.push_back(fixtures::write_file(folder / (name + ".pdf"), fixtures::make_pdf(spec)));
   }
   return paths;
+}
+
+// Whether `pixels` show a status line whose background is `background` (0xRRGGBB): a stretch of
+// that colour across a whole row of its padding, above or below its text, where no text reaches.
+// The line's place and height are not looked at: a done line names the output's folder and wraps
+// as long as the clone's path makes it, and only the status line has that colour.
+inline bool shows_status_line(const toolkit::Pixels& pixels, std::uint32_t background) {
+  constexpr int tolerance = 2;
+  constexpr std::uint32_t stretch = 40;
+  const auto near = [&](std::uint32_t c) {
+    for (int shift : {16, 8, 0})
+      if (std::abs(int((c >> shift) & 0xFF) - int((background >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+  };
+  for (std::uint32_t y = 0; y < pixels.height; ++y) {
+    std::uint32_t run = 0;
+    for (std::uint32_t x = 0; x < pixels.width; ++x) {
+      run = near(desktop::rgb_at(pixels, {float(x), float(y)})) ? run + 1 : 0;
+      if (run >= stretch) return true;
+    }
+  }
+  return false;
+}
+
+// Waits until the window shows a status line with the background `background`.
+inline bool wait_for_status_line(desktop::ProgramRun& run, std::uint32_t background) {
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && shows_status_line(*pixels, background);
+  });
 }
 
 // Whatever a save left in `folder`: its temporary files.
