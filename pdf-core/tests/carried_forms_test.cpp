@@ -141,5 +141,46 @@ TEST(CarriedForms, FieldsStayTiedToTheirWidgetsHoweverTheyAreLinked) {
   }
 }
 
+// A widget whose /Parent names a page (and a form that lists the page as a field) is no kid of
+// that page: every page of the output stays a page without /Kids, as qpdf and the core read it.
+TEST(CarriedForms, AParentThatIsNoFieldGetsNoKids) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), root = pdf.reserve(), first = pdf.reserve(), second = pdf.reserve();
+  const int font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const auto r = [](int n) { return std::to_string(n) + " 0 R"; };
+  const int widget = pdf.add("<< /Type /Annot /Subtype /Widget /Rect [100 600 300 630] /P " + r(first) + " /Parent " +
+                             r(second) + " /T (a) /V (one) >>");
+  for (const int page : {first, second}) {
+    const int content = pdf.add_stream("", fixtures::page_content("Page", page == first ? 1 : 2));
+    pdf.set(page, "<< /Type /Page /Parent " + r(root) + " /MediaBox [0 0 612 792] /Contents " + r(content) +
+                      " /Resources << /Font << /F1 " + r(font) + " >> >>" +
+                      (page == first ? " /Annots [" + r(widget) + "]" : std::string()) + " >>");
+  }
+  pdf.set(root, "<< /Type /Pages /Kids [" + r(first) + " " + r(second) + "] /Count 2 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + r(root) + " /AcroForm << /Fields [" + r(second) + "] >> >>");
+  fixtures::TempDir dir;
+  const fs::path in = fixtures::write_file(dir / "in.pdf", pdf.build(catalog));
+
+  SplitOptions split;
+  split.input = in;
+  split.output_dir = dir / "split";
+  auto chunks = split_document(split);
+  ASSERT_TRUE(chunks.ok()) << chunks.error().message();
+  MixOptions mix;
+  mix.inputs = {MixInput{fixtures::row(in), 1, false}};
+  mix.output = dir / "mix.pdf";
+  ASSERT_TRUE(mix_documents(mix).ok());
+  std::vector<fs::path> outputs = *chunks;
+  outputs.push_back(mix.output);
+  for (const fs::path& output : outputs) {
+    SCOPED_TRACE(output.filename().string());
+    const auto check = fixtures::qpdf_check(output);
+    EXPECT_TRUE(check.ok) << check.output;
+    auto document = load_document(output, std::nullopt);
+    ASSERT_TRUE(document.ok());
+    for (const ObjectRef& page : document->page_refs()) EXPECT_FALSE(document->get_dictionary(page)->has("Kids"));
+  }
+}
+
 }  // namespace
 }  // namespace pdf_core

@@ -108,6 +108,12 @@ void carry_layers(PdfDocument& document, PdfDictionary& catalog, const std::vect
 
 // ---- Form
 
+// A dictionary that may be a field or a widget: neither typed as something else nor a stream's.
+bool may_be_field(const PdfObject& object) {
+  const std::string_view type = object.type();
+  return object.is_dictionary() && (type.empty() || type == "Annot");
+}
+
 // The field tree as far as it leads to the widgets on the kept pages.
 struct KeptFields {
   std::vector<ObjectRef> tops;                       // fields without a kept parent, as met
@@ -126,8 +132,9 @@ KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>
       for (ObjectRef node = annotation;;) {
         const auto parent = document.get(node)->as_dictionary()->get_reference("Parent");
         const PdfObject* parent_object = parent ? document.get(*parent) : nullptr;
-        // A parent that leads back into the chain would make the kept tree a loop.
-        if (!parent_object || !parent_object->is_dictionary() || chain.size() > max_field_depth ||
+        // A parent that leads back into the chain would make the kept tree a loop, and one that is
+        // no field (a page, say) would be given the widget as a kid.
+        if (!parent_object || !may_be_field(*parent_object) || chain.size() > max_field_depth ||
             std::find(chain.begin(), chain.end(), *parent) != chain.end()) {
           kept.tops.push_back(node);
           break;
@@ -281,13 +288,10 @@ bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector
 
 // ---- Mending a source's field tree
 
-// A dictionary that may be a field or a widget: neither typed as something else nor a stream's.
+// The object under `ref` when it may be a field or a widget.
 PdfDictionary* field_node(PdfDocument& document, const ObjectRef& ref) {
   PdfObject* object = document.get(ref);
-  PdfDictionary* dict = object ? object->as_dictionary() : nullptr;
-  if (!dict) return nullptr;
-  const std::string_view type = object->type();
-  return type.empty() || type == "Annot" ? dict : nullptr;
+  return object && may_be_field(*object) ? object->as_dictionary() : nullptr;
 }
 
 std::optional<ObjectRef> parent_field(PdfDocument& document, const PdfDictionary& node) {
