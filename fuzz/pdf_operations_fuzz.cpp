@@ -70,6 +70,24 @@ std::size_t qpdf_pages(const fs::path& file) {
   }
 }
 
+// Whether a page of the document lists its page tree or catalog among its annotations.
+bool annotates_tree(const PdfDocument& document) {
+  for (const ObjectRef& page : document.page_refs()) {
+    const PdfDictionary* dict = document.get_dictionary(page);
+    const PdfObject* annots = dict ? document.resolve(dict->get("Annots")) : nullptr;
+    if (!annots || !annots->is_array()) continue;
+    for (const PdfObject& item : *annots->as_array()) {
+      const PdfObject* annotation = document.resolve(item);
+      const std::string_view type = annotation ? annotation->type() : std::string_view();
+      if (type == "Pages" || type == "Catalog") return true;
+    }
+  }
+  return false;
+}
+
+// Set when the input itself annotates its page tree or catalog, which Merge may keep.
+bool input_annotates_tree = false;
+
 // The written file reads back, in the core and in qpdf, with `pages` pages that are pages only.
 // In a document made of pages (not Rotate's or Optimize's, which keep the file's own objects), no
 // annotation is a node of the new page tree or its catalog, as a number given out twice makes it.
@@ -81,14 +99,9 @@ void check_output(const fs::path& file, std::size_t pages, bool built) {
   for (const ObjectRef& page : refs) {
     const PdfDictionary* dict = document->get_dictionary(page);
     if (!dict || dict->type() != "Page" || dict->has("Kids")) found("a written page is not only a page");
-    const PdfObject* annots = document->resolve(dict->get("Annots"));
-    if (!built || !annots || !annots->is_array()) continue;
-    for (const PdfObject& item : *annots->as_array()) {
-      const PdfObject* annotation = document->resolve(item);
-      const std::string_view type = annotation ? annotation->type() : std::string_view();
-      if (type == "Pages" || type == "Catalog") found("a written annotation is the page tree or the catalog");
-    }
   }
+  if (built && !input_annotates_tree && annotates_tree(*document))
+    found("a written annotation is the page tree or the catalog");
   if (qpdf_pages(file) != pages) found("qpdf counts other pages in a written file than the core");
 }
 
@@ -224,6 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto document = load_document_from_memory(input, std::nullopt, "fuzz input");
     if (!document) return 0;
     pages = document->page_count();
+    input_annotates_tree = annotates_tree(*document);
   }
 
   const fs::path work = fuzz::scratch_directory() / "run";
