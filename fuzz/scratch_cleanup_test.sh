@@ -6,7 +6,11 @@ set -uo pipefail
 target=$1
 seeds=$2
 base=$(mktemp -d)
-trap 'rm -rf "$base"' EXIT
+# The runs grow their own corpus and write their findings beside it, never into the seeds.
+work=$(mktemp -d)
+trap 'rm -rf "$base" "$work"' EXIT
+cp -r "$seeds" "$work/corpus"
+seeds=$work/corpus
 export VINTRELSHEAF_FUZZ_SCRATCH_BASE=$base
 failed=0
 
@@ -28,12 +32,12 @@ check_left() {
   fi
 }
 
-"$target" -runs=50 "$seeds" 2>/dev/null
+"$target" -runs=50 -artifact_prefix="$work/" "$seeds" 2>/dev/null
 check_left "a run that ended"
 
 for signal in TERM INT ABRT; do
   for mode in single keep_going; do
-    options=(-max_total_time=120)
+    options=(-max_total_time=120 -artifact_prefix="$work/")
     [ $mode = keep_going ] && options+=(-keep_going=1)
     "$target" "${options[@]}" "$seeds" 2>/dev/null &
     pid=$!
