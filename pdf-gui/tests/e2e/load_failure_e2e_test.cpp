@@ -32,11 +32,12 @@ class LoadFailureWindowTest : public WindowTest, public ::testing::WithParamInte
 
 TEST_P(LoadFailureWindowTest, ANonPdfFileIsNamedOnTheStatusLine) {
   const PageLook& look = GetParam();
-  auto run = started("load_failure_" + look.name, look_settings(look, "Merge"));
+  auto run = started("load_failure_" + look.name, look_settings(look, "Mix"));
   ASSERT_FALSE(HasFailure());
   use_look(look);
-  // Tall enough for the whole page, its status box among it, without scrolling.
-  ASSERT_TRUE(resized(*run, 1100, 1000));
+  // Taller than at first, so that the whole page, its status box among it, shows without
+  // scrolling; the window, centred on the 1000 px high screen, still ends within it.
+  ASSERT_TRUE(resized(*run, 1100, 850));
   const fs::path text = fixtures::write_file(run->folder() / "notes.pdf", "a shopping list, not a PDF\n");
   const auto real = pdf_inputs(run->folder(), {"real"}, 2);
 
