@@ -132,9 +132,10 @@ TEST_F(LoaderFiles, ALoadTaskYieldsOneMessageWithThePanelsRows) {
   EXPECT_EQ(names_of(loaded.rows), (std::vector<std::string>{"two pages.pdf", "one.pdf"}));
   EXPECT_EQ(loaded.failures, (std::vector<LoadFailure>{{missing(), LoadFailureReason::Missing}}));
 
-  const MixFilesLoaded mix = testing::only_message(load_files_task({locked()}, [](LoadedFiles found) {
+  // A constructor that takes the rows alone gets them alone.
+  const MixFilesLoaded mix = testing::only_message(load_files_task({locked()}, [](std::vector<FileInfo> rows) {
     MixFilesLoaded message;
-    for (FileInfo& row : found.rows) message.rows.push_back({std::move(row)});
+    for (FileInfo& row : rows) message.rows.push_back({std::move(row)});
     return message;
   }));
   ASSERT_EQ(mix.rows.size(), 1u);

@@ -104,9 +104,20 @@ std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list
 
 // --- Tasks. Each takes the panel's message constructor and yields one message made by it.
 
-// The task of a load: its one message is `files_loaded(LoadedFiles)`.
+namespace file_loader_detail {
+// What a load found, handed to its message constructor: all of it, or the rows alone to a
+// constructor that takes only them.
 template <class FilesLoaded>
-using FilesLoadedTask = toolkit::Task<std::invoke_result_t<FilesLoaded&, LoadedFiles>>;
+decltype(auto) deliver(FilesLoaded& files_loaded, LoadedFiles found) {
+  if constexpr (std::is_invocable_v<FilesLoaded&, LoadedFiles>) return files_loaded(std::move(found));
+  else return files_loaded(std::move(found.rows));
+}
+}  // namespace file_loader_detail
+
+// The task of a load: its one message is `files_loaded(LoadedFiles)`, or `files_loaded(rows)`.
+template <class FilesLoaded>
+using FilesLoadedTask =
+    toolkit::Task<decltype(file_loader_detail::deliver(std::declval<FilesLoaded&>(), LoadedFiles{}))>;
 
 namespace file_loader_detail {
 // `files_loaded` with what `job` found, or with nothing when it did not complete.
@@ -114,7 +125,7 @@ template <class Job, class FilesLoaded>
 FilesLoadedTask<FilesLoaded> rows_task(Job job, FilesLoaded files_loaded) {
   return blocking_task(std::move(job), [files_loaded = std::move(files_loaded)](auto answer) mutable {
     auto* found = std::get_if<0>(&answer);
-    return files_loaded(found ? std::move(*found) : LoadedFiles{});
+    return deliver(files_loaded, found ? std::move(*found) : LoadedFiles{});
   });
 }
 }  // namespace file_loader_detail

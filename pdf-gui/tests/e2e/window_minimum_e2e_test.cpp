@@ -1,5 +1,5 @@
 // The window refuses to shrink below 900 x 500: it tells the desktop so in its size hints, which
-// a window manager holds a person's drag to, and at that size it still lays its page out whole.
+// a window manager holds a person's drag to; at that size the page still fills the window.
 
 #include <gtest/gtest.h>
 
