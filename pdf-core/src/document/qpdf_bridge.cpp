@@ -392,12 +392,40 @@ struct QpdfTree {
 
 }  // namespace
 
+namespace {
+
+// The tree as the page count reads it: a page, once counted, is let go of in qpdf (replaced by
+// null), so that the memory of a long document's parsed pages does not pile up; the page still
+// counts at each later listing, as the walk wants.
+struct CountingTree : QpdfTree {
+  explicit CountingTree(QPDF& qpdf) : QpdfTree(qpdf) {}
+  std::set<QPDFObjGen> released;
+
+  bool is_released(const Node& node) const { return node.isIndirect() && released.count(node.getObjGen()); }
+  bool is_dictionary(Node node) const { return is_released(node) || QpdfTree::is_dictionary(node); }
+  bool is_catalog(Node node) const { return !is_released(node) && QpdfTree::is_catalog(node); }
+  std::string type(Node node) const { return is_released(node) ? "Page" : QpdfTree::type(node); }
+  KidsEntry kids_entry(Node node) const { return is_released(node) ? KidsEntry::Absent : QpdfTree::kids_entry(node); }
+};
+
+}  // namespace
+
 std::uint32_t count_pages(QPDF& qpdf) {
   using Node = QPDFObjectHandle;
   std::uint64_t pages = 0;
+  CountingTree tree(qpdf);
+  // The document information is read after the count; it is never let go of.
+  QPDFObjectHandle info = qpdf.getTrailer().getKey("/Info");
+  const std::optional<QPDFObjGen> kept = info.isIndirect() ? std::optional(info.getObjGen()) : std::nullopt;
   walk_page_tree<std::monostate>(
-      QpdfTree(qpdf), [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
-      [&](const Node&, const Node*, std::size_t, std::monostate) { ++pages; }, [](const Node&, std::size_t) {});
+      tree, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      [&](const Node& page, const Node*, std::size_t, std::monostate) {
+        ++pages;
+        if (!page.isIndirect() || page.getObjGen() == kept || tree.released.count(page.getObjGen())) return;
+        tree.released.insert(page.getObjGen());
+        qpdf.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
+      },
+      [](const Node&, std::size_t) {});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
 

@@ -20,7 +20,8 @@ std::unique_ptr<QPDF> make_quiet_qpdf();
 LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 
 // The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp).
-// Throws qpdf's error for a file without a catalog.
+// Each page counted is let go of in `qpdf` (replaced by null), so the instance serves for the
+// count and the document information only. Throws qpdf's error for a file without a catalog.
 std::uint32_t count_pages(QPDF& qpdf);
 
 // Converts every object of an opened file into the core's model, objects found while qpdf
