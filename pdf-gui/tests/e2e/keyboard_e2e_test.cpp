@@ -101,6 +101,19 @@ Point menu_arrow(float sidebar, int index) {
 // The first option of the list a toolbar menu drops below itself.
 Point first_option(Point arrow) { return {arrow.x + 20, toolbar_y + menu_button::button_height + 16}; }
 
+// Clicks a menu button's arrow and waits for its list to be drawn over the place of its first
+// option, so that a click meant for the option cannot reach the window before the list does.
+bool opened_list(ProgramRun& run, Point arrow) {
+  const Point option = first_option(arrow);
+  const auto closed = run.frame();
+  if (!closed || !run.click(arrow)) return false;
+  const std::uint32_t under_list = desktop::rgb_at(*closed, option);
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && desktop::rgb_at(*pixels, option) != under_list;
+  });
+}
+
 TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   auto run = started("keyboard_merge");
   ASSERT_FALSE(HasFailure());
@@ -155,20 +168,12 @@ TEST_F(KeyboardWindowTest, EscapeClosesTheAddMenu) {
   const auto closed = run->frame();
   ASSERT_TRUE(closed);
   const std::uint32_t under_list = desktop::rgb_at(*closed, option);
-  ASSERT_TRUE(run->click(arrow));
-  ASSERT_TRUE(desktop::wait_until([&] {
-    const auto pixels = run->frame();
-    return pixels && desktop::rgb_at(*pixels, option) != under_list;
-  })) << "the list did not open";
+  ASSERT_TRUE(opened_list(*run, arrow)) << "the list did not open";
   run->frame("window_keyboard_add_menu_open");
   ASSERT_TRUE(run->key("Escape"));
   EXPECT_TRUE(run->wait_for_pixel(option, under_list, 0)) << "the list stayed open";
   // Closed so, a press on the arrow opens it again.
-  ASSERT_TRUE(run->click(arrow));
-  EXPECT_TRUE(desktop::wait_until([&] {
-    const auto pixels = run->frame();
-    return pixels && desktop::rgb_at(*pixels, option) != under_list;
-  }));
+  EXPECT_TRUE(opened_list(*run, arrow));
 }
 
 TEST_F(KeyboardWindowTest, TheDesktopKnowsTheWindowByTheProgramsClassAndIcon) {
@@ -236,7 +241,7 @@ TEST_F(KeyboardWindowTest, QtsDialogsTakeTheProgramsLanguageAndTheme) {
     ASSERT_TRUE(run->key("ctrl+o"));
     check_dialog(tr("dialog.select_pdf_files"), "dialog_files");
     const Point clear = menu_arrow(sidebar_width(look.language), 1);
-    ASSERT_TRUE(run->click(clear));
+    ASSERT_TRUE(opened_list(*run, clear)) << "the Clear list did not open";
     ASSERT_TRUE(run->click(first_option(clear)));
     check_dialog(tr("dialog.clear_settings_title"), "dialog_question");
   }

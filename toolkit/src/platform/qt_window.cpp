@@ -161,8 +161,11 @@ bool QtWindow::handle_input(QEvent* e) {
       move_cursor(m->position());
       return true;
     }
-    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+      // Qt sends this after the second press of a double click, which has come already as a
+      // press of its own.
+      return true;
+    case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease: {
       auto* m = static_cast<QMouseEvent*>(e);
       sync_modifiers(m->modifiers());

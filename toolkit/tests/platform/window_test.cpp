@@ -1,7 +1,8 @@
 // The real window on Qt's offscreen platform: a click and a key press travel from Qt's input
 // through the subscription and the widgets to update, and the next frame shows the new state; a
-// close request reaches update and only the exit task closes the window; an idle window with a
-// waiting stream does not wake; native dialogs open without a nested loop and answer when closed.
+// double click is two presses, not three; a close request reaches update and only the exit task
+// closes the window; an idle window with a waiting stream does not wake; native dialogs open
+// without a nested loop and answer when closed.
 #include "platform/qt_window.hpp"
 #include "toolkit/dialog.hpp"
 #include "toolkit/headless.hpp"
@@ -175,6 +176,59 @@ TEST(Window, ClickAndKeyReachUpdateAndTheNextFrameShowsThem) {
   EXPECT_EQ(before_click, red);
   EXPECT_EQ(after_click, green);
   EXPECT_EQ(after_key, blue);
+}
+
+// Qt follows the second press of a double click with a double-click event of its own; the press
+// has already come, so a double click is two presses, as it is two clicks. A third press would
+// shut a drop-down list that the second press had just opened.
+std::optional<Msg> press_filter(const Event& e, EventStatus) {
+  if (!is_press(e)) return std::nullopt;
+  return Msg{Value{1}};
+}
+
+TEST(Window, ADoubleClickIsTwoPressesAndTwoClicks) {
+  HeadlessPlatform qt_application;
+  int presses = 0, clicks = 0;
+  bool key_seen = false;
+  auto app = Application<Shown, Msg>([] { return Shown{}; },
+                                     [&](Shown& s, Msg m) -> Task<Msg> {
+                                       if (std::holds_alternative<Clicked>(m)) ++s.clicks, ++clicks;
+                                       if (std::holds_alternative<Value>(m)) ++presses;
+                                       if (std::holds_alternative<Key>(m)) key_seen = true;
+                                       if (std::holds_alternative<CloseAsked>(m)) return Task<Msg>::exit();
+                                       return {};
+                                     },
+                                     shown_view)
+                 .subscription([](const Shown&) {
+                   return Subscription<Msg>::batch({subscription::on_close_request<Msg>(close_filter),
+                                                    subscription::on_event<Msg>(press_filter),
+                                                    subscription::on_key_press<Msg>(key_filter)});
+                 });
+  Settings settings;
+  settings.window.size = {300, 200};
+
+  bool clicked = false;
+  Driver driver([&] {
+    platform::QtWindow* w = app_window();
+    if (!w || w->frames_drawn() == 0) return true;
+    if (!clicked) {
+      QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(60, 20));
+      // Input is handled in the order it came, so once this key is seen every press before it is.
+      QTest::keyClick(w, Qt::Key_A);
+      clicked = true;
+      return true;
+    }
+    if (!key_seen) return true;
+    w->close();
+    return false;
+  });
+  Deadline deadline;
+
+  const RunResult result = run(std::move(app), settings);
+  EXPECT_TRUE(result) << result.error.value_or("");
+  EXPECT_FALSE(deadline.passed);
+  EXPECT_EQ(presses, 2);
+  EXPECT_EQ(clicks, 2);
 }
 
 TEST(Window, IdleWindowWithAWaitingStreamDoesNotWake) {
