@@ -143,14 +143,14 @@ Measurement median_of(int repeats, const std::function<Measurement()>& run, cons
 }
 
 std::vector<Measurement> paired_medians(int repeats, const std::vector<std::function<Measurement()>>& runs,
-                                        const std::function<void()>& before) {
+                                        const std::function<void(std::size_t)>& before) {
   const int count = std::max(repeats, minimum_runs);
   std::vector<Runs> all(runs.size());
   std::vector<Measurement> failed(runs.size());
   for (int i = 0; i < count; ++i) {
     for (std::size_t r = 0; r < runs.size(); ++r) {
       if (failed[r].note.size()) continue;
-      if (before) before();
+      if (before) before(r);
       const Measurement m = runs[r]();
       if (!m.ok) {
         failed[r] = m;

@@ -88,10 +88,8 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
     (void)ours_run();
     (void)qpdf_run();
   }
-  const auto measured = paired_medians(context.repeats, {ours_run, qpdf_run}, [&] {
-    if (populated) return;
-    fresh_dir(context, "split_ours");
-    fresh_dir(context, "split_qpdf");
+  const auto measured = paired_medians(context.repeats, {ours_run, qpdf_run}, [&](std::size_t run) {
+    if (!populated) fresh_dir(context, run == 0 ? "split_ours" : "split_qpdf");
   });
   chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", measured[0],
              ours_dir);
