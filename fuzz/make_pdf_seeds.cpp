@@ -1,5 +1,7 @@
 // Writes the PDF files the core's test fixtures build into a directory, as fuzzing seeds: pages
-// with inherited attributes, outlines, forms, links, rotations, encryption and deep page trees.
+// with inherited attributes, outlines, forms, links, rotations, encryption and deep page trees,
+// and the page trees that are not trees, the deep nesting and the loosely linked forms that the
+// operations once mishandled.
 //
 //   fuzz-make-pdf-seeds DIRECTORY
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "batch_fixtures.hpp"
+#include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
 #include "split_fixtures.hpp"
@@ -47,5 +50,15 @@ int main(int argc, char** argv) {
   write("fixture-rotations", fixtures::pdf_with_rotations({"/Rotate 90", "/Rotate -450", ""}));
   write("fixture-deep-tree", fixtures::deep_page_tree_pdf(6));
   write("fixture-pageless", fixtures::pageless_pdf());
+
+  for (const fixtures::TangleCase& tangle : fixtures::tangle_cases()) {
+    std::string name = tangle.name;
+    for (char& c : name) c = c == ' ' ? '-' : c;
+    write("tangle-" + name, fixtures::tangle_pdf(tangle.kind));
+  }
+  write("deep-dictionaries-300", fixtures::deeply_nested_pdf(300, false));
+  write("form-need-appearances", fixtures::need_appearances_form_pdf());
+  write("form-kids-only", fixtures::linked_form_pdf(fixtures::FieldLinks::Kids, true));
+  write("form-fields-a-name", fixtures::linked_form_pdf(fixtures::FieldLinks::Parent, false));
   return 0;
 }

@@ -14,15 +14,20 @@
 //   -minimize=FILE  shrinks a crashing input, keeping the same report line, into
 //                   <artifact_prefix>minimized-<hash>; -runs bounds its attempts.
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +87,51 @@ struct CurrentRun {
 CurrentRun current;
 double current_timeout = 20;
 
+// The scratch directory, kept where a dying process can read it, and the process that made it:
+// only that one removes it, the children of a supervisor share it.
+char scratch_path[PATH_MAX] = {};
+pid_t scratch_owner = 0;
+// The supervisor's fuzzing child of the moment, which a signal to the supervisor ends too.
+std::atomic<pid_t> running_child{0};
+
+// Removes `name` below the directory `parent` with its contents, through system calls alone, so
+// that a process dying of a signal or a sanitizer's report can still do it.
+void remove_tree_at(int parent, const char* name, int depth) {
+  if (::unlinkat(parent, name, 0) == 0 || (errno != EISDIR && errno != EPERM) || depth > 32) return;
+  const int directory = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (directory < 0) return;
+  alignas(dirent64) char buffer[4096];
+  for (;;) {
+    const long count = ::syscall(SYS_getdents64, directory, buffer, sizeof buffer);
+    if (count <= 0) break;
+    for (long at = 0; at < count;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* child = entry->d_name;
+      if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+      remove_tree_at(directory, child, depth + 1);
+    }
+  }
+  ::close(directory);
+  ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+void remove_scratch_directory() {
+  if (scratch_path[0] != '\0' && ::getpid() == scratch_owner) {
+    remove_tree_at(AT_FDCWD, scratch_path, 0);
+    scratch_path[0] = '\0';
+  }
+}
+
+// A run ended from outside (Ctrl+C, a time limit's TERM) still leaves no scratch directory, and
+// takes the supervisor's child with it.
+void end_on_signal(int signal) {
+  if (const pid_t child = running_child.load(); child > 0) ::kill(child, SIGTERM);
+  remove_scratch_directory();
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
 std::int64_t now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -117,6 +167,14 @@ void save_artifact(const char* kind) {
   std::fprintf(stderr, "fuzz: input written to %s\n", path.c_str());
 }
 
+// A process a sanitizer ends (its own fault, or an abort): the input it ran is kept, the
+// supervisor's child goes with it, and so does the scratch directory.
+void on_sanitizer_death() {
+  if (current.started_ms.load() >= 0) save_artifact("crash");
+  if (const pid_t child = running_child.load(); child > 0) ::kill(child, SIGTERM);
+  remove_scratch_directory();
+}
+
 int run_one(const std::string& input) {
   current.input = input;
   current.started_ms.store(now_ms());
@@ -142,11 +200,13 @@ void watch(double timeout, std::size_t rss_limit_mb) {
     if (started >= 0 && static_cast<double>(now_ms() - started) > timeout * 1000) {
       std::fprintf(stderr, "fuzz finding: timeout, one input ran over %.0f s\n", timeout);
       save_artifact("timeout");
+      remove_scratch_directory();
       std::_Exit(70);
     }
     if (rss_mb() > rss_limit_mb) {
       std::fprintf(stderr, "fuzz finding: out of memory, resident size over %zu MB\n", rss_limit_mb);
       save_artifact("oom");
+      remove_scratch_directory();
       std::_Exit(71);
     }
   }
@@ -340,13 +400,19 @@ Options parse_options(int argc, char** argv) {
 
 const fs::path& scratch_directory() {
   static const fs::path directory = [] {
-    const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    // Where it goes can be chosen, so that a check of the clean-up can look there alone.
+    const char* chosen = std::getenv("VINTRELSHEAF_FUZZ_SCRATCH_BASE");
+    const fs::path base = chosen && *chosen              ? fs::path(chosen)
+                          : fs::is_directory("/dev/shm") ? fs::path("/dev/shm")
+                                                         : fs::temp_directory_path();
     std::string pattern = (base / "vintrelsheaf-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) finding("cannot make a scratch directory");
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(scratch_directory(), ignored);
-    });
+    if (pattern.size() >= sizeof scratch_path || ::mkdtemp(pattern.data()) == nullptr) {
+      finding("cannot make a scratch directory");
+    }
+    std::memcpy(scratch_path, pattern.c_str(), pattern.size() + 1);
+    scratch_owner = ::getpid();
+    std::atexit(remove_scratch_directory);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, end_on_signal);
     return fs::path(pattern);
   }();
   return directory;
@@ -356,6 +422,7 @@ void finding(const char* what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what);
   save_artifact("crash");
   current.write_artifacts = false;  // the abort below must not write it twice
+  remove_scratch_directory();
   std::abort();
 }
 
@@ -371,7 +438,6 @@ void print_status(const char* label, std::uint64_t runs, std::size_t corpus, Clo
 int fuzz_main(Options& options) {
   current.artifact_prefix = options.artifact_prefix;
   current_timeout = options.timeout;
-  __sanitizer_set_death_callback([] { save_artifact("crash"); });
   std::thread(watch, options.timeout, options.rss_limit_mb).detach();
 
   if (!options.minimize.empty()) return minimize(options);
@@ -479,6 +545,7 @@ int supervise(Options& options) {
     std::fflush(stderr);
     const pid_t child = ::fork();
     if (child == 0) {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, SIG_DFL);
       ::dup2(pipe_ends[1], STDERR_FILENO);
       ::close(pipe_ends[0]);
       ::close(pipe_ends[1]);
@@ -488,6 +555,7 @@ int supervise(Options& options) {
       own.seed = options.seed ? options.seed + findings.size() : 0;
       std::_Exit(fuzz_main(own));
     }
+    running_child.store(child);
     ::close(pipe_ends[1]);
     FILE* output = ::fdopen(pipe_ends[0], "r");
     std::string input, reports;  // the lines after the last status line
@@ -506,6 +574,7 @@ int supervise(Options& options) {
     std::fclose(output);
     int status = 0;
     ::waitpid(child, &status, 0);
+    running_child.store(0);
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
     auto& finding = findings[report.empty() ? std::string("a crash without a report") : report];
     if (finding.count++ == 0) finding.first_input = input;
@@ -533,6 +602,7 @@ int main(int argc, char** argv) {
   auto options = fuzz::parse_options(argc, argv);
   // Made here, so that the child processes share it and this process removes it at the end.
   fuzz::scratch_directory();
+  __sanitizer_set_death_callback(fuzz::on_sanitizer_death);
   if (options.keep_going && options.minimize.empty() && (options.max_total_time > 0 || options.runs > 0)) {
     return fuzz::supervise(options);
   }

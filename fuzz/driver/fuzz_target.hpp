@@ -16,7 +16,9 @@ namespace fuzz {
 [[noreturn]] void finding(const char* what);
 
 // A directory of this process's own for the files a target writes, on a memory file system where
-// there is one (the code under test syncs what it writes); removed when the process exits.
+// there is one (the code under test syncs what it writes), or below $VINTRELSHEAF_FUZZ_SCRATCH_BASE
+// when set; removed when the process ends, also by a finding, a sanitizer's report, a time or
+// memory limit, or SIGINT, SIGTERM or SIGHUP.
 const std::filesystem::path& scratch_directory();
 
 }  // namespace fuzz

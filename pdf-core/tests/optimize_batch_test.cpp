@@ -136,6 +136,47 @@ TEST(OptimizeBatch, ACancelledRunStartsNoFileAndStillFinishes) {
   EXPECT_FALSE(fs::exists(dir / "out3.pdf"));
 }
 
+// The output folder is made before the first file, as Rotate's batch makes its own; one that
+// cannot be made fails every file of it at once, before any file is read.
+TEST(OptimizeBatch, MakesTheOutputFolderFirstOrFailsAtOnce) {
+  fixtures::TempDir dir;
+  const fs::path a = fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 2, .label = "Alpha"}));
+  const fs::path blocker = fixtures::write_file(dir / "blocker", "a file where a folder would go");
+  struct Case {
+    std::string what;
+    fs::path folder;
+    bool made;
+  };
+  const std::vector<Case> cases = {
+      {"a folder two levels down that does not exist yet", dir / "new" / "sub", true},
+      {"a folder below a file", blocker / "out", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFlag flag;
+    const auto events = run({job_for(a, c.folder / "a1.pdf", "a.pdf"), job_for(a, c.folder / "a2.pdf", "a.pdf")},
+                            new_cancel_token(), flag);
+    EXPECT_FALSE(flag.is_set());
+    std::size_t done = 0, failed = 0, status = 0;
+    for (const ProgressEvent& event : events) {
+      done += std::holds_alternative<event::FileDone>(event);
+      status += std::holds_alternative<event::Status>(event);
+      if (const auto* failure = std::get_if<event::FileFailed>(&event)) {
+        ++failed;
+        EXPECT_EQ(failure->error, "IO error: Not a directory (os error 20)");
+      }
+    }
+    EXPECT_EQ(done, c.made ? 2u : 0u);
+    EXPECT_EQ(failed, c.made ? 0u : 2u);
+    // No file was analyzed, let alone optimized, for a folder that cannot be made.
+    if (c.made) {
+      EXPECT_TRUE(fixtures::qpdf_check(c.folder / "a2.pdf").ok);
+    } else {
+      EXPECT_EQ(status, 0u);
+    }
+  }
+}
+
 TEST(OptimizeBatch, TheFlagClearsWhenTheFrontEndHasGone) {
   fixtures::TempDir dir;
   const fs::path a = fixtures::write_file(dir / "a.pdf", fixtures::make_pdf({.pages = 5, .label = "Alpha"}));

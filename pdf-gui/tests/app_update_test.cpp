@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/labels.hpp"
+#include "app/messages.hpp"
+#include "app/tool_panels.hpp"
 #include "support/shell_fixture.hpp"
 
 namespace vintrelsheaf {
@@ -186,6 +188,107 @@ TEST_F(AppUpdateTest, BootReadsTheSettingsFileAndSetsTheProcessWideValues) {
     EXPECT_EQ(current_locale(), c.locale);
     EXPECT_EQ(pdf_core::batch_worker_limit(), c.workers);
   }
+}
+
+// A tool's message goes to its page whatever page is shown: a run's progress while the Settings
+// page is shown, a load's answer while About is, a dialog's answer while another tool is.
+TEST_F(AppUpdateTest, AToolMessageReachesItsPageWhileAnotherPageIsShown) {
+  App app = booted();
+  start_run(app.merge.run);
+  EXPECT_TRUE(app_update(app, message::ShowSettings{}).is_none());
+  const pdf_core::ProgressEvent status{pdf_core::event::Status{"Merging…"}};
+  EXPECT_TRUE(app_update(app, tool_message<Tab::Merge>(panel_message::Progress{status})).is_none());
+  EXPECT_EQ(app.merge.run.status_text, "Merging…");
+  EXPECT_TRUE(app.merge.run.running);
+  EXPECT_EQ(app.current, Tab::Settings);
+
+  EXPECT_TRUE(app_update(app, message::ShowAbout{}).is_none());
+  app.rotate.loading = true;
+  pdf_core::FileInfo file;
+  file.path = "/data/in/a.pdf";
+  file.name = "a.pdf";
+  EXPECT_TRUE(app_update(app, tool_message<Tab::Rotate>(file_table_panel::FilesLoaded<pdf_core::FileInfo>{{file}}))
+                  .is_none());
+  EXPECT_EQ(app.rotate.list.rows.size(), 1u);
+  EXPECT_FALSE(app.rotate.loading);
+  EXPECT_EQ(app.rotate.output_dir, "/data/in") << "the folder of the first file, as on the shown page";
+
+  EXPECT_TRUE(app_update(app, message::TabSelected{Tab::Extract}).is_none());
+  EXPECT_TRUE(app_update(app, tool_message<Tab::Insert>(panel_message::DestinationPicked{"/tmp/out.pdf"})).is_none());
+  EXPECT_EQ(app.insert.destination, "/tmp/out.pdf");
+  EXPECT_EQ(app.current, Tab::Extract);
+  EXPECT_TRUE(app.merge.list.rows.empty() && app.extract.list.rows.empty()) << "no other page changed";
+  cancel_run(app.merge.run);
+}
+
+// The password prompt of a page, opened as its padlock would open it.
+template <Tab tool>
+void open_prompt_of(App& app) {
+  auto& page = panel<tool>(app);
+  if constexpr (tool == Tab::Split) page.prompt.open(SplitFile::Input);
+  else if constexpr (tool == Tab::Insert) page.prompt.open(InsertFile::Insert);
+  else page.prompt.row = 0;
+}
+
+// Escape on a tool page with its prompt open closes that prompt, and only that one.
+TEST_F(AppUpdateTest, EscapeOnAToolPageClosesItsOpenPrompt) {
+  const auto escape_on = [&]<Tab tool>() {
+    SCOPED_TRACE(static_cast<int>(tool));
+    App app = booted();
+    open_prompt_of<tool>(app);
+    open_prompt_of<Tab::Merge>(app);
+    if constexpr (tool == Tab::Merge) open_prompt_of<Tab::Mix>(app);
+    app.current = tool;
+    EXPECT_TRUE(ToolPanel<tool>::prompt_open(panel<tool>(app)));
+    EXPECT_TRUE(app_update(app, message::EscapePressed{}).is_none());
+    EXPECT_FALSE(ToolPanel<tool>::prompt_open(panel<tool>(app)));
+    const bool other_open = tool == Tab::Merge ? app.mix.prompt.is_open() : app.merge.prompt.is_open();
+    EXPECT_TRUE(other_open) << "another page's prompt stays open";
+  };
+  escape_on.operator()<Tab::Merge>();
+  escape_on.operator()<Tab::Split>();
+  escape_on.operator()<Tab::Mix>();
+  escape_on.operator()<Tab::Rotate>();
+  escape_on.operator()<Tab::Extract>();
+  escape_on.operator()<Tab::Insert>();
+  escape_on.operator()<Tab::Optimize>();
+}
+
+// Boot copies the output defaults of the settings file into every tool page, each taking those it
+// uses.
+TEST_F(AppUpdateTest, BootCopiesTheOutputDefaultsIntoEveryToolPage) {
+  write_settings(
+      "[output]\ndefault_prefix=Mine_\noutput_directory=Manual\noverwrite=true\ndiscard_bookmarks=true\n"
+      "compression=Uncompress\npdf_version=1.7\n");
+  const App app = booted();
+  const auto expect_file_options = [](const auto& page, const char* name) {
+    EXPECT_EQ(page.compression, Compression::Uncompress) << name;
+    EXPECT_EQ(page.pdf_version, PdfVersion::V1_7) << name;
+    EXPECT_TRUE(page.overwrite) << name;
+  };
+  expect_file_options(app.merge, "Merge");
+  expect_file_options(app.mix, "Mix");
+  expect_file_options(app.insert, "Insert");
+  const auto expect_folder_options = [&](const auto& page, const char* name) {
+    expect_file_options(page, name);
+    EXPECT_EQ(page.prefix, "Mine_") << name;
+    EXPECT_EQ(page.output_dir_mode, OutputDirectoryMode::Manual) << name;
+  };
+  expect_folder_options(app.split, "Split");
+  expect_folder_options(app.rotate, "Rotate");
+  expect_folder_options(app.extract, "Extract");
+  EXPECT_TRUE(app.split.discard_bookmarks);
+  EXPECT_TRUE(app.extract.discard_bookmarks);
+  EXPECT_TRUE(app.optimize.overwrite);
+  EXPECT_EQ(app.optimize.output_dir_mode, OutputDirectoryMode::Manual);
+
+  // Without a file every page keeps the program's defaults.
+  std::filesystem::remove(settings_file());
+  const App plain = booted();
+  EXPECT_FALSE(plain.merge.overwrite);
+  EXPECT_EQ(plain.rotate.prefix, "Vintrelsheaf_");
+  EXPECT_EQ(plain.optimize.output_dir_mode, OutputDirectoryMode::DocumentDirectory);
+  EXPECT_EQ(plain.insert.compression, Compression::Compress);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@ using pdf_core::LockState;
 // What a panel's FilesLoaded message would carry.
 struct FilesLoaded {
   std::vector<FileInfo> rows;
+  std::vector<LoadFailure> failures;
 };
 struct MixFilesLoaded {
   std::vector<pdf_core::MixInput> rows;
@@ -49,7 +51,9 @@ std::vector<std::string> names_of(const std::vector<FileInfo>& rows) {
   return names;
 }
 
-const auto files_loaded = [](std::vector<FileInfo> rows) { return FilesLoaded{std::move(rows)}; };
+const auto files_loaded = [](LoadedFiles found) {
+  return FilesLoaded{std::move(found.rows), std::move(found.failures)};
+};
 
 constexpr const char* password = "s3cret pw";
 
@@ -102,7 +106,8 @@ TEST_F(LoaderFiles, EveryGoodFileBecomesARowAndEveryFailureOneErrorLineInPathOrd
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_TRUE(errors[0].starts_with("failed to load PDF: qpdf error: ")) << errors[0];
   EXPECT_NE(errors[0].find("damaged.pdf"), std::string::npos) << errors[0];
-  EXPECT_EQ(errors[1], "failed to load PDF: IO error: No such file or directory (os error 2)");
+  EXPECT_EQ(errors[1], "failed to load PDF: IO error: No such file or directory (os error 2): " + missing().string())
+      << "the path follows an error text that does not name it";
 }
 
 TEST_F(LoaderFiles, ManyFilesComeBackInTheOrderGiven) {
@@ -125,7 +130,9 @@ TEST_F(LoaderFiles, ALoadTaskYieldsOneMessageWithThePanelsRows) {
   const FilesLoaded loaded = testing::only_message(load_files_task({two(), missing(), one()}, files_loaded));
   ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(names_of(loaded.rows), (std::vector<std::string>{"two pages.pdf", "one.pdf"}));
+  EXPECT_EQ(loaded.failures, (std::vector<LoadFailure>{{missing(), LoadFailureReason::Missing}}));
 
+  // A constructor that takes the rows alone gets them alone.
   const MixFilesLoaded mix = testing::only_message(load_files_task({locked()}, [](std::vector<FileInfo> rows) {
     MixFilesLoaded message;
     for (FileInfo& row : rows) message.rows.push_back({std::move(row)});
@@ -171,8 +178,49 @@ TEST_F(LoaderFiles, AListFileLoadsTheFilesItNamesInItsOrder) {
             (std::vector<std::string>{"two pages.pdf", "ñandú ファイル.pdf", "two pages.pdf"}));
   // The header's first column name and the text file fail like any other file.
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "failed to load PDF: IO error: No such file or directory (os error 2)");
+  EXPECT_EQ(errors[0], "failed to load PDF: IO error: No such file or directory (os error 2): path");
   EXPECT_TRUE(errors[1].starts_with("failed to load PDF: qpdf error: ")) << errors[1];
+  EXPECT_EQ(loaded.failures,
+            (std::vector<LoadFailure>{{"path", LoadFailureReason::Missing}, {notes(), LoadFailureReason::NotPdf}}));
+}
+
+// Every way a file can fail to load is told apart by what the file system shows, and each failure
+// writes one standard-error line that names the file, in the order of the paths.
+TEST_F(LoaderFiles, EachFileThatFailsIsNamedWithWhy) {
+  const fs::path empty = fixtures::write_file(dir_ / "empty.pdf", "");
+  const fs::path text = fixtures::write_file(dir_ / "text.pdf", "not a PDF at all\n");
+  const fs::path folder = dir_ / "folder.pdf";
+  fs::create_directory(folder);
+  struct Case {
+    fs::path path;
+    LoadFailureReason reason;
+  };
+  std::vector<Case> cases = {
+      {missing(), LoadFailureReason::Missing}, {dir_ / "gone" / "x.pdf", LoadFailureReason::Missing},
+      {empty, LoadFailureReason::Empty},       {text, LoadFailureReason::NotPdf},
+      {damaged(), LoadFailureReason::NotPdf},  {folder, LoadFailureReason::Unreadable},
+  };
+  if (::geteuid() != 0) {  // a file without read permission can be read all the same by root
+    const fs::path hidden = fixtures::write_file(dir_ / "hidden.pdf", fixtures::make_pdf({.pages = 1}));
+    fs::permissions(hidden, fs::perms::none);
+    cases.push_back({hidden, LoadFailureReason::Unreadable});
+  }
+  std::vector<fs::path> paths = {one()};
+  std::vector<LoadFailure> expected;
+  for (const Case& c : cases) {
+    paths.push_back(c.path);
+    expected.push_back({c.path, c.reason});
+  }
+  ::testing::internal::CaptureStderr();
+  const LoadedFiles found = inspect_input_files(paths);
+  const std::vector<std::string> errors = lines_of(::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(names_of(found.rows), std::vector<std::string>{"one.pdf"});
+  EXPECT_EQ(found.failures, expected);
+  ASSERT_EQ(errors.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_TRUE(errors[i].starts_with("failed to load PDF: ")) << errors[i];
+    EXPECT_NE(errors[i].find(cases[i].path.string()), std::string::npos) << errors[i];
+  }
 }
 
 TEST_F(LoaderFiles, AListFileThatCannotBeReadAddsNothingAndSaysWhy) {

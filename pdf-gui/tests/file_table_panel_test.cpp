@@ -502,6 +502,55 @@ TYPED_TEST(FileTableLoads, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesIts
   EXPECT_FALSE(this->panel_.loading);
 }
 
+// The files a load could not add are named on the status line, with why, in the page's language
+// and as an error; the files that could be added are; a load that adds everything leaves the line.
+TYPED_TEST(FileTableLoads, FilesThatCannotBeAddedAreNamedOnTheStatusLineWithWhy) {
+  const fs::path text = fixtures::write_file(this->dir_ / "text.pdf", "not a PDF\n");
+  const fs::path empty = fixtures::write_file(this->dir_ / "empty.pdf", "");
+  const fs::path missing = this->dir_ / "missing.pdf";
+  const fs::path list = fixtures::write_file(this->dir_ / "list.txt", missing.string() + "\n" + this->one().string());
+  struct Case {
+    Language language;
+    std::vector<fs::path> picked;  // none: the list file
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {Language::English,
+       {text, this->one(), empty, missing},
+       "Not added: text.pdf (not a PDF file, or damaged), empty.pdf (the file is empty), missing.pdf (file not "
+       "found)"},
+      {Language::Spanish,
+       {this->dir_.path()},
+       "No se añadieron: " + this->dir_.path().filename().string() + " (no se puede leer el archivo)"},
+      {Language::English, {}, "Not added: missing.pdf (file not found)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.status);
+    set_locale(c.language);
+    this->panel_ = TypeParam::defaults();
+    this->panel_.run.status_text = "an earlier line";
+    ::testing::internal::CaptureStderr();
+    if (c.picked.empty()) {
+      EXPECT_TRUE(this->send_and_answer(ft::ListFilePicked{list}).is_none());
+    } else {
+      this->load(c.picked);
+    }
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(this->panel_.run.status_text, c.status);
+    EXPECT_TRUE(this->panel_.run.status_is_error);
+    EXPECT_FALSE(this->panel_.loading);
+    EXPECT_EQ(this->panel_.list.rows.size(), c.picked.size() == 1 ? 0u : 1u) << "the file that loaded is added";
+    for (const fs::path& path : c.picked.empty() ? std::vector<fs::path>{missing} : c.picked) {
+      if (path == this->one()) continue;
+      EXPECT_NE(errors.find(path.string()), std::string::npos) << "the standard-error line names " << path;
+    }
+  }
+  set_locale(Language::English);
+  this->load({this->three()});
+  EXPECT_EQ(this->panel_.run.status_text, "Not added: missing.pdf (file not found)") << "nothing failed this time";
+  EXPECT_EQ(this->panel_.list.rows.size(), 2u);
+}
+
 TYPED_TEST(FileTableLoads, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow) {
   this->load({this->locked(), this->one()});
   ASSERT_EQ(this->file(0).lock, LockState::Locked);

@@ -54,6 +54,43 @@ TEST(ParseListFile, KeepsOnePathPerMeaningfulLine) {
   for (const Case& c : cases) EXPECT_EQ(entries(c.text), c.expected) << c.what;
 }
 
+// A NUL ends a path where the system reads it: the line would open another file than it names.
+TEST(ParseListFile, SkipsAndNamesLinesThatNoPathCanHold) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string what;
+    std::string text;
+    std::vector<std::string> expected;
+    std::vector<std::pair<std::size_t, std::string>> skipped;
+  };
+  const std::vector<Case> cases = {
+      {"a NUL inside a line", "a.pdf\0-not-this-file.pdf\nb.pdf\n"s, {"b.pdf"}, {{1, "a.pdf\0-not-this-file.pdf"s}}},
+      {"a NUL before a comma, and a CSV line after it",
+       "x.pdf\nc\0.pdf,3\r\nd.pdf,4\n"s,
+       {"x.pdf", "d.pdf"},
+       {{2, "c\0.pdf,3"s}}},
+      {"a NUL after the comma does not touch the entry", "e.pdf,\0\n"s, {"e.pdf"}, {}},
+      {"a line of a NUL alone, then a comment holding one", "\0\n# \0\n"s, {}, {{1, "\0"s}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<std::size_t, std::string>> skipped;
+    std::vector<std::string> out;
+    for (const fs::path& entry : parse_list_file(c.text, [&](std::size_t line, std::string_view text) {
+           skipped.emplace_back(line, std::string(text));
+         })) {
+      out.push_back(entry.native());
+    }
+    EXPECT_EQ(out, c.expected) << c.what;
+    EXPECT_EQ(skipped, c.skipped) << c.what;
+  }
+
+  // Unless told otherwise, the line is named on standard error.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(entries("a.pdf\0-not-this-file.pdf\n"s), std::vector<std::string>());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "skipped list file line 1: a path cannot hold a NUL byte: a.pdf\\0-not-this-file.pdf\n");
+}
+
 TEST(ParseListFile, IsAnInputRangeThatProducesEntriesOnDemand) {
   static_assert(std::input_iterator<ListFileEntries::iterator>);
   const std::string text = "a.pdf\nb.pdf\n";

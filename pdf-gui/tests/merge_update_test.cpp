@@ -104,7 +104,7 @@ TEST(MergeUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   }
 }
 
-TEST(MergeUpdate, TheRunHandsTheRowsInTableOrderAndTheTrimmedDestinationToTheCore) {
+TEST(MergeUpdate, TheRunHandsTheRowsInTableOrderAndTheDestinationAsTypedToTheCore) {
   MergePanel panel = with_rows({file_row("b.pdf"), file_row("a.pdf", 10, 5, 0, LockState::Locked)});
   panel.list.rows[0].page_ranges = "2-3";
   store_password(panel.passwords, panel.list.rows[1].path, "pw");
@@ -119,7 +119,7 @@ TEST(MergeUpdate, TheRunHandsTheRowsInTableOrderAndTheTrimmedDestinationToTheCor
 
   const pdf_core::MergeOptions options = merge_options(panel);
   EXPECT_EQ(options.inputs, panel.list.rows);
-  EXPECT_EQ(options.output, fs::path("/tmp/out/merged.pdf"));
+  EXPECT_EQ(options.output, fs::path("\t/tmp/out/merged.pdf \n")) << "blanks and all";
   EXPECT_EQ(options.passwords, panel.passwords);
   EXPECT_TRUE(options.add_footer);
   EXPECT_FALSE(options.add_blank_odd);
@@ -139,7 +139,8 @@ TEST(MergeUpdate, TheDoneLineNamesTheDestinationsRealEntry) {
     std::string name;
   };
   for (const Case& c : {Case{"/tmp/out/merged.pdf", "merged.pdf"},
-                        {"  /tmp/out/merged.pdf \t", "merged.pdf"},
+                        {"/tmp/out/merged.pdf \t", "merged.pdf \t"},
+                        {"  /tmp/out/merged.pdf", "merged.pdf"},
                         {"/tmp/out/..", "tmp"},
                         {"/tmp/out/.", "out"},
                         {"/tmp/out/./..//", "tmp"},
@@ -178,7 +179,7 @@ TEST_F(MergeRuns, ThreeFilesOneOfThemUnlockedByItsPasswordAreMergedIntoTheDestin
 
   loop_.dispatch(ft::Table{lm::CellEdited{"2-3", 2, 5}});
   const fs::path output = dir_ / "merged.pdf";
-  loop_.dispatch(pm::DestinationEdited{" " + output.string() + " "});
+  loop_.dispatch(pm::DestinationEdited{output.string()});
   loop_.dispatch(pm::Run{});
   EXPECT_TRUE(panel().run.running);
   ASSERT_TRUE(ended());

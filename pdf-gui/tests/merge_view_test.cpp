@@ -208,6 +208,7 @@ std::vector<Scene> scenes() {
   running.run.progress_value = 0.42f;
   all.push_back({"running", running, true});
   MergePanel done = rows;
+  done.latest_run = {done.destination, done.list.rows.size()};
   done.run.status_text = merge_done_text(done, 54);
   done.run.progress_value = 1;
   all.push_back({"done", done, true});
@@ -248,6 +249,7 @@ TEST_P(MergePictures, AtTheSmallestWindow) {
     panel.list.selected = 0;
     panel.show_advanced = true;
     panel.destination = "/home/ana/Documents/a rather long folder name/merged output.pdf";
+    panel.latest_run = {panel.destination, panel.list.rows.size()};
     panel.run.status_text = merge_done_text(panel, 54);
     panel.run.progress_value = 1;
     testing::Screen<MergeMessage> screen({720, 500});

@@ -174,7 +174,7 @@ TEST(MixUpdate, OptionMessagesSetTheirFieldsAndNothingElse) {
   }
 }
 
-TEST(MixUpdate, TheRunHandsTheRowsWithTheirPacesAndDirectionsAndTheTrimmedDestinationToTheCore) {
+TEST(MixUpdate, TheRunHandsTheRowsWithTheirPacesAndDirectionsAndTheDestinationAsTypedToTheCore) {
   MixPanel panel = with_rows({mix_row("b.pdf"), mix_row("a.pdf", 5, LockState::Locked)});
   panel.list.rows[0].file.page_ranges = "2-3";
   panel.list.rows[0].pace = 4;
@@ -188,7 +188,7 @@ TEST(MixUpdate, TheRunHandsTheRowsWithTheirPacesAndDirectionsAndTheTrimmedDestin
 
   const pdf_core::MixOptions options = mix_options(panel);
   EXPECT_EQ(options.inputs, panel.list.rows);
-  EXPECT_EQ(options.output, fs::path("/tmp/out/mixed.pdf"));
+  EXPECT_EQ(options.output, fs::path("\t/tmp/out/mixed.pdf \n")) << "blanks and all";
   EXPECT_EQ(options.passwords, panel.passwords);
   EXPECT_TRUE(options.overwrite);
   EXPECT_EQ(options.compression, pdf_core::Compression::Uncompress);
@@ -259,15 +259,46 @@ TEST_F(MixRuns, AFileAddedTwiceAndUnlockedByItsPasswordIsInterleavedByEachRowsPa
   ASSERT_TRUE(ended());
   loop_.process();
 
-  EXPECT_EQ(panel().run.status_text, "Done — 10 pages interleaved into mixed.pdf");
+  // The destination goes on as typed, its trailing blank too.
+  const fs::path written = output.string() + " ";
+  EXPECT_EQ(panel().run.status_text, "Done — 10 pages interleaved into mixed.pdf ");
   EXPECT_FALSE(panel().run.status_is_error);
   EXPECT_EQ(panel().run.progress_value, 1);
-  const fixtures::CheckResult check = fixtures::qpdf_check(output);
+  const fixtures::CheckResult check = fixtures::qpdf_check(written);
   EXPECT_TRUE(check.ok) << check.output;
-  EXPECT_EQ(fixtures::page_texts(output),
+  EXPECT_EQ(fixtures::page_texts(written),
             (std::vector<std::string>{"Alpha 1", "Alpha 2", "Beta 3", "Alpha 4", "Alpha 3", "Beta 2", "Alpha 3",
                                       "Beta 1", "Alpha 2", "Alpha 1"}));
-  EXPECT_EQ(dir_.file_names(), (std::vector<std::string>{"a.pdf", "b.pdf", "mixed.pdf"}));
+  EXPECT_EQ(dir_.file_names(), (std::vector<std::string>{"a.pdf", "b.pdf", "mixed.pdf "}));
+}
+
+// A file unlocked once and added again after the table was cleared comes back locked, its password
+// still stored, so Run does not ask for it; its pages are interleaved like any unlocked row's.
+TEST_F(MixRuns, ARowAddedLockedWhosePasswordIsStoredGivesItsPages) {
+  const fs::path a =
+      fixtures::write_file(dir_ / "a.pdf", fixtures::encrypt_pdf(fixtures::make_pdf({.pages = 4, .label = "Alpha"}),
+                                                                 fixtures::Cipher::Aes256, password, "o"));
+  const fs::path b = fixtures::write_file(dir_ / "b.pdf", fixtures::make_pdf({.pages = 3, .label = "Beta"}));
+  load({a});
+  table(lm::OpenPasswordPrompt{0});
+  table(lm::PasswordInput{password});
+  table(lm::SubmitPassword{});
+  ASSERT_TRUE(run_until([](const MixPanel& p) { return !p.prompt.is_open(); }));
+  loop_.dispatch(ft::ClearFiles{});
+  load({a, b});
+  ASSERT_EQ(panel().list.rows.size(), 2u);
+  ASSERT_EQ(panel().list.rows[0].file.lock, LockState::Locked);
+
+  const fs::path output = dir_ / "mixed.pdf";
+  loop_.dispatch(pm::DestinationEdited{output.string()});
+  loop_.dispatch(pm::Run{});
+  ASSERT_TRUE(panel().run.running) << panel().run.status_text.value_or("");
+  ASSERT_TRUE(ended());
+  loop_.process();
+  EXPECT_EQ(panel().run.status_text, "Done — 7 pages interleaved into mixed.pdf");
+  EXPECT_FALSE(panel().run.status_is_error);
+  EXPECT_EQ(fixtures::page_texts(output),
+            (std::vector<std::string>{"Alpha 1", "Beta 1", "Alpha 2", "Beta 2", "Alpha 3", "Beta 3", "Alpha 4"}));
 }
 
 TEST_F(MixRuns, AnExistingDestinationIsKeptAndTheCoresErrorIsShown) {

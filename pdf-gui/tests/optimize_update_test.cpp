@@ -366,6 +366,28 @@ TEST_F(OptimizeResults, NothingACancelledRunStillSendsChangesThePage) {
   EXPECT_EQ(panel_.run.progress_value, 0);
 }
 
+// A new run starts with no result of the run before on any row, so neither the rows that fail this
+// time nor those a Cancel leaves undone keep an earlier size and reduction.
+TEST_F(OptimizeResults, ANewRunAndACancelLeaveNoEarlierResultOnTheRows) {
+  event(ev::FileDone{"a.pdf", 1});
+  event(ev::FileDone{"b.pdf", 2});
+  event(ev::FileDone{"c.pdf", 3});
+  event(ev::Finished{});
+  ASSERT_EQ(size_of("c.pdf"), 300u);
+  pdf_core::clear_run_flag(pdf_core::RunFlag(panel_.run.run_flag));
+
+  EXPECT_FALSE(send(pm::Run{}).is_none());
+  for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) EXPECT_EQ(size_of(name), std::nullopt) << name;
+  event(ev::FileDone{"a.pdf", 1});
+  event(ev::FileFailed{"b.pdf", "b failed", 2});
+  send(pm::Cancel{});
+  EXPECT_EQ(size_of("a.pdf"), 100u) << "written by this run before the Cancel";
+  EXPECT_EQ(size_of("b.pdf"), std::nullopt);
+  EXPECT_EQ(size_of("c.pdf"), std::nullopt);
+  for (const OptimizeRow& r : panel_.list.rows)
+    EXPECT_EQ(reduction_percent(r.info.size, r.optimized_size).has_value(), r.info.name == "a.pdf") << r.info.name;
+}
+
 TEST_F(OptimizeResults, ARunThatGoesOnThroughAResetStillEndsWithItsOwnResults) {
   event(ev::FileDone{"a.pdf", 1});
   panel_.remove_forms = false;

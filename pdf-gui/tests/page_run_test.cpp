@@ -56,7 +56,7 @@ TYPED_TEST(PageRun, IsIgnoredWhileTheLastRunsOperationStillGoes) {
   EXPECT_FALSE(testing::run_button_answers<Page>(panel));
 }
 
-TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMessagesChangeNothing) {
+TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndRunWaitsForTheOperationsEnd) {
   using Page = TypeParam;
   typename Page::Panel panel = Page::ready();
   ASSERT_FALSE(Page::update(panel, pm::Run{}).is_none());
@@ -70,12 +70,6 @@ TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMess
   EXPECT_TRUE(panel.run.cancel.is_set());
   EXPECT_TRUE(Page::update(panel, pm::Run{}).is_none()) << "refused while the operation has not ended";
   EXPECT_FALSE(testing::run_button_answers<Page>(panel));
-  for (const typename Page::Message& late : Page::run_messages()) {
-    EXPECT_TRUE(Page::update(panel, late).is_none());
-    EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
-    EXPECT_FALSE(panel.run.status_is_error);
-    EXPECT_EQ(panel.run.progress_value, 0);
-  }
 
   // Once the operation has ended, Run starts a new run with a new token.
   end_operation(panel);
@@ -85,6 +79,59 @@ TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndTheCancelledRunsLateMess
   EXPECT_FALSE(panel.run.cancel.is_set());
   EXPECT_FALSE(panel.run.status_text);
   cancel_run(panel.run);
+}
+
+// Messages of a cancelled run that were on their way before the Cancel. Its progress changes
+// nothing on any page. Its outcome ends the run as it would have without the Cancel on the pages
+// that show it (a success names what it wrote, since its output is there; a failure shows its
+// error), while Extract and Optimize keep the cancelled line whatever it says; a late cancellation
+// keeps the cancelled line everywhere. Run still waits for the operation's end.
+TYPED_TEST(PageRun, ACancelledRunsLateProgressIsDroppedAndItsLateOutcomeShownWhereThePageShowsIt) {
+  using Page = TypeParam;
+  using Message = typename Page::Message;
+  const auto cancelled = [] {
+    typename Page::Panel panel = Page::ready();
+    EXPECT_FALSE(Page::update(panel, pm::Run{}).is_none());
+    EXPECT_TRUE(Page::update(panel, pm::Cancel{}).is_none());
+    return panel;
+  };
+  const auto expect_cancelled = [](const typename Page::Panel& panel) {
+    EXPECT_FALSE(panel.run.running);
+    EXPECT_EQ(panel.run.status_text, tr("progress.cancelled"));
+    EXPECT_FALSE(panel.run.status_is_error);
+    EXPECT_EQ(panel.run.progress_value, 0);
+  };
+  const std::vector<Message> late = Page::run_messages();
+  for (std::size_t i = 0; i < late.size(); ++i) {
+    SCOPED_TRACE("late message " + std::to_string(i));
+    typename Page::Panel panel = cancelled();
+    EXPECT_TRUE(Page::update(panel, late[i]).is_none());
+    const bool progress = i == 0;
+    if (progress || !Page::shows_late_outcome) {
+      expect_cancelled(panel);
+    } else {
+      const bool success = i == 1;
+      EXPECT_FALSE(panel.run.running);
+      EXPECT_NE(panel.run.status_text, tr("progress.cancelled"));
+      EXPECT_EQ(panel.run.status_is_error, !success);
+      EXPECT_EQ(panel.run.progress_value, success ? 1 : 0);
+      if (success) {
+        EXPECT_EQ(panel.run.status_text, Page::late_done_line);
+      }
+    }
+    EXPECT_TRUE(Page::update(panel, pm::Run{}).is_none()) << "refused while the operation has not ended";
+    end_operation(panel);
+  }
+  if constexpr (requires { typename Page::Result; }) {
+    for (const char* text : {"Operation cancelled.", "Operación cancelada."}) {
+      set_locale(Language::Spanish);
+      typename Page::Panel panel = cancelled();
+      EXPECT_TRUE(Page::update(panel, pm::Finished<typename Page::Result>{std::string(text)}).is_none());
+      expect_cancelled(panel);
+      set_locale(Language::English);
+      end_operation(panel);
+    }
+  }
 }
 
 // The outcome of a run: what a case changes before Run and while the run goes on, and the line,
@@ -110,9 +157,16 @@ std::vector<OutcomeCase<testing::Merge>> outcome_cases() {
       {"done", Language::English, 12u, "Done — 3 files merged into 12 pages (output: merged.pdf)", false, 1},
       {"done in Spanish", Language::Spanish, 12u, "Listo — 3 archivos combinados en 12 páginas (salida: merged.pdf)",
        false, 1},
-      {"a destination typed with blanks", Language::English, 7u,
-       "Done — 3 files merged into 7 pages (output: merged.pdf)", false, 1,
+      {"a destination typed with blanks, which the run was given as they stand", Language::English, 7u,
+       "Done — 3 files merged into 7 pages (output: merged.pdf\n)", false, 1,
        [](MergePanel& panel) { panel.destination = "  /tmp/out/merged.pdf\n"; }},
+      {"what the run was given, whatever the page shows by then", Language::English, 9u,
+       "Done — 3 files merged into 9 pages (output: merged.pdf)", false, 1, nullptr,
+       [](MergePanel& panel) {
+         EXPECT_TRUE(merge_update(panel, pm::DestinationEdited{"/elsewhere/other.pdf"}).is_none());
+         EXPECT_TRUE(merge_update(panel, ft::ClearFiles{}).is_none());
+         EXPECT_TRUE(merge_update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
+       }},
       {"the core's error", Language::English, std::string("output file already exists: /tmp/m.pdf"),
        "output file already exists: /tmp/m.pdf", true, 0},
       {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",
@@ -125,7 +179,7 @@ std::vector<OutcomeCase<testing::Mix>> outcome_cases() {
   return {
       {"done", Language::English, 10u, "Done — 10 pages interleaved into mixed.pdf", false, 1},
       {"done in Spanish", Language::Spanish, 10u, "Listo — 10 páginas intercaladas en mixed.pdf", false, 1},
-      {"a destination typed with blanks", Language::English, 3u, "Done — 3 pages interleaved into mixed.pdf", false,
+      {"a destination typed with blanks", Language::English, 3u, "Done — 3 pages interleaved into mixed.pdf\n", false,
        1, [](MixPanel& panel) { panel.destination = " /tmp/out/mixed.pdf\n"; }},
       {"the core's error", Language::English, std::string("no input files to mix"), "no input files to mix", true, 0},
       {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",
@@ -144,9 +198,9 @@ std::vector<OutcomeCase<testing::Rotate>> outcome_cases() {
   };
   std::vector<OutcomeCase<testing::Rotate>> cases = {
       {"all three", Language::English, BatchSummary{{"/o/R_a.pdf", "/o/R_b.pdf", "/o/R_c.pdf"}, {}},
-       "Done — 3 files rotated, saved to /tmp/out", false, 1},
+       "Done — 3 files rotated, saved to  /tmp/out ", false, 1},
       {"all three in Spanish", Language::Spanish, BatchSummary{{"/o/R_a.pdf", "/o/R_b.pdf", "/o/R_c.pdf"}, {}},
-       "Listo — 3 archivos rotados, guardados en /tmp/out", false, 1},
+       "Listo — 3 archivos rotados, guardados en  /tmp/out ", false, 1},
       {"one of three", Language::English, BatchSummary{{"/o/R_a.pdf"}, failures},
        "Completed with errors — 1 of 3 files rotated. See details below.", false, 1},
       {"one of three in Spanish", Language::Spanish, BatchSummary{{"/o/R_a.pdf"}, failures},
@@ -191,9 +245,9 @@ std::vector<OutcomeCase<testing::Split>> outcome_cases() {
     EXPECT_TRUE(split_update(panel, pm::OutputDirEdited{"/elsewhere"}).is_none());
   };
   std::vector<OutcomeCase<testing::Split>> cases = {
-      {"done", Language::English, std::uint64_t{4}, "Done — split into 4 files in /tmp/out", false, 1},
-      {"done in Spanish", Language::Spanish, std::uint64_t{12}, "Listo — dividido en 12 archivos en /tmp/out", false,
-       1},
+      {"done", Language::English, std::uint64_t{4}, "Done — split into 4 files in   /tmp/out ", false, 1},
+      {"done in Spanish", Language::Spanish, std::uint64_t{12}, "Listo — dividido en 12 archivos en   /tmp/out ",
+       false, 1},
       {"the core's error", Language::English, std::string("output file already exists: /tmp/out/p_1.pdf"),
        "output file already exists: /tmp/out/p_1.pdf", true, 0},
       {"the core's cancellation", Language::Spanish, std::string("Operation cancelled."), "Operación cancelada.",

@@ -139,7 +139,7 @@ TEST(RotateUpdate, AddedFilesFillABlankOutputFolderThatFollowsTheDocuments) {
   }
 }
 
-TEST(RotateUpdate, TheRunHandsEachRowWithItsPageRangesTheTrimmedFolderAndThePrefixAsTypedToTheCore) {
+TEST(RotateUpdate, TheRunHandsEachRowWithItsPageRangesAndTheFolderAndPrefixAsTypedToTheCore) {
   RotatePanel panel = with_rows({file_row("b.pdf"), file_row("a.pdf", 10, 5, 0, LockState::Locked)});
   panel.list.rows[0].page_ranges = "2-3";
   store_password(panel.passwords, panel.list.rows[1].path, "pw");
@@ -154,7 +154,7 @@ TEST(RotateUpdate, TheRunHandsEachRowWithItsPageRangesTheTrimmedFolderAndThePref
 
   const pdf_core::RotateOptions options = rotate_options(panel);
   EXPECT_EQ(options.files, panel.list.rows);
-  EXPECT_EQ(options.output_dir, fs::path("/tmp/out/turned"));
+  EXPECT_EQ(options.output_dir, fs::path("\t/tmp/out/turned \n")) << "blanks and all";
   EXPECT_EQ(options.prefix, "r ");
   EXPECT_EQ(options.target, RotationTarget::odd_pages());
   EXPECT_EQ(options.angle, RotationAngle::Ccw90);

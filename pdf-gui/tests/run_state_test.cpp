@@ -160,18 +160,24 @@ TEST_F(RunStateTest, EndingARunShowsTheResultTheErrorOrTheCancellation) {
   }
 }
 
-TEST_F(RunStateTest, ACancelledRunsLateFinishedLeavesTheCancelledLine) {
+// A cancelled run is told apart, so that its late progress can be dropped; its late outcome is
+// the page's to show or drop (a page that shows it ends the run with it).
+TEST_F(RunStateTest, ACancelledRunIsToldApartAndItsLateCancellationKeepsTheCancelledLine) {
   set_locale(Language::Spanish);
   RunState run;
   start_run(run);
+  EXPECT_FALSE(ignores_run_messages(run));
   cancel_run(run);
   EXPECT_TRUE(ignores_run_messages(run));
-  end_run_with_result(run, "Listo", false);
-  end_run_with_error(run, "qpdf error: damaged");
+  end_run_with_error(run, "Operation cancelled.");
   EXPECT_FALSE(run.running);
   EXPECT_EQ(run.progress_value, 0.0f);
   EXPECT_EQ(run.status_text, "Operación cancelada.");
   EXPECT_FALSE(run.status_is_error);
+  end_run_with_result(run, "Listo");
+  EXPECT_EQ(run.status_text, "Listo");
+  EXPECT_EQ(run.progress_value, 1.0f);
+  EXPECT_TRUE(ignores_run_messages(run)) << "until the next run";
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(SettingsPageTest, AboutRowsLineTheirValuesUp) {
     EXPECT_EQ(title->size, 14.f);
     EXPECT_EQ(title->position.x, 20.f);
     for (const std::string& value :
-         {std::string(app_version), about_copyright_text(), about_license_text(), std::string(app_webpage)}) {
+         {std::string(app_version), std::string(app_copyright), std::string(app_license), std::string(app_webpage)}) {
       const testing::DrawnText* t = log.text(value);
       ASSERT_TRUE(t) << value;
       EXPECT_EQ(t->position.x, 20.f + 16 + 108 + 8) << value;
@@ -184,6 +184,22 @@ TEST_F(SettingsPageTest, AboutRowsLineTheirValuesUp) {
     EXPECT_TRUE(log.text("1.1.0")) << "the project's version";
     screen.picture(language == Language::Spanish ? "about_page_light_es" : "about_page_light_en");
   }
+}
+
+// The values are fixed texts of the program, the same in Spanish as in English; only the labels
+// are translated.
+TEST_F(SettingsPageTest, AboutValuesStayAsTheyAreInSpanish) {
+  set_locale(Language::Spanish);
+  testing::Screen<AboutMessage> screen(page_size);
+  screen.view(about_view(testing::test_about_panel()));
+  const testing::DrawLog log = testing::record(screen);
+  for (const char* value : {"1.1.0", "© 2026 The Vintrelsheaf authors",
+                            "Free software, provided as is, without warranty", "https://vintrelsheaf.example.org"})
+    EXPECT_TRUE(log.text(value)) << value;
+  for (const char* label : {"Versión:", "Derechos de autor:", "Licencia:", "Página web:"})
+    EXPECT_TRUE(log.text(label)) << label;
+  EXPECT_FALSE(log.text("Version:")) << "the labels are Spanish";
+  EXPECT_TRUE(log.text("Vintrelsheaf"));
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST(SplitUpdate, RunChecksThePasswordFirstThenTheInputTheFolderAndThePrefix) {
   }
 }
 
-TEST(SplitUpdate, TheRunHandsTheTrimmedPathsTheRuleAndTheOptionsToTheCore) {
+TEST(SplitUpdate, TheRunHandsThePathsAsTypedTheRuleAndTheOptionsToTheCore) {
   SplitPanel panel = split_defaults();
   panel.input.path = " /tmp/in put.pdf\n";
   panel.output_dir = "\t/tmp/out dir ";
@@ -188,8 +188,8 @@ TEST(SplitUpdate, TheRunHandsTheTrimmedPathsTheRuleAndTheOptionsToTheCore) {
   start_run(panel.run);
 
   const pdf_core::SplitOptions options = split_options(panel, SplitMode::page_numbers({2, 7}));
-  EXPECT_EQ(options.input, fs::path("/tmp/in put.pdf"));
-  EXPECT_EQ(options.output_dir, fs::path("/tmp/out dir"));
+  EXPECT_EQ(options.input, fs::path(" /tmp/in put.pdf\n"));
+  EXPECT_EQ(options.output_dir, fs::path("\t/tmp/out dir ")) << "blanks and all";
   EXPECT_EQ(options.prefix, "part ");
   EXPECT_EQ(options.split_after, SplitMode::page_numbers({2, 7}));
   EXPECT_EQ(options.passwords, panel.passwords);

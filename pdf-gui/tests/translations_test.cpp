@@ -68,24 +68,24 @@ TEST_F(TranslationTest, EveryLineOfTheLanguageFilesIsRead) {
   for (const auto& source : sources) {
     const auto file = parse_translation_file(source.text);
     EXPECT_TRUE(file.bad_lines.empty()) << source.locale << " line " << file.bad_lines.front();
-    EXPECT_EQ(file.entries.size(), 279u) << source.locale;
+    EXPECT_EQ(file.entries.size(), 285u) << source.locale;
   }
 }
 
-TEST_F(TranslationTest, BothLanguagesHoldTheSame279Keys) {
+TEST_F(TranslationTest, BothLanguagesHoldTheSame285Keys) {
   const auto english = translation_keys("en");
   const auto spanish = translation_keys("es");
-  EXPECT_EQ(english.size(), 279u);
+  EXPECT_EQ(english.size(), 285u);
   EXPECT_EQ(english, spanish);
   EXPECT_TRUE(translation_keys("fr").empty());
 
   std::map<std::string, int> groups;
   for (const auto key : english) groups[std::string(key.substr(0, key.find('.')))]++;
   const std::map<std::string, int> expected{
-      {"_version", 1},  {"about", 4},          {"common", 31},  {"dialog", 13},  {"enum", 38},  {"exit", 4},
-      {"extract", 14},  {"format", 4},         {"insert", 17},  {"language", 2}, {"merge", 16}, {"mix", 2},
-      {"optimize", 20}, {"output_options", 4}, {"password", 4}, {"progress", 8}, {"rotate", 9}, {"settings", 27},
-      {"sidebar", 11},  {"split", 21},         {"tab", 9},      {"table", 18},   {"theme", 2}};
+      {"_version", 1},  {"about", 4},     {"common", 31},        {"dialog", 13},  {"enum", 38},    {"exit", 4},
+      {"extract", 14},  {"format", 4},    {"insert", 17},        {"language", 2}, {"load", 6},     {"merge", 16},
+      {"mix", 2},       {"optimize", 20}, {"output_options", 4}, {"password", 4}, {"progress", 8}, {"rotate", 9},
+      {"settings", 27}, {"sidebar", 11},  {"split", 21},         {"tab", 9},      {"table", 18},   {"theme", 2}};
   EXPECT_EQ(groups, expected);
 }
 
@@ -107,7 +107,7 @@ TEST_F(TranslationTest, SpanishKeepsPlaceholdersNumbersLineBreaksAndSymbols) {
     if (!placeholder_names(english).empty()) ++with_placeholders;
     if (english.find('\n') != std::string_view::npos) ++with_line_breaks;
   }
-  EXPECT_EQ(with_placeholders, 30u);
+  EXPECT_EQ(with_placeholders, 32u);
   EXPECT_EQ(with_line_breaks, 10u);
 }
 

@@ -58,14 +58,18 @@ struct OptimizeShared {
   ProgressSender sender;
   CancelToken cancel;
   std::uint64_t total = 0;
+  // By job: why its output folder could not be made, before the first file; such a job fails
+  // at once. Empty, or shorter than the jobs: no folder failed.
+  std::vector<std::optional<PdfCoreError>> folder_failures;
 };
 
-// The batch job function: FileStarted, optimize_file with the run's sender and token, then
-// FileDone or FileFailed (a cancelled file sends neither).
+// The batch job function: FileStarted, optimize_file with the run's sender and token (none when
+// its folder failed), then FileDone or FileFailed (a cancelled file sends neither).
 Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, const OptimizeShared& shared);
 
-// The job body of an Optimize run: every job on the batch workers, then Finished (at once for
-// no jobs). The run flag is cleared last, however the body ends.
+// The job body of an Optimize run: the output folders made (as Rotate's batch makes its one),
+// every job on the batch workers, then Finished (at once for no jobs). The run flag is cleared last, however the body
+// ends.
 void run_optimize_batch(std::vector<OptimizeJob> jobs, ProgressSender progress, CancelToken cancel, RunFlag run_flag);
 
 // "<directory>/<stem>_optimized.pdf", with "output" for a stem that is empty or not UTF-8.

@@ -108,6 +108,12 @@ void carry_layers(PdfDocument& document, PdfDictionary& catalog, const std::vect
 
 // ---- Form
 
+// A dictionary that may be a field or a widget: neither typed as something else nor a stream's.
+bool may_be_field(const PdfObject& object) {
+  const std::string_view type = object.type();
+  return object.is_dictionary() && (type.empty() || type == "Annot");
+}
+
 // The field tree as far as it leads to the widgets on the kept pages.
 struct KeptFields {
   std::vector<ObjectRef> tops;                       // fields without a kept parent, as met
@@ -126,8 +132,9 @@ KeptFields kept_fields(const PdfDocument& document, const std::vector<ObjectRef>
       for (ObjectRef node = annotation;;) {
         const auto parent = document.get(node)->as_dictionary()->get_reference("Parent");
         const PdfObject* parent_object = parent ? document.get(*parent) : nullptr;
-        // A parent that leads back into the chain would make the kept tree a loop.
-        if (!parent_object || !parent_object->is_dictionary() || chain.size() > max_field_depth ||
+        // A parent that leads back into the chain would make the kept tree a loop, and one that is
+        // no field (a page, say) would be given the widget as a kid.
+        if (!parent_object || !may_be_field(*parent_object) || chain.size() > max_field_depth ||
             std::find(chain.begin(), chain.end(), *parent) != chain.end()) {
           kept.tops.push_back(node);
           break;
@@ -279,7 +286,89 @@ bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector
   return true;
 }
 
+// ---- Mending a source's field tree
+
+// The object under `ref` when it may be a field or a widget.
+PdfDictionary* field_node(PdfDocument& document, const ObjectRef& ref) {
+  PdfObject* object = document.get(ref);
+  return object && may_be_field(*object) ? object->as_dictionary() : nullptr;
+}
+
+std::optional<ObjectRef> parent_field(PdfDocument& document, const PdfDictionary& node) {
+  const auto parent = node.get_reference("Parent");
+  if (!parent || !field_node(document, *parent)) return std::nullopt;
+  return parent;
+}
+
+// True when `ref` is `node` or one of the fields above it.
+bool is_at_or_above(PdfDocument& document, const ObjectRef& ref, ObjectRef node) {
+  for (std::size_t depth = 0; depth <= max_field_depth; ++depth) {
+    if (node == ref) return true;
+    const auto parent = parent_field(document, *document.get_dictionary(node));
+    if (!parent) return false;
+    node = *parent;
+  }
+  return true;  // a chain this long may loop; taken as leading to `ref`
+}
+
+// The fields at the top of the /Parent chains of the pages' widgets, as first met.
+std::vector<ObjectRef> fields_above_widgets(PdfDocument& document, const std::vector<ObjectRef>& pages) {
+  std::vector<ObjectRef> tops;
+  RefSet seen;
+  for (const ObjectRef& page : pages) {
+    const PdfDictionary* dict = document.get_dictionary(page);
+    for (const ObjectRef& annotation : dict ? refs_in(document, dict->get("Annots")) : std::vector<ObjectRef>()) {
+      const PdfDictionary* widget = field_node(document, annotation);
+      if (!widget || widget->get_name("Subtype") != "Widget") continue;
+      ObjectRef node = annotation;
+      bool named = false;
+      for (std::size_t depth = 0; depth <= max_field_depth; ++depth) {
+        const PdfDictionary* field = document.get_dictionary(node);
+        named = named || field->has("T") || field->has("FT");
+        const auto parent = parent_field(document, *field);
+        if (!parent || *parent == annotation) break;
+        node = *parent;
+      }
+      // A widget that belongs to no field is a plain annotation.
+      if (named && seen.insert(node).second) tops.push_back(node);
+    }
+  }
+  return tops;
+}
+
 }  // namespace
+
+void mend_form_fields(PdfDocument& source, const std::vector<ObjectRef>& pages) {
+  PdfDictionary* catalog = source.catalog();
+  PdfDictionary* form = catalog ? source.resolve_dictionary(catalog->get("AcroForm")) : nullptr;
+  if (!form) return;
+  std::vector<ObjectRef> tops;
+  if (array_at(source, form->get("Fields"))) {
+    tops = refs_in(source, form->get("Fields"));
+  } else {
+    tops = fields_above_widgets(source, pages);
+    PdfArray listed;
+    for (const ObjectRef& top : tops) listed.emplace_back(top);
+    form->set("Fields", std::move(listed));
+  }
+  // Down the /Kids from every listed field, each node once.
+  RefSet visited;
+  std::vector<std::pair<ObjectRef, std::size_t>> stack;
+  for (auto top = tops.rbegin(); top != tops.rend(); ++top) stack.emplace_back(*top, 0);
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    PdfDictionary* field = field_node(source, node);
+    if (!field || depth > max_field_depth || !visited.insert(node).second) continue;
+    const std::vector<ObjectRef> kids = refs_in(source, field->get("Kids"));
+    for (auto kid = kids.rbegin(); kid != kids.rend(); ++kid) {
+      PdfDictionary* dict = field_node(source, *kid);
+      if (!dict) continue;
+      if (!parent_field(source, *dict) && !is_at_or_above(source, *kid, node)) dict->set("Parent", node);
+      stack.emplace_back(*kid, depth + 1);
+    }
+  }
+}
 
 CatalogPart catalog_part_of(const PdfDocument& source) {
   CatalogPart part;

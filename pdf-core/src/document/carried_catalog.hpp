@@ -30,6 +30,13 @@ std::vector<ObjectRef> references_of(const CatalogPart& part);
 // there; nothing for objects that came from no source field.
 using FieldOrigin = std::function<std::optional<std::pair<std::size_t, ObjectRef>>(const ObjectRef&)>;
 
+// Ties a source's field tree together where the file links it one way only, so every operation
+// finds the same fields: a kid that a field's /Kids lists without a /Parent of its own (a widget or
+// a field) gets that field as its /Parent, and an /AcroForm whose /Fields is not an array gets one
+// listing the fields its widgets lead up to through /Parent, in page order. A kid that is no
+// annotation or field (a page, say), or a /Parent that would close a loop, is left as it is.
+void mend_form_fields(PdfDocument& source, const std::vector<ObjectRef>& pages);
+
 // Gives the catalog (already holding the new page tree) the parts' layers and a form of the
 // fields whose widgets sit on `pages`: each field keeps only those kids, a field that a page
 // listed twice brought in twice becomes one field with a widget per listing, and what only the

@@ -192,6 +192,7 @@ Result<DocBuilder::Source*> DocBuilder::source(const std::filesystem::path& path
   source.index = source_order_.size();
   source_order_.push_back(key);
   source.page_map = loaded->page_refs();
+  mend_form_fields(*loaded, source.page_map);
   source.leads_to_pages = objects_leading_to_pages(*loaded);
   source.document = std::move(*loaded);
   return &sources_.emplace(key, std::move(source)).first->second;

@@ -82,7 +82,7 @@ toolkit::Task<typename Page::Message> page_update(typename Page::Panel& panel, t
         } else if constexpr (is_output_message<T>) {
           return output_message<Message>(panel, Page::tab, alternative);
         } else if constexpr (is_run_message<T>) {
-          return run_message<Message>(panel.run, alternative, start, done_text);
+          return run_message<Message>(panel.run, alternative, start, done_text, late_outcome_of<Page>());
         } else {
           return own(panel, alternative);
         }

@@ -77,10 +77,11 @@ struct RunSummary {
 };
 
 // The outcome of a run whose result is summed up by `done_text(result)` (a text, or a RunSummary):
-// the summary with the bar full, or the error (a cancellation shown as cancelled). A cancelled
-// run's late outcome changes nothing.
+// the summary with the bar full, or the error (a cancellation shown as cancelled). The outcome of
+// a run the user cancelled is shown or dropped as `late` says.
 template <class T, class DoneText>
-void finish_run(RunState& run, pdf_core::Outcome<T> outcome, DoneText done_text) {
+void finish_run(RunState& run, pdf_core::Outcome<T> outcome, DoneText done_text, LateOutcome late) {
+  if (late == LateOutcome::Dropped && ignores_run_messages(run)) return;
   if (auto* error = std::get_if<std::string>(&outcome)) {
     end_run_with_error(run, std::move(*error));
     return;
@@ -108,11 +109,19 @@ inline constexpr bool is_run_message =
 // A page without a Finished message has no done line.
 struct NoDoneText {};
 
+// What a page does with a cancelled run's late outcome: its description's `late_outcome`, Shown
+// when it has none.
+template <class Page>
+constexpr LateOutcome late_outcome_of() {
+  if constexpr (requires { Page::late_outcome; }) return Page::late_outcome;
+  else return LateOutcome::Shown;
+}
+
 // One run message of a page: Run returns `start()` (the page's checks and its run task), Cancel
-// cancels the run, Progress moves the line and the bar, Finished ends the run as finish_run does
-// with `done_text`.
+// cancels the run, Progress moves the line and the bar (not after a Cancel), Finished ends the run
+// as finish_run does with `done_text` and `late`.
 template <class Message, class M, class Start, class DoneText>
-toolkit::Task<Message> run_message(RunState& run, M& message, Start& start, DoneText& done_text) {
+toolkit::Task<Message> run_message(RunState& run, M& message, Start& start, DoneText& done_text, LateOutcome late) {
   namespace pm = panel_message;
   static_assert(is_run_message<M>);
   if constexpr (std::is_same_v<M, pm::Run>) {
@@ -123,7 +132,7 @@ toolkit::Task<Message> run_message(RunState& run, M& message, Start& start, Done
     apply_progress(run, message.event);
   } else {
     static_assert(!std::is_same_v<DoneText, NoDoneText>, "a page with a Finished message names its done line");
-    finish_run(run, std::move(message.outcome), done_text);
+    finish_run(run, std::move(message.outcome), done_text, late);
   }
   return {};
 }

@@ -11,9 +11,11 @@ std::filesystem::path typed_path(std::string_view text) {
   return std::filesystem::path(std::string(pdf_core::trim_unicode(text)));
 }
 
+std::filesystem::path path_as_typed(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
 std::string destination_name(std::string_view text) {
-  const std::filesystem::path typed = typed_path(text);
-  if (typed.empty()) return std::string(pdf_core::trim_unicode(text));
+  const std::filesystem::path typed = path_as_typed(text);
+  if (typed.empty()) return std::string(text);
   std::error_code error;
   std::filesystem::path full = std::filesystem::absolute(typed, error);
   if (error) full = typed;
@@ -22,7 +24,7 @@ std::string destination_name(std::string_view text) {
   for (const std::filesystem::path& part : normal.relative_path()) {
     if (!part.empty() && part != "." && part != "..") name = part;
   }
-  if (name.empty()) return std::string(pdf_core::trim_unicode(text));
+  if (name.empty()) return std::string(text);
   return pdf_core::display(name);
 }
 

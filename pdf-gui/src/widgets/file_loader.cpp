@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
+#include <system_error>
+
+#include <unistd.h>
 
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
@@ -29,25 +32,49 @@ void write_error_line(const std::string& line) { std::fwrite(line.data(), 1, lin
 
 }  // namespace
 
-std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
+LoadFailureReason load_failure_reason(const std::filesystem::path& path, const pdf_core::PdfCoreError& error) {
+  namespace fs = std::filesystem;
+  std::error_code code;
+  const fs::file_status status = fs::status(path, code);
+  if (!fs::exists(status)) return LoadFailureReason::Missing;
+  if (!fs::is_regular_file(status) || ::access(path.c_str(), R_OK) != 0) return LoadFailureReason::Unreadable;
+  if (fs::file_size(path, code) == 0 && !code) return LoadFailureReason::Empty;
+  if (error.kind() == pdf_core::ErrorKind::Io) return LoadFailureReason::Unreadable;
+  return LoadFailureReason::NotPdf;
+}
+
+std::string load_error_line(const std::filesystem::path& path, const std::string& error_text) {
+  std::string line = "failed to load PDF: " + error_text;
+  const std::string path_text = pdf_core::display(path);
+  if (error_text.find(path_text) == std::string::npos) line += ": " + path_text;
+  return line + "\n";
+}
+
+LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths) {
   std::vector<std::optional<pdf_core::Result<pdf_core::FileInfo>>> inspected(paths.size());
   MemoryBudget budget(inspection_budget_bytes);
   for_each_index_in_parallel(paths.size(), toolkit::available_parallelism(), [&](std::size_t i) {
     const BudgetShare share(budget, size_on_disk(paths[i]));
     inspected[i].emplace(pdf_core::inspect_document(paths[i], std::nullopt));
   });
-  std::vector<pdf_core::FileInfo> rows;
-  rows.reserve(paths.size());
-  for (auto& result : inspected) {
+  LoadedFiles found;
+  found.rows.reserve(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    auto& result = inspected[i];
     // A slot stays empty only when the inspection itself could not be started (no memory).
     if (!result) continue;
     if (*result) {
-      rows.push_back(std::move(**result));
+      found.rows.push_back(std::move(**result));
     } else {
-      write_error_line("failed to load PDF: " + result->error().message() + "\n");
+      write_error_line(load_error_line(paths[i], result->error().message()));
+      found.failures.push_back({paths[i], load_failure_reason(paths[i], result->error())});
     }
   }
-  return rows;
+  return found;
+}
+
+std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
+  return inspect_input_files(paths).rows;
 }
 
 pdf_core::Outcome<pdf_core::FileInfo> open_with_password(const std::filesystem::path& path,
@@ -65,7 +92,7 @@ pdf_core::Outcome<DocumentSummary> document_summary_job(const std::filesystem::p
   return DocumentSummary{std::move(summary->first), summary->second};
 }
 
-std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path) {
+LoadedFiles inspect_list_file(const std::filesystem::path& list_path) {
   const auto text = read_list_file(list_path);
   if (!text) {
     write_error_line("failed to read list file " + pdf_core::display(list_path) + ": " + text.error().detail() +
@@ -74,7 +101,11 @@ std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list
   }
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : parse_list_file(*text)) paths.push_back(entry);
-  return load_input_files(paths);
+  return inspect_input_files(paths);
+}
+
+std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path) {
+  return inspect_list_file(list_path).rows;
 }
 
 void output_dir_from_document(bool follows_document, std::string& output_dir, const std::filesystem::path& document) {

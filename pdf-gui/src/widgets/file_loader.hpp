@@ -5,9 +5,12 @@
 // one message of its panel, also when its job failed or was dropped.
 //
 // A file that cannot be inspected gives no row: the line "failed to load PDF: " and the error's
-// text go to the standard error stream. A list file that cannot be read gives "failed to read list
-// file ", its path, ": " and why. Passwords are never printed.
+// text go to the standard error stream, with the file's path after them when the text does not
+// name it already; the load's answer names the file and why it failed, for the page to show. A
+// list file that cannot be read gives "failed to read list file ", its path, ": " and why.
+// Passwords are never printed.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -16,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "pdf_core/error.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/job.hpp"
 #include "pdf_core/paths.hpp"
@@ -40,12 +44,45 @@ struct RowReload {
   bool operator==(const RowReload&) const = default;
 };
 
+// Why a file was not added, as the page tells it.
+enum class LoadFailureReason : std::uint8_t {
+  Missing,     // nothing at the path
+  Unreadable,  // a folder, a device, or a file that cannot be read
+  Empty,       // a file of no bytes
+  NotPdf,      // bytes that are not a PDF the core can read (a text file, a damaged PDF)
+};
+
+// A file of a load that gave no row: the path as it was given, and why.
+struct LoadFailure {
+  std::filesystem::path path;
+  LoadFailureReason reason = LoadFailureReason::NotPdf;
+  bool operator==(const LoadFailure&) const = default;
+};
+
+// What a load found: the rows of the files that could be inspected and the files that could not,
+// each in the order of the paths.
+struct LoadedFiles {
+  std::vector<pdf_core::FileInfo> rows;
+  std::vector<LoadFailure> failures;
+  bool operator==(const LoadedFiles&) const = default;
+};
+
+// Why `path`, whose inspection failed with `error`, gave no row, from what the file system shows.
+LoadFailureReason load_failure_reason(const std::filesystem::path& path, const pdf_core::PdfCoreError& error);
+
+// The line the standard error stream gets for a file that could not be loaded: "failed to load
+// PDF: ", the error's text and, when the text does not name it, ": " and the path.
+std::string load_error_line(const std::filesystem::path& path, const std::string& error_text);
+
 // --- Jobs, run on blocking-pool threads. Failures are answers, not exceptions; only a failed
 // allocation throws, which `run_blocking` turns into its cancellation text.
 
 // The rows of the files that could be inspected, in the order of `paths`; an encrypted file comes
 // back Locked. Files are inspected on several threads at once. Each failure writes its
 // standard-error line, in the order of `paths`.
+LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths);
+
+// The rows of `inspect_input_files`.
 std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths);
 
 // The file re-read with `password` (Unlocked when it is encrypted), or the refusal of
@@ -58,32 +95,46 @@ pdf_core::Outcome<pdf_core::FileInfo> open_with_password(const std::filesystem::
 pdf_core::Outcome<DocumentSummary> document_summary_job(const std::filesystem::path& path,
                                                         const pdf_core::PasswordMap& passwords);
 
-// The rows of the files a list file names, as `load_input_files` loads them; none, with the
+// The files a list file names, as `inspect_input_files` finds them; nothing, with the
 // standard-error line, when the list file cannot be read as UTF-8 text.
+LoadedFiles inspect_list_file(const std::filesystem::path& list_path);
+
+// The rows of `inspect_list_file`.
 std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path);
 
 // --- Tasks. Each takes the panel's message constructor and yields one message made by it.
 
-// The task of a load: its one message is `files_loaded(rows)`.
+namespace file_loader_detail {
+// What a load found, handed to its message constructor: all of it, or the rows alone to a
+// constructor that takes only them.
 template <class FilesLoaded>
-using FilesLoadedTask = toolkit::Task<std::invoke_result_t<FilesLoaded&, std::vector<pdf_core::FileInfo>>>;
+decltype(auto) deliver(FilesLoaded& files_loaded, LoadedFiles found) {
+  if constexpr (std::is_invocable_v<FilesLoaded&, LoadedFiles>) return files_loaded(std::move(found));
+  else return files_loaded(std::move(found.rows));
+}
+}  // namespace file_loader_detail
+
+// The task of a load: its one message is `files_loaded(LoadedFiles)`, or `files_loaded(rows)`.
+template <class FilesLoaded>
+using FilesLoadedTask =
+    toolkit::Task<decltype(file_loader_detail::deliver(std::declval<FilesLoaded&>(), LoadedFiles{}))>;
 
 namespace file_loader_detail {
-// `files_loaded` with the rows `job` answers, or with none when it did not complete.
+// `files_loaded` with what `job` found, or with nothing when it did not complete.
 template <class Job, class FilesLoaded>
 FilesLoadedTask<FilesLoaded> rows_task(Job job, FilesLoaded files_loaded) {
   return blocking_task(std::move(job), [files_loaded = std::move(files_loaded)](auto answer) mutable {
-    auto* rows = std::get_if<0>(&answer);
-    return files_loaded(rows ? std::move(*rows) : std::vector<pdf_core::FileInfo>{});
+    auto* found = std::get_if<0>(&answer);
+    return deliver(files_loaded, found ? std::move(*found) : LoadedFiles{});
   });
 }
 }  // namespace file_loader_detail
 
-// One `files_loaded(rows)` message with the rows of `load_input_files`; no rows when the job did
-// not complete. Panels with their own row type convert inside `files_loaded`.
+// One `files_loaded(LoadedFiles)` message with what `inspect_input_files` found; nothing when the
+// job did not complete. Panels with their own row type convert inside `files_loaded`.
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_files_task(std::vector<std::filesystem::path> paths, FilesLoaded files_loaded) {
-  return file_loader_detail::rows_task([paths = std::move(paths)] { return load_input_files(paths); },
+  return file_loader_detail::rows_task([paths = std::move(paths)] { return inspect_input_files(paths); },
                                        std::move(files_loaded));
 }
 
@@ -97,11 +148,11 @@ FilesLoadedTask<FilesLoaded> load_picked_files(bool& loading, std::vector<std::f
   return load_files_task(std::move(paths), std::move(files_loaded));
 }
 
-// One `files_loaded(rows)` message with the rows of `load_list_file`: the list file is read on the
-// blocking pool as well, so a list on a slow disk never stalls the window.
+// One `files_loaded(LoadedFiles)` message with what `inspect_list_file` found: the list file is
+// read on the blocking pool as well, so a list on a slow disk never stalls the window.
 template <class FilesLoaded>
 FilesLoadedTask<FilesLoaded> load_list_file_task(std::filesystem::path list_path, FilesLoaded files_loaded) {
-  return file_loader_detail::rows_task([list_path = std::move(list_path)] { return load_list_file(list_path); },
+  return file_loader_detail::rows_task([list_path = std::move(list_path)] { return inspect_list_file(list_path); },
                                        std::move(files_loaded));
 }
 

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <string>
 
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/paths.hpp"
@@ -25,8 +27,23 @@ std::optional<std::string_view> line_entry(std::string_view line) {
 
 }  // namespace
 
+void report_skipped_list_line(std::size_t line, std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  const std::string message =
+      "skipped list file line " + std::to_string(line) + ": a path cannot hold a NUL byte: " + shown + "\n";
+  std::fwrite(message.data(), 1, message.size(), stderr);
+}
+
 void ListFileEntries::iterator::advance() {
   while (rest_) {
+    ++line_;
     std::string_view line = *rest_;
     if (const auto feed = rest_->find('\n'); feed == std::string_view::npos) {
       rest_.reset();
@@ -38,6 +55,11 @@ void ListFileEntries::iterator::advance() {
       if (rest_->empty()) rest_.reset();
     }
     if (const auto entry = line_entry(line)) {
+      // The system would read such a path only up to the NUL: another file than the line names.
+      if (entry->find('\0') != std::string_view::npos) {
+        if (skipped_ && *skipped_) (*skipped_)(line_, line);
+        continue;
+      }
       entry_ = std::filesystem::path(std::string(*entry));
       return;
     }
@@ -45,7 +67,9 @@ void ListFileEntries::iterator::advance() {
   done_ = true;
 }
 
-ListFileEntries parse_list_file(std::string_view text) { return ListFileEntries(text); }
+ListFileEntries parse_list_file(std::string_view text, SkippedListLine skipped) {
+  return ListFileEntries(text, std::move(skipped));
+}
 
 pdf_core::Result<std::string> read_list_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

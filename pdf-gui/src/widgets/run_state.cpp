@@ -51,7 +51,6 @@ void cancel_if_running(RunState& run) {
 bool ignores_run_messages(const RunState& run) { return run.cancel.is_set(); }
 
 void end_run_with_error(RunState& run, std::string error_text) {
-  if (ignores_run_messages(run)) return;
   if (is_cancellation(error_text)) {
     mark_cancelled(run);
     return;
@@ -63,7 +62,6 @@ void end_run_with_error(RunState& run, std::string error_text) {
 }
 
 void end_run_with_result(RunState& run, std::string summary, bool is_error) {
-  if (ignores_run_messages(run)) return;
   run.running = false;
   run.progress_value = 1.0f;
   run.status_text = std::move(summary);

@@ -3,6 +3,7 @@
 // a run, cancelling it, recognising a cancelled outcome and ending the run. All of it runs on the
 // GUI thread inside a page's update; only the run flag is written elsewhere (by the job body).
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,16 +50,23 @@ void mark_cancelled(RunState& run);
 // The exit confirmation's step for one page: cancel_run when the page counts as running.
 void cancel_if_running(RunState& run);
 
-// Progress and Finished messages that still arrive from a run the user cancelled are ignored, so
-// they cannot overwrite the cancelled line or move the reset bar.
+// Whether the latest run was cancelled by the user. Its progress events that still arrive (they
+// were on their way before the Cancel) are ignored on every page, so that they cannot overwrite
+// the cancelled line or move the reset bar.
 bool ignores_run_messages(const RunState& run);
 
+// What a page does with the outcome of a run the user cancelled, which still arrives when the run
+// had sent it just before the Cancel. Shown: the outcome ends the run as it would have without the
+// Cancel (a success shows its done line, since its output was written; a cancellation keeps the
+// cancelled line; a failure shows its error). Dropped: the cancelled line stays, whatever the
+// outcome says.
+enum class LateOutcome : std::uint8_t { Shown, Dropped };
+
 // Ends the run with an error outcome: a cancellation is shown as cancelled, any other text as an
-// error line with the bar at 0. Nothing happens for a cancelled run's late message.
+// error line with the bar at 0.
 void end_run_with_error(RunState& run, std::string error_text);
 
-// Ends the run with its summary line and the bar full. Nothing happens for a cancelled run's late
-// message.
+// Ends the run with its summary line and the bar full.
 void end_run_with_result(RunState& run, std::string summary, bool is_error = false);
 
 }  // namespace vintrelsheaf

@@ -245,6 +245,15 @@ std::optional<std::pair<std::string, std::string>> Display::window_class(WindowI
   return found;
 }
 
+std::optional<std::pair<int, int>> Display::minimum_size(WindowId window) const {
+  if (!connected()) return std::nullopt;
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(connection_->display, window, &hints, &supplied) || !(hints.flags & PMinSize))
+    return std::nullopt;
+  return std::pair{hints.min_width, hints.min_height};
+}
+
 std::vector<WindowIcon> Display::window_icons(WindowId window) const {
   std::vector<WindowIcon> icons;
   if (!connected()) return icons;

@@ -86,6 +86,8 @@ class Display {
   // What the desktop knows the window by: its class hint (instance and class) and its icons.
   std::optional<std::pair<std::string, std::string>> window_class(WindowId window) const;
   std::vector<WindowIcon> window_icons(WindowId window) const;
+  // The smallest size the window lets a window manager give it (its WM_NORMAL_HINTS), if it sets one.
+  std::optional<std::pair<int, int>> minimum_size(WindowId window) const;
 
   // Real input through the XTEST extension (xdotool): the pointer moved to window coordinates
   // and the left button clicked; keys such as "ctrl+o" or "Return" pressed; text typed.

@@ -35,6 +35,10 @@ std::vector<Message> ended_run_messages(Message success, Message failure) {
 }  // namespace page_detail
 
 struct Merge {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = true;
+  static constexpr const char* late_done_line = "Done — 3 files merged into 5 pages (output: merged.pdf)";
   using Panel = MergePanel;
   using Message = MergeMessage;
   using Result = std::uint32_t;
@@ -58,6 +62,10 @@ struct Merge {
 };
 
 struct Mix {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = true;
+  static constexpr const char* late_done_line = "Done — 5 pages interleaved into mixed.pdf";
   using Panel = MixPanel;
   using Message = MixMessage;
   using Result = std::uint32_t;
@@ -80,6 +88,10 @@ struct Mix {
 };
 
 struct Rotate {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = true;
+  static constexpr const char* late_done_line = "Done — 1 files rotated, saved to /tmp/out";
   using Panel = RotatePanel;
   using Message = RotateMessage;
   using Result = pdf_core::BatchSummary;
@@ -103,6 +115,10 @@ struct Rotate {
 };
 
 struct Extract {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = false;
+  static constexpr const char* late_done_line = "";
   using Panel = ExtractPanel;
   using Message = ExtractMessage;
   using Result = std::uint64_t;
@@ -125,6 +141,10 @@ struct Extract {
 };
 
 struct Optimize {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = false;
+  static constexpr const char* late_done_line = "";
   using Panel = OptimizePanel;
   using Message = OptimizeMessage;
   static toolkit::Task<Message> update(Panel& panel, Message message) {
@@ -149,6 +169,10 @@ struct Optimize {
 };
 
 struct Split {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = true;
+  static constexpr const char* late_done_line = "Done — split into 3 files in /tmp/out";
   using Panel = SplitPanel;
   using Message = SplitMessage;
   using Result = std::uint64_t;
@@ -171,6 +195,10 @@ struct Split {
 };
 
 struct Insert {
+  // Whether a run the user cancelled still ends with its late outcome, and the English line of the
+  // late success of run_messages() on ready().
+  static constexpr bool shows_late_outcome = true;
+  static constexpr const char* late_done_line = "Done — inserted 1 pages at 1 points, output is 3 pages";
   using Panel = InsertPanel;
   using Message = InsertMessage;
   using Result = pdf_core::InsertSummary;

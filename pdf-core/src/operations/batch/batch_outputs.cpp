@@ -8,6 +8,7 @@
 
 #include "document/output_options.hpp"
 #include "pdf_core/paths.hpp"
+#include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
@@ -75,12 +76,38 @@ VoidResult refuse_output_over_input(const fs::path& output, const RunInputs& inp
   return {};
 }
 
-VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs) {
-  if (auto refused = refuse_duplicate_outputs(outputs); !refused) return refused;
+VoidResult refuse_output_over_partial_input(const fs::path& output, const std::vector<fs::path>& inputs,
+                                            const PagePlan& taken, const PasswordMap& passwords) {
+  return guarded([&]() -> VoidResult {
+    const RunInputs replaced({output});
+    const auto input =
+        std::find_if(inputs.begin(), inputs.end(), [&](const fs::path& path) { return replaced.contains(path); });
+    if (input == inputs.end()) return {};
+    std::vector<std::uint32_t> pages;
+    for (const auto& [path, page] : taken) {
+      if (replaced.contains(path)) pages.push_back(page);
+    }
+    auto count = load_metadata(*input, lookup_password(passwords, *input));
+    if (!count) return {};
+    std::erase_if(pages, [&](std::uint32_t page) { return page == 0 || page > *count; });
+    std::sort(pages.begin(), pages.end());
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    if (pages.size() != *count)
+      return PdfCoreError::other("output file would replace an input file: " + display(output));
+    return {};
+  });
+}
+
+VoidResult create_output_directory(const fs::path& directory) {
   std::error_code error;
   fs::create_directories(directory, error);
   if (error) return PdfCoreError::io(error);
   return {};
+}
+
+VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs) {
+  if (auto refused = refuse_duplicate_outputs(outputs); !refused) return refused;
+  return create_output_directory(directory);
 }
 
 VoidResult save_with_output_options(PdfDocument& document, const fs::path& output, Compression compression,

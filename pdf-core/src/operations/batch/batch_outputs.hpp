@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pdf_core/cancel.hpp"
+#include "pdf_core/doc_builder.hpp"
 #include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
 #include "pdf_core/options.hpp"
@@ -55,6 +56,17 @@ class RunInputs {
 // Fails with "output file would replace an input file: {}" (the output path) when the output is
 // one of the run's inputs: a run whose outputs are parts of its inputs must not write over them.
 VoidResult refuse_output_over_input(const std::filesystem::path& output, const RunInputs& inputs);
+
+// The same for a run whose one output holds chosen pages of its `inputs` (`taken`: file and page,
+// in any order, repeats allowed): an output that is one of the inputs is refused unless it takes
+// every page of it, as counted now; what it left out would be lost with the file it replaces. A
+// file that cannot be counted is left to the run, which fails on it before writing anything.
+VoidResult refuse_output_over_partial_input(const std::filesystem::path& output,
+                                            const std::vector<std::filesystem::path>& inputs, const PagePlan& taken,
+                                            const PasswordMap& passwords);
+
+// Makes the output directory with every missing parent; a failure is `Io`.
+VoidResult create_output_directory(const std::filesystem::path& directory);
 
 // The common start of a batch that writes into one directory: the planned outputs are checked for
 // duplicates, then the directory is created with every missing parent (a failure is `Io`).

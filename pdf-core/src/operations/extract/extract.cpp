@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "document/carried_catalog.hpp"
 #include "document/output_options.hpp"
 #include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
@@ -64,8 +65,10 @@ Result<std::vector<fs::path>> extract_file(std::size_t index, const FileInfo& fi
   // since it was inspected, and a locked row never knew its count.
   auto document = load_document(file.path, lookup_password(run.passwords, file.path));
   if (!document) return wrap_extract_error(file.name, std::move(document).error());
-  const std::uint32_t page_count = document->page_count();
+  const std::vector<ObjectRef> page_map = document->page_refs();
+  const auto page_count = static_cast<std::uint32_t>(page_map.size());
   if (page_count == 0) return failed_extracting(file.name, "input PDF has no pages");
+  mend_form_fields(*document, page_map);
 
   const ExtractWriteSettings settings{run.cancel, progress, run.version, run.compression, run.discard_bookmarks};
   auto write = [&](const std::vector<std::uint32_t>& pages, const fs::path& output) -> VoidResult {

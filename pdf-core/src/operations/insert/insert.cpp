@@ -1,5 +1,6 @@
 #include "pdf_core/insert.hpp"
 
+#include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/page_plan.hpp"
 #include "pdf_core/file_info.hpp"
@@ -68,6 +69,11 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
     send_status(progress, "Inserting pages every " + std::to_string(n) + " pages (" + std::to_string(points) +
                               " insertion points)…");
     const PagePlan plan = insert_plan(options.base, *base_pages, n, options.insert, *chosen);
+    if (options.overwrite) {
+      const std::vector<fs::path> inputs{options.base, options.insert};
+      if (auto refused = refuse_output_over_partial_input(options.output, inputs, plan, options.passwords); !refused)
+        return refused.error();
+    }
 
     auto document =
         build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "document/carried_catalog.hpp"
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
+#include "operations/batch/batch_outputs.hpp"
 #include "operations/merge/bookmarks.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
@@ -55,6 +57,22 @@ void delete_unselected_pages(PdfDocument& document, const std::vector<ObjectRef>
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (!keep[i + 1]) document.objects.erase(pages[i]);
   }
+}
+
+// The pages the merge takes from the rows that name the output file, as counted now; rows that
+// cannot be counted or whose ranges do not parse are left to the run, which fails on them.
+PagePlan pages_taken_from_output(const MergeOptions& options) {
+  const RunInputs output({options.output});
+  PagePlan taken;
+  for (const FileInfo& input : options.inputs) {
+    if (!output.contains(input.path)) continue;
+    auto count = load_metadata(input.path, lookup_password(options.passwords, input.path));
+    if (!count) continue;
+    auto pages = selected_pages(input, *count);
+    if (!pages) continue;
+    for (std::uint32_t page : *pages) taken.emplace_back(input.path, page);
+  }
+  return taken;
 }
 
 // Inputs parsed ahead on other cores while one is merged; each one held costs its size in memory.
@@ -152,6 +170,7 @@ class MergeRun {
     const std::vector<ObjectRef> all_pages = document.page_refs();
     auto selected = selected_pages(input, static_cast<std::uint32_t>(all_pages.size()));
     if (!selected) return selected.error();
+    mend_form_fields(document, all_pages);
     delete_unselected_pages(document, all_pages, *selected);
 
     PdfDictionary* catalog = document.catalog();
@@ -288,6 +307,13 @@ Result<std::uint32_t> merge_documents(MergeOptions options) {
     if (auto checked = check_output_path(options.output, options.overwrite); !checked) return checked.error();
     for (const FileInfo& input : options.inputs) {
       if (auto found = require_input(input.path); !found) return found.error();
+    }
+    if (options.overwrite) {
+      std::vector<std::filesystem::path> paths;
+      for (const FileInfo& input : options.inputs) paths.push_back(input.path);
+      const PagePlan taken = pages_taken_from_output(options);
+      if (auto refused = refuse_output_over_partial_input(options.output, paths, taken, options.passwords); !refused)
+        return refused.error();
     }
     return MergeRun(options).run();
   });

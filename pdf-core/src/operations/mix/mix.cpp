@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/page_plan.hpp"
 #include "pdf_core/page_ranges.hpp"
@@ -70,6 +71,12 @@ Result<std::uint32_t> mix_documents(MixOptions options) {
     send_status(progress, mix_status_line(inputs));
     const PagePlan plan = mix_plan(std::move(sources));
     if (plan.empty()) return PdfCoreError::other("mix produced no pages");
+    if (options.overwrite) {
+      std::vector<std::filesystem::path> paths;
+      for (const MixInput& input : inputs) paths.push_back(input.file.path);
+      if (auto refused = refuse_output_over_partial_input(options.output, paths, plan, options.passwords); !refused)
+        return refused.error();
+    }
 
     auto document =
         build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);

@@ -1,8 +1,10 @@
 // The Optimize pipeline of one file, its batch job function and the run's job body.
 
+#include <map>
 #include <system_error>
 
 #include "document/object_graph.hpp"
+#include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/optimize/images.hpp"
 #include "operations/optimize/removal.hpp"
@@ -54,6 +56,22 @@ Result<std::uint32_t> run_removals(const OptimizeJob& job, PdfDocument& document
   // attached files above all) leaves the file too.
   if (job.remove_unused) removed += remove_unused_objects(document);
   return removed;
+}
+
+// Makes every job's output folder once; by job, the failure of its folder.
+std::vector<std::optional<PdfCoreError>> make_output_folders(const std::vector<OptimizeJob>& jobs) {
+  std::vector<std::optional<PdfCoreError>> failures(jobs.size());
+  std::map<fs::path, std::optional<PdfCoreError>> folders;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const fs::path folder = jobs[i].output.parent_path();
+    if (folder.empty()) continue;
+    auto [made, fresh] = folders.try_emplace(folder);
+    if (fresh) {
+      if (VoidResult created = create_output_directory(folder); !created) made->second = std::move(created).error();
+    }
+    failures[i] = made->second;
+  }
+  return failures;
 }
 
 }  // namespace
@@ -124,7 +142,9 @@ Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, cons
   if (shared.sender) shared.sender.send(event::FileStarted{job.name, number, shared.total});
   job.sender = clone_progress_sender(shared.sender);
   job.cancel = shared.cancel;
-  Result<OptimizeSummary> result = optimize_file(job);
+  const bool folder_failed = index < shared.folder_failures.size() && shared.folder_failures[index];
+  Result<OptimizeSummary> result =
+      folder_failed ? Result<OptimizeSummary>(*shared.folder_failures[index]) : optimize_file(job);
   // The file's own events end here; its sender goes before the file's outcome is told.
   job.sender = ProgressSender();
   if (result) {
@@ -150,6 +170,7 @@ void run_optimize_batch(std::vector<OptimizeJob> job_list, ProgressSender progre
       shared->sender = clone_progress_sender(progress);
       shared->cancel = cancel;
       shared->total = jobs.size();
+      shared->folder_failures = make_output_folders(jobs);
       // Every file's outcome has gone out as an event; the batch result tells nothing more.
       (void)run_batch(std::move(jobs), std::shared_ptr<const OptimizeShared>(std::move(shared)), cancel,
                       &optimize_worker);

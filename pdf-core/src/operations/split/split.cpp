@@ -7,6 +7,7 @@
 #include <system_error>
 #include <thread>
 
+#include "document/carried_catalog.hpp"
 #include "document/output_options.hpp"
 #include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
@@ -256,6 +257,7 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
     const std::vector<ObjectRef> page_map = source.page_refs();
     const auto page_count = static_cast<std::uint32_t>(page_map.size());
     if (page_count == 0) return PdfCoreError::other("input PDF has no pages");
+    mend_form_fields(source, page_map);
 
     send_status(progress, "Loading PDF: " + name + " (" + std::to_string(page_count) + " pages)…");
     send_status_text(progress, "Calculating split points…");

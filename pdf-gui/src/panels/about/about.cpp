@@ -10,15 +10,6 @@ constexpr float label_box_width = 108;
 constexpr float row_text_size = 13;
 }  // namespace
 
-std::string about_copyright_text() {
-  return current_locale() == "es" ? "© 2026 Los autores de Vintrelsheaf" : "© 2026 The Vintrelsheaf authors";
-}
-
-std::string about_license_text() {
-  return current_locale() == "es" ? "Software libre, ofrecido tal cual y sin garantía"
-                                  : "Free software, provided as is, without warranty";
-}
-
 toolkit::Element<AboutMessage> about_info_row(std::string label, std::string value) {
   using namespace toolkit;
   const ThemePalette& palette = current_palette();
@@ -36,8 +27,8 @@ toolkit::Element<AboutMessage> about_view(const AboutPanel& about) {
   using namespace toolkit;
   const ThemePalette& palette = current_palette();
   auto rows = column<AboutMessage>(about_info_row(tr("about.version"), std::string(app_version)),
-                                   about_info_row(tr("about.copyright"), about_copyright_text()),
-                                   about_info_row(tr("about.license"), about_license_text()),
+                                   about_info_row(tr("about.copyright"), std::string(app_copyright)),
+                                   about_info_row(tr("about.license"), std::string(app_license)),
                                    about_info_row(tr("about.webpage"), std::string(app_webpage)))
                   .spacing(10);
   auto content =

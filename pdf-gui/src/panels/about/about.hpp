@@ -10,16 +10,16 @@
 
 namespace vintrelsheaf {
 
+// The values of the information rows are fixed texts of the program, the same in every language;
+// only their labels are translated.
 inline constexpr std::string_view app_webpage = "https://vintrelsheaf.example.org";
+inline constexpr std::string_view app_copyright = "© 2026 The Vintrelsheaf authors";
+inline constexpr std::string_view app_license = "Free software, provided as is, without warranty";
 
 // Made once at start and only shown afterwards.
 struct AboutPanel {
   toolkit::ImageHandle icon;  // 144 x 144 RGBA, shown at 72 x 72 so that it stays sharp at scale 2
 };
-
-// The rights notice and the licence line in the current language; fixed texts of the program.
-std::string about_copyright_text();
-std::string about_license_text();
 
 // The page's message type: it has no values, since nothing on the page can be pressed.
 struct AboutMessage {

@@ -87,6 +87,8 @@ struct ExtractTable {
   static constexpr FileTable table = FileTable::Extract;
   static constexpr std::array<float, 6> column_widths{36, 32, 192, 72, 56, 128};
   static constexpr bool moves_rows = false;
+  // A run the user cancelled keeps its cancelled line, whatever its late outcome says.
+  static constexpr LateOutcome late_outcome = LateOutcome::Dropped;
   static ExtractPanel defaults() { return extract_columns(); }
   // An empty output folder that follows the documents takes the folder of the first file added.
   static void after_files_loaded(ExtractPanel& panel, const std::filesystem::path& first_loaded);

@@ -33,10 +33,12 @@ struct FilesPicked {
   std::vector<std::filesystem::path> paths;
   bool operator==(const FilesPicked&) const = default;
 };
-// The rows of a background load, in the order of its paths; the files that failed give none.
+// The rows of a background load, in the order of its paths; the files that failed give none and
+// are named, with why, in `failures`.
 template <class Row>
 struct FilesLoaded {
   std::vector<Row> rows;
+  std::vector<LoadFailure> failures;
   bool operator==(const FilesLoaded&) const = default;
 };
 // One file dropped on the window.

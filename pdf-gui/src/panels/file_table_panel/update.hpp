@@ -46,6 +46,7 @@
 #include "main/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/file_table_panel/not_added.hpp"
 #include "panels/file_table_panel/rows.hpp"
 #include "panels/pdf_path.hpp"
 #include "panels/run_steps.hpp"
@@ -129,11 +130,13 @@ void rows_changed(typename M::Panel& panel) {
   if constexpr (requires { M::after_rows_changed(panel); }) M::after_rows_changed(panel);
 }
 
-// The task of a background load: its answer is FilesLoaded with the page's rows.
+// The task of a background load: its answer is FilesLoaded with the page's rows and the files
+// that were not added.
 template <Member M>
 auto files_loaded_message() {
-  return [](std::vector<pdf_core::FileInfo> files) {
-    return typename M::Message{FilesLoaded<typename M::Row>{loaded_rows<typename M::Row>(std::move(files))}};
+  return [](LoadedFiles found) {
+    return typename M::Message{
+        FilesLoaded<typename M::Row>{loaded_rows<typename M::Row>(std::move(found.rows)), std::move(found.failures)}};
   };
 }
 
@@ -178,9 +181,16 @@ Task<M> table_event(typename M::Panel& panel, const ListMessage& event) {
   return {};
 }
 
+// The rows of a load are appended; the files it could not add are named on the status line, as an
+// error, until something else takes the line.
 template <Member M>
-void files_loaded(typename M::Panel& panel, std::vector<typename M::Row> rows) {
+void files_loaded(typename M::Panel& panel, std::vector<typename M::Row> rows,
+                  const std::vector<LoadFailure>& failures) {
   panel.loading = false;
+  if (!failures.empty()) {
+    panel.run.status_text = not_added_text(failures);
+    panel.run.status_is_error = true;
+  }
   std::optional<std::filesystem::path> first;
   if (!rows.empty()) first = row_file(rows.front()).path;
   for (auto& row : rows) panel.list.rows.push_back(std::move(row));
@@ -224,7 +234,7 @@ Task<M> group_message(typename M::Panel& panel, T& message) {
   } else if constexpr (std::is_same_v<T, FilesPicked>) {
     return load<M>(panel, std::move(message.paths));
   } else if constexpr (std::is_same_v<T, FilesLoaded<typename M::Row>>) {
-    files_loaded<M>(panel, std::move(message.rows));
+    files_loaded<M>(panel, std::move(message.rows), message.failures);
   } else if constexpr (std::is_same_v<T, FileDropped>) {
     panel.drag_hover = false;
     if (is_pdf_path(message.path)) return load<M>(panel, {std::move(message.path)});

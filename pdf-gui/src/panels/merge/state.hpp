@@ -11,6 +11,7 @@
 #include "app/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_steps.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
@@ -38,6 +39,7 @@ struct MergePanel {
   bool show_destination = true;
   bool show_advanced = false;
   RunState run;
+  RunGiven latest_run;             // the destination it writes and the number of files it merges
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read

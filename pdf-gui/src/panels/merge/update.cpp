@@ -19,6 +19,7 @@ Task run(MergePanel& panel) {
   };
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
+  panel.latest_run = {panel.destination, panel.list.rows.size()};
   return run_stream<MergeMessage>(panel.run, bind_job(&pdf_core::run_merge, merge_options(panel)));
 }
 
@@ -56,7 +57,7 @@ Task merge_update(MergePanel& panel, MergeMessage message) {
 pdf_core::MergeOptions merge_options(const MergePanel& panel) {
   pdf_core::MergeOptions options;
   options.inputs = panel.list.rows;
-  options.output = typed_path(panel.destination);
+  options.output = path_as_typed(panel.destination);
   options.passwords = panel.passwords;
   options.add_blank_odd = panel.add_blank_odd;
   options.add_footer = panel.add_footer;
@@ -72,9 +73,9 @@ pdf_core::MergeOptions merge_options(const MergePanel& panel) {
 }
 
 std::string merge_done_text(const MergePanel& panel, std::uint32_t pages) {
-  return tr("merge.done", {{"file_count", panel.list.rows.size()},
+  return tr("merge.done", {{"file_count", panel.latest_run.files},
                            {"page_count", pages},
-                           {"output_name", destination_name(panel.destination)}});
+                           {"output_name", destination_name(panel.latest_run.output)}});
 }
 
 }  // namespace vintrelsheaf

@@ -7,6 +7,8 @@
 #include "panels/page_update.hpp"
 #include "panels/single_input/count_text.hpp"
 #include "panels/typed_path.hpp"
+#include "pdf_core/mix.hpp"
+#include "pdf_core/reader.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -21,7 +23,7 @@ Task run(MixPanel& panel) {
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
   panel.latest_run = {.output = panel.destination};
-  return run_stream<MixMessage>(panel.run, bind_job(&pdf_core::run_mix, mix_options(panel)));
+  return run_stream<MixMessage>(panel.run, bind_job(&run_mix_counting_locked_rows, mix_options(panel)));
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
@@ -57,13 +59,31 @@ std::uint32_t pace_from_text(std::string_view text) {
 pdf_core::MixOptions mix_options(const MixPanel& panel) {
   pdf_core::MixOptions options;
   options.inputs = panel.list.rows;
-  options.output = typed_path(panel.destination);
+  options.output = path_as_typed(panel.destination);
   options.passwords = panel.passwords;
   options.cancel = panel.run.cancel;
   options.overwrite = panel.overwrite;
   options.compression = panel.compression;
   options.version = panel.pdf_version;
   return options;
+}
+
+void run_mix_counting_locked_rows(pdf_core::MixOptions options, pdf_core::ProgressSender progress,
+                                  pdf_core::OutcomeSender<std::uint32_t> outcome, pdf_core::RunFlag run_flag) {
+  pdf_core::run_job_body(
+      std::move(outcome), std::move(run_flag),
+      [options = std::move(options), progress = std::move(progress)]() mutable -> pdf_core::Result<std::uint32_t> {
+        options.progress = std::move(progress);
+        for (pdf_core::MixInput& input : options.inputs) {
+          if (input.file.lock != pdf_core::LockState::Locked) continue;
+          const std::optional<std::string> password = pdf_core::lookup_password(options.passwords, input.file.path);
+          if (!password) continue;
+          auto pages = pdf_core::load_metadata(input.file.path, password);
+          if (!pages) return std::move(pages).error();
+          input.file.pages = *pages;
+        }
+        return pdf_core::mix_documents(std::move(options));
+      });
 }
 
 std::string mix_done_text(const MixPanel& panel, std::uint32_t pages) {

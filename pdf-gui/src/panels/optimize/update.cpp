@@ -30,6 +30,8 @@ Task run(OptimizePanel& panel) {
   };
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
+  // No row shows an earlier run's result any more: each gets this run's, once its file is done.
+  for (OptimizeRow& row : panel.list.rows) row.optimized_size.reset();
   panel.latest_run = {.jobs = std::move(started->files)};
   return optimize_stream_task(panel.run, optimize_run_job(std::move(started->jobs), panel.run.cancel),
                               [jobs = panel.latest_run.jobs](pdf_core::ProgressEvent event) {

@@ -19,7 +19,7 @@ Task run(RotatePanel& panel) {
   };
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
-  panel.latest_run = {path_text(typed_path(panel.output_dir)), panel.list.rows.size()};
+  panel.latest_run = {panel.output_dir, panel.list.rows.size()};
   return run_stream<RotateMessage>(panel.run, bind_job(&pdf_core::run_rotate_batch, rotate_options(panel)));
 }
 
@@ -50,7 +50,7 @@ Task rotate_update(RotatePanel& panel, RotateMessage message) {
 pdf_core::RotateOptions rotate_options(const RotatePanel& panel) {
   pdf_core::RotateOptions options;
   options.files = pdf_core::clone_file_infos(panel.list.rows);
-  options.output_dir = typed_path(panel.output_dir);
+  options.output_dir = path_as_typed(panel.output_dir);
   options.prefix = panel.prefix;
   options.target = panel.target;
   options.angle = panel.angle;

@@ -14,7 +14,7 @@ namespace vintrelsheaf {
 toolkit::Task<RotateMessage> rotate_update(RotatePanel& panel, RotateMessage message);
 
 // The options record a run of the page hands to the core: a copy of the rows with their page
-// ranges, the typed output folder trimmed, the prefix as typed, the rotation, a copy of the
+// ranges, the output folder and the prefix as typed, the rotation, a copy of the
 // passwords, the output options and the token of its latest run. The run's progress sender is
 // added on the operation thread.
 pdf_core::RotateOptions rotate_options(const RotatePanel& panel);

@@ -71,7 +71,7 @@ Task run(SplitPanel& panel) {
   };
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
-  panel.latest_run = {.output = path_text(typed_path(panel.output_dir))};
+  panel.latest_run = {.output = panel.output_dir};
   return run_stream<SplitMessage>(panel.run, bind_job(&pdf_core::run_split, split_options(panel, std::move(*mode))));
 }
 
@@ -129,8 +129,8 @@ std::variant<SplitMode, std::string> split_run_mode(const SplitPanel& panel) {
 
 pdf_core::SplitOptions split_options(const SplitPanel& panel, SplitMode mode) {
   pdf_core::SplitOptions options;
-  options.input = typed_path(panel.input.path);
-  options.output_dir = typed_path(panel.output_dir);
+  options.input = path_as_typed(panel.input.path);
+  options.output_dir = path_as_typed(panel.output_dir);
   options.prefix = panel.prefix;
   options.split_after = std::move(mode);
   options.passwords = panel.passwords;

@@ -19,7 +19,7 @@ toolkit::Task<SplitMessage> split_update(SplitPanel& panel, SplitMessage message
 // numbers are read from their fields now.
 std::variant<pdf_core::SplitMode, std::string> split_run_mode(const SplitPanel& panel);
 
-// The options record a run hands to the core: the typed paths trimmed, the prefix as typed, a
+// The options record a run hands to the core: the input and the output folder as typed, the prefix as typed, a
 // copy of the passwords and the token of the page's latest run. The progress sender is added on
 // the operation thread.
 pdf_core::SplitOptions split_options(const SplitPanel& panel, pdf_core::SplitMode mode);

@@ -1,0 +1,255 @@
+// A PDF file from anywhere, run through every operation as the tool pages run them: Extract,
+// Split, Mix, Insert, Rotate, Optimize and Merge. A file that loads with pages must give each
+// operation outputs that the core's reader and qpdf both read with the pages the operation took,
+// whose pages are pages and nothing else; a file without a readable page must be refused with
+// nothing written; no failure may show a library's own text.
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "driver/fuzz_target.hpp"
+#include "pdf_core/extract.hpp"
+#include "pdf_core/insert.hpp"
+#include "pdf_core/merge.hpp"
+#include "pdf_core/mix.hpp"
+#include "pdf_core/optimize.hpp"
+#include "pdf_core/reader.hpp"
+#include "pdf_core/rotate.hpp"
+#include "pdf_core/split.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pdf_core;
+
+// The operation being checked and its failure, told beside a finding, which names neither so that
+// findings group.
+std::string context;
+
+[[noreturn]] void found(const char* what) {
+  std::fprintf(stderr, "fuzz: %s\n", context.c_str());
+  fuzz::finding(what);
+}
+
+// Texts of the standard library's exceptions, which a user must never be shown.
+constexpr std::array<std::string_view, 9> library_texts{
+    "unordered_map::at",   "map::at", "vector::", "basic_string", "bad_variant_access",
+    "bad_optional_access", "std::",   "stoi",     "stoul"};
+
+void check_message(const PdfCoreError& error) {
+  const std::string message = error.message();
+  for (std::string_view text : library_texts) {
+    if (message.find(text) != std::string::npos) found("an operation failed with a library's own text");
+  }
+}
+
+// What qpdf makes of a written file: its page count, or a finding when it cannot read it or warns.
+std::size_t qpdf_pages(const fs::path& file) {
+  try {
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.processFile(file.c_str());
+    const std::size_t pages = QPDFPageDocumentHelper(pdf).getAllPages().size();
+    if (pdf.anyWarnings()) {
+      for (const QPDFExc& warning : pdf.getWarnings()) std::fprintf(stderr, "fuzz: qpdf: %s\n", warning.what());
+      found("qpdf warns about a written file");
+    }
+    return pages;
+  } catch (const std::exception&) {
+    found("qpdf cannot read a written file");
+  }
+}
+
+// Whether a page of the document lists its page tree or catalog among its annotations.
+bool annotates_tree(const PdfDocument& document) {
+  for (const ObjectRef& page : document.page_refs()) {
+    const PdfDictionary* dict = document.get_dictionary(page);
+    const PdfObject* annots = dict ? document.resolve(dict->get("Annots")) : nullptr;
+    if (!annots || !annots->is_array()) continue;
+    for (const PdfObject& item : *annots->as_array()) {
+      const PdfObject* annotation = document.resolve(item);
+      const std::string_view type = annotation ? annotation->type() : std::string_view();
+      if (type == "Pages" || type == "Catalog") return true;
+    }
+  }
+  return false;
+}
+
+// Set when the input itself annotates its page tree or catalog, which Merge may keep.
+bool input_annotates_tree = false;
+
+// The written file reads back, in the core and in qpdf, with `pages` pages that are pages only.
+// In a document made of pages (not Rotate's or Optimize's, which keep the file's own objects), no
+// annotation is a node of the new page tree or its catalog, as a number given out twice makes it.
+void check_output(const fs::path& file, std::size_t pages, bool built) {
+  auto document = load_document(file, std::nullopt);
+  if (!document) found("an operation wrote a file the core cannot load");
+  const std::vector<ObjectRef> refs = document->page_refs();
+  if (refs.size() != pages) found("an operation wrote another page count than it took");
+  for (const ObjectRef& page : refs) {
+    const PdfDictionary* dict = document->get_dictionary(page);
+    if (!dict || dict->type() != "Page" || dict->has("Kids")) found("a written page is not only a page");
+  }
+  if (built && !input_annotates_tree && annotates_tree(*document))
+    found("a written annotation is the page tree or the catalog");
+  if (qpdf_pages(file) != pages) found("qpdf counts other pages in a written file than the core");
+}
+
+std::vector<fs::path> files_in(const fs::path& directory) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory, error)) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// One operation's outcome: with pages, success and outputs holding `expected` pages between them;
+// without, a refusal that wrote nothing.
+// Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
+// dictionary.
+bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
+  const std::string message = error.message();
+  return operation == "Merge" && message.starts_with("Failed while loading ") &&
+         (message.ends_with(" is not a dictionary") || message.ends_with(" not found") ||
+          message.ends_with("expected dictionary object"));
+}
+
+template <class T>
+void check_run(const char* operation, const Result<T>& result, const fs::path& outputs, std::size_t pages,
+               std::size_t expected) {
+  const std::string_view name = operation;
+  const bool built = name != "Rotate" && name != "Optimize";
+  context = operation;
+  if (!result) {
+    context += " failed: " + result.error().message();
+    check_message(result.error());
+  }
+  const std::vector<fs::path> written = fs::is_directory(outputs) ? files_in(outputs) : std::vector<fs::path>();
+  const bool wrote = fs::is_directory(outputs) ? !written.empty() : fs::exists(outputs);
+  if (pages == 0) {
+    if (result) found("an operation took a document without pages");
+    if (wrote) found("an operation wrote a file from a document without pages");
+    return;
+  }
+  // An encrypted file that opens with the empty password still asks for one where only its
+  // document information is read (Insert's page counts): the front end has its row locked. And
+  // Merge has a rule of its own.
+  if (!result &&
+      (result.error().kind() == ErrorKind::PasswordRequired || refused_by_its_rule(name, result.error()))) {
+    if (wrote) found("an operation that refused a file wrote one");
+    return;
+  }
+  if (!result) found("an operation refused a document that loads with pages");
+  if (!fs::is_directory(outputs)) {
+    check_output(outputs, expected, built);
+    return;
+  }
+  // Every file of a directory holds its share; Split's chunks hold the pages between them.
+  std::size_t total = 0;
+  for (const fs::path& file : written) {
+    auto document = load_document(file, std::nullopt);
+    if (!document) found("an operation wrote a file the core cannot load");
+    const std::size_t own = document->page_count();
+    check_output(file, own, built);
+    total += own;
+  }
+  if (total != expected) found("an operation wrote another page count than it took");
+}
+
+void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& work) {
+  auto inspected = inspect_document(in, std::nullopt);
+  FileInfo row;
+  if (inspected) {
+    row = *inspected;
+  } else {
+    row.path = in;
+    row.name = "in.pdf";
+    row.pages = static_cast<std::uint32_t>(pages);
+  }
+  if (inspected && inspected->pages != pages) found("inspection counts other pages than loading");
+
+  ExtractOptions extract;
+  extract.files = {row};
+  extract.output_dir = work / "extract";
+  check_run("Extract", extract_batch(extract), extract.output_dir, pages, pages);
+
+  // A chunk per page for a short file; longer ones in four chunks or so, so a run stays quick.
+  SplitOptions split;
+  split.input = in;
+  split.output_dir = work / "split";
+  split.split_after =
+      pages <= 4 ? SplitMode::every_page() : SplitMode::after_every_n_pages(static_cast<std::uint32_t>(pages / 4));
+  check_run("Split", split_document(split), split.output_dir, pages, pages);
+
+  MixOptions mix;
+  mix.inputs = {MixInput{row, 1, false}, MixInput{row, 2, true}};
+  mix.output = work / "mix.pdf";
+  const Result<std::uint32_t> mixed = mix_documents(mix);
+  if (pages > 0 && mixed && *mixed != 2 * pages) found("Mix reports another page count than it wrote");
+  check_run("Mix", mixed, mix.output, pages, 2 * pages);
+
+  InsertOptions insert;
+  insert.base = in;
+  insert.insert = in;
+  insert.insert_pages = "1";
+  insert.repeat_every_n = static_cast<std::uint32_t>(std::max<std::size_t>(1, pages / 4));
+  insert.output = work / "insert.pdf";
+  const auto points = insertion_points(static_cast<std::uint32_t>(pages), insert.repeat_every_n);
+  check_run("Insert", insert_pages_every(insert), insert.output, pages, pages + points);
+
+  RotateOptions rotate;
+  rotate.files = {row};
+  rotate.output_dir = work / "rotate";
+  rotate.target = RotationTarget::all_pages();
+  check_run("Rotate", rotate_batch(rotate), rotate.output_dir, pages, pages);
+
+  OptimizeJob optimize;
+  optimize.input = in;
+  optimize.output = work / "optimize.pdf";
+  optimize.remove_unused = optimize.compress_streams = optimize.rebuild_structure = true;
+  optimize.optimize_images = true;
+  check_run("Optimize", optimize_file(optimize), optimize.output, pages, pages);
+
+  MergeOptions merge;
+  merge.inputs = {row, row};
+  merge.output = work / "merge.pdf";
+  const Result<std::uint32_t> merged = merge_documents(merge);
+  if (pages > 0 && merged && *merged != 2 * pages) found("Merge reports another page count than it wrote");
+  check_run("Merge", merged, merge.output, pages, 2 * pages);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::size_t pages = 0;
+  {
+    auto document = load_document_from_memory(input, std::nullopt, "fuzz input");
+    if (!document) return 0;
+    pages = document->page_count();
+    input_annotates_tree = annotates_tree(*document);
+  }
+
+  const fs::path work = fuzz::scratch_directory() / "run";
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+  fs::create_directories(work);
+  const fs::path in = work / "in.pdf";
+  {
+    std::ofstream out(in, std::ios::binary);
+    out.write(input.data(), static_cast<std::streamsize>(input.size()));
+  }
+  run_every_operation(in, pages, work);
+  fs::remove_all(work, ignored);
+  return 0;
+}
