@@ -2,11 +2,14 @@
 // the peer tools that do the same job.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf_core/insert.hpp"
@@ -47,15 +50,31 @@ std::vector<fs::path> pdfs_in(const fs::path& dir) {
   return files;
 }
 
-// The file count, and every file (ours) or the first and last (a peer's) checked as one-page
-// documents.
-std::string check_chunks(const fs::path& dir, std::size_t expected, bool every_file) {
+// The outputs of each tool, input and kind of folder are checked whole (every file with `qpdf
+// --check` and its page count) the first time a bench run makes them, on all cores at once; after
+// that (the other core setting, the same split again) the count and a fixed sample of them: the
+// first, the last and every 64th, since the same run of the same tool wrote them alike.
+std::string check_chunks(const fs::path& dir, std::size_t expected, const std::string& key) {
+  static std::set<std::string> checked_whole;
   const std::vector<fs::path> files = pdfs_in(dir);
   if (files.size() != expected) return std::to_string(files.size()) + " files != " + std::to_string(expected);
+  const bool whole = checked_whole.insert(key).second;
+  std::vector<fs::path> chosen;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!every_file && i != 0 && i + 1 != files.size()) continue;
-    const std::string check = check_output(files[i], 1);
-    if (check != "ok") return files[i].filename().string() + ": " + check;
+    if (whole || i == 0 || i + 1 == files.size() || i % 64 == 0) chosen.push_back(files[i]);
+  }
+  std::vector<std::string> checks(chosen.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  const std::size_t count = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());
+  for (std::size_t t = 0; t < count; ++t) {
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < chosen.size();) checks[i] = check_output(chosen[i], 1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (checks[i] != "ok") return chosen[i].filename().string() + ": " + checks[i];
   }
   return "ok";
 }
@@ -71,9 +90,8 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
   std::vector<Row> rows;
 
   const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
-    const bool every_file = rows.empty();  // ours comes first
-    rows.push_back(
-        {std::move(tool), m, m.ok ? check_chunks(dir, pages, every_file) : "", m.ok ? directory_bytes(dir) : 0});
+    const std::string key = tool + " " + input.string() + (populated ? " replaced" : "");
+    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages, key) : "", m.ok ? directory_bytes(dir) : 0});
   };
   const fs::path ours_dir = fresh_dir(context, "split_ours");
   const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
@@ -119,6 +137,9 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
                      memory_ratio(rows[0], rows[1]), 1.5);
   }
   if (uncompress) {
+    // Two writers once decoded two chunks' images at once: the peak of this split is a goal too.
+    record_goal_here("split " + std::to_string(pages) + " image-heavy pages, uncompressed: peak / qpdf --split-pages",
+                     memory_ratio(rows[0], rows[1]), 1.5);
     // The decoded outputs are large; they are not kept after the run.
     fs::remove_all(ours_dir);
     fs::remove_all(qpdf_dir);
