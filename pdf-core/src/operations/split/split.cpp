@@ -61,7 +61,9 @@ Result<WrittenSave> write_chunk(const PdfDocument& source, const std::vector<Obj
 // options in chunk order too, one chunk at a time: a stream is prepared by the first chunk that
 // holds it, before any later chunk that holds it is built, and let go once every chunk up to its
 // last one is in place. Each chunk's progress events are held until the chunks before it are in
-// place, so the run reports them as a run in chunk order would.
+// place, so the run reports them as a run in chunk order would. A chunk whose streams come to
+// many bytes once prepared (large images written decoded) is written alone, and no later chunk
+// is prepared until it has been taken: two writers would otherwise hold two such chunks at once.
 class ChunkWriters {
  public:
   struct Done {
@@ -85,6 +87,9 @@ class ChunkWriters {
   ChunkWriters& operator=(const ChunkWriters&) = delete;
   ~ChunkWriters() { stop(); }
 
+  // Above this many prepared bytes a chunk is written alone.
+  static constexpr std::uint64_t large_chunk_bytes = std::uint64_t{8} << 20;
+
   // Waits for chunk `index`; from then on the writers may take chunks up to `index` + the window.
   Done take(std::size_t index) {
     std::unique_lock lock(mutex_);
@@ -92,6 +97,7 @@ class ChunkWriters {
     Done done = std::move(*done_[index]);
     done_[index].reset();
     taken_ = index + 1;
+    if (large_ == index) large_.reset();
     changed_.notify_all();
     return done;
   }
@@ -119,13 +125,21 @@ class ChunkWriters {
         changed_.wait(lock, [&] { return stopped_ || next_ == done_.size() || next_ < taken_ + window_; });
         if (stopped_ || next_ == done_.size()) return;
         index = next_++;
-        changed_.wait(lock, [&] { return stopped_ || prepared_ == index; });
+        changed_.wait(lock, [&] { return stopped_ || (prepared_ == index && !large_); });
         if (stopped_) return;
       }
       VoidResult prepared = guarded([&] { return streams_.prepare(index, cancel_); });
+      const bool large = prepared && streams_.prepared_bytes(index) > large_chunk_bytes;
       {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
         prepared_ = index + 1;
+        if (large) {
+          large_ = index;
+          changed_.notify_all();
+          changed_.wait(lock, [&] { return stopped_ || writing_ == 0; });
+          if (stopped_) return;
+        }
+        ++writing_;
       }
       changed_.notify_all();
       std::optional<Receiver<ProgressEvent>> events;
@@ -141,6 +155,7 @@ class ChunkWriters {
       progress.reset();
       {
         std::lock_guard lock(mutex_);
+        --writing_;
         done_[index].emplace(Done{std::move(written), std::move(events)});
       }
       changed_.notify_all();
@@ -150,9 +165,11 @@ class ChunkWriters {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::optional<Done>> done_;
-  std::size_t next_ = 0;      // the next chunk to start
-  std::size_t prepared_ = 0;  // the chunks whose streams are prepared
-  std::size_t taken_ = 0;     // the chunks handed to the caller
+  std::size_t next_ = 0;              // the next chunk to start
+  std::size_t prepared_ = 0;          // the chunks whose streams are prepared
+  std::size_t taken_ = 0;             // the chunks handed to the caller
+  std::size_t writing_ = 0;           // the chunks being written
+  std::optional<std::size_t> large_;  // the large chunk prepared and not yet taken
   std::size_t window_;
   bool stopped_ = false;
   bool with_progress_;
