@@ -78,11 +78,13 @@ void load_block(const Context& context, const fs::path& list) {
       median_of(context.repeats, [&] { return measure_function([&] { return load_rows(paths); }); });
   const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d",           "\n",
                                          "-n",    "1",  "qpdf",        "--show-npages"};
-  const Measurement qpdf = tool_available("qpdf") ? median_of(context.repeats, [&] { return measure_command(peer); })
-                                                  : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
+  // A thousand qpdf processes one after another take most of a minute a run and are some fifty
+  // times slower than the loader: one run is enough to say so.
+  const Measurement qpdf =
+      tool_available("qpdf") ? measure_command(peer) : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
   print_block("load " + std::to_string(file_count) + " files into rows",
               {{"vintrelsheaf load_files_task", ours, ours.ok ? "ok" : "", 0},
-               {"qpdf --show-npages per file, serially", qpdf, qpdf.ok ? "ok" : "", 0}});
+               {"qpdf --show-npages per file, serially (one run)", qpdf, qpdf.ok ? "ok" : "", 0}});
   for (const auto& [tool, m] : {std::pair{"vintrelsheaf", ours}, std::pair{"qpdf", qpdf}}) {
     if (m.ok && m.wall_seconds > 0) {
       std::printf("%-14s %8.0f rows/s  peak %.1f MiB\n", tool, file_count / m.wall_seconds,
