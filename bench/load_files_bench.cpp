@@ -78,11 +78,13 @@ void load_block(const Context& context, const fs::path& list) {
       median_of(context.repeats, [&] { return measure_function([&] { return load_rows(paths); }); });
   const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d",           "\n",
                                          "-n",    "1",  "qpdf",        "--show-npages"};
-  const Measurement qpdf = tool_available("qpdf") ? median_of(context.repeats, [&] { return measure_command(peer); })
-                                                  : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
+  // A thousand qpdf processes one after another take most of a minute a run and are some fifty
+  // times slower than the loader: one run is enough to say so.
+  const Measurement qpdf =
+      tool_available("qpdf") ? measure_command(peer) : Measurement{false, 0, 0, 0, "qpdf not installed (qpdf)"};
   print_block("load " + std::to_string(file_count) + " files into rows",
               {{"vintrelsheaf load_files_task", ours, ours.ok ? "ok" : "", 0},
-               {"qpdf --show-npages per file, serially", qpdf, qpdf.ok ? "ok" : "", 0}});
+               {"qpdf --show-npages per file, serially (one run)", qpdf, qpdf.ok ? "ok" : "", 0}});
   for (const auto& [tool, m] : {std::pair{"vintrelsheaf", ours}, std::pair{"qpdf", qpdf}}) {
     if (m.ok && m.wall_seconds > 0) {
       std::printf("%-14s %8.0f rows/s  peak %.1f MiB\n", tool, file_count / m.wall_seconds,
@@ -92,7 +94,38 @@ void load_block(const Context& context, const fs::path& list) {
   std::fflush(stdout);
 }
 
-void run(const Context& context) { load_block(context, prepare_copies(context)); }
+// Twelve distinct copies of the large image file, added at once, as a drop of large files would
+// add them: the table fills in about the time qpdf counts their pages one after the other.
+void large_files_block(const Context& context) {
+  constexpr int large_count = 12;
+  const fs::path source = large_image_file(context);
+  const fs::path dir = context.work_dir / "load_large";
+  fs::create_directories(dir);
+  const fs::path list = dir / "files.txt";
+  std::ofstream out(list, std::ios::trunc);
+  std::vector<fs::path> paths;
+  for (int i = 0; i < large_count; ++i) {
+    const fs::path copy = dir / (std::to_string(i) + "_large_images.pdf");
+    if (!fs::exists(copy)) fs::copy_file(source, copy);
+    out << copy.string() << '\n';
+    paths.push_back(copy);
+  }
+  out.close();
+  const std::vector<std::string> peer = {"xargs", "-a", list.string(), "-d",           "\n",
+                                         "-n",    "1",  "qpdf",        "--show-npages"};
+  const auto measured = paired_medians(
+      context.repeats,
+      {[&] { return measure_function([&] { return load_rows(paths); }); }, [&] { return measure_command(peer); }});
+  const Row ours{"vintrelsheaf load_files_task", measured[0], measured[0].ok ? "ok" : "", 0};
+  const Row qpdf{"qpdf --show-npages per file, serially", measured[1], measured[1].ok ? "ok" : "", 0};
+  print_block("load " + std::to_string(large_count) + " large image files (117 MB each) into rows", {ours, qpdf});
+  record_goal_here("load 12 large files into rows: time / qpdf --show-npages serially", time_ratio(ours, qpdf), 1.5);
+}
+
+void run(const Context& context) {
+  load_block(context, prepare_copies(context));
+  large_files_block(context);
+}
 
 const Registration registration{"load-files", run};
 

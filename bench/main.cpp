@@ -2,6 +2,7 @@
 // Each section runs held to two cores, then on all of them, unless --cores names one.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "measure.hpp"
+#include "report.hpp"
 #include "sections.hpp"
 
 namespace bench {
@@ -40,6 +42,16 @@ std::filesystem::path joined_book(const Context& context, int copies) {
   if (std::filesystem::exists(path)) return path;
   std::string command = "qpdf --empty --pages";
   for (int i = 0; i < copies; ++i) command += " '" + book(context).string() + "'";
+  command += " -- '" + path.string() + "'";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not prepare %s\n", path.c_str());
+  return path;
+}
+
+std::filesystem::path joined_distinct_copies(const Context& context, int copies) {
+  const auto path = context.work_dir / ("book_distinct_x" + std::to_string(copies) + ".pdf");
+  if (std::filesystem::exists(path)) return path;
+  std::string command = "qpdf --empty --pages";
+  for (const auto& copy : distinct_copies(context, "freeculture.pdf", copies)) command += " '" + copy.string() + "'";
   command += " -- '" + path.string() + "'";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not prepare %s\n", path.c_str());
   return path;
@@ -90,17 +102,27 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(context.work_dir);
   std::printf("# Vintrelsheaf core benchmarks (data: %s, median of %d runs, each run a process of its own)\n",
               context.data_dir.c_str(), std::max(context.repeats, bench::minimum_runs));
+  // The time every section takes, printed at the end: the whole run should stay a matter of minutes.
+  using Clock = std::chrono::steady_clock;
+  const auto run_start = Clock::now();
+  std::vector<std::pair<std::string, double>> spent;
   for (const auto& section : bench::sections()) {
     if (!wanted.empty() && !wanted.count(section.name)) continue;
+    const auto section_start = Clock::now();
     if (section.cores == bench::Cores::OwnSettings) {
       bench::limit_cores(0);
       section.run(context);
-      continue;
+    } else {
+      for (const std::size_t cores : core_settings) {
+        bench::limit_cores(cores);
+        section.run(context);
+      }
     }
-    for (const std::size_t cores : core_settings) {
-      bench::limit_cores(cores);
-      section.run(context);
-    }
+    spent.emplace_back(section.name, std::chrono::duration<double>(Clock::now() - section_start).count());
   }
+  bench::print_goals();
+  std::printf("\n## time taken (preparing inputs included)\n");
+  for (const auto& [name, seconds] : spent) std::printf("%-20s %8.1f s\n", name.c_str(), seconds);
+  std::printf("%-20s %8.1f s\n", "all", std::chrono::duration<double>(Clock::now() - run_start).count());
   return 0;
 }

@@ -102,18 +102,21 @@ Measurement measure_ours(const std::vector<std::string>& arguments) {
   return measure_command(argv);
 }
 
-Measurement median_of(int repeats, const std::function<Measurement()>& run, const std::function<void()>& before) {
-  const int runs = std::max(repeats, minimum_runs);
+namespace {
+
+struct Runs {
   std::vector<double> walls, cpus;
   std::vector<long> peaks;
-  for (int i = 0; i < runs; ++i) {
-    if (before) before();
-    const Measurement m = run();
-    if (!m.ok) return m;
+  void add(const Measurement& m) {
     walls.push_back(m.wall_seconds);
     cpus.push_back(m.cpu_seconds);
     peaks.push_back(m.peak_kib);
   }
+  Measurement summary() const;
+};
+
+Measurement Runs::summary() const {
+  const int runs = static_cast<int>(walls.size());
   Measurement out;
   out.ok = true;
   out.runs = runs;
@@ -122,6 +125,43 @@ Measurement median_of(int repeats, const std::function<Measurement()>& run, cons
   out.peak_kib = median(peaks);
   out.wall_min = *std::min_element(walls.begin(), walls.end());
   out.wall_max = *std::max_element(walls.begin(), walls.end());
+  return out;
+}
+
+}  // namespace
+
+Measurement median_of(int repeats, const std::function<Measurement()>& run, const std::function<void()>& before) {
+  const int runs = std::max(repeats, minimum_runs);
+  Runs all;
+  for (int i = 0; i < runs; ++i) {
+    if (before) before();
+    const Measurement m = run();
+    if (!m.ok) return m;
+    all.add(m);
+  }
+  return all.summary();
+}
+
+std::vector<Measurement> paired_medians(int repeats, const std::vector<std::function<Measurement()>>& runs,
+                                        const std::function<void(std::size_t)>& before) {
+  const int count = std::max(repeats, minimum_runs);
+  std::vector<Runs> all(runs.size());
+  std::vector<Measurement> failed(runs.size());
+  for (int i = 0; i < count; ++i) {
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (failed[r].note.size()) continue;
+      if (before) before(r);
+      const Measurement m = runs[r]();
+      if (!m.ok) {
+        failed[r] = m;
+        if (failed[r].note.empty()) failed[r].note = "failed";
+        continue;
+      }
+      all[r].add(m);
+    }
+  }
+  std::vector<Measurement> out;
+  for (std::size_t r = 0; r < runs.size(); ++r) out.push_back(failed[r].note.size() ? failed[r] : all[r].summary());
   return out;
 }
 

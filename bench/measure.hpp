@@ -42,6 +42,12 @@ inline constexpr int minimum_runs = 5;
 // with the first run that fails.
 Measurement median_of(int repeats, const std::function<Measurement()>& run, const std::function<void()>& before = {});
 
+// The medians of several commands measured in turns, one run of each after the other, so that
+// a machine that others share slows each alike; `before(r)` (untimed) comes before every run of
+// command `r`.
+std::vector<Measurement> paired_medians(int repeats, const std::vector<std::function<Measurement()>>& runs,
+                                        const std::function<void(std::size_t)>& before = {});
+
 bool tool_available(const std::string& name);
 
 }  // namespace bench

@@ -64,6 +64,7 @@ void run(const Context& context) {
       "merge " + std::to_string(copies) + " distinct copies of the book (" + std::to_string(expected) + " pages)";
   print_block(title + ", default options", {compress, qpdf, qpdf9});
   print_block(title + ", streams kept", {neutral, mutool, pdfunite, pdftk, qpdf});
+  record_goal_here("merge Neutral: peak / mutool merge", memory_ratio(neutral, mutool), 1.5);
 }
 
 const Registration registration{"merge", run};

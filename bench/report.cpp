@@ -92,4 +92,53 @@ void print_block(const std::string& operation, const std::vector<Row>& rows) {
   std::fflush(stdout);
 }
 
+namespace {
+
+struct Goal {
+  std::string goal;
+  double value;
+  double limit;
+  bool at_least;
+};
+std::vector<Goal>& goals() {
+  static std::vector<Goal> all;
+  return all;
+}
+
+bool comparable_row(const Row& row) { return row.measurement.ok && (row.check.empty() || row.check == "ok"); }
+
+}  // namespace
+
+void record_goal(const std::string& goal, double value, double limit, bool at_least) {
+  goals().push_back({goal, value, limit, at_least});
+}
+
+void record_goal_here(const std::string& goal, double value, double limit, bool at_least) {
+  record_goal(goal + ", " + cores_label(), value, limit, at_least);
+}
+
+double time_ratio(const Row& ours, const Row& peer) {
+  if (!comparable_row(ours) || !comparable_row(peer) || peer.measurement.wall_seconds <= 0) return 0;
+  return ours.measurement.wall_seconds / peer.measurement.wall_seconds;
+}
+
+double memory_ratio(const Row& ours, const Row& peer) {
+  if (!comparable_row(ours) || !comparable_row(peer) || peer.measurement.peak_kib <= 0) return 0;
+  return static_cast<double>(ours.measurement.peak_kib) / static_cast<double>(peer.measurement.peak_kib);
+}
+
+void print_goals() {
+  if (goals().empty()) return;
+  std::printf("\n## goals\n");
+  for (const Goal& g : goals()) {
+    const bool measured = g.value > 0;
+    const bool met = measured && (g.at_least ? g.value >= g.limit : g.value <= g.limit);
+    std::printf("%-72s %8.2f %s %6.2f  %s\n", g.goal.c_str(), g.value, g.at_least ? ">=" : "<=", g.limit,
+                !measured ? "NOT MEASURED"
+                : met     ? "met"
+                          : "BEHIND");
+  }
+  std::fflush(stdout);
+}
+
 }  // namespace bench

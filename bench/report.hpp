@@ -36,4 +36,15 @@ Measurement run_peer(int repeats, const std::vector<std::string>& argv);
 Row peer_file_row(int repeats, const std::string& tool, const std::string& package,
                   const std::vector<std::string>& argv, const std::filesystem::path& out, std::uint32_t pages);
 
+// A goal the figures are held to, for the summary at the end of the run: `value` against `limit`,
+// met when at most the limit (or at least it, for `at_least`). The name says the core setting;
+// `record_goal_here` adds the current one.
+void record_goal(const std::string& goal, double value, double limit, bool at_least = false);
+void record_goal_here(const std::string& goal, double value, double limit, bool at_least = false);
+// The ratio of our row (the first) to `peer`'s on wall time or peak memory; 0 when either failed.
+double time_ratio(const Row& ours, const Row& peer);
+double memory_ratio(const Row& ours, const Row& peer);
+// Prints every goal recorded, each met or behind.
+void print_goals();
+
 }  // namespace bench

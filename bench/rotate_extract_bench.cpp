@@ -263,6 +263,11 @@ void run(const Context& context) {
         }
       }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);
+      // Four workers need four processors: the goal is set on all of them.
+      if (cores_label().rfind("all", 0) == 0) {
+        const double speed_up = time_ratio(scaling.front(), scaling.back());
+        record_goal_here(operation.title + ", " + label + ": 4 workers' speed-up over 1", speed_up, 2.5, true);
+      }
       print_block(operation.title + ", " + label + ": against peers (ratios: our 4 workers / peer)", against);
     }
   }

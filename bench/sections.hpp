@@ -35,9 +35,17 @@ std::vector<NamedSection>& sections();
 std::filesystem::path book(const Context& context);
 // A document of `copies` copies of the book, joined once by qpdf and kept in the work directory.
 std::filesystem::path joined_book(const Context& context, int copies);
+// A document of `copies` distinct copies of the book joined by qpdf, so that no page shares an
+// object with a page of another copy (as a merge of distinct files makes), kept in the work directory.
+std::filesystem::path joined_distinct_copies(const Context& context, int copies);
 std::uint32_t page_count(const std::filesystem::path& path);
 // `copies` byte-for-byte copies of one of the real documents, each under a name of its own, so
 // that no tool can take two inputs for one file and share its objects.
 std::vector<std::filesystem::path> distinct_copies(const Context& context, const std::string& source, int copies);
+// A file of 8 pages, each one large image stored as it is (about 117 MB), made once.
+std::filesystem::path large_image_file(const Context& context);
+// Eleven distinct copies of the book joined (3,872 pages) and stored uncompressed (about 78 MB),
+// made once by qpdf.
+std::filesystem::path uncompressed_book(const Context& context);
 
 }  // namespace bench

@@ -2,11 +2,14 @@
 // the peer tools that do the same job.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf_core/insert.hpp"
@@ -20,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int copies = 10;
+constexpr int split_copies = 8;
 
 // An empty directory of its own for one tool's outputs.
 fs::path fresh_dir(const Context& context, const std::string& name) {
@@ -46,48 +50,69 @@ std::vector<fs::path> pdfs_in(const fs::path& dir) {
   return files;
 }
 
-// The file count, and every file (ours) or the first and last (a peer's) checked as one-page
-// documents.
-std::string check_chunks(const fs::path& dir, std::size_t expected, bool every_file) {
+// The outputs of each tool, input and kind of folder are checked whole (every file with `qpdf
+// --check` and its page count) the first time a bench run makes them, on all cores at once; after
+// that (the other core setting, the same split again) the count and a fixed sample of them: the
+// first, the last and every 64th, since the same run of the same tool wrote them alike.
+std::string check_chunks(const fs::path& dir, std::size_t expected, const std::string& key) {
+  static std::set<std::string> checked_whole;
   const std::vector<fs::path> files = pdfs_in(dir);
   if (files.size() != expected) return std::to_string(files.size()) + " files != " + std::to_string(expected);
+  const bool whole = checked_whole.insert(key).second;
+  std::vector<fs::path> chosen;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!every_file && i != 0 && i + 1 != files.size()) continue;
-    const std::string check = check_output(files[i], 1);
-    if (check != "ok") return files[i].filename().string() + ": " + check;
+    if (whole || i == 0 || i + 1 == files.size() || i % 64 == 0) chosen.push_back(files[i]);
+  }
+  std::vector<std::string> checks(chosen.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> threads;
+  const std::size_t count = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), chosen.size());
+  for (std::size_t t = 0; t < count; ++t) {
+    threads.emplace_back([&] {
+      for (std::size_t i; (i = next.fetch_add(1)) < chosen.size();) checks[i] = check_output(chosen[i], 1);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < chosen.size(); ++i) {
+    if (checks[i] != "ok") return chosen[i].filename().string() + ": " + checks[i];
   }
   return "ok";
 }
 
-// Split after every page, by us and the peers; pdfseparate only where it finishes in seconds.
-// With Uncompress every tool writes the streams decoded: each chunk's images are decoded while
-// that chunk is written, so our peak follows the largest chunk, not the whole file.
+// Split after every page, by us and the peers; pdfseparate only where it finishes in seconds. Into
+// an empty folder (emptied before every run, untimed), or into one that holds the outputs of the
+// run before, which every tool then replaces: a replaced file is flushed to the disk before it
+// takes the old one's place, which costs system time per file.
 void split_block(const Context& context, const fs::path& input, pdf_core::Compression compression,
-                 bool with_pdfseparate) {
+                 bool with_pdfseparate, bool populated, bool goals) {
   const std::uint32_t pages = page_count(input);
   const bool uncompress = compression == pdf_core::Compression::Uncompress;
   std::vector<Row> rows;
 
-  // Every tool replaces its own files of the run before, so each run writes the whole set again.
   const auto chunks_row = [&](std::string tool, const Measurement& m, const fs::path& dir) {
-    const bool every_file = rows.empty();  // ours comes first
-    rows.push_back(
-        {std::move(tool), m, m.ok ? check_chunks(dir, pages, every_file) : "", m.ok ? directory_bytes(dir) : 0});
+    const std::string key = tool + " " + input.string() + (populated ? " replaced" : "");
+    rows.push_back({std::move(tool), m, m.ok ? check_chunks(dir, pages, key) : "", m.ok ? directory_bytes(dir) : 0});
   };
   const fs::path ours_dir = fresh_dir(context, "split_ours");
-  const Measurement ours = median_of(context.repeats, [&] {
+  const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
+  const auto ours_run = [&] {
     return measure_ours(
         {"--compression", uncompress ? "uncompress" : "compress", "split", ours_dir.string(), input.string()});
-  });
-  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", ours,
-             ours_dir);
-
-  const fs::path qpdf_dir = fresh_dir(context, "split_qpdf");
+  };
   std::vector<std::string> qpdf_argv{"qpdf", "--split-pages", input.string(), (qpdf_dir / "page.pdf").string()};
   if (uncompress) qpdf_argv.insert(qpdf_argv.begin() + 1, "--stream-data=uncompress");
-  chunks_row(uncompress ? "qpdf --split-pages (uncompress)" : "qpdf --split-pages",
-             run_peer(context.repeats, qpdf_argv), qpdf_dir);
-  if (!uncompress && tool_available("pdftk")) {
+  const auto qpdf_run = [&] { return measure_command(qpdf_argv); };
+  if (populated) {
+    (void)ours_run();
+    (void)qpdf_run();
+  }
+  const auto measured = paired_medians(context.repeats, {ours_run, qpdf_run}, [&](std::size_t run) {
+    if (!populated) fresh_dir(context, run == 0 ? "split_ours" : "split_qpdf");
+  });
+  chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", measured[0],
+             ours_dir);
+  chunks_row(uncompress ? "qpdf --split-pages (uncompress)" : "qpdf --split-pages", measured[1], qpdf_dir);
+  if (!uncompress && !populated && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
     // pdftk takes seconds a run: it is measured once.
     chunks_row("pdftk burst (one run)",
@@ -100,10 +125,21 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
                run_peer(context.repeats, {"pdfseparate", input.string(), (separate_dir / "page_%d.pdf").string()}),
                separate_dir);
   }
-  print_block("split " + std::to_string(pages) + (uncompress ? " image-heavy" : "") + " pages after every page" +
-                  (uncompress ? ", uncompressed" : ""),
-              rows);
+  const std::string title = "split " + std::to_string(pages) + (uncompress ? " image-heavy" : "") +
+                            " pages after every page" + (uncompress ? ", uncompressed" : "") +
+                            (populated ? ", into a folder holding the outputs (replaced)" : ", into an empty folder");
+  print_block(title, rows);
+  if (goals) {
+    const std::string where = populated ? " (folder holding the outputs)" : "";
+    record_goal_here("split " + std::to_string(pages) + " pages" + where + ": time / qpdf --split-pages",
+                     time_ratio(rows[0], rows[1]), 0.5);
+    record_goal_here("split " + std::to_string(pages) + " pages" + where + ": peak / qpdf --split-pages",
+                     memory_ratio(rows[0], rows[1]), 1.5);
+  }
   if (uncompress) {
+    // Two writers once decoded two chunks' images at once: the peak of this split is a goal too.
+    record_goal_here("split " + std::to_string(pages) + " image-heavy pages, uncompressed: peak / qpdf --split-pages",
+                     memory_ratio(rows[0], rows[1]), 1.5);
     // The decoded outputs are large; they are not kept after the run.
     fs::remove_all(ours_dir);
     fs::remove_all(qpdf_dir);
@@ -130,9 +166,12 @@ fs::path image_book(const Context& context, int copies) {
 }
 
 void run_split(const Context& context) {
-  split_block(context, book(context), pdf_core::Compression::Compress, true);
-  split_block(context, joined_book(context, copies), pdf_core::Compression::Compress, false);
-  split_block(context, image_book(context, 6), pdf_core::Compression::Uncompress, false);
+  split_block(context, book(context), pdf_core::Compression::Compress, true, false, false);
+  // The 2,816 pages of eight distinct copies of the book, the split the goals are set on.
+  const fs::path joined = joined_distinct_copies(context, split_copies);
+  split_block(context, joined, pdf_core::Compression::Compress, false, false, true);
+  split_block(context, joined, pdf_core::Compression::Compress, false, true, true);
+  split_block(context, image_book(context, 6), pdf_core::Compression::Uncompress, false, false, false);
 }
 
 // Two inputs of 3520 and 1760 pages taking turns page by page, the second last to first.

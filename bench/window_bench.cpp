@@ -5,6 +5,7 @@
 
 #include "desktop/process.hpp"
 #include "desktop/x_display.hpp"
+#include "report.hpp"
 #include "sections.hpp"
 
 // Xlib's macros (None, Status...) clash with the toolkit's names: its headers come last.
@@ -173,6 +174,7 @@ void window_section(const Context& context) {
     }
     std::printf("%-10s %16.1f %14.1f %16.0f\n", two_cores ? "0,1" : "all", median(frames), median(cpu),
                 median(wakeups));
+    if (two_cores) record_goal("first frame ms, 2 cores", median(frames), 300);
   }
 }
 

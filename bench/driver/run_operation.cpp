@@ -10,6 +10,7 @@
 //     extract OUT_DIR IN RANGES [IN RANGES]...  prefix "o_"
 //     optimize OUT IN [lossless]             the page's default switches, or the lossless ones
 //     build-save OUT BOOK PAGES COPIES EXTRA pages 1..PAGES of BOOK, then page 1 of EXTRA, COPIES times
+//     inspect IN...                          the file table's row of each, its page count printed
 //
 // Exit status 0 on success; the error's text goes to standard error.
 
@@ -27,6 +28,7 @@
 #include "pdf_core/merge.hpp"
 #include "pdf_core/mix.hpp"
 #include "pdf_core/optimize.hpp"
+#include "pdf_core/reader.hpp"
 #include "pdf_core/rotate.hpp"
 #include "pdf_core/save.hpp"
 #include "pdf_core/split.hpp"
@@ -155,6 +157,14 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     auto document = builder.build();
     if (!document) return finish(document);
     return finish(pdf_core::save_document(*document, a[0], cancel, {}));
+  }
+  if (operation == "inspect" && !a.empty()) {
+    for (const std::string& path : a) {
+      auto info = pdf_core::inspect_document(path, std::nullopt);
+      if (!info) return finish(info);
+      std::printf("%u\n", info->pages);
+    }
+    return 0;
   }
   return usage();
 }

@@ -15,6 +15,7 @@ namespace pdf_core {
 namespace {
 
 using Override = fixtures::WorkerCount;
+namespace fs = std::filesystem;
 
 TEST(Batch, WorkerCount) {
   struct Case {
@@ -136,6 +137,47 @@ TEST(Batch, OneWorkerRunsJobsStrictlyInOrderAndAThrowingJobFailsAlone) {
   EXPECT_EQ(results[1].second.error().kind(), ErrorKind::Other);
   EXPECT_EQ(results[2].second.error().message(), "boom");
   EXPECT_TRUE(results[3].second.ok());
+}
+
+// A plan's order decides which job a worker takes next; with failures stopping the later jobs,
+// a failure stops only the jobs after it in input order, and the first failure in input order
+// is found whatever the order.
+TEST(Batch, PlannedOrderAndAFailureStopsOnlyTheJobsAfterIt) {
+  Override one(1);
+  std::vector<std::size_t> started;
+  auto work = [&](std::size_t index, Job&, const Shared&) {
+    started.push_back(index);
+    if (index == 1 || index == 4) return Result<int>(PdfCoreError::other("failed " + std::to_string(index)));
+    return Result<int>(static_cast<int>(index));
+  };
+  BatchPlan plan{{3, 1, 4, 0, 2, 5}, true};
+  auto results = run_batch(std::vector<Job>(6, 0), std::make_shared<const Shared>(), CancelToken(), work, plan);
+  // 1 fails before 4, 2 and 5 are taken: they are after it and are not run; 0 is before it and is.
+  EXPECT_EQ(started, (std::vector<std::size_t>{3, 1, 0}));
+  ASSERT_EQ(results.size(), 6u);
+  for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i].first, i);
+  EXPECT_EQ(*results[0].second, 0);
+  EXPECT_EQ(results[1].second.error().message(), "failed 1");
+  EXPECT_EQ(*results[3].second, 3);
+  for (std::size_t i : {2, 4, 5}) EXPECT_EQ(results[i].second.error().kind(), ErrorKind::Cancelled) << i;
+
+  // Without the stop every job runs, in the planned order.
+  started.clear();
+  plan.failure_stops_later_jobs = false;
+  results = run_batch(std::vector<Job>(6, 0), std::make_shared<const Shared>(), CancelToken(), work, plan);
+  EXPECT_EQ(started, (std::vector<std::size_t>{3, 1, 4, 0, 2, 5}));
+  EXPECT_EQ(results[4].second.error().message(), "failed 4");
+  EXPECT_EQ(*results[5].second, 5);
+}
+
+TEST(Batch, LargestFirstOrdersFilesBySizeAndKeepsTiesInInputOrder) {
+  fixtures::TempDir dir;
+  std::vector<fs::path> paths;
+  for (const std::size_t size : {10, 300, 10, 0, 2000}) {
+    paths.push_back(fixtures::write_file(dir / (std::to_string(paths.size()) + ".pdf"), std::string(size, 'x')));
+  }
+  paths.push_back(dir / "missing.pdf");
+  EXPECT_EQ(largest_first(paths), (std::vector<std::size_t>{4, 1, 0, 2, 3, 5}));
 }
 
 TEST(Batch, NeverMoreWorkersThanJobs) {

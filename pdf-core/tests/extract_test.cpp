@@ -180,6 +180,32 @@ TEST(Extract, FirstFailureInInputOrderStopsTheRun) {
   }
 }
 
+// The largest file is taken first; when it fails too, the failure reported is still the first in
+// input order, and no file after that one is started once it has failed.
+TEST(Extract, LargestFirstStillStopsAtTheFirstFailureInInputOrder) {
+  fixtures::WorkerCount one(1);
+  TempDir dir;
+  std::vector<FileInfo> files;
+  for (int i = 1; i <= 4; ++i) {
+    const int pages = i == 3 ? 40 : 2;
+    files.push_back(fixtures::row(fixtures::write_file(dir / ("in" + std::to_string(i) + ".pdf"),
+                                                       fixtures::make_pdf({.pages = pages, .label = "Run"}))));
+  }
+  fs::create_directories(dir / "out");
+  const fs::path second = fixtures::write_file(dir / "out" / "x_in2.pdf", "already here");
+  fixtures::write_file(dir / "out" / "x_in3.pdf", "already here");
+  ExtractOptions options = options_for(files, dir / "out", false);
+  EXPECT_EQ(extract_batch(options).error().message(), "output file already exists: " + second.string());
+  EXPECT_EQ(fixtures::file_names(dir / "out"), (std::vector<std::string>{"x_in1.pdf", "x_in2.pdf", "x_in3.pdf"}));
+
+  fixtures::WorkerCount four(4);
+  for (int run = 0; run < 5; ++run) {
+    fs::remove(dir / "out" / "x_in1.pdf");
+    fs::remove(dir / "out" / "x_in4.pdf");
+    EXPECT_EQ(extract_batch(options).error().message(), "output file already exists: " + second.string());
+  }
+}
+
 TEST(Extract, RefusedRunsWriteNothing) {
   TempDir dir;
   fs::create_directories(dir / "a");

@@ -198,6 +198,44 @@ TEST(HostileOperations, EveryOperationReadsThePageTreeAlike) {
   }
 }
 
+// The file table's row, Insert's count and the Split summary read the page tree from the file in
+// place, a few blocks at a time, without a full load: they count what the loaded document counts,
+// however far apart the tree's objects lie, and when the cross-reference table is wrong and the
+// objects are found by scanning the file.
+TEST(HostileOperations, InspectionCountsThePagesTheLoaderCounts) {
+  using fixtures::Layout;
+  for (const Layout layout : {Layout::Compact, Layout::Spread, Layout::SpreadStaleTable}) {
+    for (const fixtures::TangleCase& c : fixtures::tangle_cases()) {
+      SCOPED_TRACE(c.name + (layout == Layout::Compact  ? ""
+                             : layout == Layout::Spread ? ", spread"
+                                                        : ", stale table"));
+      TempDir dir;
+      const fs::path in = fixtures::write_file(dir / "in.pdf", fixtures::tangle_pdf(c.kind, layout));
+      const auto loaded = load_document(in, std::nullopt);
+      ASSERT_TRUE(loaded.ok()) << loaded.error().message();
+      EXPECT_EQ(loaded->page_count(), c.texts.size());
+      const auto row = inspect_document(in, std::nullopt);
+      ASSERT_TRUE(row.ok()) << row.error().message();
+      EXPECT_EQ(row->pages, loaded->page_count());
+      EXPECT_EQ(load_metadata(in, std::nullopt).value(), loaded->page_count());
+      const auto summary = document_summary(in, std::nullopt);
+      ASSERT_TRUE(summary.ok()) << summary.error().message();
+      EXPECT_EQ(summary->first, "Pages: " + std::to_string(loaded->page_count()) + ", PDF Version: 1.7");
+    }
+  }
+  // Damaged and oddly numbered files: wherever the loader reads one, inspection agrees with it.
+  for (const fixtures::HostileCase& c : fixtures::hostile_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path in = fixtures::write_file(dir / "in.pdf", fixtures::hostile_pdf(c.kind));
+    const auto loaded = load_document(in, std::nullopt);
+    if (!loaded.ok()) continue;
+    const auto row = inspect_document(in, std::nullopt);
+    ASSERT_TRUE(row.ok()) << row.error().message();
+    EXPECT_EQ(row->pages, loaded->page_count());
+  }
+}
+
 // How many direct dictionaries or arrays are nested below the first page's /Deep entry.
 int nesting_below(const PdfDocument& document) {
   const PdfObject* value = document.get_dictionary(document.page_refs().at(0))->get("Deep");

@@ -393,6 +393,52 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
   }
 }
 
+// Pages with images of several MB between pages without: the large chunks are written one at a
+// time, and every chunk still comes out whole, in its place and in order.
+TEST(Split, ChunksOfLargeImagesAmongSmallOnesAreAllWritten) {
+  fixtures::TempDir dir;
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve();
+  const std::size_t image_bytes = std::size_t{9} << 20;
+  const std::vector<bool> large{false, true, true, false, true, false};
+  const std::string font = std::to_string(pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"));
+  std::string kids;
+  for (std::size_t i = 0; i < large.size(); ++i) {
+    const int content =
+        pdf.add_stream("", fixtures::page_content("Page", static_cast<int>(i + 1)) + (large[i] ? " /Im Do" : ""));
+    std::string resources = " /Resources << /Font << /F1 " + font + " 0 R >>";
+    if (large[i]) {
+      const int image = pdf.add_stream(
+          "/Type /XObject /Subtype /Image /Width 1024 /Height 3072 /ColorSpace /DeviceRGB /BitsPerComponent 8",
+          std::string(image_bytes, static_cast<char>('a' + i)));
+      resources += " /XObject << /Im " + std::to_string(image) + " 0 R >>";
+    }
+    resources += " >>";
+    kids += std::to_string(pdf.add("<< /Type /Page /Parent " + std::to_string(tree) +
+                                   " 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(content) + " 0 R" +
+                                   resources + " >>")) +
+            " 0 R ";
+  }
+  pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 6 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
+  const fs::path input = fixtures::write_file(dir / "input.pdf", pdf.build(catalog));
+
+  SplitOptions options = options_for(input, dir / "out", SplitMode::every_page());
+  options.compression = Compression::Uncompress;
+  auto written = split_document(std::move(options));
+  ASSERT_TRUE(written.ok()) << written.error().message();
+  EXPECT_EQ(names(*written), (std::vector<std::string>{"part_1.pdf", "part_2.pdf", "part_3.pdf", "part_4.pdf",
+                                                       "part_5.pdf", "part_6.pdf"}));
+  ASSERT_EQ(written->size(), large.size());
+  for (std::size_t k = 0; k < large.size(); ++k) {
+    const std::string bytes = fixtures::read_file((*written)[k]);
+    EXPECT_EQ(bytes.find(std::string(4096, static_cast<char>('a' + k))) != std::string::npos, large[k]) << k;
+    EXPECT_EQ(bytes.size() > image_bytes, large[k]) << k;
+    EXPECT_TRUE(fixtures::shows_pages((*written)[k], {"Page " + std::to_string(k + 1)})) << k;
+  }
+  EXPECT_FALSE(has_temporary_file(dir));
+}
+
 TEST(Split, JobBodySendsTheFileCountOnceAndClearsTheRunFlag) {
   fixtures::TempDir dir;
   const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 3, "Alpha");

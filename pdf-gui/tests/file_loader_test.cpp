@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fixtures.hpp"
 #include "main/translations.hpp"
+#include "pdf_core/reader.hpp"
 #include "support/task_messages.hpp"
 #include "widgets/passwords.hpp"
 
@@ -123,6 +130,82 @@ TEST_F(LoaderFiles, ManyFilesComeBackInTheOrderGiven) {
   EXPECT_EQ(names_of(rows), expected);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].pages, 1 + i % 4) << rows[i].name;
   EXPECT_EQ(errors.size(), 5u);
+}
+
+// A one-page PDF whose content stream is `hole` bytes that the file system never stores: as large
+// on disk as a big scan, yet written in no time.
+fs::path write_large_sparse_pdf(const fs::path& path, std::uint64_t hole) {
+  std::string head = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  const auto object = [&](std::string& out, const std::string& body) {
+    offsets.push_back(out.size());
+    out += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+  };
+  object(head, "<< /Type /Catalog /Pages 2 0 R >>");
+  object(head, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  object(head, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>");
+  offsets.push_back(head.size());
+  head += "4 0 obj\n<< /Length " + std::to_string(hole) + " >>\nstream\n";
+  std::string tail = "\nendstream\nendobj\n";
+  const std::uint64_t xref = head.size() + hole + tail.size();
+  tail += "xref\n0 5\n0000000000 65535 f \n";
+  for (const std::size_t offset : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
+    tail += line;
+  }
+  tail += "trailer\n<< /Size 5 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+  std::ofstream out(path, std::ios::binary);
+  out << head;
+  out.seekp(static_cast<std::streamoff>(head.size() + hole));
+  out << tail;
+  return path;
+}
+
+TEST(LoaderBudget, ManyLargeFilesAreInspectedAtOnceOnAsManyThreads) {
+  // Each file is larger than the loader's whole memory budget: were inspections budgeted by the
+  // file's size, they would run one at a time.
+  constexpr std::size_t files = 12;
+  constexpr std::uint64_t hole = std::uint64_t{300} << 20;
+  ASSERT_GE(file_loader_detail::inspections_at_once(), files);
+  fixtures::TempDir dir;
+  std::vector<fs::path> paths;
+  for (std::size_t i = 0; i < files; ++i) {
+    paths.push_back(write_large_sparse_pdf(dir.path() / ("scan " + std::to_string(i) + ".pdf"), hole));
+  }
+
+  // Each inspection waits for all the others to have started, or gives up (and so do the rest)
+  // when they do not within the deadline.
+  std::mutex mutex;
+  std::condition_variable started;
+  std::size_t arrived = 0, running = 0, most = 0;
+  bool gave_up = false;
+  const auto inspect = [&](const fs::path& path) {
+    {
+      std::unique_lock lock(mutex);
+      ++arrived;
+      most = std::max(most, ++running);
+      started.notify_all();
+      if (!started.wait_for(lock, std::chrono::seconds(30), [&] { return gave_up || arrived == files; })) {
+        gave_up = true;
+        started.notify_all();
+      }
+    }
+    auto row = pdf_core::inspect_document(path, std::nullopt);
+    const std::lock_guard lock(mutex);
+    --running;
+    return row;
+  };
+  const LoadedFiles found = file_loader_detail::inspect_input_files(paths, files, inspect);
+
+  EXPECT_EQ(most, files);
+  EXPECT_FALSE(gave_up);
+  ASSERT_EQ(found.rows.size(), files);
+  EXPECT_TRUE(found.failures.empty());
+  for (const FileInfo& row : found.rows) {
+    EXPECT_EQ(row.pages, 1u) << row.name;
+    EXPECT_GT(row.size, hole) << row.name;
+  }
 }
 
 TEST_F(LoaderFiles, ALoadTaskYieldsOneMessageWithThePanelsRows) {

@@ -1,8 +1,10 @@
 #pragma once
 // The batch runner: one job per input, taken by a small pool of worker threads from a shared
-// queue; results come back in input order.
+// queue, in input order or largest first; results come back in input order.
 
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +56,22 @@ bool run_on_worker_threads(std::size_t count, const std::function<void()>& body)
 template <class T>
 using BatchResult = std::vector<std::pair<std::size_t, Result<T>>>;
 
+// How a batch takes its jobs. Taking the largest files first keeps the workers busy to the end: a
+// large file taken last would leave the others idle while it runs alone.
+struct BatchPlan {
+  // The order the workers take the jobs in, a permutation of their indices; empty: input order.
+  std::vector<std::size_t> order;
+  // When set, a job's failure (other than Cancelled) stops the jobs after it in input order: none
+  // of them is taken from then on, and each comes back Cancelled unless it had been taken
+  // already; the jobs before it are still taken. Whatever the order, every job before the first
+  // failure in input order then runs, so that failure is the one a run in input order would meet.
+  bool failure_stops_later_jobs = false;
+};
+
+// The indices of `paths` by the size of the file each names, largest first; a file that cannot be
+// read counts as empty. Equal sizes keep their input order.
+std::vector<std::size_t> largest_first(const std::vector<std::filesystem::path>& paths);
+
 namespace detail {
 // Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
 void run_workers(std::size_t count, const std::function<void()>& loop);
@@ -61,21 +79,27 @@ void run_workers(std::size_t count, const std::function<void()>& loop);
 std::size_t running_batch_workers();
 }  // namespace detail
 
-// Runs job(index, job, shared) for every job on min(max(batch_worker_count(), 1), jobs) workers.
-// Workers take no job once `stop` is set; such jobs come back as Cancelled. A job that throws
-// becomes that job's failure and never touches the others.
+// Runs job(index, job, shared) for every job on min(max(batch_worker_count(), 1), jobs) workers,
+// taken as `plan` says. Workers take no job once `stop` is set; such jobs come back as Cancelled.
+// A job that throws becomes that job's failure and never touches the others.
 template <class Job, class Shared, class JobFunction,
           class T = typename std::invoke_result_t<JobFunction&, std::size_t, Job&, const Shared&>::value_type>
 BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> shared, const CancelToken& stop,
-                         JobFunction&& job_function) {
+                         JobFunction&& job_function, BatchPlan plan = {}) {
   BatchResult<T> results;
   if (jobs.empty()) return results;
   const std::size_t workers = std::min<std::size_t>(std::max<std::uint64_t>(batch_worker_count(), 1), jobs.size());
+  if (plan.order.size() != jobs.size()) {
+    plan.order.resize(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) plan.order[i] = i;
+  }
 
   std::mutex queue_lock;  // "batch queue lock"
   std::size_t next = 0;
   std::mutex results_lock;  // "batch results lock"
   std::vector<std::optional<Result<T>>> slots(jobs.size());
+  // The lowest index of a failed job, when failures stop the later jobs.
+  std::atomic<std::size_t> first_failure{jobs.size()};
 
   auto loop = [&] {
     for (;;) {
@@ -84,13 +108,22 @@ BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> sh
       {
         std::lock_guard lock(queue_lock);
         if (next == jobs.size()) return;
-        index = next++;
+        index = plan.order[next++];
       }
       std::optional<Result<T>> result;
-      try {
-        result.emplace(job_function(index, jobs[index], *shared));
-      } catch (...) {
-        result.emplace(error_from_current_exception());
+      if (plan.failure_stops_later_jobs && index > first_failure.load()) {
+        result.emplace(PdfCoreError::cancelled());
+      } else {
+        try {
+          result.emplace(job_function(index, jobs[index], *shared));
+        } catch (...) {
+          result.emplace(error_from_current_exception());
+        }
+        if (plan.failure_stops_later_jobs && !*result && result->error().kind() != ErrorKind::Cancelled) {
+          std::size_t lowest = first_failure.load();
+          while (index < lowest && !first_failure.compare_exchange_weak(lowest, index)) {
+          }
+        }
       }
       std::lock_guard lock(results_lock);
       slots[index] = std::move(result);

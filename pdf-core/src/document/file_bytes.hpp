@@ -1,5 +1,6 @@
 #pragma once
-// Reading input files whole, safely: only regular files, and never more than memory can hold.
+// Reading input files safely: only regular files, whole and never more than memory can hold, or
+// in place, a few blocks at a time, for qpdf to read only what it needs.
 
 #include <cstdio>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include <string>
 
 #include "pdf_core/reader.hpp"
+
+class InputSource;
 
 namespace pdf_core {
 
@@ -41,5 +44,15 @@ struct InputFile {
   bool refused_kind = false;
 };
 InputFile read_input_file(const std::filesystem::path& path);
+
+// An input file opened for qpdf to read in place: it reads blocks of the file as it asks for
+// them and keeps only the last few, so reading a few objects of a large file costs a few reads
+// and little memory. Refused and failed opens are reported as by `read_input_file`.
+struct InputSourceFile {
+  std::shared_ptr<InputSource> source;
+  std::optional<LibraryError> error;
+  bool refused_kind = false;
+};
+InputSourceFile open_input_source(const std::filesystem::path& path);
 
 }  // namespace pdf_core

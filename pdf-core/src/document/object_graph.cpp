@@ -65,6 +65,13 @@ void replace_references(PdfObject& object, Replace&& replace) {
 
 }  // namespace
 
+void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing) {
+  replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
+    if (std::binary_search(missing.begin(), missing.end(), ref)) return std::nullopt;
+    return ref;
+  });
+}
+
 void rewrite_references(PdfObject& object, const RefMap& map, const std::vector<ObjectRef>& present, RefSet& seen) {
   replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
     const auto it = map.find(ref);

@@ -32,6 +32,9 @@ void renumber_objects(PdfDocument& document);
 // object that now carries its old number.
 void renumber_pages_first(PdfDocument& document, std::uint32_t start = 1);
 
+// Replaces the references to the keys of `missing` (ascending) by null.
+void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing);
+
 // Replaces references by their mapped keys and references without a mapping by null.
 void remap_or_null(PdfObject& object, const RefMap& map);
 

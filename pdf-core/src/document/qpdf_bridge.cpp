@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "document/object_graph.hpp"
 #include "document/page_tree_walk.hpp"
 
 namespace pdf_core {
@@ -392,12 +394,40 @@ struct QpdfTree {
 
 }  // namespace
 
+namespace {
+
+// The tree as the page count reads it: a page, once counted, is let go of in qpdf (replaced by
+// null), so that the memory of a long document's parsed pages does not pile up; the page still
+// counts at each later listing, as the walk wants.
+struct CountingTree : QpdfTree {
+  explicit CountingTree(QPDF& qpdf) : QpdfTree(qpdf) {}
+  std::set<QPDFObjGen> released;
+
+  bool is_released(const Node& node) const { return node.isIndirect() && released.count(node.getObjGen()); }
+  bool is_dictionary(Node node) const { return is_released(node) || QpdfTree::is_dictionary(node); }
+  bool is_catalog(Node node) const { return !is_released(node) && QpdfTree::is_catalog(node); }
+  std::string type(Node node) const { return is_released(node) ? "Page" : QpdfTree::type(node); }
+  KidsEntry kids_entry(Node node) const { return is_released(node) ? KidsEntry::Absent : QpdfTree::kids_entry(node); }
+};
+
+}  // namespace
+
 std::uint32_t count_pages(QPDF& qpdf) {
   using Node = QPDFObjectHandle;
   std::uint64_t pages = 0;
+  CountingTree tree(qpdf);
+  // The document information is read after the count; it is never let go of.
+  QPDFObjectHandle info = qpdf.getTrailer().getKey("/Info");
+  const std::optional<QPDFObjGen> kept = info.isIndirect() ? std::optional(info.getObjGen()) : std::nullopt;
   walk_page_tree<std::monostate>(
-      QpdfTree(qpdf), [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
-      [&](const Node&, const Node*, std::size_t, std::monostate) { ++pages; }, [](const Node&, std::size_t) {});
+      tree, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      [&](const Node& page, const Node*, std::size_t, std::monostate) {
+        ++pages;
+        if (!page.isIndirect() || page.getObjGen() == kept || tree.released.count(page.getObjGen())) return;
+        tree.released.insert(page.getObjGen());
+        qpdf.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
+      },
+      [](const Node&, std::size_t) {});
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
 
@@ -412,6 +442,24 @@ struct ResolvedObject {
   std::optional<std::int64_t> offset;  // where the object stands in the file, unless in an object stream
 };
 
+// Whether an object read is part of the document's content: not null, not the encryption
+// dictionary, not an object or cross-reference stream, nor the linearization dictionary (whose
+// presence `linearized` records).
+bool worth_converting(QPDFObjectHandle handle, const QPDFObjGen& og, std::optional<QPDFObjGen> encrypt,
+                      bool& linearized) {
+  if (handle.isNull()) return false;
+  if (encrypt && og == *encrypt) return false;
+  if (handle.isStream()) {
+    QPDFObjectHandle type = handle.getDict().getKey("/Type");
+    // Object and cross-reference streams belong to the old file's layout, not its content.
+    if (type.isName() && (type.getName() == "/ObjStm" || type.getName() == "/XRef")) return false;
+  } else if (handle.isDictionary() && handle.hasKey("/Linearized")) {
+    linearized = true;
+    return false;
+  }
+  return true;
+}
+
 std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGen> encrypt, bool& linearized) {
   std::vector<ResolvedObject> kept;
   std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
@@ -420,16 +468,7 @@ std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGe
     kept.reserve(table.size());
     for (const auto& [og, entry] : table) {
       QPDFObjectHandle handle = qpdf.getObject(og);
-      if (handle.isNull()) continue;
-      if (encrypt && og == *encrypt) continue;
-      if (handle.isStream()) {
-        QPDFObjectHandle type = handle.getDict().getKey("/Type");
-        // Object and cross-reference streams belong to the old file's layout, not its content.
-        if (type.isName() && (type.getName() == "/ObjStm" || type.getName() == "/XRef")) continue;
-      } else if (handle.isDictionary() && handle.hasKey("/Linearized")) {
-        linearized = true;
-        continue;
-      }
+      if (!worth_converting(handle, og, encrypt, linearized)) continue;
       std::optional<std::int64_t> offset;
       if (entry.getType() == 1) offset = entry.getOffset();
       kept.push_back({og, std::move(handle), offset});
@@ -445,47 +484,124 @@ std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGe
 
 }  // namespace
 
-Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file) {
-  const std::string_view file_bytes = *file;
+namespace {
+
+// A document without objects yet: what the file's own bytes say about it.
+PdfDocument document_shell(QPDF& qpdf, std::string_view file_bytes) {
   PdfDocument document;
   document.version = qpdf.getPDFVersion();
   document.xref_form = xref_form_of(file_bytes);
   if (auto marker = binary_marker_of(file_bytes)) document.binary_marker = std::move(*marker);
+  return document;
+}
 
-  QPDFObjectHandle trailer = qpdf.getTrailer();
-  std::optional<QPDFObjGen> encrypt;
-  if (trailer.hasKey("/Encrypt") && trailer.getKey("/Encrypt").isIndirect()) {
-    encrypt = trailer.getKey("/Encrypt").getObjGen();
-  }
+std::optional<QPDFObjGen> encrypt_of(QPDFObjectHandle trailer) {
+  if (trailer.hasKey("/Encrypt") && trailer.getKey("/Encrypt").isIndirect())
+    return trailer.getKey("/Encrypt").getObjGen();
+  return std::nullopt;
+}
 
-  auto objects = resolved_objects(qpdf, encrypt, document.linearized);
-  // A number beyond the file's length in bytes cannot belong to a file that numbers its objects
-  // densely; keeping it would only make the written cross-reference section that long.
-  const auto limit = static_cast<std::uint32_t>(std::min<std::uint64_t>(object_number_limit, file_bytes.size()));
-  std::vector<QPDFObjGen> numbers;
-  numbers.reserve(objects.size());
-  for (const ResolvedObject& object : objects) numbers.push_back(object.og);
-  auto keys = ObjectKeys::plan(std::move(numbers), limit);
-  if (!keys) return keys.error();
+// A number beyond the file's length in bytes cannot belong to a file that numbers its objects
+// densely; keeping it would only make the written cross-reference section that long.
+std::uint32_t number_limit(std::string_view file_bytes) {
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(object_number_limit, file_bytes.size()));
+}
 
-  Converter converter(*keys, std::move(file));
-  for (ResolvedObject& object : objects) {
-    document.objects.emplace(*keys->key(object.og), converter.object(object.handle, object.offset));
-  }
-
-  // Keep what describes the document; the rest of the trailer describes the old file.
+// Keep what describes the document; the rest of the trailer describes the old file. Read before
+// any object is let go of: qpdf reads a key whose object was let go of as absent.
+void convert_trailer(Converter& converter, QPDFObjectHandle trailer, PdfDocument& document) {
   for (const char* key : {"Root", "Info", "ID"}) {
     const std::string qkey = std::string("/") + key;
     if (!trailer.hasKey(qkey)) continue;
     PdfObject value = converter.value(trailer.getKey(qkey));
     if (!value.is_null()) document.trailer.set(key, std::move(value));
   }
+}
 
+// Converts `handle` and lets go of qpdf's copy (replaced by null; references to it stay
+// references), so that the whole document is never held twice.
+void convert_and_release(QPDF& qpdf, Converter& converter, const ObjectKeys& keys, PdfDocument& document,
+                         const QPDFObjGen& og, QPDFObjectHandle handle, std::optional<std::int64_t> offset) {
+  document.objects.emplace(*keys.key(og), converter.object(std::move(handle), offset));
+  qpdf.replaceObject(og, QPDFObjectHandle::newNull());
+}
+
+Result<PdfDocument> finish_document(PdfDocument document) {
   if (!document.catalog()) return PdfCoreError::pdf("the file has no catalog (no /Root dictionary)");
   document.repair_page_tree();
   // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
   document.push_inherited_attributes();
   return document;
+}
+
+std::vector<QPDFObjGen> table_keys(const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
+  std::vector<QPDFObjGen> keys;
+  keys.reserve(table.size());
+  for (const auto& entry : table) keys.push_back(entry.first);
+  return keys;
+}
+
+// Every object converted as soon as qpdf has read it, numbered by qpdf's table as it stands at
+// the start. Objects left out (see `resolved_objects`) are found only as they are read, so the
+// references to them become null afterwards. Nothing when reading the objects made qpdf rebuild
+// its table: the numbering planned no longer holds.
+std::optional<Result<PdfDocument>> convert_as_read(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
+  PdfDocument document = document_shell(qpdf, *file);
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  const std::optional<QPDFObjGen> encrypt = encrypt_of(trailer);
+  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
+  auto keys = ObjectKeys::plan(table_keys(table), number_limit(*file));
+  if (!keys) return Result<PdfDocument>(keys.error());
+
+  Converter converter(*keys, file);
+  convert_trailer(converter, trailer, document);
+  std::vector<ObjectRef> left_out;
+  for (const auto& [og, entry] : table) {
+    QPDFObjectHandle handle = qpdf.getObject(og);
+    if (!worth_converting(handle, og, encrypt, document.linearized)) {
+      left_out.push_back(*keys->key(og));
+      continue;
+    }
+    std::optional<std::int64_t> offset;
+    if (entry.getType() == 1) offset = entry.getOffset();
+    convert_and_release(qpdf, converter, *keys, document, og, std::move(handle), offset);
+  }
+  if (table_keys(qpdf.getXRefTable()) != table_keys(table)) return std::nullopt;
+  if (!left_out.empty()) {
+    std::sort(left_out.begin(), left_out.end());
+    for (auto& [key, object] : document.objects) null_references_to(object, left_out);
+    for (DictEntry& entry : document.trailer) null_references_to(entry.value, left_out);
+  }
+  return finish_document(std::move(document));
+}
+
+// Every object resolved first, while qpdf rebuilds its table as often as it does, then converted.
+Result<PdfDocument> convert_resolved(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
+  PdfDocument document = document_shell(qpdf, *file);
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  auto objects = resolved_objects(qpdf, encrypt_of(trailer), document.linearized);
+  std::vector<QPDFObjGen> numbers;
+  numbers.reserve(objects.size());
+  for (const ResolvedObject& object : objects) numbers.push_back(object.og);
+  auto keys = ObjectKeys::plan(std::move(numbers), number_limit(*file));
+  if (!keys) return keys.error();
+
+  Converter converter(*keys, file);
+  convert_trailer(converter, trailer, document);
+  for (ResolvedObject& object : objects) {
+    convert_and_release(qpdf, converter, *keys, document, object.og, std::move(object.handle), object.offset);
+  }
+  return finish_document(std::move(document));
+}
+
+}  // namespace
+
+Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file,
+                                     const std::function<std::unique_ptr<QPDF>()>& reopen) {
+  if (auto converted = convert_as_read(qpdf, file)) return std::move(*converted);
+  // Objects of the first reading were let go of: the file is read afresh.
+  std::unique_ptr<QPDF> again = reopen();
+  return convert_resolved(*again, file);
 }
 
 }  // namespace pdf_core

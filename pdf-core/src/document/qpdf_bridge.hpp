@@ -5,6 +5,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,14 +21,19 @@ std::unique_ptr<QPDF> make_quiet_qpdf();
 LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 
 // The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp).
-// Throws qpdf's error for a file without a catalog.
+// Each page counted is let go of in `qpdf` (replaced by null), so the instance serves for the
+// count and the document information only. Throws qpdf's error for a file without a catalog.
 std::uint32_t count_pages(QPDF& qpdf);
 
 // Converts every object of an opened file into the core's model, objects found while qpdf
 // repairs the file included; the page tree comes out repaired (see `repair_page_tree`).
 // `file` (the raw file, which qpdf reads) gives the header marker bytes, the form of the
 // cross-reference section and the bound on object numbers, and holds the stream data that
-// streams take over without a copy. Fails for a file without a catalog.
-Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file);
+// streams take over without a copy. Each object is converted as soon as qpdf has read it, and
+// qpdf's copy let go of, so `qpdf` serves for nothing else afterwards; when reading the objects
+// made qpdf rebuild its table, the file is read again through `reopen` (the same file, opened
+// afresh) and converted once every object is read. Fails for a file without a catalog.
+Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file,
+                                     const std::function<std::unique_ptr<QPDF>()>& reopen);
 
 }  // namespace pdf_core

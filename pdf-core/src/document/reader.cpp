@@ -39,7 +39,8 @@ LibraryError encrypted_without_password() {
 
 // A file that could not be read, as the core reports it: refused kinds of file (FIFOs, devices,
 // directories, files larger than memory) as `Io`, the rest as the library's I/O error.
-PdfCoreError input_error(const InputFile& input) {
+template <class Input>
+PdfCoreError input_error(const Input& input) {
   if (input.refused_kind) return PdfCoreError::io_text(input.error->message);
   return from_library_error(*input.error);
 }
@@ -51,16 +52,16 @@ std::optional<std::string> info_text(QPDFObjectHandle info, const char* key) {
   return utf8_lossy(value.getUTF8Value());
 }
 
-// Reads the document information lazily: qpdf resolves only the objects asked for. qpdf reads
-// them from the file's bytes in memory; read through the file itself, resolving the page tree
-// costs about a hundred seek system calls per page, seconds for a few thousand pages.
-MetadataResult read_metadata(const InputFile& input, const fs::path& path, const char* password) {
+// Reads the document information lazily: qpdf resolves only the objects asked for, and reads
+// them from the file in place (see `open_input_source`), so neither the time nor the memory
+// grows with the file's streams.
+MetadataResult read_metadata(const InputSourceFile& input, const char* password) {
   if (input.error) return *input.error;
-  const std::string& bytes = input.bytes;
   try {
     auto qpdf = make_quiet_qpdf();
     try {
-      qpdf->processMemoryFile(display(path).c_str(), bytes.data(), bytes.size(), password);
+      input.source->seek(0, SEEK_SET);
+      qpdf->processInputSource(input.source, password);
     } catch (const QPDFExc& e) {
       LibraryError error = library_error_from(e, true);
       if (error.code == LibraryError::Code::Password && !password) return encrypted_without_password();
@@ -119,8 +120,13 @@ Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes,
     }
     return from_library_error(error);
   }
-  // `bytes` outlives qpdf, which reads from them until it goes.
-  return convert_document(*qpdf, bytes);
+  // `bytes` outlives qpdf, which reads from them until it goes. A file whose table qpdf rebuilt
+  // while its objects were read is read again; it opened once, so it opens again alike.
+  return convert_document(*qpdf, bytes, [&] {
+    auto again = make_quiet_qpdf();
+    again->processMemoryFile(name.c_str(), bytes->data(), bytes->size(), c_password(password));
+    return again;
+  });
 }
 
 }  // namespace
@@ -141,7 +147,7 @@ Result<PdfDocument> load_document(const fs::path& path, const std::optional<std:
 }
 
 MetadataResult load_metadata_with_password(const fs::path& path, const std::string& password) {
-  return read_metadata(read_input_file(path), path, password.c_str());
+  return read_metadata(open_input_source(path), password.c_str());
 }
 
 Result<DocumentMetadata> metadata_result(MetadataResult result) { return to_result(std::move(result)); }
@@ -149,9 +155,9 @@ Result<DocumentMetadata> metadata_result(MetadataResult result) { return to_resu
 void drop_metadata(DocumentMetadata&& metadata) { DocumentMetadata released = std::move(metadata); }
 
 Result<std::uint32_t> load_metadata(const fs::path& path, const std::optional<std::string>& password) {
-  const InputFile input = read_input_file(path);
+  const InputSourceFile input = open_input_source(path);
   if (input.error) return input_error(input);
-  MetadataResult read = read_metadata(input, path, c_password(password));
+  MetadataResult read = read_metadata(input, c_password(password));
   // Callers tell a locked file from a broken one by this error, as they do after a full load.
   if (auto* error = std::get_if<LibraryError>(&read);
       error && error->code == LibraryError::Code::EncryptedWithoutPassword) {
@@ -168,7 +174,7 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
     info.path = canonical_path(input);
     struct stat st {};
     if (::stat(info.path.c_str(), &st) != 0) return PdfCoreError::io_errno(errno);
-    const InputFile file = read_input_file(info.path);
+    const InputSourceFile file = open_input_source(info.path);
     if (file.refused_kind) return input_error(file);
 
     info.size = static_cast<std::uint64_t>(st.st_size);
@@ -177,16 +183,16 @@ Result<FileInfo> inspect_document(const fs::path& input, const std::optional<std
     info.name = !file_name.empty() && is_valid_utf8(file_name) ? file_name : display(info.path);
 
     if (password) {
-      auto metadata = to_result(read_metadata(file, info.path, password->c_str()));
+      auto metadata = to_result(read_metadata(file, password->c_str()));
       if (!metadata) return metadata.error();
       info.pages = metadata->pages;
       info.lock = LockState::Unlocked;
     } else {
-      MetadataResult read = read_metadata(file, info.path, nullptr);
+      MetadataResult read = read_metadata(file, nullptr);
       if (auto* error = std::get_if<LibraryError>(&read)) {
         if (!is_password_error(*error)) return from_library_error(*error);
         info.lock = LockState::Locked;
-        MetadataResult empty = read_metadata(file, info.path, "");
+        MetadataResult empty = read_metadata(file, "");
         if (auto* metadata = std::get_if<DocumentMetadata>(&empty); metadata && metadata->pages > 0) {
           info.pages = metadata->pages;
         }
@@ -226,16 +232,16 @@ Result<std::pair<std::string, LockState>> document_summary(const fs::path& path,
                                                            const std::optional<std::string>& password) {
   using Summary = std::pair<std::string, LockState>;
   return guarded([&]() -> Result<Summary> {
-    const InputFile input = read_input_file(path);
+    const InputSourceFile input = open_input_source(path);
     if (input.refused_kind) return input_error(input);
-    MetadataResult read = read_metadata(input, path, nullptr);
+    MetadataResult read = read_metadata(input, nullptr);
     if (auto* metadata = std::get_if<DocumentMetadata>(&read)) {
       return Summary{summary_line(*metadata), LockState::Unencrypted};
     }
     const LibraryError& error = std::get<LibraryError>(read);
     if (!is_password_error(error)) return from_library_error(error);
     if (!password) return Summary{"Encrypted PDF — enter password to view details", LockState::Locked};
-    auto unlocked = to_result(read_metadata(input, path, password->c_str()));
+    auto unlocked = to_result(read_metadata(input, password->c_str()));
     if (!unlocked) return unlocked.error();
     return Summary{summary_line(*unlocked), LockState::Unlocked};
   });

@@ -17,15 +17,12 @@
 namespace vintrelsheaf {
 namespace {
 
-// Inspection reads whole files; parallel ones hold at most this much at once (beyond a single file
-// that is larger by itself), so a drop of huge scans costs no more memory than one of them.
+// Inspection reads the file in place through a small cache of blocks and holds qpdf's table of
+// objects, a few MB whatever the file's size; every inspection running at once is counted at this
+// much, so a drop of large files is inspected on as many threads as there are, while a drop of
+// thousands on a machine of many cores still holds no more than the budget.
 constexpr std::uint64_t inspection_budget_bytes = std::uint64_t{256} << 20;
-
-std::uint64_t size_on_disk(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto size = std::filesystem::file_size(path, error);
-  return error ? 0 : static_cast<std::uint64_t>(size);
-}
+constexpr std::uint64_t inspection_share_bytes = std::uint64_t{8} << 20;
 
 // One write per line, so that the lines of loads running at once never interleave.
 void write_error_line(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stderr); }
@@ -51,11 +48,22 @@ std::string load_error_line(const std::filesystem::path& path, const std::string
 }
 
 LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths) {
+  return file_loader_detail::inspect_input_files(paths, toolkit::available_parallelism(), [](const auto& path) {
+    return pdf_core::inspect_document(path, std::nullopt);
+  });
+}
+
+namespace file_loader_detail {
+
+std::size_t inspections_at_once() { return inspection_budget_bytes / inspection_share_bytes; }
+
+LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths, std::size_t threads,
+                                const Inspect& inspect) {
   std::vector<std::optional<pdf_core::Result<pdf_core::FileInfo>>> inspected(paths.size());
   MemoryBudget budget(inspection_budget_bytes);
-  for_each_index_in_parallel(paths.size(), toolkit::available_parallelism(), [&](std::size_t i) {
-    const BudgetShare share(budget, size_on_disk(paths[i]));
-    inspected[i].emplace(pdf_core::inspect_document(paths[i], std::nullopt));
+  for_each_index_in_parallel(paths.size(), threads, [&](std::size_t i) {
+    const BudgetShare share(budget, inspection_share_bytes);
+    inspected[i].emplace(inspect(paths[i]));
   });
   LoadedFiles found;
   found.rows.reserve(paths.size());
@@ -72,6 +80,8 @@ LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths)
   }
   return found;
 }
+
+}  // namespace file_loader_detail
 
 std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
   return inspect_input_files(paths).rows;

@@ -10,8 +10,10 @@
 // list file that cannot be read gives "failed to read list file ", its path, ": " and why.
 // Passwords are never printed.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -81,6 +83,15 @@ std::string load_error_line(const std::filesystem::path& path, const std::string
 // back Locked. Files are inspected on several threads at once. Each failure writes its
 // standard-error line, in the order of `paths`.
 LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths);
+
+namespace file_loader_detail {
+using Inspect = std::function<pdf_core::Result<pdf_core::FileInfo>(const std::filesystem::path&)>;
+// How many inspections the loader's memory budget lets run at once, whatever the files' sizes.
+std::size_t inspections_at_once();
+// `inspect_input_files` on up to `threads` threads, each file read by `inspect`.
+LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths, std::size_t threads,
+                                const Inspect& inspect);
+}  // namespace file_loader_detail
 
 // The rows of `inspect_input_files`.
 std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths);

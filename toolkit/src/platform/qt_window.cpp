@@ -263,6 +263,8 @@ void QtWindow::paintEvent(QPaintEvent*) {
   const QSize physical(std::max(1, int(std::ceil(logical.width * dpr))),
                        std::max(1, int(std::ceil(logical.height * dpr))));
   if (frame_.size() != physical) frame_ = QImage(physical, QImage::Format_ARGB32_Premultiplied);
+  // The renderer scales by itself: the frame is drawn in its own pixels.
+  frame_.setDevicePixelRatio(1);
   const Color bg = program_->theme().palette().background;
   frame_.fill(QColor::fromRgbF(bg.r, bg.g, bg.b, bg.a));
   {
@@ -271,8 +273,12 @@ void QtWindow::paintEvent(QPaintEvent*) {
     program_->draw(renderer, cursor_, clipboard_);
   }
   engine_->trim();
+  // The frame covers the whole window: it is copied into the window's buffer pixel for pixel,
+  // neither blended with what was there nor scaled.
+  frame_.setDevicePixelRatio(dpr);
   QPainter painter(this);
-  painter.drawImage(QRectF(0, 0, logical.width, logical.height), frame_);
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.drawImage(QPointF(0, 0), frame_);
   ++frames_drawn_;
   if (icon_) {
     QMetaObject::invokeMethod(

@@ -4,7 +4,11 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
+#include <numeric>
 
 #include "worker_memory.hpp"
 
@@ -34,6 +38,18 @@ std::optional<std::uint64_t> available_processors() {
 }
 
 std::uint64_t batch_worker_count() { return batch_worker_count_for(batch_worker_limit(), available_processors()); }
+
+std::vector<std::size_t> largest_first(const std::vector<std::filesystem::path>& paths) {
+  std::vector<std::uint64_t> sizes(paths.size(), 0);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    struct stat st {};
+    if (::stat(paths[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) sizes[i] = static_cast<std::uint64_t>(st.st_size);
+  }
+  std::vector<std::size_t> order(paths.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  return order;
+}
 
 namespace {
 

@@ -154,10 +154,8 @@ VoidResult write_extracted_document(const PdfDocument& source, const std::vector
 
 Result<std::vector<fs::path>> extract_file_job(std::size_t index, FileInfo& file, const ExtractContext& context) {
   const ProgressSender progress = clone_progress_sender(context.options.progress);
-  // Caught here rather than by the runner, so a file that throws still stops the run.
-  auto result = guarded([&] { return extract_file(index, file, context, progress); });
-  if (!result && result.error().kind() != ErrorKind::Cancelled) context.stop.cancel();
-  return result;
+  // A failure stops the files after it in input order (see `extract_batch`).
+  return guarded([&] { return extract_file(index, file, context, progress); });
 }
 
 Result<std::uint64_t> extract_batch(ExtractOptions options) {
@@ -176,10 +174,17 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
     }
     if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
     std::vector<FileInfo> files = std::move(options.files);
+    // The largest files go first; the first failing file in input order still stops the rest of
+    // the run, and is the failure reported.
+    BatchPlan plan;
+    std::vector<fs::path> paths;
+    for (const FileInfo& file : files) paths.push_back(file.path);
+    plan.order = largest_first(paths);
+    plan.failure_stops_later_jobs = true;
     const CancelToken cancel = options.cancel;
     const CancelToken stop = new_cancel_token();
     auto context = std::make_shared<const ExtractContext>(ExtractContext{std::move(options), stop, files.size()});
-    auto results = run_batch(std::move(files), std::move(context), stop, extract_file_job);
+    auto results = run_batch(std::move(files), std::move(context), stop, extract_file_job, std::move(plan));
     if (is_cancelled(cancel)) return PdfCoreError::cancelled();
 
     std::uint64_t written = 0;

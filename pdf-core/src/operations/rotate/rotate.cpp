@@ -166,10 +166,13 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
     if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
 
     std::vector<FileInfo> files = std::move(options.files);
+    std::vector<fs::path> paths;
+    for (const FileInfo& file : files) paths.push_back(file.path);
     const CancelToken cancel = options.cancel;
     const std::int64_t degrees = rotation_degrees(options.angle);
     auto context = std::make_shared<const RotateContext>(RotateContext{std::move(options), files.size(), degrees});
-    auto results = run_batch(std::move(files), std::move(context), cancel, rotate_file_job);
+    auto results =
+        run_batch(std::move(files), std::move(context), cancel, rotate_file_job, BatchPlan{largest_first(paths)});
 
     BatchSummary summary;
     for (auto& [index, result] : results) {

@@ -1,7 +1,11 @@
 #include "pdf_core/split.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <system_error>
+#include <thread>
 
 #include "document/carried_catalog.hpp"
 #include "document/output_options.hpp"
@@ -9,6 +13,7 @@
 #include "operations/operation_steps.hpp"
 #include "operations/split/chunk_commits.hpp"
 #include "operations/split/split_streams.hpp"
+#include "parallel.hpp"
 #include "pdf_core/doc_builder.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
@@ -35,21 +40,149 @@ std::vector<std::uint32_t> chunk_pages(const PageChunk& chunk) {
 
 std::string chunk_context(std::size_t number) { return "Failed writing chunk " + std::to_string(number); }
 
-// One chunk built from the source, whose streams already carry the output options, written and
-// handed on to be put in place.
-VoidResult write_chunk(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
-                       const std::vector<std::uint32_t>& pages, const fs::path& path, std::size_t number,
-                       const SplitOptions& options, ChunkCommits& commits) {
+// One chunk built from the source, whose streams already carry the output options, and written
+// to a temporary file beside its own, to be put in place in chunk order.
+Result<WrittenSave> write_chunk(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
+                                const std::vector<std::uint32_t>& pages, const fs::path& path, std::size_t number,
+                                const SplitOptions& options, const ProgressSender& progress) {
   auto chunk = build_from_pages(source, page_map, pages);
   if (!chunk) return chunk.error();
   if (options.discard_bookmarks) remove_outlines(*chunk);
   if (auto applied = apply_output_options(*chunk, Compression::Neutral, options.version, options.cancel); !applied) {
-    return applied;
+    return applied.error();
   }
-  auto written = write_temporary(*chunk, path, options.cancel, options.progress);
+  auto written = write_temporary(*chunk, path, options.cancel, progress);
   if (!written) return wrap_failure(std::move(written).error(), chunk_context(number), PassThrough::CancelOnly);
-  commits.add(number, std::move(*written));
-  return {};
+  return written;
+}
+
+// The chunks written on a few threads at once, each taken in chunk order, while the calling
+// thread puts the finished ones in place in chunk order. A chunk's streams get the output
+// options in chunk order too, one chunk at a time: a stream is prepared by the first chunk that
+// holds it, before any later chunk that holds it is built, and let go once every chunk up to its
+// last one is in place. Each chunk's progress events are held until the chunks before it are in
+// place, so the run reports them as a run in chunk order would. A chunk whose streams come to
+// many bytes once prepared (large images written decoded) is written alone, and no later chunk
+// is prepared until it has been taken: two writers would otherwise hold two such chunks at once.
+class ChunkWriters {
+ public:
+  struct Done {
+    Result<WrittenSave> written;
+    std::optional<Receiver<ProgressEvent>> events;
+  };
+  using Work = std::function<Result<WrittenSave>(std::size_t index, const ProgressSender& progress)>;
+
+  ChunkWriters(std::size_t chunks, std::size_t threads, bool with_progress, ChunkStreams& streams,
+               const CancelToken& cancel, Work work)
+      : done_(chunks),
+        window_(threads * 2),
+        with_progress_(with_progress),
+        streams_(streams),
+        cancel_(cancel),
+        work_(std::move(work)) {
+    threads_.reserve(threads);
+    for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
+  }
+  ChunkWriters(const ChunkWriters&) = delete;
+  ChunkWriters& operator=(const ChunkWriters&) = delete;
+  ~ChunkWriters() { stop(); }
+
+  // Above this many prepared bytes a chunk is written alone.
+  static constexpr std::uint64_t large_chunk_bytes = std::uint64_t{8} << 20;
+
+  // Waits for chunk `index`; from then on the writers may take chunks up to `index` + the window.
+  Done take(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return done_[index].has_value(); });
+    Done done = std::move(*done_[index]);
+    done_[index].reset();
+    taken_ = index + 1;
+    if (large_ == index) large_.reset();
+    changed_.notify_all();
+    return done;
+  }
+
+  // No chunk is started from now on; returns once the writers have ended.
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+ private:
+  // The writers keep the allocator's defaults: a chunk is small, and heaps grown in large steps
+  // (see worker_memory.hpp) would only add to the peak of every writer.
+  void run() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || next_ == done_.size() || next_ < taken_ + window_; });
+        if (stopped_ || next_ == done_.size()) return;
+        index = next_++;
+        changed_.wait(lock, [&] { return stopped_ || (prepared_ == index && !large_); });
+        if (stopped_) return;
+      }
+      VoidResult prepared = guarded([&] { return streams_.prepare(index, cancel_); });
+      const bool large = prepared && streams_.prepared_bytes(index) > large_chunk_bytes;
+      {
+        std::unique_lock lock(mutex_);
+        prepared_ = index + 1;
+        if (large) {
+          large_ = index;
+          changed_.notify_all();
+          changed_.wait(lock, [&] { return stopped_ || writing_ == 0; });
+          if (stopped_) return;
+        }
+        ++writing_;
+      }
+      changed_.notify_all();
+      std::optional<Receiver<ProgressEvent>> events;
+      ProgressSender progress;
+      if (with_progress_) {
+        auto [sender, receiver] = bounded_channel<ProgressEvent>(std::size_t{1} << 20);
+        progress = std::move(sender);
+        events.emplace(std::move(receiver));
+      }
+      Result<WrittenSave> written = prepared
+                                        ? guarded([&]() -> Result<WrittenSave> { return work_(index, progress); })
+                                        : Result<WrittenSave>(std::move(prepared).error());
+      progress.reset();
+      {
+        std::lock_guard lock(mutex_);
+        --writing_;
+        done_[index].emplace(Done{std::move(written), std::move(events)});
+      }
+      changed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::optional<Done>> done_;
+  std::size_t next_ = 0;              // the next chunk to start
+  std::size_t prepared_ = 0;          // the chunks whose streams are prepared
+  std::size_t taken_ = 0;             // the chunks handed to the caller
+  std::size_t writing_ = 0;           // the chunks being written
+  std::optional<std::size_t> large_;  // the large chunk prepared and not yet taken
+  std::size_t window_;
+  bool stopped_ = false;
+  bool with_progress_;
+  ChunkStreams& streams_;
+  const CancelToken& cancel_;
+  Work work_;
+  std::vector<std::thread> threads_;
+};
+
+// Forwards the events a chunk's writer held back.
+void forward_events(std::optional<Receiver<ProgressEvent>>& events, const ProgressSender& progress) {
+  if (!events) return;
+  while (auto event = events->recv()) progress.send(std::move(*event));
 }
 
 // Waits for the chunks still being put in place: the first that failed, by chunk number, or the
@@ -167,29 +300,43 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
     std::vector<fs::path> outputs;
     outputs.reserve(chunks.size());
     ChunkCommits commits(options.output_dir);
+    // Two chunks are written at once where two processors are free: creating and writing the
+    // files, not the processors, sets the pace past that (four writers were no faster on 2,816
+    // pages), while every further writer's heap adds to the peak.
+    const std::size_t threads = std::min<std::size_t>({2, stream_worker_count(), chunks.size()});
+    ChunkWriters writers(
+        chunks.size(), std::max<std::size_t>(threads, 1), static_cast<bool>(progress), *streams, cancel,
+        [&](std::size_t index, const ProgressSender& chunk_progress) -> Result<WrittenSave> {
+          const std::size_t k = index + 1;
+          send_status(chunk_progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) +
+                                          ": " + chunk_file_name(options.prefix, k, chunks.size()));
+          send_pages_progress(chunk_progress, k, chunks.size());
+          return write_chunk(source, page_map, chunk_page_lists[index], (*paths)[index], k, options, chunk_progress);
+        });
     for (std::size_t k = 1; k <= chunks.size(); ++k) {
-      if (commits.failure()) return end_commits(commits).error();
+      ChunkWriters::Done done = writers.take(k - 1);
+      forward_events(done.events, progress);
+      if (commits.failure()) {
+        writers.stop();
+        return end_commits(commits).error();
+      }
       if (is_cancelled(cancel)) {
+        writers.stop();
         // What was written whole still goes into place.
         (void)end_commits(commits);
         return PdfCoreError::cancelled();
       }
-      const fs::path& path = (*paths)[k - 1];
-      send_status(progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) + ": " +
-                                chunk_file_name(options.prefix, k, chunks.size()));
-      send_pages_progress(progress, k, chunks.size());
-
-      // The chunk's streams get the output options now, not all of the file's before the first.
-      VoidResult written = streams->prepare(k - 1, cancel);
-      if (written) written = write_chunk(source, page_map, chunk_page_lists[k - 1], path, k, options, commits);
-      if (!written) {
+      if (!done.written) {
+        writers.stop();
         // An earlier chunk that could not be put in place failed first.
         if (auto ended = end_commits(commits); !ended) return ended.error();
-        return written.error();
+        return std::move(done.written).error();
       }
-      outputs.push_back(path);
+      commits.add(k, std::move(*done.written));
+      outputs.push_back((*paths)[k - 1]);
       streams->release(k - 1);
     }
+    writers.stop();
     if (auto ended = end_commits(commits); !ended) return ended.error();
     return outputs;
   });

@@ -36,6 +36,12 @@ VoidResult ChunkStreams::prepare(std::size_t index, const CancelToken& cancel) {
   return apply_compression(*source_, first_[index], compression_, cancel);
 }
 
+std::uint64_t ChunkStreams::prepared_bytes(std::size_t index) const {
+  std::uint64_t bytes = 0;
+  for (const PdfStream* stream : first_[index]) bytes += stream->content.size();
+  return bytes;
+}
+
 void ChunkStreams::release(std::size_t index) {
   for (PdfStream* stream : last_[index]) stream->content = StreamBytes();
   last_[index].clear();

@@ -24,6 +24,8 @@ class ChunkStreams {
 
   // Gives the output options to the streams that chunk `index` (0-based) is the first to hold.
   VoidResult prepare(std::size_t index, const CancelToken& cancel);
+  // The bytes of the streams that chunk `index` is the first to hold, as `prepare` left them.
+  std::uint64_t prepared_bytes(std::size_t index) const;
   // Lets go of the bytes of the streams that no chunk after `index` holds.
   void release(std::size_t index);
 
