@@ -408,9 +408,9 @@ TEST(OptimizeImages, PermitsAreReleasedOnEveryWayOut) {
     // All permits taken: a cancelled wait gives up without one. The cancel comes once the wait
     // has begun.
     CancelToken cancel = new_cancel_token();
-    const std::atomic<pid_t> waiting{fixtures::this_thread_id()};
+    const std::atomic<pid_t> waiting{test_support::this_thread_id()};
     std::thread canceller([&] {
-      EXPECT_TRUE(fixtures::wait_until_sleeping(waiting));
+      EXPECT_TRUE(test_support::wait_until_sleeping(waiting));
       cancel.cancel();
     });
     EXPECT_FALSE(ImagePermit::acquire(cancel));

@@ -82,11 +82,11 @@ TEST(Progress, ClosingTheReceiverReleasesABlockedSender) {
   bool result = true;
   std::atomic<pid_t> sending{0};
   std::thread blocked([&, s = sender] {
-    sending = fixtures::this_thread_id();
+    sending = test_support::this_thread_id();
     result = s.send(2);
   });
   // Closed once the second send waits for room, not before it began.
-  EXPECT_TRUE(fixtures::wait_until_sleeping(sending));
+  EXPECT_TRUE(test_support::wait_until_sleeping(sending));
   receiver.close();
   blocked.join();
   EXPECT_FALSE(result);

@@ -23,14 +23,14 @@ bool second_got_in_while_first_held(std::uint64_t budget_bytes, std::uint64_t fi
   std::atomic<bool> got_in{false};
   std::atomic<pid_t> other_thread{0};
   std::thread other([&] {
-    other_thread = fixtures::this_thread_id();
+    other_thread = test_support::this_thread_id();
     const BudgetShare share(budget, second);
     got_in_early = !first_released.load();
     got_in = true;
     got_in.notify_all();
   });
   if (should_fit) got_in.wait(false);
-  else EXPECT_TRUE(fixtures::wait_until_sleeping(other_thread, [&] { return got_in.load(); }));
+  else EXPECT_TRUE(test_support::wait_until_sleeping(other_thread, [&] { return got_in.load(); }));
   first_released = true;
   budget.release(first);
   other.join();

@@ -112,7 +112,7 @@ TEST(Application, StreamDeliversEveryMessageThroughItsBoundedChannel) {
   auto app = Application<Received, int>(
       [&] {
         auto body = [&](StreamSender<int> out) {
-          body_thread = toolkit::testing::this_thread_id();
+          body_thread = test_support::this_thread_id();
           for (int i = 0; i < total; ++i) {
             if (!out.send(i)) return;
             const int ahead = ++sent - applied;
@@ -131,7 +131,7 @@ TEST(Application, StreamDeliversEveryMessageThroughItsBoundedChannel) {
 
   // Nothing is applied yet: the body fills the channel and then waits for room. Once its thread
   // sleeps (waiting, or back in the pool had it sent everything), it has sent what it could.
-  ASSERT_TRUE(toolkit::testing::wait_until_sleeping(body_thread));
+  ASSERT_TRUE(test_support::wait_until_sleeping(body_thread));
   EXPECT_EQ(sent, int(STREAM_CHANNEL_CAPACITY));
 
   ASSERT_TRUE(h.run_until([&](const Received& r) { return r.items.size() == std::size_t(total); }, 60s));
@@ -218,7 +218,7 @@ TEST(Application, EndingTheLoopReleasesAStreamBlockedOnAFullChannel) {
     auto app = Application<Received, int>(
         [&] {
           auto body = [&](StreamSender<int> out) {
-            body_thread = toolkit::testing::this_thread_id();
+            body_thread = test_support::this_thread_id();
             for (int i = 0;; ++i) {
               if (!out.send(i)) break;
               ++sent;
@@ -230,7 +230,7 @@ TEST(Application, EndingTheLoopReleasesAStreamBlockedOnAFullChannel) {
         [](Received&, int) {}, blank_view<Received>);
     Headless<Received, int> h(std::move(app));
     // The loop ends once the body waits for room for its fifth item.
-    ASSERT_TRUE(toolkit::testing::wait_until_sleeping(body_thread));
+    ASSERT_TRUE(test_support::wait_until_sleeping(body_thread));
     EXPECT_EQ(sent, 4);
     EXPECT_FALSE(send_failed);
   }

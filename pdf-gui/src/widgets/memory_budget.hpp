@@ -1,7 +1,6 @@
 #pragma once
-// A cap on the bytes that jobs running at once hold in memory. Inspecting a file reads all of it,
-// so parallel inspections of huge files would add up; under the cap small files still go in
-// parallel while huge ones wait their turn.
+// A cap on the bytes that jobs running at once hold in memory: each job takes its share before it
+// starts and gives it back when it ends, and a job that does not fit waits for others to end.
 
 #include <condition_variable>
 #include <cstdint>

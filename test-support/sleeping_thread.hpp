@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace toolkit::testing {
+namespace test_support {
 
 // Whether the thread `id` of this process is asleep (state S in /proc): waiting on a lock, a
 // condition variable or a futex. A thread that has ended, or whose id is not known yet (0), is not.
@@ -49,4 +49,4 @@ inline bool wait_until_sleeping(const std::atomic<pid_t>& id,
       id, [] { return false; }, limit);
 }
 
-}  // namespace toolkit::testing
+}  // namespace test_support
