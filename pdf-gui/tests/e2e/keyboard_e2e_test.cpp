@@ -32,9 +32,7 @@ using KeyboardWindowTest = WindowTest;
 
 // Places on the Merge page at the default window size in English, the page scrolled to its top,
 // with two rows in its table.
-constexpr Point second_row_blank{700, 138};
 constexpr Point first_row_pages{640, 98};  // the first row's page-range field
-constexpr Point destination_field{500, 685};
 constexpr Point browse_destination{1022, 685};
 // The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
 constexpr float toolbar_y = 13;
@@ -115,7 +113,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), second_row_blank));
+  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row));
 
   // The password typed at once after the click lands in the prompt's field; Enter unlocks.
   std::optional<Point> padlock;
@@ -144,7 +142,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(run->click(browse_destination));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.save_merged"), {run->folder() / "merged"}));
   // Ctrl+R while the destination field has the focus starts the run.
-  ASSERT_TRUE(run->click(destination_field));
+  ASSERT_TRUE(run->click(merge_destination_field));
   ASSERT_TRUE(run->key("ctrl+r"));
   const fs::path output = run->folder() / "merged.pdf";
   ASSERT_TRUE(desktop::wait_for_file(output)) << run->log();
@@ -254,8 +252,8 @@ TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheP
   const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 3);
   const fs::path destination = out / "merged.pdf";
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, inputs, second_row_blank));
-  ASSERT_TRUE(run->click(destination_field));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row));
+  ASSERT_TRUE(run->click(merge_destination_field));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
   ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";

@@ -18,8 +18,6 @@ using toolkit::Point;
 using MergeWindowTest = WindowTest;
 
 // Places on the Merge page at the default window size in English, the page scrolled to its top.
-constexpr Point merge_second_row{700, 138};
-constexpr Point merge_destination_field{500, 685};
 constexpr Point merge_page_blank{600, 325};
 // The status line's background after a success.
 constexpr std::uint32_t light_success = 0xE8F8EF;

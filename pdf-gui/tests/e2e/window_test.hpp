@@ -93,6 +93,11 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
   return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
 }
 
+// Places on the Merge page at the default window size in English, the page scrolled to its top:
+// a blank part of the table's second row, and the destination field.
+inline constexpr toolkit::Point merge_second_row{700, 138};
+inline constexpr toolkit::Point merge_destination_field{500, 685};
+
 // The Merge page at the default window size, scrolled to its end: its Run button, which shows
 // Cancel in the accent colour while a run goes.
 inline constexpr toolkit::Point merge_run_button{200, 680};
