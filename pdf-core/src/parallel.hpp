@@ -39,9 +39,10 @@ bool parallel_for(std::size_t count, std::size_t max_threads, MakeState make_sta
   }
   std::vector<std::thread> pool;
   pool.reserve(threads - 1);
+  const bool tuned = worker_memory_wanted();
   for (std::size_t t = 1; t < threads; ++t) {
     pool.emplace_back([&] {
-      prepare_worker_memory();
+      if (tuned) prepare_worker_memory();
       run();
     });
   }

@@ -14,6 +14,8 @@ namespace pdf_core {
 
 namespace {
 
+thread_local int plain_scopes = 0;
+
 constexpr std::size_t mib = std::size_t{1} << 20;
 // The size and alignment of the heaps the allocator maps for threads.
 constexpr std::uintptr_t thread_heap_span = 64 * mib;
@@ -83,5 +85,9 @@ void prepare_worker_memory() {
   }
   std::free(probe);
 }
+
+PlainWorkerMemory::PlainWorkerMemory() { ++plain_scopes; }
+PlainWorkerMemory::~PlainWorkerMemory() { --plain_scopes; }
+bool worker_memory_wanted() { return plain_scopes == 0; }
 
 }  // namespace pdf_core

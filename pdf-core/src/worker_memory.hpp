@@ -10,4 +10,17 @@ namespace pdf_core {
 // in large steps, are kept between files, and may be backed by huge pages.
 void prepare_worker_memory();
 
+// While one lives on a thread, the threads that `parallel_for` starts from it keep the
+// allocator's defaults: for work whose memory is let go soon, where heaps grown in large steps
+// and kept between requests would only add to the peak.
+class PlainWorkerMemory {
+ public:
+  PlainWorkerMemory();
+  ~PlainWorkerMemory();
+  PlainWorkerMemory(const PlainWorkerMemory&) = delete;
+  PlainWorkerMemory& operator=(const PlainWorkerMemory&) = delete;
+};
+// False on a thread where a PlainWorkerMemory lives.
+bool worker_memory_wanted();
+
 }  // namespace pdf_core

@@ -104,6 +104,8 @@ class StreamBytes {
   explicit StreamBytes(std::string bytes);
   // `size` bytes of `buffer` from `offset` on; the buffer lives as long as any stream holds a part.
   StreamBytes(std::shared_ptr<const std::string> buffer, std::size_t offset, std::size_t size);
+  // The bytes of `view`, which `owner` keeps alive (memory mapped for a large stream, say).
+  StreamBytes(std::shared_ptr<const void> owner, std::string_view view);
   std::string_view view() const { return data_ ? data_->view : std::string_view(); }
   std::size_t size() const { return view().size(); }
   bool operator==(const StreamBytes& other) const { return view() == other.view(); }
@@ -111,7 +113,7 @@ class StreamBytes {
  private:
   struct Slice {
     std::string own;
-    std::shared_ptr<const std::string> shared;
+    std::shared_ptr<const void> shared;
     std::string_view view;
   };
   std::shared_ptr<const Slice> data_;
@@ -125,6 +127,7 @@ struct PdfStream {
   std::string_view data() const { return content.view(); }
   // Replaces the bytes and keeps /Length in step with them.
   void set_data(std::string bytes);
+  void set_data(StreamBytes bytes);
   bool operator==(const PdfStream&) const = default;
 };
 

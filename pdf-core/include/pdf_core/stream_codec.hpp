@@ -28,6 +28,11 @@ class StreamDecoder {
   std::optional<std::string> decode(const PdfStream& stream, const PdfDocument* document,
                                     std::size_t limit = max_decoded_stream_size);
 
+  // Decodes as `decode` does. A large image's samples go into memory mapped for them alone, so
+  // that they leave nothing behind in the allocator's heaps once the stream lets go of them.
+  std::optional<StreamBytes> decode_bytes(const PdfStream& stream, const PdfDocument* document,
+                                          std::size_t limit = max_decoded_stream_size);
+
   // Decodes as `decode` does and Flate-compresses the decoded bytes as they come, so a large
   // stream is never held decoded: the compressed bytes and the decoded size, or nothing when
   // `decode` would give nothing. The bytes equal `flate_compress` of the decoded form.

@@ -100,11 +100,20 @@ StreamBytes::StreamBytes(std::shared_ptr<const std::string> buffer, std::size_t 
   data_ = std::move(slice);
 }
 
+StreamBytes::StreamBytes(std::shared_ptr<const void> owner, std::string_view view) {
+  auto slice = std::make_shared<Slice>();
+  slice->view = view;
+  slice->shared = std::move(owner);
+  data_ = std::move(slice);
+}
+
 // ---- PdfStream
 
-void PdfStream::set_data(std::string bytes) {
+void PdfStream::set_data(std::string bytes) { set_data(StreamBytes(std::move(bytes))); }
+
+void PdfStream::set_data(StreamBytes bytes) {
   const auto length = static_cast<std::int64_t>(bytes.size());
-  content = StreamBytes(std::move(bytes));
+  content = std::move(bytes);
   dict.set("Length", PdfObject::integer(length));
 }
 

@@ -76,7 +76,7 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
             // Compression does not pay: the stream stays decoded.
           }
           if (decode && stream.dict.has("Filter")) {
-            if (auto decoded = decoder->decode(stream, &document)) {
+            if (auto decoded = decoder->decode_bytes(stream, &document)) {
               stream.set_data(std::move(*decoded));
               stream.dict.remove("Filter");
               stream.dict.remove("DecodeParms");

@@ -1,5 +1,7 @@
 #include "pdf_core/stream_codec.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -8,10 +10,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "document/qpdf_bridge.hpp"
 
@@ -32,6 +37,81 @@ class BoundedSink : public Pipeline {
  private:
   std::string& out_;
   std::size_t limit_;
+};
+
+// Collects decoded bytes in memory mapped for them alone, with huge pages where the system has
+// them (a large image then costs a few page faults, not thousands), and gives up once they pass
+// the limit.
+class MappedSink : public Pipeline {
+ public:
+  MappedSink(std::size_t capacity, std::size_t limit) : Pipeline("mapped sink", nullptr), limit_(limit) {
+    map(std::max(capacity, page_size()));
+  }
+  ~MappedSink() override {
+    if (address_) ::munmap(address_, capacity_);
+  }
+  MappedSink(const MappedSink&) = delete;
+  MappedSink& operator=(const MappedSink&) = delete;
+
+  void write(unsigned char const* data, size_t len) override {
+    if (len > limit_ - std::min(limit_, size_)) throw std::length_error("decoded stream too large");
+    if (len > capacity_ - size_) grow(std::max(capacity_ * 2, size_ + len));
+    std::memcpy(static_cast<char*>(address_) + size_, data, len);
+    size_ += len;
+  }
+  void finish() override {}
+
+  // The bytes, owned by the stream from now on; the pages past them go back at once.
+  StreamBytes take() {
+    const std::size_t used = round_up(std::max<std::size_t>(size_, 1));
+    if (used < capacity_) {
+      ::munmap(static_cast<char*>(address_) + used, capacity_ - used);
+      capacity_ = used;
+    }
+    void* address = std::exchange(address_, nullptr);
+    const std::size_t capacity = capacity_;
+    std::shared_ptr<const void> owner(address,
+                                      [capacity](const void* p) { ::munmap(const_cast<void*>(p), capacity); });
+    return StreamBytes(std::move(owner), std::string_view(static_cast<const char*>(address), size_));
+  }
+
+ private:
+  static std::size_t page_size() {
+    static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    return size;
+  }
+  static std::size_t round_up(std::size_t bytes) { return (bytes + page_size() - 1) / page_size() * page_size(); }
+  // Maps `capacity` bytes on a huge page boundary, and faults them in with one call: the bytes
+  // are all written next, and a fault each costs more than the call.
+  void map(std::size_t capacity) {
+    constexpr std::size_t huge_page = std::size_t{2} << 20;
+    capacity = round_up(capacity);
+    const std::size_t reserved = capacity + huge_page;
+    void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + huge_page - 1) & ~(huge_page - 1);
+    if (aligned > start) ::munmap(mapped, aligned - start);
+    if (const std::uintptr_t end = start + reserved; end > aligned + capacity)
+      ::munmap(reinterpret_cast<void*>(aligned + capacity), end - (aligned + capacity));
+    address_ = reinterpret_cast<void*>(aligned);
+    capacity_ = capacity;
+    ::madvise(address_, capacity_, MADV_HUGEPAGE);
+    ::madvise(address_, capacity_, MADV_POPULATE_WRITE);
+  }
+  void grow(std::size_t capacity) {
+    capacity = round_up(capacity);
+    void* address = ::mremap(address_, capacity_, capacity, MREMAP_MAYMOVE);
+    if (address == MAP_FAILED) throw std::bad_alloc();
+    ::madvise(address, capacity, MADV_HUGEPAGE);
+    address_ = address;
+    capacity_ = capacity;
+  }
+
+  std::size_t limit_;
+  void* address_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
 };
 
 // Deflates what it is given at zlib level 9, as `flate_compress` does in one call, and gives up
@@ -210,6 +290,26 @@ std::optional<std::string> StreamDecoder::decode(const PdfStream& stream, const 
     return out;
   } catch (const std::exception&) {
     // Too large (the bound), damaged, or out of memory: the stream stays as it is.
+    return std::nullopt;
+  }
+}
+
+std::optional<StreamBytes> StreamDecoder::decode_bytes(const PdfStream& stream, const PdfDocument* document,
+                                                       std::size_t limit) {
+  // Below this the heap serves better: a mapping of its own costs a system call or two.
+  constexpr std::size_t mapped_bytes = std::size_t{1} << 20;
+  const PdfObject* filter = stream.dict.get("Filter");
+  const std::size_t expected = filter ? expected_image_size(stream.dict, document) : 0;
+  if (expected < mapped_bytes || expected > limit || !decodable_filters(*filter, document)) {
+    auto decoded = decode(stream, document, limit);
+    if (!decoded) return std::nullopt;
+    return StreamBytes(std::move(*decoded));
+  }
+  try {
+    MappedSink sink(expected, limit);
+    if (!pipe_decoded(impl_->scratch, stream, *filter, document, sink)) return std::nullopt;
+    return sink.take();
+  } catch (const std::exception&) {
     return std::nullopt;
   }
 }

@@ -17,6 +17,7 @@
 #include "pdf_core/doc_builder.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
+#include "worker_memory.hpp"
 
 namespace pdf_core {
 
@@ -58,12 +59,15 @@ Result<WrittenSave> write_chunk(const PdfDocument& source, const std::vector<Obj
 
 // The chunks written on a few threads at once, each taken in chunk order, while the calling
 // thread puts the finished ones in place in chunk order. A chunk's streams get the output
-// options in chunk order too, one chunk at a time: a stream is prepared by the first chunk that
-// holds it, before any later chunk that holds it is built, and let go once every chunk up to its
-// last one is in place. Each chunk's progress events are held until the chunks before it are in
-// place, so the run reports them as a run in chunk order would. A chunk whose streams come to
-// many bytes once prepared (large images written decoded) is written alone, and no later chunk
-// is prepared until it has been taken: two writers would otherwise hold two such chunks at once.
+// options in chunk order too, one chunk at a time, on a thread of their own: a stream is
+// prepared by the first chunk that holds it, before any later chunk that holds it is built, and
+// let go once every chunk up to its last one is written. Preparing on one thread keeps the large
+// decoded buffers in one heap, where the next chunk's buffers reuse what the last one freed;
+// spread over the writers, every writer's heap would grow to the largest chunk it met. Each
+// chunk's progress events are held until the chunks before it are in place, so the run reports
+// them as a run in chunk order would. A chunk whose streams come to many bytes once prepared
+// (large images written decoded) is written alone, and no later chunk is prepared until it has
+// been taken: two such chunks would otherwise be held at once.
 class ChunkWriters {
  public:
   struct Done {
@@ -75,12 +79,14 @@ class ChunkWriters {
   ChunkWriters(std::size_t chunks, std::size_t threads, bool with_progress, ChunkStreams& streams,
                const CancelToken& cancel, Work work)
       : done_(chunks),
+        prepared_results_(chunks),
         window_(threads * 2),
         with_progress_(with_progress),
         streams_(streams),
         cancel_(cancel),
         work_(std::move(work)) {
-    threads_.reserve(threads);
+    threads_.reserve(threads + 1);
+    threads_.emplace_back([this] { prepare_all(); });
     for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back([this] { run(); });
   }
   ChunkWriters(const ChunkWriters&) = delete;
@@ -90,19 +96,24 @@ class ChunkWriters {
   // Above this many prepared bytes a chunk is written alone.
   static constexpr std::uint64_t large_chunk_bytes = std::uint64_t{8} << 20;
 
-  // Waits for chunk `index`; from then on the writers may take chunks up to `index` + the window.
+  // Waits for chunk `index`; from then on the chunks up to `index` + the window may be prepared.
+  // The streams that no later chunk holds are let go before a large chunk's successor is
+  // prepared.
   Done take(std::size_t index) {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return done_[index].has_value(); });
     Done done = std::move(*done_[index]);
     done_[index].reset();
+    lock.unlock();
+    streams_.release(index);
+    lock.lock();
     taken_ = index + 1;
     if (large_ == index) large_.reset();
     changed_.notify_all();
     return done;
   }
 
-  // No chunk is started from now on; returns once the writers have ended.
+  // No chunk is started from now on; returns once the threads have ended.
   void stop() {
     {
       std::lock_guard lock(mutex_);
@@ -115,33 +126,46 @@ class ChunkWriters {
   }
 
  private:
-  // The writers keep the allocator's defaults: a chunk is small, and heaps grown in large steps
-  // (see worker_memory.hpp) would only add to the peak of every writer.
-  void run() {
-    for (;;) {
-      std::size_t index = 0;
+  void prepare_all() {
+    // What a chunk's streams take is let go once the chunk is written.
+    const PlainWorkerMemory plain;
+    for (std::size_t index = 0; index < done_.size(); ++index) {
       {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stopped_ || next_ == done_.size() || next_ < taken_ + window_; });
-        if (stopped_ || next_ == done_.size()) return;
-        index = next_++;
-        changed_.wait(lock, [&] { return stopped_ || (prepared_ == index && !large_); });
+        changed_.wait(lock, [&] { return stopped_ || (index < taken_ + window_ && !large_); });
         if (stopped_) return;
       }
       VoidResult prepared = guarded([&] { return streams_.prepare(index, cancel_); });
       const bool large = prepared && streams_.prepared_bytes(index) > large_chunk_bytes;
       {
-        std::unique_lock lock(mutex_);
+        std::lock_guard lock(mutex_);
+        prepared_results_[index].emplace(std::move(prepared));
+        if (large) large_ = index;
         prepared_ = index + 1;
-        if (large) {
-          large_ = index;
-          changed_.notify_all();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  // The writers keep the allocator's defaults: a chunk is small, and heaps grown in large steps
+  // (see worker_memory.hpp) would only add to the peak of every writer.
+  void run() {
+    for (;;) {
+      std::size_t index = 0;
+      VoidResult prepared;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || next_ == done_.size() || next_ < prepared_; });
+        if (stopped_ || next_ == done_.size()) return;
+        index = next_++;
+        if (large_ == index) {
           changed_.wait(lock, [&] { return stopped_ || writing_ == 0; });
           if (stopped_) return;
         }
+        prepared = std::move(*prepared_results_[index]);
+        prepared_results_[index].reset();
         ++writing_;
       }
-      changed_.notify_all();
       std::optional<Receiver<ProgressEvent>> events;
       ProgressSender progress;
       if (with_progress_) {
@@ -165,11 +189,12 @@ class ChunkWriters {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::optional<Done>> done_;
-  std::size_t next_ = 0;              // the next chunk to start
-  std::size_t prepared_ = 0;          // the chunks whose streams are prepared
-  std::size_t taken_ = 0;             // the chunks handed to the caller
-  std::size_t writing_ = 0;           // the chunks being written
-  std::optional<std::size_t> large_;  // the large chunk prepared and not yet taken
+  std::vector<std::optional<VoidResult>> prepared_results_;  // per chunk, until a writer takes it
+  std::size_t next_ = 0;                                     // the next chunk to write
+  std::size_t prepared_ = 0;                                 // the chunks whose streams are prepared
+  std::size_t taken_ = 0;                                    // the chunks handed to the caller
+  std::size_t writing_ = 0;                                  // the chunks being written
+  std::optional<std::size_t> large_;                         // the large chunk prepared and not yet taken
   std::size_t window_;
   bool stopped_ = false;
   bool with_progress_;
@@ -332,9 +357,8 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
         if (auto ended = end_commits(commits); !ended) return ended.error();
         return std::move(done.written).error();
       }
-      commits.add(k, std::move(*done.written));
+      commits.add(k, std::move(*done.written), (*paths)[k - 1]);
       outputs.push_back((*paths)[k - 1]);
-      streams->release(k - 1);
     }
     writers.stop();
     if (auto ended = end_commits(commits); !ended) return ended.error();
