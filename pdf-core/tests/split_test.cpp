@@ -265,6 +265,53 @@ TEST(Split, ReplacedChunksAreFlushedBeforeTheyReplaceTheOldOnes) {
   EXPECT_FALSE(has_temporary_file(dir));
 }
 
+std::size_t open_descriptors() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
+// The files that chunks replace are held open from their flush until after their rename, and
+// let go on other threads: by the time the split returns, whether it ended whole or at a chunk
+// that failed, every one of them is closed, the chunks after a failed one have left the old
+// files as they were, and no temporary file is left.
+TEST(Split, ReplacedFilesAreLetGoInChunkOrderWhetherTheSplitEndsWholeOrFails) {
+  struct Case {
+    const char* what;
+    int blocked;  // the chunk whose name is taken by a folder; 0 for none
+  };
+  const Case cases[] = {{"whole", 0}, {"chunk 3 fails", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::TempDir dir;
+    const fs::path input = fixtures::labelled_pdf(dir.path(), "input.pdf", 6, "Alpha");
+    const auto chunk = [&](int k) { return dir / ("part_" + std::to_string(k) + ".pdf"); };
+    for (int k = 1; k <= 6; ++k) {
+      if (k == c.blocked) {
+        fs::create_directory(chunk(k));
+      } else {
+        fixtures::write_file(chunk(k), "old");
+      }
+    }
+    SplitOptions options = options_for(input, dir.path(), SplitMode::every_page());
+    options.overwrite = true;
+    const std::size_t before = open_descriptors();
+    auto written = split_document(std::move(options));
+    EXPECT_EQ(open_descriptors(), before);
+    EXPECT_EQ(written.ok(), c.blocked == 0);
+    for (int k = 1; k <= 6; ++k) {
+      if (c.blocked == 0 || k < c.blocked) {
+        EXPECT_TRUE(fixtures::shows_pages(chunk(k), texts("Alpha", k, k))) << k;
+      } else if (k == c.blocked) {
+        EXPECT_TRUE(fs::is_directory(chunk(k)));
+      } else {
+        EXPECT_EQ(fixtures::read_file(chunk(k)), "old") << k;
+      }
+    }
+    EXPECT_FALSE(has_temporary_file(dir));
+  }
+}
+
 // Overwrite on, no prefix, the input's own folder: chunk 1 is named like the input and would
 // replace the whole file by its first page. Refused before anything is written.
 TEST(Split, AChunkOverTheInputIsRefusedBeforeAnythingIsWritten) {
