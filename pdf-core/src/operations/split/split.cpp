@@ -61,13 +61,13 @@ Result<WrittenSave> write_chunk(const PdfDocument& source, const std::vector<Obj
 // thread puts the finished ones in place in chunk order. A chunk's streams get the output
 // options in chunk order too, one chunk at a time, on a thread of their own: a stream is
 // prepared by the first chunk that holds it, before any later chunk that holds it is built, and
-// let go once every chunk up to its last one is written. Preparing on one thread keeps the large
-// decoded buffers in one heap, where the next chunk's buffers reuse what the last one freed;
-// spread over the writers, every writer's heap would grow to the largest chunk it met. Each
-// chunk's progress events are held until the chunks before it are in place, so the run reports
-// them as a run in chunk order would. A chunk whose streams come to many bytes once prepared
-// (large images written decoded) is written alone, and no later chunk is prepared until it has
-// been taken: two such chunks would otherwise be held at once.
+// let go once the last one is written. The next chunks are prepared while the writers write,
+// and the threads that prepare them keep the allocator's defaults: what they take goes with the
+// chunk, and heaps kept between requests would only add to the peak. Each chunk's progress
+// events are held until the chunks before it are in place, so the run reports them as a run in
+// chunk order would. A chunk whose streams come to many bytes once prepared (large images
+// written decoded) is written alone, and no later chunk is prepared until it has been taken: two
+// such chunks would otherwise be held at once.
 class ChunkWriters {
  public:
   struct Done {
