@@ -120,9 +120,10 @@ int main(int argc, char** argv) {
     }
     spent.emplace_back(section.name, std::chrono::duration<double>(Clock::now() - section_start).count());
   }
-  bench::print_goals();
+  const bool ours_ran = bench::print_goals();
   std::printf("\n## time taken (preparing inputs included)\n");
   for (const auto& [name, seconds] : spent) std::printf("%-20s %8.1f s\n", name.c_str(), seconds);
   std::printf("%-20s %8.1f s\n", "all", std::chrono::duration<double>(Clock::now() - run_start).count());
-  return 0;
+  // A run of ours that failed is no figure at all: the whole benchmark fails with it.
+  return ours_ran ? 0 : 1;
 }

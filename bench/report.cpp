@@ -58,6 +58,14 @@ Row peer_file_row(int repeats, const std::string& tool, const std::string& packa
   return file_row(tool, run_peer(repeats, argv), out, pages);
 }
 
+namespace {
+// The blocks whose own row (the first) failed or wrote an output that failed its check.
+std::vector<std::string>& failed_blocks() {
+  static std::vector<std::string> all;
+  return all;
+}
+}  // namespace
+
 void print_block(const std::string& operation, const std::vector<Row>& rows) {
   const int runs = rows.empty() ? minimum_runs : rows.front().measurement.runs;
   std::printf("\n## %s, %s (median of %d runs)\n", operation.c_str(), cores_label().c_str(), runs);
@@ -67,6 +75,11 @@ void print_block(const std::string& operation, const std::vector<Row>& rows) {
   const auto comparable = [](const Row& row) {
     return row.measurement.ok && (row.check.empty() || row.check == "ok");
   };
+  if (ours && !comparable(*ours)) {
+    const Measurement& m = ours->measurement;
+    failed_blocks().push_back(operation + ", " + cores_label() + ": " + ours->tool + ": " +
+                              (m.ok ? ours->check : "failed: " + m.note));
+  }
   for (const Row& row : rows) {
     const Measurement& m = row.measurement;
     if (!m.ok) {
@@ -127,8 +140,12 @@ double memory_ratio(const Row& ours, const Row& peer) {
   return static_cast<double>(ours.measurement.peak_kib) / static_cast<double>(peer.measurement.peak_kib);
 }
 
-void print_goals() {
-  if (goals().empty()) return;
+bool print_goals() {
+  if (!failed_blocks().empty()) {
+    std::printf("\n## our runs that failed\n");
+    for (const std::string& block : failed_blocks()) std::printf("%s\n", block.c_str());
+  }
+  if (goals().empty()) return failed_blocks().empty();
   std::printf("\n## goals\n");
   for (const Goal& g : goals()) {
     const bool measured = g.value > 0;
@@ -139,6 +156,7 @@ void print_goals() {
                           : "BEHIND");
   }
   std::fflush(stdout);
+  return failed_blocks().empty();
 }
 
 }  // namespace bench

@@ -44,7 +44,8 @@ void record_goal_here(const std::string& goal, double value, double limit, bool 
 // The ratio of our row (the first) to `peer`'s on wall time or peak memory; 0 when either failed.
 double time_ratio(const Row& ours, const Row& peer);
 double memory_ratio(const Row& ours, const Row& peer);
-// Prints every goal recorded, each met or behind.
-void print_goals();
+// Prints every block whose own row failed or wrote an output that failed its check, then every
+// goal recorded, each met or behind; false when one of our rows failed.
+bool print_goals();
 
 }  // namespace bench

@@ -97,8 +97,13 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
   if (operation == "mix" && a.size() == 3) {
     pdf_core::MixOptions options;
     pdf_core::MixInput first, second;
-    first.file = row(a[1]);
-    second.file = row(a[2]);
+    // Mix takes each file's page count from its row, as the file table counted it when the file
+    // was added: the driver counts them the same way, and the count is part of the timed run.
+    for (auto [input, path] : {std::pair{&first, a[1]}, std::pair{&second, a[2]}}) {
+      auto info = pdf_core::inspect_document(row(path).path, std::nullopt);
+      if (!info) return finish(info);
+      input->file = std::move(*info);
+    }
     second.reverse = true;
     options.inputs = {first, second};
     options.output = a[0];
