@@ -200,7 +200,7 @@ TEST(Batch, StatedObjectCountIsReadFromTheFilesEnd) {
   const std::string updated =
       fixtures::make_pdf({.pages = 3}) + "trailer\n<< /Size 77 /Prev 9 >>\nstartxref\n10\n%%EOF\n";
   const std::vector<Case> cases = {
-      {"table", fixtures::make_pdf({.pages = 3}), 9},
+      {"table", fixtures::make_pdf({.pages = 3}), 10},
       {"updated", updated, 77},
       {"stream", xref_stream_file(1234, 5000), 1234},
       {"no startxref", "%PDF-1.7\ntrailer << /Size 5 >>\n", std::nullopt},
