@@ -180,6 +180,59 @@ TEST(Batch, LargestFirstOrdersFilesBySizeAndKeepsTiesInInputOrder) {
   EXPECT_EQ(largest_first(paths), (std::vector<std::size_t>{4, 1, 0, 2, 3, 5}));
 }
 
+// The tail of a file whose last section is a cross-reference stream of `size` entries, padded in
+// front to `padding` bytes of stream data.
+std::string xref_stream_file(std::uint64_t size, std::size_t padding) {
+  std::string bytes = "%PDF-1.7\n" + std::string(padding, 'x') + "\n";
+  const std::size_t section = bytes.size();
+  bytes += "9 0 obj\n<< /Type /XRef /Size " + std::to_string(size) + " /W [1 2 1] >>\nstream\n/Size 1\nendstream\n";
+  return bytes + "endobj\nstartxref\n" + std::to_string(section) + "\n%%EOF\n";
+}
+
+TEST(Batch, StatedObjectCountIsReadFromTheFilesEnd) {
+  fixtures::TempDir dir;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::optional<std::uint64_t> expected;
+  };
+  // An update's own trailer counts, not an earlier one; a count in stream data is not read.
+  const std::string updated =
+      fixtures::make_pdf({.pages = 3}) + "trailer\n<< /Size 77 /Prev 9 >>\nstartxref\n10\n%%EOF\n";
+  const std::vector<Case> cases = {
+      {"table", fixtures::make_pdf({.pages = 3}), 10},
+      {"updated", updated, 77},
+      {"stream", xref_stream_file(1234, 5000), 1234},
+      {"no startxref", "%PDF-1.7\ntrailer << /Size 5 >>\n", std::nullopt},
+      {"no size", "%PDF-1.7\ntrailer << /Root 1 0 R >>\nstartxref\n0\n%%EOF", std::nullopt},
+      {"offset beyond the end", "%PDF-1.7\nstartxref\n999999\n%%EOF", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stated_object_count(fixtures::write_file(dir / (c.name + ".pdf"), c.bytes)), c.expected) << c.name;
+  }
+  EXPECT_EQ(stated_object_count(dir / "missing.pdf"), std::nullopt);
+  EXPECT_EQ(stated_object_count(dir.path()), std::nullopt);
+}
+
+TEST(Batch, HeaviestFirstWeighsObjectsAgainstBytes) {
+  fixtures::TempDir dir;
+  // Many objects in few bytes, few objects in many bytes, and a file without a count.
+  const std::vector<fs::path> paths = {
+      fixtures::write_file(dir / "small.pdf", xref_stream_file(10, 100)),
+      fixtures::write_file(dir / "objects.pdf", xref_stream_file(1000, 1000)),
+      fixtures::write_file(dir / "image.pdf", xref_stream_file(10, 60000)),
+      fixtures::write_file(dir / "unreadable.pdf", std::string(30000, 'x')),
+  };
+  EXPECT_EQ(heaviest_first(paths, 0), (std::vector<std::size_t>{2, 3, 1, 0}));
+  EXPECT_EQ(heaviest_first(paths, 0), largest_first(paths));
+  EXPECT_EQ(heaviest_first(paths, 100), (std::vector<std::size_t>{1, 2, 3, 0}));
+  // Streams kept, the objects count; decoded or compressed again, the bytes do.
+  EXPECT_EQ(batch_job_order(paths, Compression::Neutral), (std::vector<std::size_t>{1, 2, 0, 3}));
+  EXPECT_EQ(batch_job_order(paths, Compression::Compress), largest_first(paths));
+  EXPECT_EQ(batch_job_order(paths, Compression::Uncompress), largest_first(paths));
+}
+
 TEST(Batch, NeverMoreWorkersThanJobs) {
   Override eight(8);
   std::mutex lock;

@@ -72,6 +72,18 @@ struct BatchPlan {
 // read counts as empty. Equal sizes keep their input order.
 std::vector<std::size_t> largest_first(const std::vector<std::filesystem::path>& paths);
 
+// The indices of `paths` by the work each file is likely to take, heaviest first: its size, plus
+// `bytes_per_object` for each object its last cross-reference section counts (/Size, read from
+// the file's end). A file whose count cannot be read counts by its size alone; equal estimates
+// keep their input order. With no weight per object this is `largest_first`.
+std::vector<std::size_t> heaviest_first(const std::vector<std::filesystem::path>& paths,
+                                        std::uint64_t bytes_per_object);
+
+// The object count the last cross-reference section of a file states (its /Size), found from the
+// end of the file: in the trailer, or in the cross-reference stream that startxref points to.
+// Nothing when neither can be read.
+std::optional<std::uint64_t> stated_object_count(const std::filesystem::path& path);
+
 namespace detail {
 // Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
 void run_workers(std::size_t count, const std::function<void()>& loop);

@@ -1,5 +1,6 @@
 #include "pdf_core/batch.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
@@ -8,7 +9,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <numeric>
+#include <string>
+#include <string_view>
 
 #include "worker_memory.hpp"
 
@@ -39,16 +43,94 @@ std::optional<std::uint64_t> available_processors() {
 
 std::uint64_t batch_worker_count() { return batch_worker_count_for(batch_worker_limit(), available_processors()); }
 
-std::vector<std::size_t> largest_first(const std::vector<std::filesystem::path>& paths) {
-  std::vector<std::uint64_t> sizes(paths.size(), 0);
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    struct stat st {};
-    if (::stat(paths[i].c_str(), &st) == 0 && S_ISREG(st.st_mode)) sizes[i] = static_cast<std::uint64_t>(st.st_size);
-  }
-  std::vector<std::size_t> order(paths.size());
+namespace {
+
+std::uint64_t regular_file_size(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
+  return 0;
+}
+
+std::vector<std::size_t> by_estimate(const std::vector<std::uint64_t>& estimates) {
+  std::vector<std::size_t> order(estimates.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return sizes[a] > sizes[b]; });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return estimates[a] > estimates[b]; });
   return order;
+}
+
+// Up to `length` bytes of an open file from `offset` on; fewer where the file ends.
+std::string read_at(int fd, std::uint64_t offset, std::size_t length) {
+  std::string bytes(length, '\0');
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+// The decimal number after `key` (and any blanks) in `text`, searching from `from` on.
+std::optional<std::uint64_t> number_after(std::string_view text, std::string_view key, std::size_t from = 0) {
+  const std::size_t at = text.find(key, from);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::size_t i = at + key.size();
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\r' || text[i] == '\n' || text[i] == '\t')) ++i;
+  std::uint64_t value = 0;
+  const std::size_t first = i;
+  // Nine digits are more objects and bytes than any file this estimate is for.
+  while (i < text.size() && i - first < 9 && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+  if (i == first) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> stated_object_count(const std::filesystem::path& path) {
+  // Only the end of the file is read: the estimate is for ordering jobs, and must cost next to
+  // nothing before they start.
+  constexpr std::size_t tail_length = 1024;
+  constexpr std::size_t section_head_length = 1024;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::uint64_t> count;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    const std::uint64_t tail_start = size > tail_length ? size - tail_length : 0;
+    const std::string tail = read_at(fd, tail_start, tail_length);
+    const std::size_t startxref = tail.rfind("startxref");
+    if (startxref != std::string::npos) {
+      // A trailer dictionary before startxref states the count; a file without one keeps it in
+      // the dictionary of the cross-reference stream startxref points to.
+      const std::size_t trailer = tail.rfind("trailer", startxref);
+      if (trailer != std::string::npos) {
+        count = number_after(std::string_view(tail).substr(0, startxref), "/Size", trailer);
+      } else if (const auto offset = number_after(tail, "startxref", startxref); offset && *offset < size) {
+        const std::string head = read_at(fd, *offset, section_head_length);
+        count = number_after(std::string_view(head).substr(0, head.find("stream")), "/Size");
+      }
+    }
+  }
+  ::close(fd);
+  return count;
+}
+
+std::vector<std::size_t> largest_first(const std::vector<std::filesystem::path>& paths) {
+  return heaviest_first(paths, 0);
+}
+
+std::vector<std::size_t> heaviest_first(const std::vector<std::filesystem::path>& paths,
+                                        std::uint64_t bytes_per_object) {
+  std::vector<std::uint64_t> estimates(paths.size(), 0);
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    estimates[i] = regular_file_size(paths[i]);
+    if (bytes_per_object != 0) estimates[i] += stated_object_count(paths[i]).value_or(0) * bytes_per_object;
+  }
+  return by_estimate(estimates);
 }
 
 namespace {

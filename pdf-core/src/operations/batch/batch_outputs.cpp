@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "document/output_options.hpp"
+#include "pdf_core/batch.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
@@ -108,6 +109,13 @@ VoidResult create_output_directory(const fs::path& directory) {
 VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs) {
   if (auto refused = refuse_duplicate_outputs(outputs); !refused) return refused;
   return create_output_directory(directory);
+}
+
+std::vector<std::size_t> batch_job_order(const std::vector<fs::path>& paths, Compression compression) {
+  // With streams kept an object costs about what copying 20 KiB of stream bytes does (measured
+  // on a batch of books, papers and image files: some 17 us an object, 0.9 ms a megabyte).
+  constexpr std::uint64_t kept_stream_bytes_per_object = 20 << 10;
+  return heaviest_first(paths, compression == Compression::Neutral ? kept_stream_bytes_per_object : 0);
 }
 
 VoidResult save_with_output_options(PdfDocument& document, const fs::path& output, Compression compression,

@@ -3,6 +3,7 @@
 // input's stem, the output directory they go to, the refusal of two inputs that would write the
 // same file, and of an output that would replace one of the run's inputs.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -73,6 +74,14 @@ VoidResult create_output_directory(const std::filesystem::path& directory);
 // Nothing is created when the check fails.
 VoidResult prepare_output_directory(const std::filesystem::path& directory,
                                     const std::vector<PlannedOutput>& outputs);
+
+// The order a batch of one job per input file takes its jobs in: the heaviest first, by an
+// estimate that suits the compression. With streams kept, a file's work is mostly in its objects,
+// each parsed, converted and written, while its streams are only copied: a 1.5 MB file of one
+// image takes a tenth of the time of a 1 MB paper of a thousand objects, and taken before it by
+// its size, it left that paper to run alone at the end. When streams are decoded or compressed
+// again, their bytes outweigh the rest, and the size alone is the estimate.
+std::vector<std::size_t> batch_job_order(const std::vector<std::filesystem::path>& paths, Compression compression);
 
 // Applies the output options (compression, header version) and saves the document to `output`
 // through `save_document`; a set token stops it before the save.

@@ -174,12 +174,12 @@ Result<std::uint64_t> extract_batch(ExtractOptions options) {
     }
     if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
     std::vector<FileInfo> files = std::move(options.files);
-    // The largest files go first; the first failing file in input order still stops the rest of
+    // The heaviest files go first; the first failing file in input order still stops the rest of
     // the run, and is the failure reported.
     BatchPlan plan;
     std::vector<fs::path> paths;
     for (const FileInfo& file : files) paths.push_back(file.path);
-    plan.order = largest_first(paths);
+    plan.order = batch_job_order(paths, options.compression);
     plan.failure_stops_later_jobs = true;
     const CancelToken cancel = options.cancel;
     const CancelToken stop = new_cancel_token();

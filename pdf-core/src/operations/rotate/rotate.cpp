@@ -170,9 +170,9 @@ Result<BatchSummary> rotate_batch(RotateOptions options) {
     for (const FileInfo& file : files) paths.push_back(file.path);
     const CancelToken cancel = options.cancel;
     const std::int64_t degrees = rotation_degrees(options.angle);
+    BatchPlan plan{batch_job_order(paths, options.compression)};
     auto context = std::make_shared<const RotateContext>(RotateContext{std::move(options), files.size(), degrees});
-    auto results =
-        run_batch(std::move(files), std::move(context), cancel, rotate_file_job, BatchPlan{largest_first(paths)});
+    auto results = run_batch(std::move(files), std::move(context), cancel, rotate_file_job, std::move(plan));
 
     BatchSummary summary;
     for (auto& [index, result] : results) {
