@@ -16,6 +16,12 @@ namespace {
 
 thread_local int plain_scopes = 0;
 
+// Older C library headers lack the advice the kernel has known since 6.1; a kernel without it
+// refuses it, and nothing else changes.
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+
 constexpr std::size_t mib = std::size_t{1} << 20;
 // The size and alignment of the heaps the allocator maps for threads.
 constexpr std::uintptr_t thread_heap_span = 64 * mib;
@@ -79,9 +85,19 @@ void prepare_worker_memory() {
   void* probe = std::malloc(64);
   if (!probe) return;
   const std::uintptr_t heap = reinterpret_cast<std::uintptr_t>(probe) & ~(thread_heap_span - 1);
+  bool fresh = false;
   {
     std::lock_guard guard(lock);
-    if (advised.insert(heap).second) advise_huge_pages(probe);
+    fresh = advised.insert(heap).second;
+    if (fresh) advise_huge_pages(probe);
+  }
+  // The probe has already touched the heap's first small page, so the advice alone never makes
+  // that first 2 MiB one huge page: the first file read into it took 512 faults, each far
+  // dearer when several workers fault at once. Collapsing it now makes it one.
+  if (fresh) {
+    constexpr std::uintptr_t huge_page = 2 * mib;
+    const std::uintptr_t block = reinterpret_cast<std::uintptr_t>(probe) & ~(huge_page - 1);
+    ::madvise(reinterpret_cast<void*>(block), huge_page, MADV_COLLAPSE);
   }
   std::free(probe);
 }
