@@ -28,6 +28,9 @@ class ProgressWriter {
   // False once writing failed or was cancelled; later writes do nothing.
   bool write(std::string_view bytes);
   bool flush();
+  // Reads the token as a write does, for work that prepares a chunk before writing it: false once
+  // the save is cancelled or failed.
+  bool may_continue() { return !failed() && check_cancel(); }
   std::uint64_t written() const { return written_; }
   bool cancelled() const { return cancelled_; }
   int error_number() const { return error_number_; }
@@ -52,9 +55,10 @@ class ProgressWriter {
 // total at the end, at even percentages and at the first and last percent.
 void report_bytes_written(const ProgressSender& sender, std::uint64_t done, std::uint64_t total);
 
-// Object streams are used when no token is given, the document holds at least 2000 objects and
-// its version is at least "1.5".
-bool uses_object_streams(const PdfDocument& document, bool has_cancel_token);
+// Object streams are used when the document holds at least 2000 objects and its version is at
+// least "1.5", whether or not the save can be cancelled: the writer reads the token before every
+// chunk it writes in either form.
+bool uses_object_streams(const PdfDocument& document);
 
 // Compares version texts byte-wise over the common length, then the shorter first.
 int compare_versions(std::string_view a, std::string_view b);

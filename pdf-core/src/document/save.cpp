@@ -91,8 +91,8 @@ int compare_versions(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool uses_object_streams(const PdfDocument& document, bool has_cancel_token) {
-  return !has_cancel_token && document.objects.size() >= 2000 && compare_versions(document.version, "1.5") >= 0;
+bool uses_object_streams(const PdfDocument& document) {
+  return document.objects.size() >= 2000 && compare_versions(document.version, "1.5") >= 0;
 }
 
 namespace {
@@ -146,7 +146,7 @@ void WrittenSave::discard() {
 Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
                                     const ProgressSender& sender) {
   if (is_cancelled(cancel)) return PdfCoreError::cancelled();
-  const bool object_streams = uses_object_streams(document, static_cast<bool>(cancel));
+  const bool object_streams = uses_object_streams(document);
 
   fs::path temporary;
   const int fd = create_temporary_sibling(output, temporary);

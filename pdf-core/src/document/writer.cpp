@@ -286,6 +286,9 @@ class FileWriter {
   }
 
   bool emit_object_stream(const ObjectRef& stream_ref, const std::vector<ObjectRef>& refs) {
+    // A cancel set while the objects before were written stops the save before this stream is
+    // gathered and compressed, as it stops the standard form before its next object.
+    if (!writer_.may_continue()) return false;
     std::string offsets;
     std::string bodies;
     for (std::size_t i = 0; i < refs.size(); ++i) {
