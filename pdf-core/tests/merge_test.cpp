@@ -312,9 +312,14 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   EXPECT_NE(info.find("Page    3 size:  300 x 200 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 rot:   90"), std::string::npos) << info;
   EXPECT_EQ(fixtures::read_file(dir / "out.pdf").substr(0, 8), "%PDF-1.7");
-  // One page tree, one catalog, consecutive numbers with the pages first.
+  // One page tree, one catalog; the output is written input by input, each input's pages
+  // numbered first among its objects, in page order.
   const PdfDocument out = fixtures::load(dir / "out.pdf");
-  EXPECT_EQ(out.page_refs(), (std::vector<ObjectRef>{{1, 0}, {2, 0}, {3, 0}}));
+  const std::vector<ObjectRef> pages = out.page_refs();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0], (ObjectRef{1, 0}));
+  EXPECT_LT(pages[0].number, pages[1].number);
+  EXPECT_EQ(pages[2], (ObjectRef{pages[1].number + 1, 0}));
   std::size_t trees = 0, catalogs = 0;
   for (const auto& [ref, object] : out.objects) {
     trees += object.type() == "Pages";

@@ -72,6 +72,13 @@ void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing
   });
 }
 
+void null_references_if(PdfObject& object, const std::function<bool(const ObjectRef&)>& missing) {
+  replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
+    if (missing(ref)) return std::nullopt;
+    return ref;
+  });
+}
+
 void rewrite_references(PdfObject& object, const RefMap& map, const std::vector<ObjectRef>& present, RefSet& seen) {
   replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
     const auto it = map.find(ref);

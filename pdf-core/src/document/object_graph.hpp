@@ -2,6 +2,7 @@
 // Whole-document graph walks: unused-object removal and the two renumberings.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pdf_core/model.hpp"
@@ -34,6 +35,9 @@ void renumber_pages_first(PdfDocument& document, std::uint32_t start = 1);
 
 // Replaces the references to the keys of `missing` (ascending) by null.
 void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing);
+
+// Replaces the references for which `missing` holds by null.
+void null_references_if(PdfObject& object, const std::function<bool(const ObjectRef&)>& missing);
 
 // Replaces references by their mapped keys and references without a mapping by null.
 void remap_or_null(PdfObject& object, const RefMap& map);
