@@ -83,6 +83,30 @@ TEST_F(MergeCatalog, RetainOfARangeLeadsOnlyToPagesTheMergedFileHolds) {
   }
 }
 
+// Only the first input's catalog is carried, with its named destinations: the links of every
+// later input lead where that input's own names said, not to a name of the first or to nothing.
+TEST_F(MergeCatalog, LinksByNameOfLaterInputsLeadToTheirOwnPages) {
+  struct Case {
+    std::vector<FileInfo> inputs;
+    int page;                  // the output page of the last manual's page 1, with its two links:
+    std::vector<int> targets;  // to its page 6 (explicit), and by the name (chapter1) to its page 4
+  };
+  const std::vector<Case> cases = {
+      {{in("plain.pdf"), in("manual.pdf")}, 3, {8, 6}},
+      {{in("manual.pdf"), in("manual.pdf")}, 7, {12, 10}},
+      // Its page 6 left out: that link leads nowhere.
+      {{in("manual.pdf", "4"), in("plain.pdf"), in("manual.pdf", "1,3-4")}, 4, {0, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    for (const BookmarksPolicy policy : {BookmarksPolicy::Retain, BookmarksPolicy::Discard}) {
+      run(c.inputs, policy);
+      EXPECT_EQ(fixtures::link_targets(out(), c.page), c.targets);
+      EXPECT_EQ(fixtures::destinations_off_the_pages(out()), std::vector<std::string>());
+    }
+  }
+}
+
 // The page to open at goes with that page; a page the merged file holds is still opened at.
 TEST_F(MergeCatalog, OpenActionGoesWhenItsPageIsLeftOut) {
   for (const fixtures::OpenAt open_at : {fixtures::OpenAt::Array, fixtures::OpenAt::Action}) {

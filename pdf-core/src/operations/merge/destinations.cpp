@@ -86,6 +86,37 @@ const PdfArray* explicit_destination(const PdfDocument& document, const PdfObjec
 
 namespace {
 
+// Calls `visit` with every dictionary within the document's objects (a stream's included), each
+// before the dictionaries it holds, so nothing the visitor is still to see lies inside one it
+// changed. Nothing may change until the whole walk is done.
+template <class Visit>
+void for_each_dictionary(PdfDocument& document, Visit&& visit) {
+  std::vector<PdfObject*> stack;
+  for (auto& [ref, object] : document.objects) {
+    stack.push_back(&object);
+    while (!stack.empty()) {
+      PdfObject* value = stack.back();
+      stack.pop_back();
+      const auto hold = [&](PdfObject& held) {
+        if (held.is_array() || held.dictionary_of()) stack.push_back(&held);
+      };
+      if (PdfArray* array = value->as_array()) {
+        for (PdfObject& item : *array) hold(item);
+      } else if (PdfDictionary* dict = value->dictionary_of()) {
+        visit(*dict);
+        for (DictEntry& entry : *dict) hold(entry.value);
+      }
+    }
+  }
+}
+
+bool is_goto(const PdfDictionary& action) { return action.get_name("S") == "GoTo"; }
+
+bool is_name_or_string(const PdfDocument& document, const PdfObject* value) {
+  const PdfObject* resolved = document.resolve(value);
+  return resolved && (resolved->as_name() || resolved->as_string());
+}
+
 class OutsideDestinations {
  public:
   explicit OutsideDestinations(PdfDocument& document) : document_(document), named_(document) {
@@ -94,7 +125,7 @@ class OutsideDestinations {
 
   void drop() {
     // Everything is judged before anything changes, so every name still means what the file says.
-    for (auto& [ref, object] : document_.objects) scan(object);
+    for_each_dictionary(document_, [&](PdfDictionary& dict) { judge(dict); });
     std::vector<const NamedDestinations::Definition*> undefined;
     for (const NamedDestinations::Definition& definition : named_.definitions()) {
       if (leads_outside(definition.value)) undefined.push_back(&definition);
@@ -129,30 +160,18 @@ class OutsideDestinations {
 
   bool goto_outside(const PdfObject* value) {
     const PdfDictionary* action = dictionary_or_stream_at(document_, value);
-    return action && action->get_name("S") == "GoTo" && leads_outside(action->get("D"));
+    return action && is_goto(*action) && leads_outside(action->get("D"));
   }
 
-  // Every dictionary within the object, each judged by its /Dest, /A and /OpenAction.
-  void scan(PdfObject& object) {
-    std::vector<PdfObject*> stack{&object};
-    while (!stack.empty()) {
-      PdfObject* value = stack.back();
-      stack.pop_back();
-      if (PdfArray* array = value->as_array()) {
-        for (PdfObject& item : *array) stack.push_back(&item);
-        continue;
-      }
-      PdfDictionary* dict = value->dictionary_of();
-      if (!dict) continue;
-      for (DictEntry& entry : *dict) {
-        const bool outside = (entry.key == "Dest" && leads_outside(&entry.value)) ||
-                             (entry.key == "A" && goto_outside(&entry.value)) ||
-                             (entry.key == "OpenAction" &&
-                              (goto_outside(&entry.value) ||
-                               (!dictionary_or_stream_at(document_, &entry.value) && leads_outside(&entry.value))));
-        if (outside) removals_.emplace_back(dict, entry.key);
-        stack.push_back(&entry.value);
-      }
+  // A dictionary by its /Dest, /A and /OpenAction.
+  void judge(PdfDictionary& dict) {
+    for (DictEntry& entry : dict) {
+      const bool outside = (entry.key == "Dest" && leads_outside(&entry.value)) ||
+                           (entry.key == "A" && goto_outside(&entry.value)) ||
+                           (entry.key == "OpenAction" &&
+                            (goto_outside(&entry.value) ||
+                             (!dictionary_or_stream_at(document_, &entry.value) && leads_outside(&entry.value))));
+      if (outside) removals_.emplace_back(&dict, entry.key);
     }
   }
 
@@ -165,5 +184,21 @@ class OutsideDestinations {
 }  // namespace
 
 void drop_destinations_outside(PdfDocument& document) { OutsideDestinations(document).drop(); }
+
+void make_destinations_explicit(PdfDocument& document) {
+  NamedDestinations named(document);
+  if (named.definitions().empty()) return;
+  std::vector<std::pair<PdfObject*, PdfArray>> replaced;
+  const auto make_explicit = [&](PdfObject* value) {
+    if (!is_name_or_string(document, value)) return;
+    if (const PdfArray* target = explicit_destination(document, value, named)) replaced.emplace_back(value, *target);
+  };
+  for_each_dictionary(document, [&](PdfDictionary& dict) {
+    make_explicit(dict.get("Dest"));
+    if (is_goto(dict)) make_explicit(dict.get("D"));
+  });
+  // Each value replaced is a dictionary entry, no container of another.
+  for (auto& [value, target] : replaced) *value = PdfObject(std::move(target));
+}
 
 }  // namespace pdf_core

@@ -56,4 +56,8 @@ const PdfArray* explicit_destination(const PdfDocument& document, const PdfObjec
 // such destinations. Destinations that name a page by number, or a name defined nowhere, stay.
 void drop_destinations_outside(PdfDocument& document);
 
+// Every destination that names a destination the document defines (by a /Dest or a GoTo action's
+// /D) holds a copy of it instead, so that it leads where it did without the document's catalog.
+void make_destinations_explicit(PdfDocument& document);
+
 }  // namespace pdf_core

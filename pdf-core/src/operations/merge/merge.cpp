@@ -173,6 +173,8 @@ class MergeRun {
     auto selected = selected_pages(input, static_cast<std::uint32_t>(all_pages.size()));
     if (!selected) return selected.error();
     mend_form_fields(document, all_pages);
+    // Only the first input's catalog is carried, and with it its names of destinations alone.
+    if (index > 0) make_destinations_explicit(document);
     delete_unselected_pages(document, all_pages, *selected);
 
     PdfDictionary* catalog = document.catalog();
