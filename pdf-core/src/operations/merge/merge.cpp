@@ -237,12 +237,14 @@ class MergeRun {
     return roots;
   }
 
-  // The objects that later steps read or change, held until the end: the catalog, the pages (the
-  // page tree is made last), the form fields that a later input's field of the same name may join,
-  // and what page footers draw into.
+  // The objects that later steps read or change, held until the end: the catalog, the outline's
+  // root, the pages (the page tree is made last), the form fields that a later input's field of the same name may
+  // join, and what page footers draw into.
   RefSet held_for_later() const {
     RefSet held(pages_.begin(), pages_.end());
     if (catalog_) held.insert(*catalog_);
+    // The outline's root says at the end whether there is an outline to show.
+    if (outline_root_) held.insert(*outline_root_);
     auto hold_values = [&](const PdfDictionary& dict, std::initializer_list<std::string_view> keys) {
       for (std::string_view key : keys) {
         const PdfObject* value = dict.get(key);
@@ -363,6 +365,9 @@ class MergeRun {
     // Only the first input's catalog is carried, and with it its names of destinations alone.
     if (index > 0) make_destinations_explicit(document);
     delete_unselected_pages(document, all_pages, *selected);
+    // No destination may lead to a page left out. Each input's are settled on their own, while
+    // its objects are at hand: the output is written input by input.
+    drop_destinations_outside(document);
 
     PdfDictionary* catalog = document.catalog();
     if (!catalog) return PdfCoreError::pdf("catalog not found or not a dictionary");
@@ -472,13 +477,12 @@ class MergeRun {
 
   // The first input's catalog describes that input's pages: what it says of them that the merged
   // pages would belie goes. Its page labels would number every later input by its scheme (and
-  // contradict the table of contents and the footers, which count the pages as they stand), an
-  // outline pane to open needs an outline, and no destination may lead to a page left out.
+  // contradict the table of contents and the footers, which count the pages as they stand), and
+  // an outline pane to open needs an outline. (Its destinations were settled with its input.)
   void settle_catalog() {
     PdfDictionary* catalog = output_.catalog();
     if (!catalog) return;
     catalog->remove("PageLabels");
-    drop_destinations_outside(output_);
     const PdfDictionary* outline = output_.resolve_dictionary(catalog->get("Outlines"));
     if (catalog->get_name("PageMode") == "UseOutlines" && !(outline && outline->has("First"))) {
       catalog->remove("PageMode");
