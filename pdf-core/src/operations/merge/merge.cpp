@@ -188,35 +188,6 @@ class MergeRun {
     return options_.acroforms == AcroFormPolicy::MergeRenaming || options_.acroforms == AcroFormPolicy::MergeFields;
   }
 
-  // Every object of the collected ones that a chain of references reaches from `roots`; a page's
-  // Parent is not followed (its tree is the input's, left behind).
-  RefSet reachable(const std::vector<ObjectRef>& roots) const {
-    RefSet reached;
-    std::vector<ObjectRef> stack;
-    std::vector<ObjectRef> found;
-    for (const ObjectRef& root : roots) {
-      if (reached.insert(root).second) stack.push_back(root);
-    }
-    while (!stack.empty()) {
-      const ObjectRef ref = stack.back();
-      stack.pop_back();
-      const PdfObject* object = output_.get(ref);
-      if (!object) continue;
-      found.clear();
-      if (const PdfDictionary* dict = object->as_dictionary(); dict && dict->type() == "Page") {
-        for (const DictEntry& entry : *dict) {
-          if (entry.key != "Parent") collect_references(entry.value, found);
-        }
-      } else {
-        collect_references(*object, found);
-      }
-      for (const ObjectRef& next : found) {
-        if (reached.insert(next).second) stack.push_back(next);
-      }
-    }
-    return reached;
-  }
-
   // What the output can come to hold: the carried catalog's entries (its page tree is replaced),
   // the kept outline, the pages, the gathered form fields and their default resources.
   std::vector<ObjectRef> output_roots() const {
@@ -324,7 +295,8 @@ class MergeRun {
   // Writes the objects of the inputs merged so far that the output holds and no later step
   // changes, and lets go of them; what nothing leads to any more goes, unwritten.
   VoidResult write_settled() {
-    const RefSet live = reachable(output_roots());
+    // A page's Parent is not followed: it names its input's page tree, which is left behind.
+    const RefSet live = reachable_from(output_, output_roots(), false);
     const RefSet held = held_for_later();
     std::vector<ObjectRef> settled, dead;
     for (const auto& [ref, object] : output_.objects) {
@@ -339,7 +311,7 @@ class MergeRun {
   VoidResult write_rest() {
     std::vector<ObjectRef> roots;
     for (const DictEntry& entry : output_.trailer) collect_references(entry.value, roots);
-    const RefSet live = reachable(roots);
+    const RefSet live = reachable_from(output_, roots, false);
     std::vector<ObjectRef> rest;
     std::vector<ObjectRef> dead;
     for (const auto& [ref, object] : output_.objects) (live.count(ref) ? rest : dead).push_back(ref);
