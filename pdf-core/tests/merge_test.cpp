@@ -217,14 +217,17 @@ TEST_F(MergeTest, StatusLinesAndPageProgress) {
 
 TEST_F(MergeTest, CancelLeavesNoDestination) {
   write("a.pdf", 40, "Alpha");
-  // Cancelled before the start, and cancelled by the front end at the first status line it sees.
-  for (bool during : {false, true}) {
+  // Cancelled before the start, by the front end at the first status line it sees, and at the
+  // second input's, when the first input's objects are already in the file being written.
+  for (int at_status : {0, 1, 2}) {
+    SCOPED_TRACE(at_status);
     CancelToken token = new_cancel_token();
-    if (!during) token.cancel();
+    if (at_status == 0) token.cancel();
     auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
     std::thread front_end([&, r = std::move(receiver)]() mutable {
-      if (r.recv()) token.cancel();
-      while (r.recv()) {
+      int seen = 0;
+      while (auto event = r.recv()) {
+        if (std::holds_alternative<event::Status>(*event) && ++seen == at_status) token.cancel();
       }
     });
     MergeOptions options;
