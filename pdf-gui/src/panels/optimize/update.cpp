@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/optimize/optimize_stream.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"
