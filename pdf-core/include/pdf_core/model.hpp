@@ -15,6 +15,8 @@
 #include <variant>
 #include <vector>
 
+#include "pdf_core/compact.hpp"
+
 namespace pdf_core {
 
 // The highest object number the format lets a writer rely on every reader to handle.
@@ -43,16 +45,16 @@ class PdfObject;
 struct DictEntry;
 
 struct PdfName {
-  std::string value;  // without the leading "/", #xx escapes decoded
+  CompactString value;  // without the leading "/", #xx escapes decoded
   bool operator==(const PdfName&) const = default;
 };
 
 struct PdfString {
-  std::string bytes;
+  CompactString bytes;
   bool operator==(const PdfString&) const = default;
 };
 
-using PdfArray = std::vector<PdfObject>;
+using PdfArray = CompactVector<PdfObject>;
 
 // A dictionary keeps its entries in insertion order.
 class PdfDictionary {
@@ -72,7 +74,7 @@ class PdfDictionary {
   void set(std::string_view key, PdfObject value);
   bool remove(std::string_view key);
   // Appends an entry whose key the caller knows to be absent.
-  void append(std::string key, PdfObject value);
+  void append(CompactString key, PdfObject value);
   void reserve(std::size_t entries);
 
   // Typed lookups; nothing when the key is absent or holds another type.
@@ -84,15 +86,15 @@ class PdfDictionary {
 
   std::size_t size() const;
   bool empty() const;
-  std::vector<DictEntry>::iterator begin();
-  std::vector<DictEntry>::iterator end();
-  std::vector<DictEntry>::const_iterator begin() const;
-  std::vector<DictEntry>::const_iterator end() const;
+  DictEntry* begin();
+  DictEntry* end();
+  const DictEntry* begin() const;
+  const DictEntry* end() const;
 
   bool operator==(const PdfDictionary& other) const;
 
  private:
-  std::vector<DictEntry> entries_;
+  CompactVector<DictEntry> entries_;
 };
 
 // Stream content bytes, shared between copies of a stream until one of them replaces them. The
@@ -131,17 +133,43 @@ struct PdfStream {
   bool operator==(const PdfStream&) const = default;
 };
 
+// A stream held out of line, so that it does not make every other value as large as itself;
+// copies are deep, as a stream's would be. A stream moved from holds nothing and reads as no
+// stream.
+class StreamBox {
+ public:
+  explicit StreamBox(PdfStream stream) : stream_(std::make_unique<PdfStream>(std::move(stream))) {}
+  StreamBox(const StreamBox& other)
+      : stream_(other.stream_ ? std::make_unique<PdfStream>(*other.stream_) : nullptr) {}
+  StreamBox(StreamBox&&) noexcept = default;
+  StreamBox& operator=(const StreamBox& other) {
+    if (this != &other) *this = StreamBox(other);
+    return *this;
+  }
+  StreamBox& operator=(StreamBox&&) noexcept = default;
+  ~StreamBox() = default;
+
+  PdfStream* get() { return stream_.get(); }
+  const PdfStream* get() const { return stream_.get(); }
+  bool operator==(const StreamBox& other) const {
+    return stream_ && other.stream_ ? *stream_ == *other.stream_ : stream_ == other.stream_;
+  }
+
+ private:
+  std::unique_ptr<PdfStream> stream_;
+};
+
 class PdfObject {
  public:
   using Value = std::variant<std::monostate, bool, std::int64_t, double, PdfName, PdfString, PdfArray, PdfDictionary,
-                             PdfStream, ObjectRef>;
+                             StreamBox, ObjectRef>;
 
   PdfObject() = default;
   PdfObject(PdfName v) : value_(std::move(v)) {}
   PdfObject(PdfString v) : value_(std::move(v)) {}
   PdfObject(PdfArray v) : value_(std::move(v)) {}
   PdfObject(PdfDictionary v) : value_(std::move(v)) {}
-  PdfObject(PdfStream v) : value_(std::move(v)) {}
+  PdfObject(PdfStream v) : value_(StreamBox(std::move(v))) {}
   PdfObject(ObjectRef v) : value_(v) {}
 
   static PdfObject null() { return {}; }
@@ -161,7 +189,7 @@ class PdfObject {
   bool is_string() const { return holds<PdfString>(); }
   bool is_array() const { return holds<PdfArray>(); }
   bool is_dictionary() const { return holds<PdfDictionary>(); }
-  bool is_stream() const { return holds<PdfStream>(); }
+  bool is_stream() const { return as_stream() != nullptr; }
   bool is_reference() const { return holds<ObjectRef>(); }
 
   std::optional<bool> as_bool() const;
@@ -177,8 +205,14 @@ class PdfObject {
   const PdfArray* as_array() const { return std::get_if<PdfArray>(&value_); }
   PdfDictionary* as_dictionary() { return std::get_if<PdfDictionary>(&value_); }
   const PdfDictionary* as_dictionary() const { return std::get_if<PdfDictionary>(&value_); }
-  PdfStream* as_stream() { return std::get_if<PdfStream>(&value_); }
-  const PdfStream* as_stream() const { return std::get_if<PdfStream>(&value_); }
+  PdfStream* as_stream() {
+    auto* box = std::get_if<StreamBox>(&value_);
+    return box ? box->get() : nullptr;
+  }
+  const PdfStream* as_stream() const {
+    const auto* box = std::get_if<StreamBox>(&value_);
+    return box ? box->get() : nullptr;
+  }
 
   // The dictionary of a dictionary, or of a stream.
   PdfDictionary* dictionary_of();
@@ -201,10 +235,14 @@ class PdfObject {
 };
 
 struct DictEntry {
-  std::string key;
+  CompactString key;
   PdfObject value;
   bool operator==(const DictEntry&) const = default;
 };
+
+// What a file of many small objects costs: each value, and each entry of a dictionary.
+static_assert(sizeof(PdfObject) == 24);
+static_assert(sizeof(DictEntry) == 40);
 
 // How a document's cross-reference section was (or will be) written.
 enum class XrefForm : std::uint8_t { Table, Stream };

@@ -41,10 +41,10 @@ void PdfDictionary::set(std::string_view key, PdfObject value) {
     *existing = std::move(value);
     return;
   }
-  entries_.push_back(DictEntry{std::string(key), std::move(value)});
+  entries_.push_back(DictEntry{key, std::move(value)});
 }
 
-void PdfDictionary::append(std::string key, PdfObject value) {
+void PdfDictionary::append(CompactString key, PdfObject value) {
   entries_.push_back(DictEntry{std::move(key), std::move(value)});
 }
 
@@ -77,10 +77,10 @@ std::string_view PdfDictionary::type() const { return get_name("Type").value_or(
 
 std::size_t PdfDictionary::size() const { return entries_.size(); }
 bool PdfDictionary::empty() const { return entries_.empty(); }
-std::vector<DictEntry>::iterator PdfDictionary::begin() { return entries_.begin(); }
-std::vector<DictEntry>::iterator PdfDictionary::end() { return entries_.end(); }
-std::vector<DictEntry>::const_iterator PdfDictionary::begin() const { return entries_.begin(); }
-std::vector<DictEntry>::const_iterator PdfDictionary::end() const { return entries_.end(); }
+DictEntry* PdfDictionary::begin() { return entries_.begin(); }
+DictEntry* PdfDictionary::end() { return entries_.end(); }
+const DictEntry* PdfDictionary::begin() const { return entries_.begin(); }
+const DictEntry* PdfDictionary::end() const { return entries_.end(); }
 bool PdfDictionary::operator==(const PdfDictionary& other) const { return entries_ == other.entries_; }
 
 // ---- StreamBytes
@@ -136,12 +136,12 @@ std::optional<double> PdfObject::as_number() const {
 }
 
 std::optional<std::string_view> PdfObject::as_name() const {
-  if (const auto* v = std::get_if<PdfName>(&value_)) return std::string_view(v->value);
+  if (const auto* v = std::get_if<PdfName>(&value_)) return v->value.view();
   return std::nullopt;
 }
 
 std::optional<std::string_view> PdfObject::as_string() const {
-  if (const auto* v = std::get_if<PdfString>(&value_)) return std::string_view(v->bytes);
+  if (const auto* v = std::get_if<PdfString>(&value_)) return v->bytes.view();
   return std::nullopt;
 }
 
@@ -152,13 +152,13 @@ std::optional<ObjectRef> PdfObject::as_reference() const {
 
 PdfDictionary* PdfObject::dictionary_of() {
   if (auto* d = std::get_if<PdfDictionary>(&value_)) return d;
-  if (auto* s = std::get_if<PdfStream>(&value_)) return &s->dict;
+  if (auto* s = as_stream()) return &s->dict;
   return nullptr;
 }
 
 const PdfDictionary* PdfObject::dictionary_of() const {
   if (const auto* d = std::get_if<PdfDictionary>(&value_)) return d;
-  if (const auto* s = std::get_if<PdfStream>(&value_)) return &s->dict;
+  if (const auto* s = as_stream()) return &s->dict;
   return nullptr;
 }
 

@@ -179,6 +179,9 @@ class ObjectKeys {
     return key(og);
   }
 
+  // Every object planned for, ascending.
+  const std::vector<QPDFObjGen>& objects() const { return objects_; }
+
   // The model's key of an object or a reference; nothing for a reference that can lead nowhere.
   std::optional<ObjectRef> key(const QPDFObjGen& og) const {
     if (!moved_.empty()) {
@@ -538,45 +541,70 @@ Result<PdfDocument> finish_document(PdfDocument document) {
   return document;
 }
 
-std::vector<QPDFObjGen> table_keys(const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
-  std::vector<QPDFObjGen> keys;
-  keys.reserve(table.size());
-  for (const auto& entry : table) keys.push_back(entry.first);
-  return keys;
+// The objects of qpdf's table, ascending, and where each stands in the file unless it is in an
+// object stream: a tenth of the table's own size, for a file of many objects.
+struct TableEntries {
+  std::vector<QPDFObjGen> objects;
+  std::vector<std::int64_t> offsets;  // -1 for an object in an object stream
+};
+
+TableEntries table_entries(QPDF& qpdf) {
+  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
+  TableEntries entries;
+  entries.objects.reserve(table.size());
+  entries.offsets.reserve(table.size());
+  for (const auto& [og, entry] : table) {
+    entries.objects.push_back(og);
+    entries.offsets.push_back(entry.getType() == 1 ? entry.getOffset() : -1);
+  }
+  return entries;
+}
+
+// Whether qpdf's table still lists `objects`, and nothing else.
+bool table_lists(QPDF& qpdf, const std::vector<QPDFObjGen>& objects) {
+  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
+  return table.size() == objects.size() &&
+         std::equal(table.begin(), table.end(), objects.begin(),
+                    [](const auto& a, const QPDFObjGen& b) { return a.first == b; });
 }
 
 // Every object converted as soon as qpdf has read it, numbered by qpdf's table as it stands at
 // the start. Objects left out (see `resolved_objects`) are found only as they are read, so the
 // references to them become null afterwards. Nothing when reading the objects made qpdf rebuild
-// its table: the numbering planned no longer holds.
+// its table: the numbering planned no longer holds. The document's page tree is left to repair.
 std::optional<Result<PdfDocument>> convert_as_read(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
   PdfDocument document = document_shell(qpdf, *file);
   QPDFObjectHandle trailer = qpdf.getTrailer();
   const std::optional<QPDFObjGen> encrypt = encrypt_of(trailer);
-  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
-  auto keys = ObjectKeys::plan(table_keys(table), number_limit(*file));
+  TableEntries table = table_entries(qpdf);
+  const std::vector<std::int64_t> offsets = std::move(table.offsets);
+  auto keys = ObjectKeys::plan(std::move(table.objects), number_limit(*file));
   if (!keys) return Result<PdfDocument>(keys.error());
+  // qpdf warns whenever it rebuilds its table; without a new warning the table stands as it was.
+  const std::size_t warnings = qpdf.numWarnings();
 
   Converter converter(*keys, file);
   convert_trailer(converter, trailer, document);
   std::vector<ObjectRef> left_out;
-  for (const auto& [og, entry] : table) {
+  const std::vector<QPDFObjGen>& objects = keys->objects();
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    const QPDFObjGen og = objects[i];
     QPDFObjectHandle handle = qpdf.getObject(og);
     if (!worth_converting(handle, og, encrypt, document.linearized)) {
       left_out.push_back(*keys->key(og));
       continue;
     }
     std::optional<std::int64_t> offset;
-    if (entry.getType() == 1) offset = entry.getOffset();
+    if (offsets[i] >= 0) offset = offsets[i];
     convert_and_release(qpdf, converter, *keys, document, og, std::move(handle), offset);
   }
-  if (table_keys(qpdf.getXRefTable()) != table_keys(table)) return std::nullopt;
+  if (qpdf.numWarnings() != warnings && !table_lists(qpdf, objects)) return std::nullopt;
   if (!left_out.empty()) {
     std::sort(left_out.begin(), left_out.end());
     for (auto& [key, object] : document.objects) null_references_to(object, left_out);
     for (DictEntry& entry : document.trailer) null_references_to(entry.value, left_out);
   }
-  return finish_document(std::move(document));
+  return Result<PdfDocument>(std::move(document));
 }
 
 // Every object resolved first, while qpdf rebuilds its table as often as it does, then converted.
@@ -595,17 +623,25 @@ Result<PdfDocument> convert_resolved(QPDF& qpdf, const std::shared_ptr<const std
   for (ResolvedObject& object : objects) {
     convert_and_release(qpdf, converter, *keys, document, object.og, std::move(object.handle), object.offset);
   }
-  return finish_document(std::move(document));
+  return document;
 }
 
 }  // namespace
 
-Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file,
+Result<PdfDocument> convert_document(std::unique_ptr<QPDF> qpdf, std::shared_ptr<const std::string> file,
                                      const std::function<std::unique_ptr<QPDF>()>& reopen) {
-  if (auto converted = convert_as_read(qpdf, file)) return std::move(*converted);
-  // Objects of the first reading were let go of: the file is read afresh.
-  std::unique_ptr<QPDF> again = reopen();
-  return convert_resolved(*again, file);
+  std::optional<Result<PdfDocument>> converted = convert_as_read(*qpdf, file);
+  if (!converted) {
+    // Objects of the first reading were let go of: the file is read afresh.
+    qpdf.reset();
+    qpdf = reopen();
+    converted = convert_resolved(*qpdf, file);
+  }
+  // What qpdf still holds of the objects goes before the page tree is repaired, so that the two
+  // never add up.
+  qpdf.reset();
+  if (!*converted) return std::move(*converted);
+  return finish_document(std::move(**converted));
 }
 
 }  // namespace pdf_core

@@ -30,10 +30,10 @@ std::uint32_t count_pages(QPDF& qpdf);
 // `file` (the raw file, which qpdf reads) gives the header marker bytes, the form of the
 // cross-reference section and the bound on object numbers, and holds the stream data that
 // streams take over without a copy. Each object is converted as soon as qpdf has read it, and
-// qpdf's copy let go of, so `qpdf` serves for nothing else afterwards; when reading the objects
-// made qpdf rebuild its table, the file is read again through `reopen` (the same file, opened
-// afresh) and converted once every object is read. Fails for a file without a catalog.
-Result<PdfDocument> convert_document(QPDF& qpdf, std::shared_ptr<const std::string> file,
+// qpdf's copy let go of; `qpdf` itself goes once the objects are converted. When reading the
+// objects made qpdf rebuild its table, the file is read again through `reopen` (the same file,
+// opened afresh) and converted once every object is read. Fails for a file without a catalog.
+Result<PdfDocument> convert_document(std::unique_ptr<QPDF> qpdf, std::shared_ptr<const std::string> file,
                                      const std::function<std::unique_ptr<QPDF>()>& reopen);
 
 }  // namespace pdf_core

@@ -122,7 +122,7 @@ Result<PdfDocument> load_shared_bytes(std::shared_ptr<const std::string> bytes,
   }
   // `bytes` outlives qpdf, which reads from them until it goes. A file whose table qpdf rebuilt
   // while its objects were read is read again; it opened once, so it opens again alike.
-  return convert_document(*qpdf, bytes, [&] {
+  return convert_document(std::move(qpdf), bytes, [&] {
     auto again = make_quiet_qpdf();
     again->processMemoryFile(name.c_str(), bytes->data(), bytes->size(), c_password(password));
     return again;

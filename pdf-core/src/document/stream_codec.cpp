@@ -171,7 +171,8 @@ QPDFObjectHandle to_qpdf(const PdfObject& object, const PdfDocument* document, i
   }
   if (const PdfDictionary* dict = o.as_dictionary()) {
     QPDFObjectHandle out = QPDFObjectHandle::newDictionary();
-    for (const DictEntry& entry : *dict) out.replaceKey("/" + entry.key, to_qpdf(entry.value, document, depth + 1));
+    for (const DictEntry& entry : *dict)
+      out.replaceKey("/" + entry.key.str(), to_qpdf(entry.value, document, depth + 1));
     return out;
   }
   return QPDFObjectHandle::newNull();

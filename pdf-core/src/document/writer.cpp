@@ -139,7 +139,10 @@ void write_value(std::string& out, const PdfObject& object) {
       out += ']';
     }
     void operator()(const PdfDictionary& v) const { write_dictionary(out, v, std::nullopt); }
-    void operator()(const PdfStream& v) const { write_dictionary(out, v.dict, v.content.size()); }
+    void operator()(const StreamBox& v) const {
+      if (const PdfStream* stream = v.get()) write_dictionary(out, stream->dict, stream->content.size());
+      else token(out, "null");
+    }
     void operator()(const ObjectRef& v) const { write_reference(out, v); }
   };
   std::visit(Visitor{out}, object.value());

@@ -28,7 +28,7 @@ void NamedDestinations::load() {
   if (const PdfDictionary* dests = dictionary_or_stream_at(document_, catalog->get("Dests"))) {
     for (const DictEntry& entry : *dests) {
       destinations_.emplace(entry.key, &entry.value);
-      definitions_.push_back({&entry.value, dests, entry.key, nullptr, 0});
+      definitions_.push_back({&entry.value, dests, entry.key.str(), nullptr, 0});
     }
   }
   const PdfDictionary* names = dictionary_or_stream_at(document_, catalog->get("Names"));

@@ -395,7 +395,9 @@ void finish_acroform(PdfDocument& document, PdfDictionary& catalog, AcroFormPoli
   }
   send_status_text(sender, "Merging AcroForm fields…");
   if (state.fields.empty()) return;
-  PdfDictionary acroform{{"Fields", std::move(state.fields)}, {"NeedAppearances", PdfObject::boolean(true)}};
+  PdfDictionary acroform{{"Fields", PdfArray(std::make_move_iterator(state.fields.begin()),
+                                             std::make_move_iterator(state.fields.end()))},
+                         {"NeedAppearances", PdfObject::boolean(true)}};
   if (!state.default_resources.empty()) acroform.set("DR", std::move(state.default_resources));
   if (state.default_appearance) acroform.set("DA", std::move(*state.default_appearance));
   catalog.set("AcroForm", document.add(std::move(acroform)));
