@@ -72,13 +72,22 @@ std::size_t qpdf_pages(const fs::path& file) {
   }
 }
 
-// Whether a page of the document lists its page tree or catalog among its annotations.
+// Whether a page of the document lists its page tree or catalog among its annotations: a node
+// typed so, or the catalog or page-tree root the file names, whatever type it says it has (Merge
+// gives the catalog it keeps its /Type).
 bool annotates_tree(const PdfDocument& document) {
+  std::vector<ObjectRef> roots;
+  if (const auto catalog = document.catalog_ref()) roots.push_back(*catalog);
+  if (const PdfDictionary* catalog = document.catalog()) {
+    if (const auto pages = catalog->get_reference("Pages")) roots.push_back(*pages);
+  }
   for (const ObjectRef& page : document.page_refs()) {
     const PdfDictionary* dict = document.get_dictionary(page);
     const PdfObject* annots = dict ? document.resolve(dict->get("Annots")) : nullptr;
     if (!annots || !annots->is_array()) continue;
     for (const PdfObject& item : *annots->as_array()) {
+      const auto ref = item.as_reference();
+      if (ref && std::find(roots.begin(), roots.end(), *ref) != roots.end()) return true;
       const PdfObject* annotation = document.resolve(item);
       const std::string_view type = annotation ? annotation->type() : std::string_view();
       if (type == "Pages" || type == "Catalog") return true;
@@ -206,13 +215,27 @@ std::vector<fs::path> files_in(const fs::path& directory) {
   return files;
 }
 
+// Set when the drawn Merge options read every page's MediaBox: a page width to normalise to, or
+// footers to place.
+bool merge_reads_page_boxes = false;
+
 // One operation's outcome: with pages, success and outputs holding `expected` pages between them;
 // without, a refusal that wrote nothing.
 // Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
-// dictionary.
+// dictionary; and when it normalises page widths or adds footers, it fails on a page whose
+// MediaBox is missing or not four numbers (an input's page while normalising, a merged one for
+// the footers).
 bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
   const std::string message = error.message();
-  return operation == "Merge" && message.starts_with("Failed while loading ") &&
+  if (operation != "Merge") return false;
+  if (merge_reads_page_boxes) {
+    std::string_view box_text = message;
+    if (box_text.starts_with("Failed while loading ")) box_text.remove_prefix(box_text.find(": ") + 2);
+    if (box_text == "page missing MediaBox" || box_text == "invalid MediaBox" ||
+        box_text == "invalid numeric value in MediaBox")
+      return true;
+  }
+  return message.starts_with("Failed while loading ") &&
          (message.ends_with(" is not a dictionary") || message.ends_with(" not found") ||
           message.ends_with("expected dictionary object"));
 }
@@ -360,6 +383,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OptionDraw draw(input);
   const DrawnOptions drawn(draw, pages);
   options_text = drawn.text();
+  merge_reads_page_boxes = drawn.normalization != PagesNormalization::None || drawn.footer;
   run_every_operation(in, pages, work, drawn);
   fs::remove_all(work, ignored);
   return 0;
