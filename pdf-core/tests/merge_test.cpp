@@ -275,7 +275,9 @@ TEST_F(MergeTest, JobBodySendsTheOutcomeOnceAndClearsTheRunFlag) {
   }
 }
 
-TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
+// A bookmark of a page left out keeps its place and its title, and leads nowhere instead of to a
+// null page.
+TEST_F(MergeTest, BookmarksOfDroppedPagesKeepTheirPlace) {
   fixtures::write_file(
       dir / "a.pdf",
       fixtures::make_pdf({.pages = 4, .label = "Alpha", .outlines = {{"Kept", 1, {}}, {"Dropped", 3, {}}}}));
@@ -289,10 +291,10 @@ TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
   const PdfDictionary& first = fixtures::dict_at(out, *outlines.get("First"));
   const PdfDictionary& second = fixtures::dict_at(out, *first.get("Next"));
   EXPECT_EQ(first.get("Dest")->as_array()->front(), PdfObject(out.page_refs()[0]));
-  const PdfArray& dropped = *second.get("Dest")->as_array();
-  ASSERT_EQ(dropped.size(), 5u);  // [null /XYZ 0 792 0]
-  EXPECT_TRUE(dropped[0].is_null());
-  EXPECT_TRUE(dropped[1].is_name("XYZ"));
+  EXPECT_EQ(*out.resolve(*second.get("Title"))->as_string(), "Dropped");
+  EXPECT_EQ(second.get_reference("Prev"), outlines.get_reference("First"));
+  EXPECT_FALSE(second.has("Dest"));
+  EXPECT_FALSE(second.has("A"));
 }
 
 TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {

@@ -7,6 +7,7 @@
 #include "document/output_options.hpp"
 #include "operations/batch/batch_outputs.hpp"
 #include "operations/merge/bookmarks.hpp"
+#include "operations/merge/destinations.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
@@ -110,6 +111,7 @@ class MergeRun {
     if (auto bookmarks = merge_bookmarks(output_, options_.bookmarks, toc_, outlines_, sender()); !bookmarks) {
       return bookmarks.error();
     }
+    settle_catalog();
     if (options_.add_footer) {
       if (auto footers = add_page_footers(output_, options_.cancel, progress_); !footers) return footers.error();
     }
@@ -171,6 +173,8 @@ class MergeRun {
     auto selected = selected_pages(input, static_cast<std::uint32_t>(all_pages.size()));
     if (!selected) return selected.error();
     mend_form_fields(document, all_pages);
+    // Only the first input's catalog is carried, and with it its names of destinations alone.
+    if (index > 0) make_destinations_explicit(document);
     delete_unselected_pages(document, all_pages, *selected);
 
     PdfDictionary* catalog = document.catalog();
@@ -280,6 +284,21 @@ class MergeRun {
     renumber_pages_first(output_, 1);
     pages_ = output_.page_refs();
     return {};
+  }
+
+  // The first input's catalog describes that input's pages: what it says of them that the merged
+  // pages would belie goes. Its page labels would number every later input by its scheme (and
+  // contradict the table of contents and the footers, which count the pages as they stand), an
+  // outline pane to open needs an outline, and no destination may lead to a page left out.
+  void settle_catalog() {
+    PdfDictionary* catalog = output_.catalog();
+    if (!catalog) return;
+    catalog->remove("PageLabels");
+    drop_destinations_outside(output_);
+    const PdfDictionary* outline = output_.resolve_dictionary(catalog->get("Outlines"));
+    if (catalog->get_name("PageMode") == "UseOutlines" && !(outline && outline->has("First"))) {
+      catalog->remove("PageMode");
+    }
   }
 
   MergeOptions& options_;
