@@ -218,13 +218,15 @@ std::vector<fs::path> files_in(const fs::path& directory) {
 // Set when the drawn Merge options read every page's MediaBox: a page width to normalise to, or
 // footers to place.
 bool merge_reads_page_boxes = false;
+// Set when the drawn Merge options add footers, which draw with a font of the page's resources.
+bool merge_adds_footers = false;
 
 // One operation's outcome: with pages, success and outputs holding `expected` pages between them;
 // without, a refusal that wrote nothing.
 // Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
 // dictionary; and when it normalises page widths or adds footers, it fails on a page whose
 // MediaBox is missing or not four numbers (an input's page while normalising, a merged one for
-// the footers).
+// the footers), and for footers on a page whose Resources or their Font is not a dictionary.
 bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
   const std::string message = error.message();
   if (operation != "Merge") return false;
@@ -235,6 +237,7 @@ bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) 
         box_text == "invalid numeric value in MediaBox")
       return true;
   }
+  if (merge_adds_footers && (message == "invalid page Resources" || message == "invalid Font resources")) return true;
   return message.starts_with("Failed while loading ") &&
          (message.ends_with(" is not a dictionary") || message.ends_with(" not found") ||
           message.ends_with("expected dictionary object"));
@@ -384,6 +387,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DrawnOptions drawn(draw, pages);
   options_text = drawn.text();
   merge_reads_page_boxes = drawn.normalization != PagesNormalization::None || drawn.footer;
+  merge_adds_footers = drawn.footer;
   run_every_operation(in, pages, work, drawn);
   fs::remove_all(work, ignored);
   return 0;
