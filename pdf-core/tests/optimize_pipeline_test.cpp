@@ -156,13 +156,20 @@ TEST(OptimizePipeline, ChecksBeforeLoading) {
   EXPECT_EQ(fixtures::read_file(existing), "old");
   EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"damaged.pdf", "existing.pdf", "in.pdf", "locked.pdf"}));
 
-  // With the password, and with overwrite on, the input itself is replaced.
+  // With the password and overwrite on, the input itself is still not replaced: nothing of what
+  // the steps remove could be had back.
+  const std::string locked_bytes = fixtures::read_file(locked);
   OptimizeJob job = lossless(locked, locked);
   job.password = "user";
   job.overwrite = true;
+  auto replaced = optimize_file(job);
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().message(), "output file would replace an input file: " + locked.string());
+  EXPECT_EQ(fixtures::read_file(locked), locked_bytes);
+  job.output = existing;
   ASSERT_TRUE(optimize_file(job));
-  EXPECT_TRUE(fixtures::qpdf_check(locked).ok);
-  EXPECT_EQ(fixtures::page_texts(locked), (std::vector<std::string>{"Alpha 1"}));
+  EXPECT_TRUE(fixtures::qpdf_check(existing).ok);
+  EXPECT_EQ(fixtures::page_texts(existing), (std::vector<std::string>{"Alpha 1"}));
   EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"damaged.pdf", "existing.pdf", "in.pdf", "locked.pdf"}));
 }
 

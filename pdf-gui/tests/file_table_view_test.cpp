@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"

@@ -5,7 +5,6 @@
 #include "document/carried_catalog.hpp"
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
-#include "operations/batch/batch_outputs.hpp"
 #include "operations/merge/bookmarks.hpp"
 #include "operations/merge/destinations.hpp"
 #include "operations/merge/footers.hpp"
@@ -17,6 +16,7 @@
 #include "operations/operation_steps.hpp"
 #include "operations/prefetch.hpp"
 #include "pdf_core/page_ranges.hpp"
+#include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 
@@ -58,22 +58,6 @@ void delete_unselected_pages(PdfDocument& document, const std::vector<ObjectRef>
   for (std::size_t i = 0; i < pages.size(); ++i) {
     if (!keep[i + 1]) document.objects.erase(pages[i]);
   }
-}
-
-// The pages the merge takes from the rows that name the output file, as counted now; rows that
-// cannot be counted or whose ranges do not parse are left to the run, which fails on them.
-PagePlan pages_taken_from_output(const MergeOptions& options) {
-  const RunInputs output({options.output});
-  PagePlan taken;
-  for (const FileInfo& input : options.inputs) {
-    if (!output.contains(input.path)) continue;
-    auto count = load_metadata(input.path, lookup_password(options.passwords, input.path));
-    if (!count) continue;
-    auto pages = selected_pages(input, *count);
-    if (!pages) continue;
-    for (std::uint32_t page : *pages) taken.emplace_back(input.path, page);
-  }
-  return taken;
 }
 
 // Inputs parsed ahead on other cores while one is merged; each one held costs its size in memory.
@@ -323,16 +307,12 @@ class MergeRun {
 Result<std::uint32_t> merge_documents(MergeOptions options) {
   return guarded([&]() -> Result<std::uint32_t> {
     if (options.inputs.empty()) return PdfCoreError::other("no input files to merge");
+    std::vector<std::filesystem::path> paths;
+    for (const FileInfo& input : options.inputs) paths.push_back(input.path);
+    if (auto refused = refuse_outputs_over_inputs({options.output}, paths); !refused) return refused.error();
     if (auto checked = check_output_path(options.output, options.overwrite); !checked) return checked.error();
     for (const FileInfo& input : options.inputs) {
       if (auto found = require_input(input.path); !found) return found.error();
-    }
-    if (options.overwrite) {
-      std::vector<std::filesystem::path> paths;
-      for (const FileInfo& input : options.inputs) paths.push_back(input.path);
-      const PagePlan taken = pages_taken_from_output(options);
-      if (auto refused = refuse_output_over_partial_input(options.output, paths, taken, options.passwords); !refused)
-        return refused.error();
     }
     return MergeRun(options).run();
   });
