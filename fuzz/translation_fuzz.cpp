@@ -5,8 +5,8 @@
 #include <unordered_set>
 
 #include "driver/fuzz_target.hpp"
-#include "main/placeholders.hpp"
-#include "main/translation_file.hpp"
+#include "main/translation/placeholders.hpp"
+#include "main/translation/translation_file.hpp"
 
 namespace {
 

@@ -27,7 +27,7 @@ else()
 endif()
 
 set(source "// Generated at build time from pdf-gui/assets; edit the files there instead.
-#include \"main/embedded_assets.hpp\"
+#include \"app/base/embedded_assets.hpp\"
 
 namespace vintrelsheaf {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 #include "toolkit/headless.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/list_view/view.hpp"

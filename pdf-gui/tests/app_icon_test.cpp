@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "main/embedded_assets.hpp"
+#include "app/base/embedded_assets.hpp"
 #include "toolkit/raster.hpp"
 
 namespace vintrelsheaf {

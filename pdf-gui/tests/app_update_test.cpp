@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/labels.hpp"
+#include "app/base/labels.hpp"
 #include "app/messages.hpp"
 #include "app/tool_panels.hpp"
 #include "support/shell_fixture.hpp"

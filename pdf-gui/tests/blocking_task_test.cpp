@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/task_messages.hpp"
 
 namespace vintrelsheaf {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 #include "support/screen.hpp"
 
 namespace vintrelsheaf {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/test_dialogs.hpp"
 
 namespace vintrelsheaf {

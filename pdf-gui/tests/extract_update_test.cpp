@@ -14,7 +14,7 @@
 #include "app/settings.hpp"
 #include "app/tool_panels.hpp"
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/run_harness.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/extract/update.hpp"
 #include "support/page_view.hpp"
 #include "support/table_rows.hpp"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/reader.hpp"
 #include "support/task_messages.hpp"
 #include "widgets/passwords.hpp"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/pages.hpp"
 #include "support/run_harness.hpp"
 #include "support/table_rows.hpp"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/list_view/view.hpp"

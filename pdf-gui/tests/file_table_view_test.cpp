@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "support/screen.hpp"
 #include "support/table_rows.hpp"

@@ -1,4 +1,4 @@
-#include "app/format.hpp"
+#include "app/base/format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <locale>
 #include <string>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

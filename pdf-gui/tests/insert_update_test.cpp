@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/panel_view.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"

@@ -1,11 +1,11 @@
-#include "app/labels.hpp"
+#include "app/base/labels.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

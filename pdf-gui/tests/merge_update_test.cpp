@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/typed_path.hpp"
 #include "pdf_core/reader.hpp"
 #include "support/page_runs.hpp"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/mix/update.hpp"
 #include "support/draw_log.hpp"
 #include "support/page_scenes.hpp"

@@ -15,7 +15,7 @@
 #include "app/settings.hpp"
 #include "app/tool_panels.hpp"
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "optimize_fixtures.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/labels.hpp"
-#include "main/translations.hpp"
+#include "app/base/labels.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/optimize/summary.hpp"
 #include "panels/optimize/update.hpp"
 #include "support/page_view.hpp"

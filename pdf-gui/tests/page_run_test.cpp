@@ -12,7 +12,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "support/pages.hpp"
 #include "support/screen.hpp"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -1,4 +1,4 @@
-#include "main/placeholders.hpp"
+#include "main/translation/placeholders.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/file_info.hpp"
 
 namespace vintrelsheaf {

@@ -15,7 +15,7 @@
 #include "app/settings.hpp"
 #include "batch_fixtures.hpp"
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "support/page_runs.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/rotate/update.hpp"
 #include "support/draw_log.hpp"
 #include "support/page_scenes.hpp"

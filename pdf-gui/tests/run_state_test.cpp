@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

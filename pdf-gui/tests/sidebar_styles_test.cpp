@@ -1,10 +1,10 @@
-#include "app/sidebar_styles.hpp"
+#include "app/base/sidebar_styles.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 #include "look_text.hpp"
 
 namespace vintrelsheaf {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/page_reset.hpp"
 #include "panels/panel_view.hpp"
 #include "pdf_core/page_ranges.hpp"

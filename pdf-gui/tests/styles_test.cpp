@@ -1,4 +1,4 @@
-#include "app/styles.hpp"
+#include "app/base/styles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 
 #include <gtest/gtest.h>
 

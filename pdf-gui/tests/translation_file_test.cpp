@@ -1,4 +1,4 @@
-#include "main/translation_file.hpp"
+#include "main/translation/translation_file.hpp"
 
 #include <gtest/gtest.h>
 

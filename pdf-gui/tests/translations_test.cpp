@@ -1,4 +1,4 @@
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "main/translation_file.hpp"
-#include "main/translation_sources.hpp"
+#include "main/translation/translation_file.hpp"
+#include "main/translation/translation_sources.hpp"
 
 namespace vintrelsheaf {
 namespace {

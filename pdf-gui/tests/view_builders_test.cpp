@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "main/embedded_assets.hpp"
+#include "app/base/embedded_assets.hpp"
 #include "support/draw_log.hpp"
 
 namespace vintrelsheaf {

@@ -20,7 +20,7 @@ foreach(language IN LISTS languages)
 endforeach()
 
 set(source "// Generated at build time from pdf-gui/translations; edit the .txt files instead.
-#include \"main/translation_sources.hpp\"
+#include \"main/translation/translation_sources.hpp\"
 
 namespace vintrelsheaf {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "main/embedded_assets.hpp"
+#include "app/base/embedded_assets.hpp"
 #include "toolkit/raster.hpp"
 
 namespace vintrelsheaf {

@@ -2,8 +2,8 @@
 // The whole application state: the seven tool pages, the About page, the settings, the sidebar's
 // form and the page shown. Only app_update changes it; the view and the subscription read it.
 
+#include "app/base/types.hpp"
 #include "app/tool_panels.hpp"
-#include "app/types.hpp"
 #include "panels/about/about.hpp"
 
 namespace vintrelsheaf {

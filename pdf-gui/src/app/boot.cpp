@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "app/base/theme_palette.hpp"
 #include "app/settings.hpp"
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/batch.hpp"
 
 namespace vintrelsheaf {

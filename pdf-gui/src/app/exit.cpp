@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/settings_writer.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/dialog.hpp"
 #include "toolkit/future.hpp"
 #include "toolkit/system.hpp"

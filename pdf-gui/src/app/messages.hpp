@@ -5,8 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "app/base/types.hpp"
 #include "app/tool_panels.hpp"
-#include "app/types.hpp"
 #include "pdf_core/options.hpp"
 
 namespace vintrelsheaf {

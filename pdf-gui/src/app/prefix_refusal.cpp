@@ -1,7 +1,7 @@
 #include "app/prefix_refusal.hpp"
 
 #include "app/ini.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 
 namespace vintrelsheaf {
 

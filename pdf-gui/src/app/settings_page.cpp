@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/labels.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/styles.hpp"
 #include "app/prefix_refusal.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "widgets/min_width.hpp"
 #include "widgets/view_builders.hpp"
 

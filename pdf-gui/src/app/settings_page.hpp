@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "app/base/types.hpp"
 #include "app/messages.hpp"
-#include "app/types.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {

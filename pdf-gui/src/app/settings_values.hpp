@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "pdf_core/options.hpp"
 
 namespace vintrelsheaf {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 
 namespace vintrelsheaf {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "widgets/embedded_svg.hpp"
 #include "widgets/list_view/view.hpp"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "app/base/sidebar_metrics.hpp"
 #include "app/messages.hpp"
-#include "app/sidebar_metrics.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {

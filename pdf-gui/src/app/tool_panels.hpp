@@ -33,7 +33,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/extract/update.hpp"
 #include "panels/extract/view.hpp"
 #include "panels/file_table_panel/tool.hpp"

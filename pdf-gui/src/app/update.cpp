@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/base/theme_palette.hpp"
 #include "app/exit.hpp"
 #include "app/settings_values.hpp"
 #include "app/settings_writer.hpp"
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/batch.hpp"
 
 namespace vintrelsheaf {

@@ -2,13 +2,13 @@
 
 #include <utility>
 
+#include "app/base/types.hpp"
 #include "app/boot.hpp"
 #include "app/settings_writer.hpp"
 #include "app/subscription.hpp"
-#include "app/types.hpp"
 #include "app/update.hpp"
 #include "app/view.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/run.hpp"
 #include "toolkit/toolkit.hpp"
 

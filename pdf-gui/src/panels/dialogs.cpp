@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "toolkit/dialog.hpp"
 #include "toolkit/task.hpp"
 

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/typed_path.hpp"

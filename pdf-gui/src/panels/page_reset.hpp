@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "widgets/run_state.hpp"
 
 namespace vintrelsheaf {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <utility>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/page_reset.hpp"
 #include "panels/panel_messages.hpp"
 #include "toolkit/toolkit.hpp"

@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/labels.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_icons.hpp"
 #include "pdf_core/options.hpp"

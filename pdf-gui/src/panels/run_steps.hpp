@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/panel_messages.hpp"
 #include "pdf_core/job.hpp"
 #include "pdf_core/progress.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <mutex>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/thread_pool.hpp"
 
 namespace vintrelsheaf {

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "main/embedded_assets.hpp"
+#include "app/base/embedded_assets.hpp"
 
 namespace vintrelsheaf {
 

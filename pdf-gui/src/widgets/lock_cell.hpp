@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/box_styles.hpp"
-#include "app/button_styles.hpp"
-#include "app/input_styles.hpp"
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/box_styles.hpp"
+#include "app/base/button_styles.hpp"
+#include "app/base/input_styles.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/file_info.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/padlock_icons.hpp"

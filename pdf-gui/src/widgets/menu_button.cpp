@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/button_styles.hpp"
-#include "app/theme_palette.hpp"
+#include "app/base/button_styles.hpp"
+#include "app/base/theme_palette.hpp"
 
 namespace vintrelsheaf {
 

@@ -18,10 +18,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/input_styles.hpp"
-#include "app/labels.hpp"
-#include "app/types.hpp"
-#include "main/translations.hpp"
+#include "app/base/input_styles.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/types.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
 

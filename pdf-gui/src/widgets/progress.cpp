@@ -4,8 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
-#include "app/format.hpp"
-#include "main/translations.hpp"
+#include "app/base/format.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 

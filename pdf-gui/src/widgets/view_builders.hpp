@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/styles.hpp"
+#include "app/base/styles.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/min_width.hpp"
 

@@ -18,7 +18,7 @@
 #include "app/app_icon.hpp"
 #include "e2e/page_looks.hpp"
 #include "e2e/window_test.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "widgets/lock_cell.hpp"
 #include "widgets/menu_button.hpp"
 

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/theme_palette.hpp"
-#include "app/types.hpp"
+#include "app/base/theme_palette.hpp"
+#include "app/base/types.hpp"
 #include "desktop/program_run.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/geometry.hpp"
 
 namespace vintrelsheaf::e2e {

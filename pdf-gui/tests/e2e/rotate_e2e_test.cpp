@@ -13,7 +13,7 @@
 #include "batch_fixtures.hpp"
 #include "e2e/page_looks.hpp"
 #include "e2e/window_test.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf::e2e {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "e2e/window_test.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf::e2e {
 namespace {

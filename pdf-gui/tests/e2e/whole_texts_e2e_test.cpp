@@ -12,7 +12,7 @@
 
 #include "e2e/page_looks.hpp"
 #include "e2e/window_test.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf::e2e {
 namespace {

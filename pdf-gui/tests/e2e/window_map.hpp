@@ -24,11 +24,11 @@
 #include <utility>
 #include <vector>
 
+#include "app/base/sidebar_metrics.hpp"
+#include "app/base/types.hpp"
 #include "app/sidebar.hpp"
-#include "app/sidebar_metrics.hpp"
-#include "app/types.hpp"
 #include "desktop/program_run.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/geometry.hpp"
 #include "toolkit/text.hpp"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fixtures.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
 #include "support/run_harness.hpp"

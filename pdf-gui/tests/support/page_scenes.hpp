@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "widgets/run_state.hpp"
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "support/page_scenes.hpp"
 #include "support/screen.hpp"

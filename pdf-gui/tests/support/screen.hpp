@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 #include "toolkit/headless.hpp"
 #include "toolkit/toolkit.hpp"
 

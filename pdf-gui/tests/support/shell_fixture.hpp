@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_state.hpp"
+#include "app/base/theme_palette.hpp"
 #include "app/boot.hpp"
 #include "app/settings.hpp"
 #include "app/settings_writer.hpp"
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/batch.hpp"
 
 namespace vintrelsheaf::testing {

@@ -1,7 +1,7 @@
 #include "panels/about/about.hpp"
 
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/extract/update.hpp"
 #include "panels/file_table_panel/view.hpp"
 #include "panels/panel_view.hpp"

@@ -1,6 +1,6 @@
 #include "panels/file_table_panel/not_added.hpp"
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/paths.hpp"
 
 namespace vintrelsheaf::file_table_panel {

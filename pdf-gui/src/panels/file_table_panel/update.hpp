@@ -42,8 +42,8 @@
 #include <variant>
 #include <vector>
 
-#include "app/types.hpp"
-#include "main/translations.hpp"
+#include "app/base/types.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/file_table_panel/not_added.hpp"

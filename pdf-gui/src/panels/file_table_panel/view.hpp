@@ -10,9 +10,9 @@
 #include <string>
 #include <utility>
 
-#include "app/format.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/format.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/file_table_panel/update.hpp"
 #include "panels/panel_view.hpp"
 #include "toolkit/toolkit.hpp"

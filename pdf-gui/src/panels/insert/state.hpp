@@ -11,7 +11,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/messages.hpp"

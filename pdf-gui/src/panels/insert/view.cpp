@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/insert/update.hpp"
 #include "panels/panel_view.hpp"
 #include "panels/single_input/view.hpp"

@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/page_update.hpp"
 #include "panels/typed_path.hpp"
 

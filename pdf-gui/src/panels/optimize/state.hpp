@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
 #include "pdf_core/options.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/format.hpp"
-#include "main/translations.hpp"
+#include "app/base/format.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/labels.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/file_table_panel/view.hpp"
 #include "panels/optimize/summary.hpp"
 #include "panels/optimize/update.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_steps.hpp"

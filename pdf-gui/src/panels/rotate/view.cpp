@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/labels.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/file_table_panel/view.hpp"
 #include "panels/panel_view.hpp"
 #include "panels/rotate/update.hpp"

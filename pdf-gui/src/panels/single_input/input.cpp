@@ -3,7 +3,7 @@
 #include <utility>
 #include <variant>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/pdf_path.hpp"
 #include "panels/typed_path.hpp"
 #include "widgets/passwords.hpp"

@@ -28,8 +28,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/types.hpp"
-#include "main/translations.hpp"
+#include "app/base/types.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/pdf_path.hpp"
 #include "panels/run_steps.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/panel_view.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/messages.hpp"

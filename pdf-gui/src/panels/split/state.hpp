@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_steps.hpp"
 #include "panels/single_input/input.hpp"

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/labels.hpp"
-#include "app/styles.hpp"
-#include "main/translations.hpp"
+#include "app/base/labels.hpp"
+#include "app/base/styles.hpp"
+#include "main/translation/translations.hpp"
 #include "panels/panel_view.hpp"
 #include "panels/single_input/view.hpp"
 #include "panels/split/update.hpp"

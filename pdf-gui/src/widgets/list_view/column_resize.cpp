@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 
 namespace vintrelsheaf {
 

@@ -1,7 +1,7 @@
 #include "widgets/list_view/rows.hpp"
 
-#include "app/format.hpp"
-#include "main/translations.hpp"
+#include "app/base/format.hpp"
+#include "main/translation/translations.hpp"
 #include "widgets/progress.hpp"
 
 namespace vintrelsheaf {

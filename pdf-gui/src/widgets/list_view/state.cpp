@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 #include "pdf_core/page_ranges.hpp"
 
 namespace vintrelsheaf {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
 #include "toolkit/widgets/child_list.hpp"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/box_styles.hpp"
-#include "app/choice_styles.hpp"
-#include "app/input_styles.hpp"
-#include "app/theme_palette.hpp"
-#include "main/translations.hpp"
+#include "app/base/box_styles.hpp"
+#include "app/base/choice_styles.hpp"
+#include "app/base/input_styles.hpp"
+#include "app/base/theme_palette.hpp"
+#include "main/translation/translations.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/list_view/cell_label.hpp"
 #include "widgets/list_view/column_resize.hpp"

@@ -1,6 +1,6 @@
-#include "app/sidebar_metrics.hpp"
+#include "app/base/sidebar_metrics.hpp"
 
-#include "app/theme_palette.hpp"
+#include "app/base/theme_palette.hpp"
 
 namespace vintrelsheaf {
 namespace {

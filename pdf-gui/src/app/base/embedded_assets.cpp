@@ -1,4 +1,4 @@
-#include "main/embedded_assets.hpp"
+#include "app/base/embedded_assets.hpp"
 
 namespace vintrelsheaf {
 

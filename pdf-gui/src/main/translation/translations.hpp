@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/types.hpp"
-#include "main/placeholders.hpp"
+#include "app/base/types.hpp"
+#include "main/translation/placeholders.hpp"
 
 namespace vintrelsheaf {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "pdf_core/options.hpp"
 
 namespace vintrelsheaf {

@@ -1,7 +1,7 @@
 #pragma once
 // Looks of the sidebar's buttons: its page entries and the chevron that collapses it.
 
-#include "app/sidebar_metrics.hpp"
+#include "app/base/sidebar_metrics.hpp"
 #include "toolkit/style.hpp"
 
 namespace vintrelsheaf {

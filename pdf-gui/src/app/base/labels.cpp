@@ -1,9 +1,9 @@
-#include "app/labels.hpp"
+#include "app/base/labels.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 namespace {

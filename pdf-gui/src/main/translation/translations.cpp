@@ -1,11 +1,11 @@
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
 
-#include "main/translation_file.hpp"
-#include "main/translation_sources.hpp"
+#include "main/translation/translation_file.hpp"
+#include "main/translation/translation_sources.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -1,7 +1,7 @@
-#include "app/box_styles.hpp"
+#include "app/base/box_styles.hpp"
 
-#include "app/look_parts.hpp"
-#include "app/theme_palette.hpp"
+#include "app/base/look_parts.hpp"
+#include "app/base/theme_palette.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/types.hpp"
+#include "app/base/types.hpp"
 #include "toolkit/geometry.hpp"
 
 namespace vintrelsheaf {

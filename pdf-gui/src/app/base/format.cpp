@@ -1,10 +1,10 @@
-#include "app/format.hpp"
+#include "app/base/format.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "main/translations.hpp"
+#include "main/translation/translations.hpp"
 
 namespace vintrelsheaf {
 
