@@ -31,26 +31,8 @@ using toolkit::Rectangle;
 // The focus ring: the toolkit theme's primary colour, which nothing else in the window shows.
 constexpr std::uint32_t ring_colour = 0x5E7CE2;
 
-bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 // The box of the focus ring's pixels, if the frame shows it.
-std::optional<Rectangle> focus_ring(const toolkit::Pixels& pixels) {
-  float left = float(pixels.width), top = float(pixels.height), right = -1, bottom = -1;
-  for (std::uint32_t y = 0; y < pixels.height; ++y)
-    for (std::uint32_t x = 0; x < pixels.width; ++x) {
-      if (!near_colour(desktop::rgb_at(pixels, {float(x), float(y)}), ring_colour, 8)) continue;
-      left = std::min(left, float(x));
-      right = std::max(right, float(x));
-      top = std::min(top, float(y));
-      bottom = std::max(bottom, float(y));
-    }
-  if (right < 0) return std::nullopt;
-  return Rectangle{left, top, right - left + 1, bottom - top + 1};
-}
+std::optional<Rectangle> focus_ring(const toolkit::Pixels& pixels) { return colour_box(pixels, ring_colour, 8); }
 
 // Waits until the window shows the focus ring where `wanted` finds it, or none when `wanted` is
 // empty; the last ring seen goes to `seen`.
