@@ -3,10 +3,12 @@
 #include "platform/qt_paths.hpp"
 
 #include <QApplication>
+#include <QCollator>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace toolkit::platform {
@@ -75,13 +77,30 @@ void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
     Answer answer;
     // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
     // them, which a conversion through text would lose; drops arrive the same way.
-    if (result == QDialog::Accepted)
-      for (std::string& path : local_paths(d->selectedUrls())) answer.paths.emplace_back(std::move(path));
+    if (result == QDialog::Accepted) {
+      std::vector<std::string> paths = local_paths(d->selectedUrls());
+      if (d->fileMode() == QFileDialog::ExistingFiles) sort_by_file_name(paths);
+      for (std::string& path : paths) answer.paths.emplace_back(std::move(path));
+    }
     reply->send(std::move(answer));
   });
   d->open();
 }
 }  // namespace
+
+void sort_by_file_name(std::vector<std::string>& paths) {
+  QCollator collator;
+  collator.setNumericMode(true);
+  collator.setCaseSensitivity(Qt::CaseInsensitive);
+  const auto name = [](const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return QString::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  };
+  std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+    const int order = collator.compare(name(a), name(b));
+    return order != 0 ? order < 0 : a < b;
+  });
+}
 
 QtDialogs::QtDialogs() : look_(std::make_shared<LookSource>()) {}
 
