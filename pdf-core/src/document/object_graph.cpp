@@ -12,17 +12,19 @@ std::vector<ObjectRef> collect_object_ids(const PdfDocument& document) {
 }
 
 RefSet reachable_from(const PdfDocument& document, const std::vector<ObjectRef>& roots, bool follow_page_parents) {
+  // Only the keys of objects present are kept: a merge walks from every page it has gathered,
+  // whose references mostly lead to objects already written and let go of.
   RefSet reached;
-  std::vector<ObjectRef> worklist;
-  for (const ObjectRef& root : roots) {
-    if (reached.insert(root).second) worklist.push_back(root);
-  }
+  std::vector<const PdfObject*> worklist;
+  const auto reach = [&](const ObjectRef& ref) {
+    const PdfObject* object = document.get(ref);
+    if (object && reached.insert(ref).second) worklist.push_back(object);
+  };
+  for (const ObjectRef& root : roots) reach(root);
   std::vector<ObjectRef> found;
   while (!worklist.empty()) {
-    const ObjectRef ref = worklist.back();
+    const PdfObject* object = worklist.back();
     worklist.pop_back();
-    const PdfObject* object = document.get(ref);
-    if (!object) continue;
     found.clear();
     const PdfDictionary* dict = follow_page_parents ? nullptr : object->as_dictionary();
     if (dict && dict->type() == "Page") {
@@ -32,9 +34,7 @@ RefSet reachable_from(const PdfDocument& document, const std::vector<ObjectRef>&
     } else {
       collect_references(*object, found);
     }
-    for (const ObjectRef& next : found) {
-      if (reached.insert(next).second) worklist.push_back(next);
-    }
+    for (const ObjectRef& next : found) reach(next);
   }
   return reached;
 }

@@ -12,8 +12,8 @@ namespace pdf_core {
 // Every object key, ascending.
 std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);
 
-// Every key that a chain of references reaches from `roots`, the roots included; without
-// `follow_page_parents`, a page's Parent is not followed.
+// Every key of an object of the document that a chain of references reaches from `roots`, the
+// roots included; without `follow_page_parents`, a page's Parent is not followed.
 RefSet reachable_from(const PdfDocument& document, const std::vector<ObjectRef>& roots, bool follow_page_parents);
 
 // Deletes the objects that no chain of references reaches from the trailer's values (direct or
