@@ -106,4 +106,6 @@ PlainWorkerMemory::PlainWorkerMemory() { ++plain_scopes; }
 PlainWorkerMemory::~PlainWorkerMemory() { --plain_scopes; }
 bool worker_memory_wanted() { return plain_scopes == 0; }
 
+void release_free_memory() { malloc_trim(0); }
+
 }  // namespace pdf_core

@@ -23,4 +23,9 @@ class PlainWorkerMemory {
 // False on a thread where a PlainWorkerMemory lives.
 bool worker_memory_wanted();
 
+// Hands the heap memory that nothing holds back to the system. The heaps keep freed memory for
+// the next file, which is right while a file of like size is to come; once none is, the memory
+// would only stay counted against the process. Taking it again costs a page fault per page.
+void release_free_memory();
+
 }  // namespace pdf_core

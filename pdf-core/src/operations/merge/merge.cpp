@@ -19,6 +19,7 @@
 #include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
+#include "worker_memory.hpp"
 
 namespace pdf_core {
 
@@ -72,6 +73,31 @@ std::uint64_t file_size_or_zero(const std::filesystem::path& path) {
   return error ? 0 : size;
 }
 
+// Whether to give the heap's free memory back after an input. What a large input leaves free
+// serves the next input of like size without a page fault; once no input still to come is half as
+// large as the largest loaded since the memory last went back, it would only stay on the peak.
+class MemoryReturns {
+ public:
+  explicit MemoryReturns(const std::vector<FileInfo>& inputs) : largest_after_(inputs.size() + 1, 0) {
+    sizes_.reserve(inputs.size());
+    for (const FileInfo& input : inputs) sizes_.push_back(file_size_or_zero(input.path));
+    for (std::size_t i = inputs.size(); i-- > 0;) largest_after_[i] = std::max(largest_after_[i + 1], sizes_[i]);
+  }
+
+  // After input `index` is merged.
+  bool due_after(std::size_t index) {
+    largest_since_ = std::max(largest_since_, sizes_[index]);
+    if (2 * largest_after_[index + 1] >= largest_since_) return false;
+    largest_since_ = 0;
+    return true;
+  }
+
+ private:
+  std::vector<std::uint64_t> sizes_;          // of each input's file
+  std::vector<std::uint64_t> largest_after_;  // the largest file from each input on
+  std::uint64_t largest_since_ = 0;
+};
+
 class MergeRun {
  public:
   explicit MergeRun(MergeOptions& options)
@@ -103,6 +129,7 @@ class MergeRun {
       send_status(sender(), "Loading file " + std::to_string(i + 1) + " of " + std::to_string(n) + ": " + input.name);
       if (i == 0 && any_ranges) send_status_text(sender(), "Applying page ranges…");
       if (auto merged = merge_input(i, input); !merged) return merged.error();
+      if (returns_.due_after(i)) release_free_memory();
     }
     if (is_cancelled(options_.cancel)) return PdfCoreError::cancelled();
     if (options_.toc != TocPolicy::DontGenerate) add_table_of_contents();
@@ -463,6 +490,7 @@ class MergeRun {
   std::vector<bool> written_;
   // Last, so a load still in flight ends before anything it reads goes.
   DocumentPrefetch inputs_;
+  MemoryReturns returns_{options_.inputs};
 };
 
 }  // namespace
