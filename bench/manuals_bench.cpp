@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* packages = "texlive-latex-base-doc texlive-latex-recommended-doc r-doc-pdf";
 constexpr std::size_t merged_manuals = 40;
+constexpr std::size_t rotated_manuals = 16;
 
 std::string quoted(const fs::path& path) {
   std::string out = "'";
@@ -137,6 +138,48 @@ std::vector<Row> merge_rows(const Context& context, const std::vector<fs::path>&
   return rows;
 }
 
+// The outputs of one tool's rotate in `dir`: their bytes, and whether qpdf checks each clean.
+Row rotate_row(const std::string& tool, const Measurement& m, const fs::path& dir) {
+  Row row{tool, m, m.ok ? "ok" : "", 0};
+  if (!m.ok) return row;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    row.output_bytes += entry.file_size();
+    if (row.check == "ok" && !checks_clean(entry.path()))
+      row.check = entry.path().filename().string() + ": qpdf --check";
+  }
+  return row;
+}
+
+// Ours (the Rotate page's defaults) and qpdf, one file after the other, turning every page of
+// `inputs` by 90°.
+std::vector<Row> rotate_rows(const Context& context, const std::vector<fs::path>& inputs) {
+  const fs::path ours_dir = context.work_dir / "manuals_rotate_ours";
+  const fs::path qpdf_dir = context.work_dir / "manuals_rotate_qpdf";
+  const auto fresh = [](const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  };
+  std::vector<std::string> ours{"rotate", ours_dir.string()};
+  std::string script;
+  for (const fs::path& input : inputs) {
+    ours.push_back(input.string());
+    script += "qpdf --warning-exit-0 --rotate=+90 " + quoted(input) + " " +
+              quoted(qpdf_dir / ("o_" + input.filename().string())) + " && ";
+  }
+  const std::vector<Measurement> measured =
+      paired_medians(context.repeats, {[&] {
+                                         fresh(ours_dir);
+                                         return measure_ours(ours);
+                                       },
+                                       [&] {
+                                         fresh(qpdf_dir);
+                                         return measure_command({"sh", "-c", script + "true"});
+                                       }});
+  return {rotate_row("vintrelsheaf rotate (default: Compress)", measured[0], ours_dir),
+          rotate_row("qpdf --rotate=+90, one after the other", measured[1], qpdf_dir)};
+}
+
 void run(const Context& context) {
   const std::vector<fs::path> manuals = largest_manuals(context);
   if (manuals.size() < merged_manuals) {
@@ -153,6 +196,13 @@ void run(const Context& context) {
   record_goal_here("manuals merge of 40: wall / qpdf", time_ratio(forty[0], forty[1]), 0.5);
   record_goal_here("manuals merge of 40: CPU / qpdf", cpu_ratio(forty[0], forty[1]), 0.7);
   record_goal_here("manuals merge of 40: peak / mutool merge", memory_ratio(forty[0], forty[2]), 1.5);
+
+  // The smallest of the forty: the bulk of a batch of manuals, each under a megabyte.
+  const std::vector<fs::path> smaller(manuals.end() - rotated_manuals, manuals.end());
+  const std::vector<Row> rotated = rotate_rows(context, smaller);
+  print_block("rotate of " + std::to_string(rotated_manuals) + " manuals (" + megabytes(bytes_of(smaller)) +
+                  ") by 90°, default options",
+              rotated);
 
   const fs::path source3 = manual(context, "l3kernel/source3.pdf");
   const std::vector<Row> alone = merge_rows(context, {source3}, "source3", page_count(source3));
