@@ -3,7 +3,7 @@
 
 #include "document/object_graph.hpp"
 #include "operations/merge/bookmarks.hpp"
-#include "operations/merge/destinations.hpp"
+#include "document/destinations.hpp"
 #include "operations/merge/text_string.hpp"
 
 namespace pdf_core {

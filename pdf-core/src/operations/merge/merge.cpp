@@ -6,7 +6,7 @@
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
 #include "operations/merge/bookmarks.hpp"
-#include "operations/merge/destinations.hpp"
+#include "document/destinations.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"

@@ -1,4 +1,4 @@
-#include "operations/merge/destinations.hpp"
+#include "document/destinations.hpp"
 
 #include <algorithm>
 #include <tuple>
