@@ -1,7 +1,8 @@
 #pragma once
 // Where a document's destinations lead: explicit destinations, names that its catalog's Dests
-// dictionary or its Names tree defines, and GoTo actions; and the merged document's destinations
-// cut loose from the pages it does not hold.
+// dictionary or its Names tree defines, and GoTo actions; and the destinations of a document made
+// of chosen pages (a merge, a split, an extract, a mix, an insert) cut loose from the pages it does
+// not hold, so that no link, outline item or action of it leads to a null page.
 
 #include <map>
 #include <string>
@@ -16,8 +17,10 @@ namespace pdf_core {
 // destination trees are read from whichever a file holds.
 const PdfDictionary* dictionary_or_stream_at(const PdfDocument& document, const PdfObject* value);
 
-// The document's named destinations, read at the first look-up. A name defined twice means what
-// the Dests dictionary, then the Names tree in reading order, first gives it.
+// The document's named destinations, all read at once: a look-up changes nothing, so one reading
+// serves every document built from the same source, on any thread. A name defined twice means
+// what the Dests dictionary, then the Names tree in reading order, first gives it. The
+// definitions are the document's own values: it must stay, and keep them where they are.
 class NamedDestinations {
  public:
   // Where one definition stands: an entry of the Dests dictionary, or a pair of a Names array.
@@ -29,35 +32,44 @@ class NamedDestinations {
     std::size_t index = 0;
   };
 
-  explicit NamedDestinations(const PdfDocument& document) : document_(document) {}
+  explicit NamedDestinations(const PdfDocument& document);
 
-  const PdfObject* find(std::string_view name);
+  const PdfObject* find(std::string_view name) const;
   // Every definition, shadowed ones included.
-  const std::vector<Definition>& definitions();
+  const std::vector<Definition>& definitions() const { return definitions_; }
+  bool empty() const { return definitions_.empty(); }
 
  private:
-  void load();
-  void load_tree(const PdfObject* root);
+  void load_tree(const PdfDocument& document, const PdfObject* root);
 
-  const PdfDocument& document_;
-  bool loaded_ = false;
-  std::map<std::string, const PdfObject*> destinations_;
+  std::map<std::string, const PdfObject*, std::less<>> destinations_;
   std::vector<Definition> definitions_;
 };
 
 // The explicit destination (an array) that a destination leads to, through names and the /D of
 // a destination dictionary or an action; nothing when it leads nowhere.
 const PdfArray* explicit_destination(const PdfDocument& document, const PdfObject* destination,
-                                     NamedDestinations& named);
+                                     const NamedDestinations& named);
 
-// Every destination of the document that leads to a page it does not hold (a page a merge left
-// out reads as null) goes: an outline item or a link keeps everything but its /Dest or its GoTo
-// action, a catalog its /OpenAction, and the Dests dictionary and Names tree lose the names of
-// such destinations. Destinations that name a page by number, or a name defined nowhere, stay.
-void drop_destinations_outside(PdfDocument& document);
+// What becomes of a destination by a name that the document does not define.
+enum class UndefinedNames {
+  Stay,  // it stays: the names are the document's own, as the file had them
+  Go,    // it goes: the names were a source's, and the document keeps none of them
+};
 
-// Every destination that names a destination the document defines (by a /Dest or a GoTo action's
-// /D) holds a copy of it instead, so that it leads where it did without the document's catalog.
+// Every destination of the document that leads to a page it does not hold (a page left out reads
+// as null, or as an object that is no page of the document) goes: an outline item or a link keeps
+// everything but its /Dest or its GoTo action, an additional-actions dictionary the GoTo action of
+// its trigger, a catalog its /OpenAction, and the Dests dictionary and Names tree lose the names
+// of such destinations. Destinations that name a page by number stay. Returns whether anything
+// went: what went may leave objects that nothing refers to any more.
+bool drop_destinations_outside(PdfDocument& document, UndefinedNames undefined = UndefinedNames::Stay);
+
+// Every destination within `object` (a /Dest, or a GoTo action's /D) that is a name `named`
+// defines holds a copy of the explicit destination instead, as `document` (the one `named` reads)
+// writes it, so that it leads where it did without that document's catalog.
+void make_destinations_explicit(PdfObject& object, const PdfDocument& document, const NamedDestinations& named);
+// The same for every destination of the document.
 void make_destinations_explicit(PdfDocument& document);
 
 }  // namespace pdf_core
