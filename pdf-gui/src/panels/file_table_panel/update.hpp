@@ -9,8 +9,8 @@
 // A page takes part through a member description, a struct of static members:
 //
 //   using Panel = ...;    the page state, with the fields `list` (ListState<Row>), `prompt`
-//                         (TablePrompt), `passwords` (PasswordMap), `drag_hover`, `loading` (bool)
-//                         and `run` (RunState)
+//                         (TablePrompt), `passwords` (PasswordMap), `drag_hover`, `loading` (bool),
+//                         `not_added` (optional text) and `run` (RunState)
 //   using Message = ...;  the page's message variant; it lists every message of
 //                         panels/file_table_panel/messages.hpp with FilesLoaded<Row>, MoveUp and MoveDown
 //                         only when `moves_rows`, in the page's own order
@@ -73,6 +73,7 @@ concept PanelFields = requires(P& panel) {
   { panel.passwords } -> std::same_as<pdf_core::PasswordMap&>;
   { panel.drag_hover } -> std::same_as<bool&>;
   { panel.loading } -> std::same_as<bool&>;
+  { panel.not_added } -> std::same_as<std::optional<std::string>&>;
   { panel.run } -> std::same_as<RunState&>;
 };
 
@@ -127,6 +128,7 @@ using Task = toolkit::Task<typename M::Message>;
 
 template <Member M>
 void rows_changed(typename M::Panel& panel) {
+  drop_passwords_refusal(panel.run, any_row_locked<M>(panel));
   if constexpr (requires { M::after_rows_changed(panel); }) M::after_rows_changed(panel);
 }
 
@@ -181,16 +183,14 @@ Task<M> table_event(typename M::Panel& panel, const ListMessage& event) {
   return {};
 }
 
-// The rows of a load are appended; the files it could not add are named on the status line, as an
-// error, until something else takes the line.
+// The rows of a load are appended; the files it could not add are named on the line under the
+// table, where the user who added them looks, until a later load fails too or the table is
+// cleared.
 template <Member M>
 void files_loaded(typename M::Panel& panel, std::vector<typename M::Row> rows,
                   const std::vector<LoadFailure>& failures) {
   panel.loading = false;
-  if (!failures.empty()) {
-    panel.run.status_text = not_added_text(failures);
-    panel.run.status_is_error = true;
-  }
+  if (!failures.empty()) panel.not_added = not_added_text(failures);
   std::optional<std::filesystem::path> first;
   if (!rows.empty()) first = row_file(rows.front()).path;
   for (auto& row : rows) panel.list.rows.push_back(std::move(row));
@@ -250,6 +250,7 @@ Task<M> group_message(typename M::Panel& panel, T& message) {
     rows_changed<M>(panel);
   } else if constexpr (std::is_same_v<T, ClearFiles>) {
     clear_rows(panel.list);
+    panel.not_added.reset();
     follow_prompt_row(panel.prompt, panel.list);
     rows_changed<M>(panel);
   } else if constexpr (std::is_same_v<T, MoveUp>) {

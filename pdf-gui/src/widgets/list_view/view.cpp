@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/base/box_styles.hpp"
 #include "app/base/choice_styles.hpp"
@@ -28,52 +27,86 @@ namespace m = list_message;
 
 using Msg = ListMessage;
 
-// The table reckons 7.2 px per character of 13-px text.
-constexpr float pixels_per_character = 7.2f;
 constexpr float line_height = 29;
 constexpr float cell_padding = 8;
 constexpr float divider_thickness = 2;
 
-// The horizontal geometry of one pass: the table width and the filler's width.
+// The horizontal geometry of one pass: the table width, each column's drawn width and the
+// filler's. Every table ends with its files' modification dates, the longest texts of a row: the
+// last column takes all the room the other columns leave, the least width's filler room included,
+// so that no free space stands beside a cut date. Only a table without columns has a filler.
 struct Fit {
   float width;
-  float filler;
+  std::vector<float> columns;
+  float filler = 0;
 };
 
 Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
   const float width = std::isnan(available) ? min_width : std::max(available, min_width);
+  Fit fit{width, {}};
   float sum = 0;
-  for (const ListColumn& column : columns) sum += shown_width(column);
-  const float separators = static_cast<float>(columns.size() + 2);
-  return {width, std::max(width - sum - separators, min_column_width)};
+  for (const ListColumn& column : columns) {
+    fit.columns.push_back(shown_width(column));
+    sum += fit.columns.back();
+  }
+  if (fit.columns.empty()) {
+    fit.filler = std::max(width - 2 * table_separator, min_column_width);
+    return fit;
+  }
+  // A separator before each cell and one after the last.
+  const float separators = static_cast<float>(columns.size() + 1) * table_separator;
+  fit.columns.back() += std::max(width - sum - separators, 0.f);
+  return fit;
 }
 
+// How a cut title or cell shows whole: in a card below it, as the padlocks' tips are drawn.
+toolkit::tip::TextTip cell_tip() {
+  toolkit::tip::TextTip tip;
+  tip.text_size = 12;
+  tip.text_color = current_palette().body_text;
+  tip.box = card_style();
+  tip.padding = 8;
+  tip.position = toolkit::tip::Position::Bottom;
+  tip.gap = 6;
+  return tip;
+}
+
+// A column's title: cut with an ellipsis where the column is too narrow for it, the sort arrow
+// kept whole after it, the whole title in a tip; a sortable one is a focusable press area that
+// sends HeaderClicked (Space or Enter sorts from the keyboard).
 Element<Msg> header_cell(const ListColumn& column, std::size_t position,
                          const std::optional<std::size_t>& sort_column, bool descending) {
-  const float width = shown_width(column);
   std::string label = column.title_key.empty() ? std::string() : tr(column.title_key);
-  if (sort_column == position) label += tr(descending ? "table.sort_desc" : "table.sort_asc");
-  Element<Msg> title =
-      truncate_cell_text(std::move(label), toolkit::Font::bold(), width - 2 * cell_padding - divider_thickness);
-  if (column.sortable) title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position});
+  std::string arrow;
+  if (sort_column == position) arrow = tr(descending ? "table.sort_desc" : "table.sort_asc");
+  Element<Msg> title = toolkit::truncated_text<Msg>(std::move(label))
+                           .suffix(std::move(arrow))
+                           .size(table_text_size)
+                           .line_height(toolkit::LineHeight::relative(table_line_height))
+                           .font(toolkit::Font::bold())
+                           .color(current_palette().body_text)
+                           .tip(cell_tip());
+  if (column.sortable)
+    title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position}).focusable();
   auto cell = toolkit::container<Msg>(std::move(title))
                   .width(Fill)
                   .height(line_height)
-                  .padding(Padding(0, cell_padding))
+                  .padding(Padding(0, cell_padding - divider_thickness, 0, cell_padding))
                   .center_y()
                   .clip(true)
                   .style(table_header_style);
-  // The line gives the handle exactly the column's width; the cell takes all of it but the divider.
+  // The line gives the handle exactly the column's width; the cell takes all of it but the divider,
+  // so that a title, as a body text, may reach to 8 px before the column's edge.
   return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
 }
 
 Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
-                         bool descending, float width, float filler) {
-  TableLine<Msg> line(width);
+                         bool descending, const Fit& fit) {
+  TableLine<Msg> line(fit.width);
   line.set_height(line_height);
   for (std::size_t c = 0; c < columns.size(); ++c)
-    line.add_cell(header_cell(columns[c], c, sort_column, descending), shown_width(columns[c]));
-  line.add_cell(header_filler_cell(filler), filler);
+    line.add_cell(header_cell(columns[c], c, sort_column, descending), fit.columns[c]);
+  if (fit.filler > 0) line.add_cell(header_filler_cell(fit.filler), fit.filler);
   return line;
 }
 
@@ -93,7 +126,8 @@ void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const 
   else line.add_text({}, width);
 }
 
-Element<Msg> cell_input(std::string placeholder, std::string value, std::function<Msg(std::string)> on_input) {
+toolkit::TextInput<Msg> cell_input(std::string placeholder, std::string value,
+                                   std::function<Msg(std::string)> on_input) {
   return toolkit::text_input<Msg>(std::move(placeholder), std::move(value))
       .size(table_text_size)
       .padding(0)
@@ -110,22 +144,25 @@ toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, 
 
 // Body line i, its cells by kind, then the filler.
 template <class R>
-Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config, float width,
-                       float filler, toolkit::Color text_color) {
+Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config, const Fit& fit,
+                       toolkit::Color text_color) {
   const R& row = list.rows[i];
   const FileInfo& file = row_file(row);
-  TableLine<Msg> line(width);
+  TableLine<Msg> line(fit.width);
   line.set_height(line_height);
   line.set_style(line_look(list.selected, i, list.striped));
   line.set_text_color(text_color);
   line.set_on_press(m::SelectRow{i});
+  line.set_tip(cell_tip());
   for (std::size_t j = 0; j < list.columns.size(); ++j) {
     const ListColumn& column = list.columns[j];
-    const float w = shown_width(column);
+    const float w = fit.columns[j];
     if (j == config.lock_column) {
       add_lock_cell(line, file.lock, i, config.prompt, w);
     } else if (j == config.edit_column) {
-      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), w, Padding(0, 4));
+      // The pace as typed while the cell is edited: an empty cell stays empty under the caret while
+      // the row stores 1, and shows the stored pace once the focus leaves it.
+      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)).keeps_typed(), w, Padding(0, 4));
     } else if (j == config.check_column) {
       line.add_cell(toolkit::checkbox<Msg>("", check_value(row))
                         .size(14)
@@ -136,10 +173,10 @@ Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfi
       line.add_cell(cell_input(config.placeholder, file.page_ranges, cell_edited_message(i, j)), w,
                     Padding(0, cell_padding));
     } else {
-      line.add_text(truncated_text(cell_text(row, i, column.field), w - 2 * cell_padding), w);
+      line.add_text(cell_text(row, i, column.field), w);
     }
   }
-  line.add_text({}, filler);
+  if (fit.filler > 0) line.add_text({}, fit.filler);
   return line;
 }
 
@@ -152,32 +189,6 @@ std::size_t character_count(std::string_view text) {
   for (const char byte : text)
     if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
   return count;
-}
-
-std::string truncated_text(std::string text, float width) {
-  const float fitting = std::floor(width / pixels_per_character);
-  std::size_t m = 0;
-  if (fitting >= static_cast<float>(std::numeric_limits<std::size_t>::max()))
-    m = std::numeric_limits<std::size_t>::max();
-  else if (fitting > 0) m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
-  if (character_count(text) <= std::max<std::size_t>(m, 1)) return text;
-  if (m <= 1) return "\u2026";
-  // The first m - 1 characters end where character m - 1 (0-based) starts.
-  std::size_t seen = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-    if (seen == m - 1) break;
-    ++seen;
-  }
-  text.resize(end);
-  text += "\u2026";
-  return text;
-}
-
-Element<Msg> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width) {
-  return CellLabel(truncated_text(std::move(text), width), font.value_or(toolkit::Font{}),
-                   current_palette().body_text);
 }
 
 Element<Msg> empty_table_text(std::string text, float width) {
@@ -241,19 +252,19 @@ TableConfig<R> table_config(const ListState<R>& list, std::optional<PromptView> 
 }
 
 template <class R>
-Element<Msg> sortable_header(const ListState<R>& list, float width, float filler) {
-  return header_line(list.columns, list.sort_column, list.descending, width, filler);
+Element<Msg> sortable_header(const ListState<R>& list, float width) {
+  return header_line(list.columns, list.sort_column, list.descending, fit_columns(list.columns, width, width));
 }
 
 template <class R>
-Element<Msg> table_body(const TableConfig<R>& config, float width, float filler) {
+Element<Msg> table_body(const TableConfig<R>& config, float width) {
   const ListState<R>& list = *config.list;
+  const Fit fit = fit_columns(list.columns, width, width);
   const toolkit::Color text_color = current_palette().body_text;
   std::vector<Element<Msg>> lines;
   lines.reserve(list.rows.size());
-  for (std::size_t i = 0; i < list.rows.size(); ++i)
-    lines.push_back(body_line(list, i, config, width, filler, text_color));
-  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width)).width(Fill).height(Fill);
+  for (std::size_t i = 0; i < list.rows.size(); ++i) lines.push_back(body_line(list, i, config, fit, text_color));
+  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(fit.width)).width(Fill).height(Fill);
 }
 
 template <class R>
@@ -262,13 +273,12 @@ Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
   const Fit fit = fit_columns(list.columns, config.min_width, available.width);
   Element<Msg> body = list.rows.empty() && config.empty_text
                           ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
-                          : table_body(config, fit.width, fit.filler);
-  auto sheet =
-      toolkit::column<Msg>(
-          toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler)).width(fit.width).height(line_height),
-          toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
-          .width(fit.width)
-          .height(Fill);
+                          : table_body(config, fit.width);
+  auto sheet = toolkit::column<Msg>(
+                   toolkit::container<Msg>(sortable_header(list, fit.width)).width(fit.width).height(line_height),
+                   toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
+                   .width(fit.width)
+                   .height(Fill);
   auto sideways =
       toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal).width(Fill).height(Fill);
   return toolkit::container<Msg>(toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
@@ -290,8 +300,8 @@ Element<Msg> file_table(TableConfig<R> config) {
   template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>); \
   template Element<Msg> list_table<R>(const TableConfig<R>&, toolkit::Size);               \
   template Element<Msg> file_table<R>(TableConfig<R>);                                     \
-  template Element<Msg> sortable_header<R>(const ListState<R>&, float, float);             \
-  template Element<Msg> table_body<R>(const TableConfig<R>&, float, float);
+  template Element<Msg> sortable_header<R>(const ListState<R>&, float);                    \
+  template Element<Msg> table_body<R>(const TableConfig<R>&, float);
 
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::FileInfo)
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::MixInput)
