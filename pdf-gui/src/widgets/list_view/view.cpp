@@ -11,6 +11,7 @@
 #include "toolkit/toolkit.hpp"
 #include "widgets/list_view/cell_label.hpp"
 #include "widgets/list_view/column_resize.hpp"
+#include "widgets/list_view/row_keys.hpp"
 #include "widgets/list_view/table_line.hpp"
 #include "widgets/lock_cell.hpp"
 
@@ -264,7 +265,11 @@ Element<Msg> table_body(const TableConfig<R>& config, float width) {
   std::vector<Element<Msg>> lines;
   lines.reserve(list.rows.size());
   for (std::size_t i = 0; i < list.rows.size(); ++i) lines.push_back(body_line(list, i, config, fit, text_color));
-  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(fit.width)).width(Fill).height(Fill);
+  auto scrolled =
+      toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(fit.width)).width(Fill).height(Fill);
+  if (list.rows.empty()) return scrolled;
+  return RowKeys<Msg>(std::move(scrolled), list.rows.size(), list.selected,
+                      [](std::size_t row) { return Msg{m::SelectRow{row}}; });
 }
 
 template <class R>
