@@ -84,10 +84,11 @@ class MemoryReturns {
     for (std::size_t i = inputs.size(); i-- > 0;) largest_after_[i] = std::max(largest_after_[i + 1], sizes_[i]);
   }
 
-  // After input `index` is merged.
+  // After input `index` is merged. Not after the last: what remains to write needs little, and
+  // handing the memory back costs a system call per free stretch of the heap.
   bool due_after(std::size_t index) {
     largest_since_ = std::max(largest_since_, sizes_[index]);
-    if (2 * largest_after_[index + 1] >= largest_since_) return false;
+    if (index + 1 >= sizes_.size() || 2 * largest_after_[index + 1] >= largest_since_) return false;
     largest_since_ = 0;
     return true;
   }
