@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/translation/translations.hpp"
+#include "panels/optimize/row.hpp"
 #include "pdf_core/file_info.hpp"
 
 namespace vintrelsheaf {

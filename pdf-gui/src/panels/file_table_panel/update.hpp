@@ -45,6 +45,7 @@
 #include "app/base/types.hpp"
 #include "main/translation/translations.hpp"
 #include "panels/dialogs.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/file_table_panel/not_added.hpp"
 #include "panels/file_table_panel/rows.hpp"

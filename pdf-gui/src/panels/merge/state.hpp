@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_steps.hpp"

@@ -1,5 +1,7 @@
 #include "widgets/list_view/view.hpp"
 
+#include "widgets/list_view/view_impl.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,7 @@
 namespace vintrelsheaf {
 namespace {
 
+using namespace list_view_detail;
 using pdf_core::FileInfo;
 using pdf_core::LockState;
 using toolkit::Alignment;
@@ -30,23 +33,7 @@ using Msg = ListMessage;
 
 // The table reckons 7.2 px per character of 13-px text.
 constexpr float pixels_per_character = 7.2f;
-constexpr float line_height = 29;
-constexpr float cell_padding = 8;
 constexpr float divider_thickness = 2;
-
-// The horizontal geometry of one pass: the table width and the filler's width.
-struct Fit {
-  float width;
-  float filler;
-};
-
-Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
-  const float width = std::isnan(available) ? min_width : std::max(available, min_width);
-  float sum = 0;
-  for (const ListColumn& column : columns) sum += shown_width(column);
-  const float separators = static_cast<float>(columns.size() + 2);
-  return {width, std::max(width - sum - separators, min_column_width)};
-}
 
 Element<Msg> header_cell(const ListColumn& column, std::size_t position,
                          const std::optional<std::size_t>& sort_column, bool descending) {
@@ -67,6 +54,25 @@ Element<Msg> header_cell(const ListColumn& column, std::size_t position,
   return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
 }
 
+// The prompt of row `row` when it is open there.
+std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt, std::size_t row) {
+  if (!prompt || prompt->row != row) return std::nullopt;
+  return password_row<Msg>(std::string(prompt->text), prompt->error, m::SubmitPassword{},
+                           [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
+}
+
+}  // namespace
+
+namespace list_view_detail {
+
+Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
+  const float width = std::isnan(available) ? min_width : std::max(available, min_width);
+  float sum = 0;
+  for (const ListColumn& column : columns) sum += shown_width(column);
+  const float separators = static_cast<float>(columns.size() + 2);
+  return {width, std::max(width - sum - separators, min_column_width)};
+}
+
 Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
                          bool descending, float width, float filler) {
   TableLine<Msg> line(width);
@@ -75,13 +81,6 @@ Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::opti
     line.add_cell(header_cell(columns[c], c, sort_column, descending), shown_width(columns[c]));
   line.add_cell(header_filler_cell(filler), filler);
   return line;
-}
-
-// The prompt of row `row` when it is open there.
-std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt, std::size_t row) {
-  if (!prompt || prompt->row != row) return std::nullopt;
-  return password_row<Msg>(std::string(prompt->text), prompt->error, m::SubmitPassword{},
-                           [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
 }
 
 void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const std::optional<PromptView>& prompt,
@@ -101,51 +100,15 @@ Element<Msg> cell_input(std::string placeholder, std::string value, std::functio
       .on_input(std::move(on_input));
 }
 
-// The look of body line i: selected wins over the stripe of every second line.
 toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))() {
   if (selected == i) return selected_row_style;
   if (striped && i % 2 == 1) return striped_row_style;
   return plain_container_style;
 }
 
-// Body line i, its cells by kind, then the filler.
-template <class R>
-Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config, float width,
-                       float filler, toolkit::Color text_color) {
-  const R& row = list.rows[i];
-  const FileInfo& file = row_file(row);
-  TableLine<Msg> line(width);
-  line.set_height(line_height);
-  line.set_style(line_look(list.selected, i, list.striped));
-  line.set_text_color(text_color);
-  line.set_on_press(m::SelectRow{i});
-  for (std::size_t j = 0; j < list.columns.size(); ++j) {
-    const ListColumn& column = list.columns[j];
-    const float w = shown_width(column);
-    if (j == config.lock_column) {
-      add_lock_cell(line, file.lock, i, config.prompt, w);
-    } else if (j == config.edit_column) {
-      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), w, Padding(0, 4));
-    } else if (j == config.check_column) {
-      line.add_cell(toolkit::checkbox<Msg>("", check_value(row))
-                        .size(14)
-                        .style(checkbox_style)
-                        .on_toggle(row_toggled_message(i)),
-                    w, Padding(0), true);
-    } else if (j == config.page_range_column) {
-      line.add_cell(cell_input(config.placeholder, file.page_ranges, cell_edited_message(i, j)), w,
-                    Padding(0, cell_padding));
-    } else {
-      line.add_text(truncated_text(cell_text(row, i, column.field), w - 2 * cell_padding), w);
-    }
-  }
-  line.add_text({}, filler);
-  return line;
-}
-
 toolkit::RuleStyle table_rule_line() { return {current_palette().border_color, {}, true}; }
 
-}  // namespace
+}  // namespace list_view_detail
 
 std::size_t character_count(std::string_view text) {
   std::size_t count = 0;
@@ -220,82 +183,9 @@ float estimate_text_width(std::string_view text, float size) {
   return (size * static_cast<float>(character_count(text))) * 0.62f;
 }
 
-template <class R>
-TableConfig<R> table_config(const ListState<R>& list, std::optional<PromptView> prompt) {
-  TableConfig<R> config;
-  for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    switch (list.columns[c].field) {
-      case ColumnField::PageRanges: config.page_range_column = c; break;
-      case ColumnField::Lock: config.lock_column = c; break;
-      case ColumnField::Pace: config.edit_column = c; break;
-      case ColumnField::Reverse: config.check_column = c; break;
-      default: break;
-    }
-  }
-  config.placeholder = tr("table.page_range_placeholder");
-  config.empty_text = tr("common.empty_table");
-  config.list = &list;
-  config.prompt = prompt;
-  config.min_width = columns_width(list.columns);
-  return config;
-}
-
-template <class R>
-Element<Msg> sortable_header(const ListState<R>& list, float width, float filler) {
-  return header_line(list.columns, list.sort_column, list.descending, width, filler);
-}
-
-template <class R>
-Element<Msg> table_body(const TableConfig<R>& config, float width, float filler) {
-  const ListState<R>& list = *config.list;
-  const toolkit::Color text_color = current_palette().body_text;
-  std::vector<Element<Msg>> lines;
-  lines.reserve(list.rows.size());
-  for (std::size_t i = 0; i < list.rows.size(); ++i)
-    lines.push_back(body_line(list, i, config, width, filler, text_color));
-  return toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(width)).width(Fill).height(Fill);
-}
-
-template <class R>
-Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
-  const ListState<R>& list = *config.list;
-  const Fit fit = fit_columns(list.columns, config.min_width, available.width);
-  Element<Msg> body = list.rows.empty() && config.empty_text
-                          ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
-                          : table_body(config, fit.width, fit.filler);
-  auto sheet =
-      toolkit::column<Msg>(
-          toolkit::container<Msg>(sortable_header(list, fit.width, fit.filler)).width(fit.width).height(line_height),
-          toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
-          .width(fit.width)
-          .height(Fill);
-  auto sideways =
-      toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal).width(Fill).height(Fill);
-  return toolkit::container<Msg>(toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
-                                                      std::move(sideways), table_bottom_line())
-                                     .width(Fill)
-                                     .height(Fill))
-      .width(Fill)
-      .height(Fill)
-      .style(outlined_container_style);
-}
-
-template <class R>
-Element<Msg> file_table(TableConfig<R> config) {
-  return toolkit::responsive<Msg>(
-      [config = std::move(config)](toolkit::Size available) { return list_table(config, available); });
-}
-
-#define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                      \
-  template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>); \
-  template Element<Msg> list_table<R>(const TableConfig<R>&, toolkit::Size);               \
-  template Element<Msg> file_table<R>(TableConfig<R>);                                     \
-  template Element<Msg> sortable_header<R>(const ListState<R>&, float, float);             \
-  template Element<Msg> table_body<R>(const TableConfig<R>&, float, float);
-
+// The core's row records; a page instantiates the templates for a row of its own.
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::FileInfo)
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::MixInput)
-VINTRELSHEAF_LIST_VIEW_FOR(OptimizeRow)
 #undef VINTRELSHEAF_LIST_VIEW_FOR
 
 }  // namespace vintrelsheaf
