@@ -34,7 +34,10 @@ Element<Message> page_view(const App& app) {
 }
 
 Element<Message> app_view(const App& app) {
-  return row<Message>(sidebar_view(app), container<Message>(page_view(app)).width(Fill).height(Fill))
+  auto sidebar = sidebar_view(app.current, app.sidebar_collapsed).map([](SidebarMessage m) {
+    return std::visit([](auto shell) { return Message{shell}; }, m);
+  });
+  return row<Message>(std::move(sidebar), container<Message>(page_view(app)).width(Fill).height(Fill))
       .width(Fill)
       .height(Fill);
 }
