@@ -17,7 +17,7 @@
 #include "pdf_core/page_ranges.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {

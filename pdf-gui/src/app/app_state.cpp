@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/tool_panels.hpp"
+
 namespace vintrelsheaf {
 
 namespace {

@@ -3,7 +3,7 @@
 // form and the page shown. Only app_update changes it; the view and the subscription read it.
 
 #include "app/base/types.hpp"
-#include "app/tool_panels.hpp"
+#include "app/tool_types.hpp"
 #include "panels/about/about.hpp"
 
 namespace vintrelsheaf {

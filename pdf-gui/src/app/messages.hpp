@@ -3,22 +3,39 @@
 // these and passes through app_update: the window's own messages (app/shell_messages.hpp), a tool
 // page's, or a Settings change (app/settings_message.hpp).
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
 #include "app/base/types.hpp"
 #include "app/settings_message.hpp"
 #include "app/shell_messages.hpp"
-#include "app/tool_panels.hpp"
+#include "app/tool_types.hpp"
 
 namespace vintrelsheaf {
 
 namespace message {
-// A message of one tool's page, its tasks or the event filters.
+// A message of one tool's page, its tasks or the event filters. Its copies, moves and
+// destruction are built once, in app/messages.cpp, rather than in every source that passes the
+// window's messages on.
 template <Tab tool>
 struct Tool {
+  Tool(PanelMessage<tool> message);  // not explicit: a page's message converts into its tool's
+  Tool(const Tool& other);
+  Tool(Tool&& other) noexcept(std::is_nothrow_move_constructible_v<PanelMessage<tool>>);
+  Tool& operator=(const Tool& other);
+  Tool& operator=(Tool&& other) noexcept(std::is_nothrow_move_assignable_v<PanelMessage<tool>>);
+  ~Tool();
+
   PanelMessage<tool> message;
 };
+extern template struct Tool<Tab::Merge>;
+extern template struct Tool<Tab::Split>;
+extern template struct Tool<Tab::Mix>;
+extern template struct Tool<Tab::Rotate>;
+extern template struct Tool<Tab::Extract>;
+extern template struct Tool<Tab::Insert>;
+extern template struct Tool<Tab::Optimize>;
 using Merge = Tool<Tab::Merge>;
 using Split = Tool<Tab::Split>;
 using Mix = Tool<Tab::Mix>;

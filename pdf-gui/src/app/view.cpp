@@ -4,6 +4,7 @@
 
 #include "app/settings_page.hpp"
 #include "app/sidebar.hpp"
+#include "app/tool_panels.hpp"
 
 namespace vintrelsheaf {
 
