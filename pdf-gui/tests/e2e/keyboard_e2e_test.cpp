@@ -113,7 +113,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row));
+  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row()));
 
   // The password typed at once after the click lands in the prompt's field; Enter unlocks.
   std::optional<Point> padlock;
@@ -142,7 +142,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(run->click(browse_destination));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.save_merged"), {run->folder() / "merged"}));
   // Ctrl+R while the destination field has the focus starts the run.
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->key("ctrl+r"));
   const fs::path output = run->folder() / "merged.pdf";
   ASSERT_TRUE(desktop::wait_for_file(output)) << run->log();
@@ -252,14 +252,14 @@ TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheP
   const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 3);
   const fs::path destination = out / "merged.pdf";
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row));
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row()));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
   ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
   // The page scrolled to its end, where the Run button shows Cancel while the merge goes.
   ASSERT_TRUE(scrolled_to_end(*run));
-  ASSERT_TRUE(run->wait_for_pixel(merge_run_button, running_accent, 8)) << "no run going";
+  ASSERT_TRUE(run->wait_for_pixel(merge_run_button(), running_accent, 8)) << "no run going";
   ASSERT_TRUE(run->display().destroy(run->window()));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
   EXPECT_TRUE(temporary_files(out).empty());

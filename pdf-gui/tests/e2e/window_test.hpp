@@ -19,6 +19,7 @@
 
 #include "desktop/program_run.hpp"
 #include "desktop/x_display.hpp"
+#include "e2e/window_layout.hpp"
 #include "e2e/window_map.hpp"
 #include "fixtures.hpp"
 
@@ -93,14 +94,39 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
   return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
 }
 
-// Places on the Merge page at the default window size in English, the page scrolled to its top:
-// a blank part of the table's second row, and the destination field.
-inline constexpr toolkit::Point merge_second_row{700, 138};
-inline constexpr toolkit::Point merge_destination_field{500, 685};
+// Places on the Merge page at the default window size in English, found in the shell's view of
+// that page (window_layout.hpp), the page scrolled to its top: a blank part of the table's second
+// row (its end, past the last column), and the destination field (beside its placeholder).
+inline toolkit::Point merge_second_row() {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
+  const auto name = layout.text("second.pdf");
+  EXPECT_TRUE(name) << "the second row is not drawn";
+  if (!name) return {};
+  const auto row = layout.box_around({name->x + 1, name->y + 3});
+  EXPECT_TRUE(row) << "the second row has no stripe";
+  return row ? toolkit::Point{row->right() - 10, row->center().y} : toolkit::Point{};
+}
+inline toolkit::Point merge_destination_field() {
+  const WindowLayout layout(merge_page({}));
+  const auto placeholder = layout.text(tr("common.select_destination"));
+  EXPECT_TRUE(placeholder) << "the destination field is not drawn";
+  if (!placeholder) return {};
+  const auto field = layout.box_around({placeholder->x + 1, placeholder->y + 3});
+  EXPECT_TRUE(field) << "the destination field has no face";
+  return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
+}
 
 // The Merge page at the default window size, scrolled to its end: its Run button, which shows
-// Cancel in the accent colour while a run goes.
-inline constexpr toolkit::Point merge_run_button{200, 680};
+// Cancel in the accent colour while a run goes; a point of the button beside its label.
+inline toolkit::Point merge_run_button() {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}), true);
+  const auto label = layout.text(tr("common.run"));
+  EXPECT_TRUE(label) << "the Run button is not drawn";
+  if (!label) return {};
+  const auto button = layout.box_around({label->x + 1, label->y + 3});
+  EXPECT_TRUE(button) << "the Run button has no face";
+  return button ? toolkit::Point{button->x + 4, button->center().y} : toolkit::Point{};
+}
 inline constexpr std::uint32_t running_accent = 0x4A90D9;
 
 // Scrolls the page to its end with the mouse wheel.
