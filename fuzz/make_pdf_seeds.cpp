@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
   write("fixture-deep-tree", fixtures::deep_page_tree_pdf(6));
   write("fixture-pageless", fixtures::pageless_pdf());
 
-  for (const fixtures::TangleCase& tangle : fixtures::tangle_cases()) {
+  std::vector<fixtures::TangleCase> tangles = fixtures::tangle_cases();
+  tangles.insert(tangles.end(), fixtures::page_as_tree_cases().begin(), fixtures::page_as_tree_cases().end());
+  for (const fixtures::TangleCase& tangle : tangles) {
     std::string name = tangle.name;
     for (char& c : name) c = c == ' ' ? '-' : c;
     write("tangle-" + name, fixtures::tangle_pdf(tangle.kind));

@@ -1,5 +1,8 @@
 #include "pdf_core/paths.hpp"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -79,6 +82,43 @@ VoidResult check_output_path(const fs::path& path, bool overwrite) {
   return guarded([&]() -> VoidResult {
     if (!overwrite && path_exists(path)) {
       return PdfCoreError::other("output file already exists: " + display(path));
+    }
+    return {};
+  });
+}
+
+std::optional<RunInputs::FileId> RunInputs::id_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+RunInputs::RunInputs(const std::vector<fs::path>& inputs) {
+  ids_.reserve(inputs.size());
+  for (const fs::path& input : inputs) {
+    if (const auto id = id_of(input)) ids_.push_back(*id);
+  }
+  std::sort(ids_.begin(), ids_.end());
+}
+
+bool RunInputs::contains(const fs::path& path) const {
+  const auto id = id_of(path);
+  return id && std::binary_search(ids_.begin(), ids_.end(), *id);
+}
+
+VoidResult refuse_output_over_input(const fs::path& output, const RunInputs& inputs) {
+  return guarded([&]() -> VoidResult {
+    if (inputs.contains(output))
+      return PdfCoreError::other("output file would replace an input file: " + display(output));
+    return {};
+  });
+}
+
+VoidResult refuse_outputs_over_inputs(const std::vector<fs::path>& outputs, const std::vector<fs::path>& inputs) {
+  return guarded([&]() -> VoidResult {
+    const RunInputs known(inputs);
+    for (const fs::path& output : outputs) {
+      if (auto refused = refuse_output_over_input(output, known); !refused) return refused;
     }
     return {};
   });

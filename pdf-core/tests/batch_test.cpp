@@ -313,7 +313,7 @@ TEST(BatchOutputs, RefusesTwoPlannedOutputsThatAreOneFile) {
             dir / "out" / "p_report.v2_3.pdf");
   EXPECT_EQ(batch_output_path(dir / "out", "../", dir / "in" / "r.pdf").error().kind(), ErrorKind::Other);
   fixtures::write_file(dir / "file", "not a directory");
-  EXPECT_EQ(prepare_output_directory(dir / "file" / "out", {}).error().kind(), ErrorKind::Io);
+  EXPECT_EQ(prepare_output_directory(dir / "file" / "out", {}, {}).error().kind(), ErrorKind::Io);
 }
 
 }  // namespace

@@ -169,32 +169,46 @@ std::string expected_refusal(const std::string& operation, const fs::path& in) {
   return ::testing::AssertionSuccess();
 }
 
+// Every operation on the file: the same pages as the loader reads, or each operation's refusal.
+void expect_every_operation_reads(const fixtures::TangleCase& c, const std::string& bytes) {
+  TempDir dir;
+  const fs::path in = fixtures::write_file(dir / "in.pdf", bytes);
+  // The file table, Insert's count and the loaded document agree.
+  EXPECT_EQ(fixtures::row(in).pages, c.texts.size());
+  EXPECT_EQ(load_metadata(in, std::nullopt).value(), c.texts.size());
+  EXPECT_EQ(load_document(in, std::nullopt).value().page_count(), c.texts.size());
+
+  for (const Ran& run : run_every_operation(in, dir.path())) {
+    SCOPED_TRACE(run.operation);
+    if (c.texts.empty()) {
+      EXPECT_EQ(run.failure, expected_refusal(run.operation, in));
+      EXPECT_FALSE(fs::exists(run.outputs.empty() ? fs::path() : run.outputs.front()));
+      continue;
+    }
+    EXPECT_EQ(run.failure, std::nullopt);
+    const auto expected = expected_outputs(run.operation, c.texts);
+    EXPECT_EQ(run.outputs.size(), run.failure ? 0 : expected.size());
+    for (std::size_t i = 0; i < std::min(expected.size(), run.outputs.size()); ++i) {
+      EXPECT_TRUE(reads_alike(run.outputs[i], expected[i]));
+    }
+  }
+}
+
 TEST(HostileOperations, EveryOperationReadsThePageTreeAlike) {
   for (const fixtures::TangleCase& c : fixtures::tangle_cases()) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
     const std::string bytes = fixtures::tangle_pdf(c.kind);
     ASSERT_LT(bytes.size(), 500u);
-    const fs::path in = fixtures::write_file(dir / "in.pdf", bytes);
-    // The file table, Insert's count and the loaded document agree.
-    EXPECT_EQ(fixtures::row(in).pages, c.texts.size());
-    EXPECT_EQ(load_metadata(in, std::nullopt).value(), c.texts.size());
-    EXPECT_EQ(load_document(in, std::nullopt).value().page_count(), c.texts.size());
+    expect_every_operation_reads(c, bytes);
+  }
+}
 
-    for (const Ran& run : run_every_operation(in, dir.path())) {
-      SCOPED_TRACE(run.operation);
-      if (c.texts.empty()) {
-        EXPECT_EQ(run.failure, expected_refusal(run.operation, in));
-        EXPECT_FALSE(fs::exists(run.outputs.empty() ? fs::path() : run.outputs.front()));
-        continue;
-      }
-      EXPECT_EQ(run.failure, std::nullopt);
-      const auto expected = expected_outputs(run.operation, c.texts);
-      EXPECT_EQ(run.outputs.size(), run.failure ? 0 : expected.size());
-      for (std::size_t i = 0; i < std::min(expected.size(), run.outputs.size()); ++i) {
-        EXPECT_TRUE(reads_alike(run.outputs[i], expected[i]));
-      }
-    }
+// A catalog whose /Pages names a page: the tree that page's parents climb to (as qpdf reads it),
+// or the page alone when it has none (as poppler reads it); every output is a tree of those pages.
+TEST(HostileOperations, EveryOperationReadsACatalogThatNamesAPage) {
+  for (const fixtures::TangleCase& c : fixtures::page_as_tree_cases()) {
+    SCOPED_TRACE(c.name);
+    expect_every_operation_reads(c, fixtures::tangle_pdf(c.kind));
   }
 }
 
@@ -205,7 +219,9 @@ TEST(HostileOperations, EveryOperationReadsThePageTreeAlike) {
 TEST(HostileOperations, InspectionCountsThePagesTheLoaderCounts) {
   using fixtures::Layout;
   for (const Layout layout : {Layout::Compact, Layout::Spread, Layout::SpreadStaleTable}) {
-    for (const fixtures::TangleCase& c : fixtures::tangle_cases()) {
+    std::vector<fixtures::TangleCase> cases = fixtures::tangle_cases();
+    cases.insert(cases.end(), fixtures::page_as_tree_cases().begin(), fixtures::page_as_tree_cases().end());
+    for (const fixtures::TangleCase& c : cases) {
       SCOPED_TRACE(c.name + (layout == Layout::Compact  ? ""
                              : layout == Layout::Spread ? ", spread"
                                                         : ", stale table"));

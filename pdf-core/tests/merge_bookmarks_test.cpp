@@ -122,6 +122,20 @@ TEST_F(MergeBookmarks, OneEntryPointsAtEachInputsFirstPage) {
   }
 }
 
+// A table of contents of 45 inputs takes two pages: every entry points two pages later.
+TEST_F(MergeBookmarks, EntriesCountEveryPageOfTheTableOfContents) {
+  const std::vector<FileInfo> inputs(45, in("other.pdf"));
+  std::vector<Node> one_entry, retain_one_entry;
+  for (std::size_t k = 0; k < inputs.size(); ++k) {
+    const std::size_t first = 3 + 2 * k;
+    one_entry.push_back({"other.pdf", first, {}});
+    retain_one_entry.push_back({"other.pdf", first, {{"Other start", first + 1, {}}}});
+  }
+  EXPECT_EQ(run(inputs, BookmarksPolicy::OneEntry, true), one_entry);
+  EXPECT_EQ(run(inputs, BookmarksPolicy::RetainOneEntry, true), retain_one_entry);
+  EXPECT_EQ(fixtures::page_texts(dir / "out.pdf").at(2), "Other 1");
+}
+
 TEST_F(MergeBookmarks, RetainOneEntryFlattensEachInputsOutlineUnderItsEntry) {
   // Pages 2 and 3 of the nested input are not kept: their bookmarks are skipped, the rest stay
   // in reading order.

@@ -217,14 +217,17 @@ TEST_F(MergeTest, StatusLinesAndPageProgress) {
 
 TEST_F(MergeTest, CancelLeavesNoDestination) {
   write("a.pdf", 40, "Alpha");
-  // Cancelled before the start, and cancelled by the front end at the first status line it sees.
-  for (bool during : {false, true}) {
+  // Cancelled before the start, by the front end at the first status line it sees, and at the
+  // second input's, when the first input's objects are already in the file being written.
+  for (int at_status : {0, 1, 2}) {
+    SCOPED_TRACE(at_status);
     CancelToken token = new_cancel_token();
-    if (!during) token.cancel();
+    if (at_status == 0) token.cancel();
     auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
     std::thread front_end([&, r = std::move(receiver)]() mutable {
-      if (r.recv()) token.cancel();
-      while (r.recv()) {
+      int seen = 0;
+      while (auto event = r.recv()) {
+        if (std::holds_alternative<event::Status>(*event) && ++seen == at_status) token.cancel();
       }
     });
     MergeOptions options;
@@ -275,7 +278,9 @@ TEST_F(MergeTest, JobBodySendsTheOutcomeOnceAndClearsTheRunFlag) {
   }
 }
 
-TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
+// A bookmark of a page left out keeps its place and its title, and leads nowhere instead of to a
+// null page.
+TEST_F(MergeTest, BookmarksOfDroppedPagesKeepTheirPlace) {
   fixtures::write_file(
       dir / "a.pdf",
       fixtures::make_pdf({.pages = 4, .label = "Alpha", .outlines = {{"Kept", 1, {}}, {"Dropped", 3, {}}}}));
@@ -289,10 +294,10 @@ TEST_F(MergeTest, ReferencesToDroppedPagesBecomeNullAndKeepTheirShape) {
   const PdfDictionary& first = fixtures::dict_at(out, *outlines.get("First"));
   const PdfDictionary& second = fixtures::dict_at(out, *first.get("Next"));
   EXPECT_EQ(first.get("Dest")->as_array()->front(), PdfObject(out.page_refs()[0]));
-  const PdfArray& dropped = *second.get("Dest")->as_array();
-  ASSERT_EQ(dropped.size(), 5u);  // [null /XYZ 0 792 0]
-  EXPECT_TRUE(dropped[0].is_null());
-  EXPECT_TRUE(dropped[1].is_name("XYZ"));
+  EXPECT_EQ(*out.resolve(*second.get("Title"))->as_string(), "Dropped");
+  EXPECT_EQ(second.get_reference("Prev"), outlines.get_reference("First"));
+  EXPECT_FALSE(second.has("Dest"));
+  EXPECT_FALSE(second.has("A"));
 }
 
 TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
@@ -312,9 +317,14 @@ TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   EXPECT_NE(info.find("Page    3 size:  300 x 200 pts"), std::string::npos) << info;
   EXPECT_NE(info.find("Page    3 rot:   90"), std::string::npos) << info;
   EXPECT_EQ(fixtures::read_file(dir / "out.pdf").substr(0, 8), "%PDF-1.7");
-  // One page tree, one catalog, consecutive numbers with the pages first.
+  // One page tree, one catalog; the output is written input by input, each input's pages
+  // numbered first among its objects, in page order.
   const PdfDocument out = fixtures::load(dir / "out.pdf");
-  EXPECT_EQ(out.page_refs(), (std::vector<ObjectRef>{{1, 0}, {2, 0}, {3, 0}}));
+  const std::vector<ObjectRef> pages = out.page_refs();
+  ASSERT_EQ(pages.size(), 3u);
+  EXPECT_EQ(pages[0], (ObjectRef{1, 0}));
+  EXPECT_LT(pages[0].number, pages[1].number);
+  EXPECT_EQ(pages[2], (ObjectRef{pages[1].number + 1, 0}));
   std::size_t trees = 0, catalogs = 0;
   for (const auto& [ref, object] : out.objects) {
     trees += object.type() == "Pages";

@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "catalog_fixtures.hpp"
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
 #include "operations/merge/generated_text.hpp"
@@ -97,6 +98,43 @@ TEST_F(MergeToc, LineBreaksInTitlesKeepOneLinePerEntry) {
               "Title Sub " + std::to_string(k) + " — page " + std::to_string(k + 1));
     EXPECT_EQ(texts[static_cast<std::size_t>(k)], "Input" + std::to_string(k) + " 1");
   }
+}
+
+// A line too long for the page gives way before its page number: the label is cut, an ellipsis
+// marks the cut, and the page number ends the line within the page's right margin.
+TEST_F(MergeToc, ALineTooLongForThePageKeepsItsPageNumberOnThePage) {
+  const std::string title =
+      "Overview of the Technology Acceptance Model: Origins, Developments and Future Directions in "
+      "Information Systems Research";
+  ASSERT_EQ(title.size(), 120u);
+  const std::string long_name = "Report " + std::string(90, 'm') + " \xC3\x89tude.pdf";
+  const FileInfo a = write("a.pdf", 1, "Alpha", title);
+  const FileInfo b = write("b.pdf", 1, "Beta", "Short title");
+  const FileInfo c = write(long_name, 1, "Gamma");
+  const auto texts = merge({a, b, c}, TocPolicy::FromDocumentTitles);
+  ASSERT_EQ(texts.size(), 4u);
+  const auto lines = lines_of(texts[0]);
+  ASSERT_EQ(lines.size(), 4u);
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const std::string title_tail = ellipsis + " \xE2\x80\x94 page 2";
+  ASSERT_GT(lines[1].size(), title_tail.size());
+  EXPECT_EQ(lines[1].substr(lines[1].size() - title_tail.size()), title_tail);
+  // What is left of the title is its beginning, with no blank before the ellipsis.
+  const std::string kept = lines[1].substr(0, lines[1].size() - title_tail.size());
+  EXPECT_GT(kept.size(), 60u);
+  EXPECT_EQ(title.substr(0, kept.size()), kept);
+  EXPECT_NE(kept.back(), ' ');
+  EXPECT_EQ(lines[2], "Short title \xE2\x80\x94 page 3");
+  EXPECT_EQ(lines[3].substr(0, 20), "Report " + std::string(13, 'm'));
+  EXPECT_EQ(lines[3].substr(lines[3].size() - title_tail.size()), ellipsis + " \xE2\x80\x94 page 4");
+  // Every word within the page, none beyond the 72-point margin on the right; the page numbers show.
+  std::vector<std::string> numbers;
+  for (const fixtures::WordBox& word : fixtures::page_words(dir / "out.pdf", 1)) {
+    EXPECT_LE(word.x_max, 595.0 - 72 + 0.5) << word.text;
+    EXPECT_GE(word.x_min, 72.0 - 0.5) << word.text;
+    if (word.text.find_first_not_of("0123456789") == std::string::npos) numbers.push_back(word.text);
+  }
+  EXPECT_EQ(numbers, (std::vector<std::string>{"2", "3", "4"}));
 }
 
 TEST_F(MergeToc, NamesAreDrawnInWinAnsiWithEscapes) {

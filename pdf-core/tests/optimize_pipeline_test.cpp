@@ -6,6 +6,8 @@
 #include "optimize_fixtures.hpp"
 #include "pdf_core/optimize.hpp"
 #include "pdf_core/reader.hpp"
+#include "pdf_core/save.hpp"
+#include "pdf_core/stream_codec.hpp"
 
 namespace pdf_core {
 namespace {
@@ -156,13 +158,20 @@ TEST(OptimizePipeline, ChecksBeforeLoading) {
   EXPECT_EQ(fixtures::read_file(existing), "old");
   EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"damaged.pdf", "existing.pdf", "in.pdf", "locked.pdf"}));
 
-  // With the password, and with overwrite on, the input itself is replaced.
+  // With the password and overwrite on, the input itself is still not replaced: nothing of what
+  // the steps remove could be had back.
+  const std::string locked_bytes = fixtures::read_file(locked);
   OptimizeJob job = lossless(locked, locked);
   job.password = "user";
   job.overwrite = true;
+  auto replaced = optimize_file(job);
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().message(), "output file would replace an input file: " + locked.string());
+  EXPECT_EQ(fixtures::read_file(locked), locked_bytes);
+  job.output = existing;
   ASSERT_TRUE(optimize_file(job));
-  EXPECT_TRUE(fixtures::qpdf_check(locked).ok);
-  EXPECT_EQ(fixtures::page_texts(locked), (std::vector<std::string>{"Alpha 1"}));
+  EXPECT_TRUE(fixtures::qpdf_check(existing).ok);
+  EXPECT_EQ(fixtures::page_texts(existing), (std::vector<std::string>{"Alpha 1"}));
   EXPECT_EQ(dir.file_names(), (std::vector<std::string>{"damaged.pdf", "existing.pdf", "in.pdf", "locked.pdf"}));
 }
 
@@ -301,6 +310,91 @@ TEST(OptimizePipeline, EveryQualityLevelWritesAValidSmallerFile) {
       EXPECT_GE(summary->images_recompressed, 6u) << static_cast<int>(quality);
     }
   }
+}
+
+// A manual as a typesetter writes one: pages of compressed text, each with a dozen small link
+// annotations aimed at other pages, packed into object streams (PDF 1.5). The keys stand in the
+// order the loader gives them back, so what a lossless run may change is the file form alone.
+PdfDocument manual_like_document(std::uint32_t pages) {
+  PdfDocument document;
+  document.version = "1.5";
+  const ObjectRef catalog{1, 0}, tree{2, 0}, font{3, 0};
+  const std::uint32_t first_page = 4, per_page = 14;  // the page, its content and its links
+  auto page_ref = [&](std::uint32_t i) { return ObjectRef{first_page + i * per_page, 0}; };
+  auto box = [](double llx, double lly, double urx, double ury) {
+    return PdfArray{PdfObject::real(llx), PdfObject::real(lly), PdfObject::real(urx), PdfObject::real(ury)};
+  };
+  PdfArray kids;
+  for (std::uint32_t i = 0; i < pages; ++i) {
+    const ObjectRef page = page_ref(i), content{page.number + 1, 0};
+    PdfStream stream;
+    stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+    stream.set_data(*flate_compress(fixtures::page_content("Section " + std::to_string(i), 1)));
+    document.set(content, std::move(stream));
+    PdfArray annots;
+    for (std::uint32_t k = 0; k + 2 < per_page; ++k) {
+      const ObjectRef link{page.number + 2 + k, 0};
+      const double y = 700.0 - 40 * k;
+      document.set(
+          link,
+          PdfDictionary{{"Border", PdfArray{PdfObject::integer(0), PdfObject::integer(0), PdfObject::integer(0)}},
+                        {"Dest", PdfArray{PdfObject(page_ref((i + k + 1) % pages)), PdfObject::name("XYZ"),
+                                          PdfObject::real(72), PdfObject::real(y), PdfObject::null()}},
+                        {"Rect", box(72, y, 300, y + 12)},
+                        {"Subtype", PdfObject::name("Link")},
+                        {"Type", PdfObject::name("Annot")}});
+      annots.emplace_back(link);
+    }
+    document.set(page, PdfDictionary{{"Annots", std::move(annots)},
+                                     {"Contents", content},
+                                     {"MediaBox", box(0, 0, 612, 792)},
+                                     {"Parent", tree},
+                                     {"Resources", PdfDictionary{{"Font", PdfDictionary{{"F1", font}}}}},
+                                     {"Type", PdfObject::name("Page")}});
+    kids.emplace_back(page);
+  }
+  document.set(font, PdfDictionary{{"BaseFont", PdfObject::name("Helvetica")},
+                                   {"Subtype", PdfObject::name("Type1")},
+                                   {"Type", PdfObject::name("Font")}});
+  document.set(
+      tree, PdfDictionary{
+                {"Count", PdfObject::integer(pages)}, {"Kids", std::move(kids)}, {"Type", PdfObject::name("Pages")}});
+  document.set(catalog, PdfDictionary{{"Pages", tree}, {"Type", PdfObject::name("Catalog")}});
+  document.trailer.set("Root", catalog);
+  return document;
+}
+
+// Run from the window, Optimize has a cancel token; a file of many small objects must still come
+// out packed, or the lossless result is far larger than what it was given.
+TEST(OptimizePipeline, LosslessOptimizeOfAFileOfManySmallObjectsIsNoLarger) {
+  fixtures::TempDir dir;
+  const fs::path input = dir / "manual.pdf";
+  const PdfDocument manual = manual_like_document(200);
+  ASSERT_GE(manual.objects.size(), 2000u);
+  ASSERT_TRUE(save_document(manual, input, {}, {}).ok());
+  ASSERT_NE(fixtures::read_file(input).find("/ObjStm"), std::string::npos);
+  OptimizeJob job = lossless(input, dir / "out.pdf");
+  job.cancel = new_cancel_token();
+  auto summary = optimize_file(job);
+  ASSERT_TRUE(summary) << summary.error().message();
+  EXPECT_LE(summary->output_size, summary->input_size);
+  EXPECT_EQ(summary->output_size, fs::file_size(job.output));
+  EXPECT_NE(fixtures::read_file(job.output).find("/ObjStm"), std::string::npos);
+  const auto check = fixtures::qpdf_check(job.output);
+  EXPECT_TRUE(check.ok) << check.output;
+  EXPECT_EQ(fixtures::page_texts(job.output), fixtures::page_texts(input));
+  // Every link still leads to its page.
+  auto out = load_document(job.output, std::nullopt);
+  ASSERT_TRUE(out.ok()) << out.error().message();
+  std::size_t links = 0;
+  for (const ObjectRef& page : out->page_refs()) {
+    for (const PdfObject& annot : *out->get_dictionary(page)->get("Annots")->as_array()) {
+      const PdfArray& dest = *out->get_dictionary(*annot.as_reference())->get("Dest")->as_array();
+      EXPECT_TRUE(out->get_dictionary(*dest.front().as_reference())->get_name("Type") == "Page");
+      ++links;
+    }
+  }
+  EXPECT_EQ(links, 200u * 12);
 }
 
 }  // namespace

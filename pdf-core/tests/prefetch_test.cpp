@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
+#include <vector>
 
 namespace pdf_core {
 namespace {
@@ -41,6 +44,35 @@ TEST(Prefetch, SkippedAndAbandonedLoadsAreDropped) {
     EXPECT_EQ(prefetch.take(4)->version, "4");
   }
   EXPECT_LE(loads.load(), 6);
+}
+
+// Loads ahead stay within the bytes allowed: a large input is loaded only when it is asked for,
+// and nothing after it is loaded before it.
+TEST(Prefetch, LargeInputsAreNotLoadedAhead) {
+  const std::vector<std::uint64_t> sizes{1, 1, 50, 1, 1};
+  std::mutex lock;
+  std::vector<std::size_t> started;
+  DocumentPrefetch prefetch(
+      sizes.size(), 2,
+      [&](std::size_t i) {
+        std::lock_guard guard(lock);
+        started.push_back(i);
+        return PdfDocument{};
+      },
+      [&](std::size_t i) { return sizes[i]; }, 10);
+  auto seen = [&] {
+    std::lock_guard guard(lock);
+    return std::set<std::size_t>(started.begin(), started.end());
+  };
+  ASSERT_TRUE(prefetch.take(0).ok());
+  ASSERT_TRUE(prefetch.take(1).ok());
+  // Input 2 is too large to load beside input 1, so neither it nor anything after it has begun.
+  EXPECT_EQ(seen(), (std::set<std::size_t>{0, 1}));
+  ASSERT_TRUE(prefetch.take(2).ok());
+  ASSERT_TRUE(prefetch.take(3).ok());
+  ASSERT_TRUE(prefetch.take(4).ok());
+  EXPECT_EQ(seen(), (std::set<std::size_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(started.size(), 5u);
 }
 
 TEST(Prefetch, ExceptionsInALoadBecomeItsError) {

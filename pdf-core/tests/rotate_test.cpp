@@ -278,19 +278,19 @@ TEST(Rotate, RefusedRunsWriteNothing) {
   }
 }
 
-TEST(Rotate, OutputOverItsOwnInputNeedsOverwrite) {
+// The output would be the input itself: refused before anything is written, overwrite or not.
+TEST(Rotate, OutputOverItsOwnInputIsRefusedWhateverTheOverwrite) {
   TempDir dir;
   const fs::path input = fixtures::write_file(dir / "same.pdf", fixtures::make_pdf({.pages = 2, .label = "Same"}));
   RotateOptions options = options_for({fixtures::row(input)}, dir.path(), RotationTarget::odd_pages());
   options.prefix = "";
-  EXPECT_EQ(rotate_batch(options).error().message(),
-            "Failed rotating same.pdf: output file already exists: " + input.string());
-  EXPECT_EQ(fixtures::shown_rotations(input), (std::vector<int>{0, 0}));
-  options.overwrite = true;
-  auto summary = rotate_batch(options);
-  ASSERT_TRUE(summary.ok()) << summary.error().message();
-  EXPECT_EQ(fixtures::shown_rotations(input), (std::vector<int>{90, 0}));
-  EXPECT_EQ(dir.file_names(), std::vector<std::string>{"same.pdf"});
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwrite on" : "overwrite off");
+    options.overwrite = overwrite;
+    EXPECT_EQ(rotate_batch(options).error().message(), "output file would replace an input file: " + input.string());
+    EXPECT_EQ(fixtures::shown_rotations(input), (std::vector<int>{0, 0}));
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"same.pdf"});
+  }
 }
 
 TEST(Rotate, CancelledRunWritesNothing) {

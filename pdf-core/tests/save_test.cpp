@@ -49,7 +49,7 @@ PdfDocument document_with_objects(std::size_t count, std::string version) {
   return document;
 }
 
-TEST(Save, ObjectStreamsOnlyForLargeModernDocumentsSavedWithoutAToken) {
+TEST(Save, ObjectStreamsForLargeModernDocumentsWithOrWithoutAToken) {
   struct Case {
     std::size_t objects;
     std::string version;
@@ -57,8 +57,9 @@ TEST(Save, ObjectStreamsOnlyForLargeModernDocumentsSavedWithoutAToken) {
     bool object_streams;
   };
   const std::vector<Case> cases = {
-      {2500, "1.7", false, true},  {2500, "1.7", true, false}, {2500, "1.4", false, false},
-      {1999, "1.7", false, false}, {2000, "1.5", false, true}, {2500, "1.10", false, false},
+      {2500, "1.7", false, true},  {2500, "1.7", true, true},    {2500, "1.4", false, false},
+      {1999, "1.7", false, false}, {2000, "1.5", false, true},   {2000, "1.5", true, true},
+      {2500, "1.4", true, false},  {2500, "1.10", false, false},
   };
   fixtures::TempDir dir;
   for (const Case& c : cases) {
@@ -66,7 +67,7 @@ TEST(Save, ObjectStreamsOnlyForLargeModernDocumentsSavedWithoutAToken) {
     const PdfDocument document = document_with_objects(c.objects, c.version);
     ASSERT_EQ(document.objects.size(), c.objects);
     const CancelToken token = c.token ? new_cancel_token() : CancelToken();
-    EXPECT_EQ(uses_object_streams(document, c.token), c.object_streams);
+    EXPECT_EQ(uses_object_streams(document), c.object_streams);
     const fs::path out = dir / "out.pdf";
     ASSERT_TRUE(save_document(document, out, token, {}).ok());
     const std::string bytes = fixtures::read_file(out);
@@ -321,48 +322,72 @@ PdfDocument large_document() {
   return document;
 }
 
-TEST(Save, CancelDuringSerialisationKeepsTheOldOutput) {
-  fixtures::TempDir dir;
-  const fs::path out = dir / "out.pdf";
-  fixtures::write_file(out, "old output");
-  const PdfDocument document = large_document();
-  CancelToken token = new_cancel_token();
-  auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
-  std::thread canceller([&, rx = std::move(receiver)]() mutable {
-    // Cancel as soon as the first bytes are reported, while the writer is mid-file.
-    while (auto event = rx.recv()) {
-      if (std::holds_alternative<event::BytesWritten>(*event)) {
-        token.cancel();
-        break;
-      }
+// A document of small objects that do not compress, so its object streams take many 256 KiB
+// steps and nothing else does.
+PdfDocument packed_document() {
+  PdfDocument document = document_with_objects(12000, "1.7");
+  std::uint64_t state = 88172645463325252ull;
+  for (std::uint32_t n = 5; n <= 12000; ++n) {
+    std::string noise(200, '\0');
+    for (char& c : noise) {
+      state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+      c = static_cast<char>(state);
     }
-  });
-  auto saved = save_document(document, out, token, sender);
-  sender.reset();
-  canceller.join();
-  ASSERT_FALSE(saved.ok());
-  EXPECT_EQ(saved.error().message(), "Operation cancelled.");
-  EXPECT_EQ(fixtures::read_file(out), "old output");
-  EXPECT_EQ(dir.file_names(), std::vector<std::string>{"out.pdf"});
+    document.get({n, 0})->as_dictionary()->set("Noise", PdfObject::string(std::move(noise)));
+  }
+  return document;
+}
+
+// The standard form's chunks and the object streams alike.
+TEST(Save, CancelDuringSerialisationKeepsTheOldOutput) {
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "object streams" : "standard form");
+    fixtures::TempDir dir;
+    const fs::path out = dir / "out.pdf";
+    fixtures::write_file(out, "old output");
+    const PdfDocument document = packed ? packed_document() : large_document();
+    ASSERT_EQ(uses_object_streams(document), packed);
+    CancelToken token = new_cancel_token();
+    auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
+    std::thread canceller([&, rx = std::move(receiver)]() mutable {
+      // Cancel as soon as the first bytes are reported, while the writer is mid-file.
+      while (auto event = rx.recv()) {
+        if (std::holds_alternative<event::BytesWritten>(*event)) {
+          token.cancel();
+          break;
+        }
+      }
+    });
+    auto saved = save_document(document, out, token, sender);
+    sender.reset();
+    canceller.join();
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message(), "Operation cancelled.");
+    EXPECT_EQ(fixtures::read_file(out), "old output");
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"out.pdf"});
+  }
 }
 
 TEST(Save, BytesAreReportedAtEveryCrossingOfTheInterval) {
-  fixtures::TempDir dir;
-  const PdfDocument document = large_document();
-  auto [sender, receiver] = bounded_channel<ProgressEvent>(1000);
-  ASSERT_TRUE(save_document(document, dir / "out.pdf", new_cancel_token(), sender).ok());
-  sender.reset();
-  std::vector<event::BytesWritten> reports;
-  while (auto event = receiver.recv()) reports.push_back(std::get<event::BytesWritten>(*event));
-  const std::uint64_t size = fs::file_size(dir / "out.pdf");
-  ASSERT_FALSE(reports.empty());
-  // One report per 256 KiB step, then the total.
-  EXPECT_EQ(reports.size(), size / bytes_report_interval + 1);
-  EXPECT_EQ(reports.back().done, size);
-  EXPECT_EQ(reports.back().total, size);
-  for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
-    EXPECT_EQ(reports[i].total, 0u);
-    EXPECT_EQ(reports[i].done / bytes_report_interval, i + 1);
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "object streams" : "standard form");
+    fixtures::TempDir dir;
+    const PdfDocument document = packed ? packed_document() : large_document();
+    auto [sender, receiver] = bounded_channel<ProgressEvent>(1000);
+    ASSERT_TRUE(save_document(document, dir / "out.pdf", new_cancel_token(), sender).ok());
+    sender.reset();
+    std::vector<event::BytesWritten> reports;
+    while (auto event = receiver.recv()) reports.push_back(std::get<event::BytesWritten>(*event));
+    const std::uint64_t size = fs::file_size(dir / "out.pdf");
+    ASSERT_GT(size, 4 * bytes_report_interval);
+    // One report per 256 KiB step, then the total.
+    EXPECT_EQ(reports.size(), size / bytes_report_interval + 1);
+    EXPECT_EQ(reports.back().done, size);
+    EXPECT_EQ(reports.back().total, size);
+    for (std::size_t i = 0; i + 1 < reports.size(); ++i) {
+      EXPECT_EQ(reports[i].total, 0u);
+      EXPECT_EQ(reports[i].done / bytes_report_interval, i + 1);
+    }
   }
 }
 

@@ -313,12 +313,13 @@ class PdfDocument {
 
   // The page objects in page-tree order (page numbers are positions + 1); a page listed twice is
   // there twice. The walk is iterative and enters each inner node once, so cyclic trees terminate; kids
-  // that are no node are passed over, and a catalog whose /Pages is no inner node has no page (see
-  // page_tree_walk.hpp for the whole rule).
+  // that are no node are passed over, and a catalog whose /Pages is neither an inner node nor a page
+  // has no page (see page_tree_walk.hpp for the whole rule).
   std::vector<ObjectRef> page_refs() const;
   // Makes the page tree one that every reader walks alike, as a loaded file may not have it: the
   // catalog and every node and page become objects of their own (not direct dictionaries), a page
-  // listed again gets a shallow copy of its own for that listing, kids that lead back into the tree
+  // listed again gets a shallow copy of its own for that listing, a catalog that names a page names
+  // the tree that page stands for (its own one-page tree when it has none), kids that lead back into the tree
   // or to no node leave their /Kids, every node names its parent and counts its pages, nodes are
   // typed /Pages and hold /Kids, pages are typed /Page and hold none. The pages keep their order
   // and number.

@@ -49,9 +49,14 @@ struct OptimizeSummary {
 };
 
 // Optimizes one file into the job's output. Nothing is written before the final save, so a
-// failure or cancellation leaves no output behind; the input is never touched (unless it is
-// also the output and overwrite is set, when it is replaced in one atomic rename).
+// failure or cancellation leaves no output behind; the input is never touched: an output that is
+// the input itself, however spelled, is refused whatever the overwrite setting.
 Result<OptimizeSummary> optimize_file(const OptimizeJob& job);
+
+// Fails with "output file would replace an input file: {}" when any job's output is the input of
+// one of the jobs (`refuse_outputs_over_inputs`). The batch asks it before it makes a folder or
+// writes a file; a page asks it when Run is pressed.
+VoidResult refuse_optimize_over_inputs(const std::vector<OptimizeJob>& jobs);
 
 // What every job of an Optimize batch shares.
 struct OptimizeShared {
@@ -68,8 +73,9 @@ struct OptimizeShared {
 Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, const OptimizeShared& shared);
 
 // The job body of an Optimize run: the output folders made (as Rotate's batch makes its one),
-// every job on the batch workers, then Finished (at once for no jobs). The run flag is cleared last, however the body
-// ends.
+// every job on the batch workers, then Finished (at once for no jobs). When an output would
+// replace an input, no job runs: each such job fails with the refusal, and Finished follows. The
+// run flag is cleared last, however the body ends.
 void run_optimize_batch(std::vector<OptimizeJob> jobs, ProgressSender progress, CancelToken cancel, RunFlag run_flag);
 
 // "<directory>/<stem>_optimized.pdf", with "output" for a stem that is empty or not UTF-8.

@@ -60,10 +60,15 @@ std::int64_t turned_rotation(std::int64_t current, std::int64_t degrees);
 Result<std::vector<std::uint32_t>> rotation_pages(const RotationTarget& target, std::string_view row_ranges,
                                                   std::uint32_t page_count);
 
+// Fails with "output file would replace an input file: {}" when the file that any row would be
+// written to is one of the run's inputs (`refuse_outputs_over_inputs`). `rotate_batch` asks it
+// before it creates or writes anything; a page asks it when Run is pressed.
+VoidResult refuse_rotate_over_inputs(const RotateOptions& options);
+
 // Rotates every file into the output directory and sums the run up: the outputs written and the
-// files that failed, in input order. Fails only when nothing was written (no files, the output
-// directory, two inputs with one output path, "Failed rotating {}: {}" of the first failure, or
-// cancellation).
+// files that failed, in input order. Fails only when nothing was written (no files, an output
+// that would replace an input, the output directory, two inputs with one output path, "Failed
+// rotating {}: {}" of the first failure, or cancellation).
 Result<BatchSummary> rotate_batch(RotateOptions options);
 
 // One file of a run: loads, turns, saves "{prefix}{stem}.pdf"; sends its status lines and its

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,9 @@ class ProgressWriter {
   // False once writing failed or was cancelled; later writes do nothing.
   bool write(std::string_view bytes);
   bool flush();
+  // Reads the token as a write does, for work that prepares a chunk before writing it: false once
+  // the save is cancelled or failed.
+  bool may_continue() { return !failed() && check_cancel(); }
   std::uint64_t written() const { return written_; }
   bool cancelled() const { return cancelled_; }
   int error_number() const { return error_number_; }
@@ -52,9 +57,13 @@ class ProgressWriter {
 // total at the end, at even percentages and at the first and last percent.
 void report_bytes_written(const ProgressSender& sender, std::uint64_t done, std::uint64_t total);
 
-// Object streams are used when no token is given, the document holds at least 2000 objects and
-// its version is at least "1.5".
-bool uses_object_streams(const PdfDocument& document, bool has_cancel_token);
+// The fewest objects a document holds to be written with object streams.
+inline constexpr std::size_t object_stream_threshold = 2000;
+
+// Object streams are used when the document holds at least 2000 objects and its version is at
+// least "1.5", whether or not the save can be cancelled: the writer reads the token before every
+// chunk it writes in either form.
+bool uses_object_streams(const PdfDocument& document);
 
 // Compares version texts byte-wise over the common length, then the shorter first.
 int compare_versions(std::string_view a, std::string_view b);
@@ -75,6 +84,7 @@ class WrittenSave {
  private:
   friend Result<WrittenSave> write_temporary(const PdfDocument&, const std::filesystem::path&, const CancelToken&,
                                              const ProgressSender&);
+  friend class StreamedSave;
   friend VoidResult put_in_place(WrittenSave save, bool flush_directory);
   WrittenSave(int fd, std::filesystem::path temporary, std::filesystem::path output, bool replacing);
   void discard();
@@ -96,6 +106,29 @@ Result<WrittenSave> write_temporary(const PdfDocument& document, const std::file
 // that puts many files into one directory may flush it once itself after the last of them.
 VoidResult put_in_place(WrittenSave save, bool flush_directory);
 
+// The first half of a save for an operation that writes its output as it puts it together and
+// lets go of each part written: objects go to a new temporary sibling of the output as they come
+// (see IncrementalWriter), and `finish` gives the written file, to be put in place. Dropped
+// before that, or cancelled or failed, it leaves nothing behind. The token is read before every
+// chunk written; bytes are reported to the sender `finish` is given, once the file is whole.
+class StreamedSave {
+ public:
+  static Result<StreamedSave> begin(const std::filesystem::path& output, std::string version,
+                                    const CancelToken& cancel, std::function<std::uint32_t()> new_number);
+  StreamedSave(StreamedSave&&) noexcept;
+  StreamedSave& operator=(StreamedSave&&) = delete;
+  ~StreamedSave();
+
+  VoidResult write(const ObjectRef& ref, const PdfObject& object);
+  Result<WrittenSave> finish(const PdfDictionary& trailer, const ProgressSender& sender);
+
+ private:
+  struct Parts;
+  explicit StreamedSave(std::unique_ptr<Parts> parts);
+  VoidResult failure() const;
+  std::unique_ptr<Parts> parts_;
+};
+
 // Writes the document: both halves. A failed or cancelled save leaves an existing output
 // untouched and no temporary file behind.
 VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output, const CancelToken& cancel,
@@ -103,6 +136,28 @@ VoidResult save_document(const PdfDocument& document, const std::filesystem::pat
 
 // Serialises the document into a writer, in the chosen file form.
 void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams);
+
+// The file form written an object at a time, for a document that is let go of as it is written:
+// the header, the objects in any order, then the cross-reference stream. With a version of "1.5"
+// or later, objects that may go into object streams are gathered into them once the file holds
+// 2000 objects, as a whole document's save would; `new_number` numbers the object streams and
+// the cross-reference stream, above every object of the document.
+class IncrementalWriter {
+ public:
+  IncrementalWriter(ProgressWriter& writer, std::string version, std::function<std::uint32_t()> new_number);
+  ~IncrementalWriter();
+  IncrementalWriter(const IncrementalWriter&) = delete;
+  IncrementalWriter& operator=(const IncrementalWriter&) = delete;
+  // Each false once writing failed or was cancelled.
+  bool begin();
+  bool add(const ObjectRef& ref, const PdfObject& object);
+  // What is gathered still, then the cross-reference stream with the trailer's entries.
+  bool finish(const PdfDictionary& trailer);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The PDF syntax of one direct object (as written inside "obj ... endobj").
 void serialize_object(const PdfObject& object, std::string& out);

@@ -272,6 +272,11 @@ struct ModelTree {
     if (!pages) return std::nullopt;
     return node_of(*pages);
   }
+  std::optional<Node> parent(const Node& node) const {
+    const PdfObject* parent = is_dictionary(node) ? dict(node).get("Parent") : nullptr;
+    if (!parent) return std::nullopt;
+    return node_of(*parent);
+  }
   const PdfDictionary& dict(const Node& node) const { return *node.object->as_dictionary(); }
   bool is_dictionary(const Node& node) const { return node.object && node.object->is_dictionary(); }
   bool is_catalog(const Node& node) const { return (node.ref && node.ref == catalog) || type(node) == "Catalog"; }
@@ -335,6 +340,20 @@ void PdfDocument::repair_page_tree() {
   PdfDictionary* root = catalog();
   if (!root) return;
   if (PdfObject* tree = root->get("Pages")) make_indirect(*this, *tree);
+  // A catalog that names a page in place of the tree is given the tree the walk reads: the node
+  // the page's parents climb to, or a node of its own over the lone page.
+  if (const auto start = page_tree_start(ModelTree{*this})) {
+    const PdfObject* named = root->get("Pages");
+    const std::optional<ObjectRef> named_ref = named ? named->as_reference() : std::nullopt;
+    if (start->lone_page) {
+      root->set("Pages",
+                add(PdfDictionary{{"Type", PdfObject::name("Pages")}, {"Kids", PdfArray{*start->node.ref}}}));
+    } else if (!start->node.ref) {
+      root->set("Pages", add(PdfObject(*start->node.object)));
+    } else if (named_ref != start->node.ref) {
+      root->set("Pages", *start->node.ref);
+    }
+  }
 
   // What the walk finds is changed only after it, deepest change first, so that nothing the walk
   // still holds moves and each change leaves the positions of the ones after it in place.
@@ -410,7 +429,9 @@ void PdfDocument::repair_page_tree() {
   };
   for (const Inner& node : inner) {
     PdfDictionary& dict = *get(node.ref)->as_dictionary();
+    // The root names no parent, or a reader that climbs from it, as qpdf does, reads another tree.
     if (node.parent) set_parent(dict, inner[*node.parent].ref);
+    else dict.remove("Parent");
     set_type(dict, "Pages");
     if (!tree.kid_array(ModelTree::Node{get(node.ref), node.ref})) dict.set("Kids", PdfArray());
     if (dict.get_integer("Count") != node.count) dict.set("Count", PdfObject::integer(node.count));

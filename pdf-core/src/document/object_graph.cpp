@@ -11,34 +11,44 @@ std::vector<ObjectRef> collect_object_ids(const PdfDocument& document) {
   return ids;
 }
 
-std::uint32_t remove_unused_objects(PdfDocument& document) {
-  RefSet protected_keys;
-  for (const char* key : {"Root", "Pages", "Info", "Encrypt"}) {
-    if (auto ref = document.trailer.get_reference(key)) protected_keys.insert(*ref);
-  }
+RefSet reachable_from(const PdfDocument& document, const std::vector<ObjectRef>& roots, bool follow_page_parents) {
   RefSet reached;
   std::vector<ObjectRef> worklist;
-  // Every trailer value is a root, direct or not: a catalog written straight into the trailer
-  // holds the references to the pages, and an indirect Title of Info must not be lost either.
-  std::vector<ObjectRef> found;
-  for (const DictEntry& entry : document.trailer) {
-    found.clear();
-    collect_references(entry.value, found);
-    for (const ObjectRef& ref : found) {
-      if (reached.insert(ref).second) worklist.push_back(ref);
-    }
+  for (const ObjectRef& root : roots) {
+    if (reached.insert(root).second) worklist.push_back(root);
   }
+  std::vector<ObjectRef> found;
   while (!worklist.empty()) {
     const ObjectRef ref = worklist.back();
     worklist.pop_back();
     const PdfObject* object = document.get(ref);
     if (!object) continue;
     found.clear();
-    collect_references(*object, found);
+    const PdfDictionary* dict = follow_page_parents ? nullptr : object->as_dictionary();
+    if (dict && dict->type() == "Page") {
+      for (const DictEntry& entry : *dict) {
+        if (entry.key != "Parent") collect_references(entry.value, found);
+      }
+    } else {
+      collect_references(*object, found);
+    }
     for (const ObjectRef& next : found) {
       if (reached.insert(next).second) worklist.push_back(next);
     }
   }
+  return reached;
+}
+
+std::uint32_t remove_unused_objects(PdfDocument& document) {
+  RefSet protected_keys;
+  for (const char* key : {"Root", "Pages", "Info", "Encrypt"}) {
+    if (auto ref = document.trailer.get_reference(key)) protected_keys.insert(*ref);
+  }
+  // Every trailer value is a root, direct or not: a catalog written straight into the trailer
+  // holds the references to the pages, and an indirect Title of Info must not be lost either.
+  std::vector<ObjectRef> roots;
+  for (const DictEntry& entry : document.trailer) collect_references(entry.value, roots);
+  const RefSet reached = reachable_from(document, roots, true);
   std::uint32_t deleted = 0;
   for (const ObjectRef& ref : collect_object_ids(document)) {
     if (reached.count(ref) || protected_keys.count(ref)) continue;
@@ -68,6 +78,13 @@ void replace_references(PdfObject& object, Replace&& replace) {
 void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing) {
   replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
     if (std::binary_search(missing.begin(), missing.end(), ref)) return std::nullopt;
+    return ref;
+  });
+}
+
+void null_references_if(PdfObject& object, const std::function<bool(const ObjectRef&)>& missing) {
+  replace_references(object, [&](const ObjectRef& ref) -> std::optional<ObjectRef> {
+    if (missing(ref)) return std::nullopt;
     return ref;
   });
 }

@@ -2,6 +2,7 @@
 // Whole-document graph walks: unused-object removal and the two renumberings.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "pdf_core/model.hpp"
@@ -10,6 +11,10 @@ namespace pdf_core {
 
 // Every object key, ascending.
 std::vector<ObjectRef> collect_object_ids(const PdfDocument& document);
+
+// Every key that a chain of references reaches from `roots`, the roots included; without
+// `follow_page_parents`, a page's Parent is not followed.
+RefSet reachable_from(const PdfDocument& document, const std::vector<ObjectRef>& roots, bool follow_page_parents);
 
 // Deletes the objects that no chain of references reaches from the trailer's values (direct or
 // not); what the trailer's Root, Pages, Info and Encrypt name directly always stays. Returns the
@@ -34,6 +39,9 @@ void renumber_pages_first(PdfDocument& document, std::uint32_t start = 1);
 
 // Replaces the references to the keys of `missing` (ascending) by null.
 void null_references_to(PdfObject& object, const std::vector<ObjectRef>& missing);
+
+// Replaces the references for which `missing` holds by null.
+void null_references_if(PdfObject& object, const std::function<bool(const ObjectRef&)>& missing);
 
 // Replaces references by their mapped keys and references without a mapping by null.
 void remap_or_null(PdfObject& object, const RefMap& map);

@@ -5,8 +5,11 @@
 // Every node is one thing, decided by itself alone: a page when its /Type is /Page; else, when
 // it has /Kids, an inner node if those are an array and nothing readable if not; else an inner
 // node when its /Type is /Pages and a page otherwise. Anything that is no dictionary, and the
-// catalog (the document's own, or any other dictionary typed /Catalog), is no node at all. The
-// catalog's /Pages must be an inner node: when it is not, the document has no readable page.
+// catalog (the document's own, or any other dictionary typed /Catalog), is no node at all.
+// The walk starts at the catalog's /Pages. Some writers name a page there instead of the tree: a
+// page whose /Parent chain climbs to inner nodes stands for the topmost of them (as qpdf reads
+// it), and a page typed /Page with no such chain is the document's one page (as poppler reads it).
+// Anything else there leaves the document without a readable page.
 // An inner node, and a /Kids array held as an object of its own, is entered once: a kid that
 // leads back to one already entered (a loop, or a subtree listed twice) is passed over, and so
 // is a kid that is no node. A page is met at each of its listings. The walk is iterative, so no
@@ -15,6 +18,7 @@
 // A `Tree` gives:
 //   Node, Id, Seen         a listed kid (or the root); the identity of an indirect object; a set of Ids
 //   root()                 the catalog's /Pages, when there is one
+//   parent(node)           what /Parent holds, when there is something
 //   is_dictionary(node), is_catalog(node), type(node) (resolved /Type name, empty when none)
 //   kids_entry(node)       what /Kids holds: nothing (absent or null), an array, or something else
 //   kids(node)             the /Kids items in order
@@ -46,6 +50,39 @@ PageTreeRole page_tree_role(const Tree& tree, const typename Tree::Node& node) {
   return type == "Pages" ? PageTreeRole::Inner : PageTreeRole::Page;
 }
 
+// Where a walk starts (see above): an inner node, or a page standing alone for the whole tree.
+template <class Tree>
+struct PageTreeStart {
+  typename Tree::Node node;
+  bool lone_page = false;
+};
+
+template <class Tree>
+std::optional<PageTreeStart<Tree>> page_tree_start(const Tree& tree) {
+  std::optional<typename Tree::Node> root = tree.root();
+  if (!root) return std::nullopt;
+  const PageTreeRole role = page_tree_role(tree, *root);
+  if (role == PageTreeRole::Inner) return PageTreeStart<Tree>{std::move(*root), false};
+  if (role == PageTreeRole::None) return std::nullopt;
+  // Up the /Parent chain as long as it leads to inner nodes, each met once, so that a chain which
+  // loops or names itself ends.
+  typename Tree::Seen met;
+  if (const auto id = tree.identity(*root)) met.insert(*id);
+  typename Tree::Node top = *root;
+  bool climbed = false;
+  for (;;) {
+    std::optional<typename Tree::Node> up = tree.parent(top);
+    if (!up || page_tree_role(tree, *up) != PageTreeRole::Inner) break;
+    const auto id = tree.identity(*up);
+    if (id && !met.insert(*id).second) break;
+    top = std::move(*up);
+    climbed = true;
+  }
+  if (climbed) return PageTreeStart<Tree>{std::move(top), false};
+  if (tree.type(*root) == "Page") return PageTreeStart<Tree>{std::move(*root), true};
+  return std::nullopt;
+}
+
 // `enter(node, parent, index, carried)` sees each inner node and returns what its kids carry;
 // `page(node, parent, index, carried)` sees each listing of a page; `parent` is null for the root
 // and `index` is the kid's position in its parent's /Kids. `skip(parent, index)` sees each kid
@@ -59,11 +96,15 @@ void walk_page_tree(const Tree& tree, Enter&& enter, Page&& page, Skip&& skip) {
     std::size_t index;
     Carried carried;
   };
-  std::optional<Node> root = tree.root();
-  if (!root || page_tree_role(tree, *root) != PageTreeRole::Inner) return;
+  std::optional<PageTreeStart<Tree>> start = page_tree_start(tree);
+  if (!start) return;
+  if (start->lone_page) {
+    page(start->node, nullptr, 0, Carried{});
+    return;
+  }
   typename Tree::Seen entered;
   std::vector<Item> stack;
-  stack.push_back(Item{std::move(*root), std::nullopt, 0, Carried{}});
+  stack.push_back(Item{std::move(start->node), std::nullopt, 0, Carried{}});
   while (!stack.empty()) {
     Item item = std::move(stack.back());
     stack.pop_back();

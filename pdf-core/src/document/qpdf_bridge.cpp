@@ -371,6 +371,10 @@ struct QpdfTree {
     if (!dict.hasKey("/Pages")) return std::nullopt;
     return dict.getKey("/Pages");
   }
+  std::optional<Node> parent(Node node) const {
+    if (!node.isDictionary() || !node.hasKey("/Parent")) return std::nullopt;
+    return node.getKey("/Parent");
+  }
   bool is_dictionary(Node node) const { return node.isDictionary(); }
   bool is_catalog(Node node) const {
     return (node.isIndirect() && catalog.isIndirect() && node.getObjGen() == catalog.getObjGen()) ||

@@ -91,8 +91,8 @@ int compare_versions(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool uses_object_streams(const PdfDocument& document, bool has_cancel_token) {
-  return !has_cancel_token && document.objects.size() >= 2000 && compare_versions(document.version, "1.5") >= 0;
+bool uses_object_streams(const PdfDocument& document) {
+  return document.objects.size() >= object_stream_threshold && compare_versions(document.version, "1.5") >= 0;
 }
 
 namespace {
@@ -146,7 +146,7 @@ void WrittenSave::discard() {
 Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
                                     const ProgressSender& sender) {
   if (is_cancelled(cancel)) return PdfCoreError::cancelled();
-  const bool object_streams = uses_object_streams(document, static_cast<bool>(cancel));
+  const bool object_streams = uses_object_streams(document);
 
   fs::path temporary;
   const int fd = create_temporary_sibling(output, temporary);
@@ -170,6 +170,57 @@ Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path&
   if (failure) return *failure;
   if (writer.failed()) return PdfCoreError::io_errno(writer.error_number());
   return save;
+}
+
+struct StreamedSave::Parts {
+  Parts(WrittenSave written, const CancelToken& cancel, std::string version, std::function<std::uint32_t()> number)
+      : save(std::move(written)),
+        cancel(cancel),
+        progress(save.fd_, cancel, {}),
+        writer(progress, std::move(version), std::move(number)) {}
+  WrittenSave save;
+  CancelToken cancel;
+  ProgressWriter progress;
+  IncrementalWriter writer;
+};
+
+StreamedSave::StreamedSave(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+StreamedSave::StreamedSave(StreamedSave&&) noexcept = default;
+StreamedSave::~StreamedSave() = default;
+
+Result<StreamedSave> StreamedSave::begin(const fs::path& output, std::string version, const CancelToken& cancel,
+                                         std::function<std::uint32_t()> new_number) {
+  if (is_cancelled(cancel)) return PdfCoreError::cancelled();
+  fs::path temporary;
+  const int fd = create_temporary_sibling(output, temporary);
+  if (fd < 0) return PdfCoreError::io_errno(errno);
+  std::error_code status_error;
+  WrittenSave save(fd, std::move(temporary), output, fs::exists(fs::symlink_status(output, status_error)));
+  StreamedSave streamed(std::make_unique<Parts>(std::move(save), cancel, std::move(version), std::move(new_number)));
+  if (!streamed.parts_->writer.begin()) return streamed.failure().error();
+  return streamed;
+}
+
+VoidResult StreamedSave::failure() const {
+  if (is_cancelled(parts_->cancel) || parts_->progress.cancelled()) return PdfCoreError::cancelled();
+  return PdfCoreError::io_errno(parts_->progress.error_number());
+}
+
+VoidResult StreamedSave::write(const ObjectRef& ref, const PdfObject& object) {
+  return guarded([&]() -> VoidResult {
+    if (!parts_->writer.add(ref, object)) return failure();
+    return {};
+  });
+}
+
+Result<WrittenSave> StreamedSave::finish(const PdfDictionary& trailer, const ProgressSender& sender) {
+  return guarded([&]() -> Result<WrittenSave> {
+    ProgressWriter& progress = parts_->progress;
+    if (!parts_->writer.finish(trailer)) return failure().error();
+    if (progress.written() > 0) report_bytes_written(sender, progress.written(), progress.written());
+    if (!progress.flush() || is_cancelled(parts_->cancel)) return failure().error();
+    return std::move(parts_->save);
+  });
 }
 
 VoidResult put_in_place(WrittenSave save, bool flush_directory) {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "document/deflate.hpp"
 #include "pdf_core/save.hpp"
 #include "pdf_core/stream_codec.hpp"
 
@@ -286,21 +287,69 @@ class FileWriter {
   }
 
   bool emit_object_stream(const ObjectRef& stream_ref, const std::vector<ObjectRef>& refs) {
-    std::string offsets;
+    // A cancel set while the objects before were written stops the save before this stream is
+    // gathered and compressed, as it stops the standard form before its next object.
+    if (!writer_.may_continue()) return false;
+    Chunk chunk;
+    for (const ObjectRef& ref : refs) chunk.gather(ref, *document_.get(ref));
+    return emit_chunk(stream_ref, chunk);
+  }
+
+ public:
+  // Objects gathered for one object stream: their keys, and their bodies one after another.
+  struct Chunk {
+    std::vector<ObjectRef> refs;
+    std::vector<std::size_t> starts;
     std::string bodies;
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-      if (i > 0) bodies += '\n';
-      offsets += std::to_string(refs[i].number) + ' ' + std::to_string(bodies.size()) + ' ';
-      write_value(bodies, *document_.get(refs[i]));
-      entries_.push_back(
-          {refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
+    void gather(const ObjectRef& ref, const PdfObject& object) {
+      if (!refs.empty()) bodies += '\n';
+      refs.push_back(ref);
+      starts.push_back(bodies.size());
+      write_value(bodies, object);
     }
+    std::string_view body(std::size_t i) const {
+      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : bodies.size();
+      return std::string_view(bodies).substr(starts[i], end - starts[i]);
+    }
+    void clear() {
+      refs.clear();
+      starts.clear();
+      bodies.clear();
+    }
+  };
+
+  bool begin(const std::string& version, const std::string& marker) {
+    return emit("%PDF-" + version + "\n%" + marker + "\n");
+  }
+
+  // An object written on its own, whose body a chunk already holds.
+  bool emit_body(const ObjectRef& ref, std::string_view body) {
+    record(ref);
+    scratch_.clear();
+    write_integer(scratch_, ref.number);
+    write_integer(scratch_, ref.generation);
+    scratch_ += " obj\n";
+    scratch_ += body;
+    scratch_ += "\nendobj\n";
+    return emit(scratch_);
+  }
+
+  bool emit_plain(const ObjectRef& ref, const PdfObject& object) { return emit_object(ref, object); }
+
+  bool emit_chunk(const ObjectRef& stream_ref, const Chunk& chunk) {
+    std::string offsets;
+    for (std::size_t i = 0; i < chunk.refs.size(); ++i) {
+      offsets += std::to_string(chunk.refs[i].number) + ' ' + std::to_string(chunk.starts[i]) + ' ';
+      entries_.push_back(
+          {chunk.refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
+    }
+    const std::string& bodies = chunk.bodies;
     PdfStream stream;
     stream.dict.set("Type", PdfObject::name("ObjStm"));
-    stream.dict.set("N", PdfObject::integer(static_cast<std::int64_t>(refs.size())));
+    stream.dict.set("N", PdfObject::integer(static_cast<std::int64_t>(chunk.refs.size())));
     stream.dict.set("First", PdfObject::integer(static_cast<std::int64_t>(offsets.size())));
     std::string content = offsets + bodies;
-    if (auto compressed = flate_compress(content)) {
+    if (auto compressed = compressor_.compress(content)) {
       stream.dict.set("Filter", PdfObject::name("FlateDecode"));
       content = std::move(*compressed);
     }
@@ -352,6 +401,9 @@ class FileWriter {
     emit(table);
   }
 
+  void end_with_xref_stream(const ObjectRef& ref) { emit_xref_stream(ref); }
+
+ private:
   void emit_xref_stream(const ObjectRef& ref) {
     const std::uint32_t size = ref.number + 1;
     record(ref);
@@ -402,6 +454,7 @@ class FileWriter {
   std::vector<XrefEntry> entries_;
   std::unordered_set<ObjectRef, ObjectRefHash> compressed_;
   std::string scratch_;
+  DeflateCompressor compressor_;
 };
 
 }  // namespace
@@ -410,6 +463,73 @@ void serialize_object(const PdfObject& object, std::string& out) { write_value(o
 
 void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams) {
   FileWriter(document, writer).write(object_streams);
+}
+
+struct IncrementalWriter::Impl {
+  Impl(ProgressWriter& writer, std::string version, bool pack, std::function<std::uint32_t()> number)
+      : file(shell, writer), progress(writer), packing(pack), new_number(std::move(number)) {
+    shell.version = std::move(version);
+  }
+  PdfDocument shell;  // the version, the marker and at the end the trailer; no objects
+  FileWriter file;
+  ProgressWriter& progress;
+  bool packing;
+  std::function<std::uint32_t()> new_number;
+  FileWriter::Chunk chunk;
+  std::size_t objects = 0;
+  bool first_chunk_written = false;
+  std::uint32_t highest = 0;
+
+  bool emit_chunk() {
+    if (!progress.may_continue()) return false;
+    const bool ok = file.emit_chunk(ObjectRef{new_number(), 0}, chunk);
+    chunk.clear();
+    first_chunk_written = true;
+    return ok;
+  }
+};
+
+IncrementalWriter::IncrementalWriter(ProgressWriter& writer, std::string version,
+                                     std::function<std::uint32_t()> number)
+    : impl_(std::make_unique<Impl>(writer, version, compare_versions(version, "1.5") >= 0, std::move(number))) {}
+
+IncrementalWriter::~IncrementalWriter() = default;
+
+bool IncrementalWriter::begin() { return impl_->file.begin(impl_->shell.version, impl_->shell.binary_marker); }
+
+bool IncrementalWriter::add(const ObjectRef& ref, const PdfObject& object) {
+  Impl& w = *impl_;
+  if (skipped_in_standard_form(object)) return true;
+  if (ref.number > object_number_limit) {
+    throw std::runtime_error("cannot write a PDF with object numbers above " + std::to_string(object_number_limit));
+  }
+  ++w.objects;
+  w.highest = std::max(w.highest, ref.number);
+  const std::string_view type = object.type();
+  if (!w.packing || ref.generation != 0 || object.is_stream() || type == "XRef" || type == "ObjStm" ||
+      type == "Linearized") {
+    return w.file.emit_plain(ref, object);
+  }
+  w.chunk.gather(ref, object);
+  if (w.chunk.refs.size() < objects_per_object_stream) return true;
+  return w.emit_chunk();
+}
+
+bool IncrementalWriter::finish(const PdfDictionary& trailer) {
+  Impl& w = *impl_;
+  w.shell.trailer = trailer;
+  // A file of fewer objects than the object-stream form asks for gets the standard form: the
+  // objects gathered so far are written on their own.
+  if (!w.first_chunk_written && w.objects < object_stream_threshold) {
+    for (std::size_t i = 0; i < w.chunk.refs.size(); ++i) {
+      if (!w.file.emit_body(w.chunk.refs[i], w.chunk.body(i))) return false;
+    }
+    w.chunk.clear();
+  }
+  if (!w.chunk.refs.empty() && !w.emit_chunk()) return false;
+  if (!w.progress.may_continue()) return false;
+  w.file.end_with_xref_stream(ObjectRef{w.new_number(), 0});
+  return !w.progress.failed();
 }
 
 }  // namespace pdf_core

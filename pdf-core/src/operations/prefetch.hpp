@@ -4,6 +4,7 @@
 // they ask for it, in their own order, so status lines and failures come where they always did.
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <future>
@@ -18,10 +19,14 @@ namespace pdf_core {
 class DocumentPrefetch {
  public:
   using Loader = std::function<Result<PdfDocument>(std::size_t index)>;
+  // The bytes of an input's file: what loading it ahead costs in memory, many times over.
+  using Size = std::function<std::uint64_t(std::size_t index)>;
 
-  // Keeps up to `ahead` loads in flight beyond the document last taken.
-  DocumentPrefetch(std::size_t count, std::size_t ahead, Loader loader)
-      : count_(count), ahead_(ahead), loader_(std::move(loader)) {}
+  // Keeps up to `ahead` loads in flight beyond the document last taken, whose files together
+  // hold at most `budget` bytes (with a `size` given).
+  DocumentPrefetch(std::size_t count, std::size_t ahead, Loader loader, Size size = {},
+                   std::uint64_t budget = UINT64_MAX)
+      : count_(count), ahead_(ahead), loader_(std::move(loader)), size_(std::move(size)), budget_(budget) {}
   DocumentPrefetch(const DocumentPrefetch&) = delete;
   DocumentPrefetch& operator=(const DocumentPrefetch&) = delete;
   // Waits for the loads in flight; their documents are dropped.
@@ -50,16 +55,22 @@ class DocumentPrefetch {
     std::size_t index;
     std::future<Result<PdfDocument>> result;
     std::thread thread;
+    std::uint64_t bytes = 0;
   };
 
   void fill() {
     while (pending_.size() < ahead_ && next_ < count_) {
+      std::uint64_t held = 0;
+      for (const Pending& pending : pending_) held += pending.bytes;
+      const std::uint64_t bytes = size_ ? size_(next_) : 0;
+      // A large input is loaded when it is asked for, not beside the one being merged.
+      if (bytes > budget_ - std::min(budget_, held)) return;
       const std::size_t index = next_++;
       std::packaged_task<Result<PdfDocument>()> task([this, index] {
         prepare_worker_memory();
         return guarded([&] { return loader_(index); });
       });
-      Pending pending{index, task.get_future(), {}};
+      Pending pending{index, task.get_future(), {}, bytes};
       try {
         pending.thread = std::thread(std::move(task));
       } catch (...) {
@@ -79,6 +90,8 @@ class DocumentPrefetch {
   std::size_t count_;
   std::size_t ahead_;
   Loader loader_;
+  Size size_;
+  std::uint64_t budget_;
   std::deque<Pending> pending_;
   std::size_t next_ = 0;
 };

@@ -1,15 +1,11 @@
 #include "operations/batch/batch_outputs.hpp"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <system_error>
 #include <unordered_map>
 
 #include "document/output_options.hpp"
 #include "pdf_core/batch.hpp"
 #include "pdf_core/paths.hpp"
-#include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
@@ -52,53 +48,6 @@ VoidResult refuse_duplicate_outputs(const std::vector<PlannedOutput>& outputs) {
   });
 }
 
-std::optional<RunInputs::FileId> RunInputs::id_of(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-}
-
-RunInputs::RunInputs(const std::vector<fs::path>& inputs) {
-  ids_.reserve(inputs.size());
-  for (const fs::path& input : inputs) {
-    if (const auto id = id_of(input)) ids_.push_back(*id);
-  }
-  std::sort(ids_.begin(), ids_.end());
-}
-
-bool RunInputs::contains(const fs::path& path) const {
-  const auto id = id_of(path);
-  return id && std::binary_search(ids_.begin(), ids_.end(), *id);
-}
-
-VoidResult refuse_output_over_input(const fs::path& output, const RunInputs& inputs) {
-  if (inputs.contains(output))
-    return PdfCoreError::other("output file would replace an input file: " + display(output));
-  return {};
-}
-
-VoidResult refuse_output_over_partial_input(const fs::path& output, const std::vector<fs::path>& inputs,
-                                            const PagePlan& taken, const PasswordMap& passwords) {
-  return guarded([&]() -> VoidResult {
-    const RunInputs replaced({output});
-    const auto input =
-        std::find_if(inputs.begin(), inputs.end(), [&](const fs::path& path) { return replaced.contains(path); });
-    if (input == inputs.end()) return {};
-    std::vector<std::uint32_t> pages;
-    for (const auto& [path, page] : taken) {
-      if (replaced.contains(path)) pages.push_back(page);
-    }
-    auto count = load_metadata(*input, lookup_password(passwords, *input));
-    if (!count) return {};
-    std::erase_if(pages, [&](std::uint32_t page) { return page == 0 || page > *count; });
-    std::sort(pages.begin(), pages.end());
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    if (pages.size() != *count)
-      return PdfCoreError::other("output file would replace an input file: " + display(output));
-    return {};
-  });
-}
-
 VoidResult create_output_directory(const fs::path& directory) {
   std::error_code error;
   fs::create_directories(directory, error);
@@ -106,7 +55,12 @@ VoidResult create_output_directory(const fs::path& directory) {
   return {};
 }
 
-VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs) {
+VoidResult prepare_output_directory(const fs::path& directory, const std::vector<PlannedOutput>& outputs,
+                                    const std::vector<fs::path>& inputs) {
+  std::vector<fs::path> paths;
+  paths.reserve(outputs.size());
+  for (const PlannedOutput& output : outputs) paths.push_back(output.path);
+  if (auto refused = refuse_outputs_over_inputs(paths, inputs); !refused) return refused;
   if (auto refused = refuse_duplicate_outputs(outputs); !refused) return refused;
   return create_output_directory(directory);
 }

@@ -1,18 +1,15 @@
 #pragma once
 // Output files of the operations that write into a directory: names made of a prefix and each
-// input's stem, the output directory they go to, the refusal of two inputs that would write the
-// same file, and of an output that would replace one of the run's inputs.
+// input's stem, the output directory they go to, and the refusal of two inputs that would write
+// the same file.
 
 #include <cstddef>
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "pdf_core/cancel.hpp"
-#include "pdf_core/doc_builder.hpp"
 #include "pdf_core/error.hpp"
 #include "pdf_core/model.hpp"
 #include "pdf_core/options.hpp"
@@ -36,44 +33,14 @@ struct PlannedOutput {
 // planned outputs are the same file, spelled alike or not; so parallel jobs never write one file.
 VoidResult refuse_duplicate_outputs(const std::vector<PlannedOutput>& outputs);
 
-// The input files of a run, recognised in an output path however either is spelled: through
-// symbolic links, hard links, "." and "..".
-class RunInputs {
- public:
-  explicit RunInputs(const std::vector<std::filesystem::path>& inputs);
-  // True when the path names an existing file that is one of the inputs.
-  bool contains(const std::filesystem::path& path) const;
-
- private:
-  struct FileId {
-    std::uint64_t device;
-    std::uint64_t inode;
-    auto operator<=>(const FileId&) const = default;
-  };
-  static std::optional<FileId> id_of(const std::filesystem::path& path);
-  std::vector<FileId> ids_;  // sorted
-};
-
-// Fails with "output file would replace an input file: {}" (the output path) when the output is
-// one of the run's inputs: a run whose outputs are parts of its inputs must not write over them.
-VoidResult refuse_output_over_input(const std::filesystem::path& output, const RunInputs& inputs);
-
-// The same for a run whose one output holds chosen pages of its `inputs` (`taken`: file and page,
-// in any order, repeats allowed): an output that is one of the inputs is refused unless it takes
-// every page of it, as counted now; what it left out would be lost with the file it replaces. A
-// file that cannot be counted is left to the run, which fails on it before writing anything.
-VoidResult refuse_output_over_partial_input(const std::filesystem::path& output,
-                                            const std::vector<std::filesystem::path>& inputs, const PagePlan& taken,
-                                            const PasswordMap& passwords);
-
 // Makes the output directory with every missing parent; a failure is `Io`.
 VoidResult create_output_directory(const std::filesystem::path& directory);
 
-// The common start of a batch that writes into one directory: the planned outputs are checked for
-// duplicates, then the directory is created with every missing parent (a failure is `Io`).
-// Nothing is created when the check fails.
-VoidResult prepare_output_directory(const std::filesystem::path& directory,
-                                    const std::vector<PlannedOutput>& outputs);
+// The common start of a batch that writes into one directory: the planned outputs are checked
+// against the run's inputs (`refuse_outputs_over_inputs`) and for duplicates, then the directory
+// is created with every missing parent (a failure is `Io`). Nothing is created when a check fails.
+VoidResult prepare_output_directory(const std::filesystem::path& directory, const std::vector<PlannedOutput>& outputs,
+                                    const std::vector<std::filesystem::path>& inputs);
 
 // The order a batch of one job per input file takes its jobs in: the heaviest first, by an
 // estimate that suits the compression. With streams kept, a file's work is mostly in its objects,

@@ -161,24 +161,16 @@ Result<std::vector<fs::path>> extract_file_job(std::size_t index, FileInfo& file
 Result<std::uint64_t> extract_batch(ExtractOptions options) {
   return guarded([&]() -> Result<std::uint64_t> {
     if (options.files.empty()) return PdfCoreError::other("no input files to extract");
-    const std::vector<PlannedOutput> planned = planned_outputs(options);
-    if (options.overwrite) {
-      // Outputs are parts of their inputs: one written over an input would lose the rest of it.
-      std::vector<fs::path> input_paths;
-      input_paths.reserve(options.files.size());
-      for (const FileInfo& file : options.files) input_paths.push_back(file.path);
-      const RunInputs inputs(input_paths);
-      for (const PlannedOutput& output : planned) {
-        if (auto refused = refuse_output_over_input(output.path, inputs); !refused) return refused.error();
-      }
-    }
-    if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
+    std::vector<fs::path> paths;
+    paths.reserve(options.files.size());
+    for (const FileInfo& file : options.files) paths.push_back(file.path);
+    // Outputs are parts of their inputs: one written over an input would lose the rest of it.
+    if (auto prepared = prepare_output_directory(options.output_dir, planned_outputs(options), paths); !prepared)
+      return prepared.error();
     std::vector<FileInfo> files = std::move(options.files);
     // The heaviest files go first; the first failing file in input order still stops the rest of
     // the run, and is the failure reported.
     BatchPlan plan;
-    std::vector<fs::path> paths;
-    for (const FileInfo& file : files) paths.push_back(file.path);
     plan.order = batch_job_order(paths, options.compression);
     plan.failure_stops_later_jobs = true;
     const CancelToken cancel = options.cancel;

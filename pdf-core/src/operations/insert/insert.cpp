@@ -1,10 +1,10 @@
 #include "pdf_core/insert.hpp"
 
-#include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/page_plan.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/page_ranges.hpp"
+#include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 
@@ -39,6 +39,8 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
     if (auto found = require_input(options.insert); !found) return found.error();
     const std::uint32_t n = options.repeat_every_n;
     if (n == 0) return PdfCoreError::invalid_page_range("repeat_every_n must be greater than 0");
+    if (auto refused = refuse_outputs_over_inputs({options.output}, {options.base, options.insert}); !refused)
+      return refused.error();
     if (auto free = check_output_path(options.output, options.overwrite); !free) return free.error();
     if (is_cancelled(cancel)) return PdfCoreError::cancelled();
 
@@ -69,11 +71,6 @@ Result<InsertSummary> insert_pages_every(InsertOptions options) {
     send_status(progress, "Inserting pages every " + std::to_string(n) + " pages (" + std::to_string(points) +
                               " insertion points)…");
     const PagePlan plan = insert_plan(options.base, *base_pages, n, options.insert, *chosen);
-    if (options.overwrite) {
-      const std::vector<fs::path> inputs{options.base, options.insert};
-      if (auto refused = refuse_output_over_partial_input(options.output, inputs, plan, options.passwords); !refused)
-        return refused.error();
-    }
 
     auto document =
         build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);

@@ -3,6 +3,7 @@
 
 #include "document/object_graph.hpp"
 #include "operations/merge/bookmarks.hpp"
+#include "operations/merge/destinations.hpp"
 #include "operations/merge/text_string.hpp"
 
 namespace pdf_core {
@@ -12,94 +13,15 @@ namespace {
 // A bound on the items read from one outline, against files built to make readers loop.
 constexpr std::size_t max_outline_items = 1 << 20;
 
-// The dictionary a value that may be absent leads to, a stream's included: the outline, its
-// actions and the destination trees are read from whichever a file holds.
-const PdfDictionary* dictionary_or_stream_at(const PdfDocument& document, const PdfObject* value) {
-  const PdfObject* resolved = document.resolve(value);
-  return resolved ? resolved->dictionary_of() : nullptr;
-}
-
 std::string item_title(const PdfDocument& document, const PdfDictionary& item) {
   return string_or_name_text(document, item.get("Title")).value_or("Bookmark");
 }
 
-// The document's named destinations, from the catalog's Dests dictionary and its Names tree.
-class NamedDestinations {
- public:
-  explicit NamedDestinations(const PdfDocument& document) : document_(document) {}
-
-  const PdfObject* find(std::string_view name) {
-    if (!loaded_) load();
-    const auto it = destinations_.find(std::string(name));
-    return it == destinations_.end() ? nullptr : it->second;
-  }
-
- private:
-  void load() {
-    loaded_ = true;
-    const PdfDictionary* catalog = document_.catalog();
-    if (!catalog) return;
-    if (const PdfDictionary* dests = dictionary_or_stream_at(document_, catalog->get("Dests"))) {
-      for (const DictEntry& entry : *dests) destinations_.emplace(entry.key, &entry.value);
-    }
-    const PdfDictionary* names = dictionary_or_stream_at(document_, catalog->get("Names"));
-    if (names) load_tree(names->get("Dests"));
-  }
-
-  void load_tree(const PdfObject* root) {
-    RefSet seen;
-    std::vector<const PdfObject*> stack{root};
-    while (!stack.empty()) {
-      const PdfObject* node_value = stack.back();
-      stack.pop_back();
-      if (!node_value) continue;
-      if (const auto ref = node_value->as_reference(); ref && !seen.insert(*ref).second) continue;
-      const PdfDictionary* node = dictionary_or_stream_at(document_, node_value);
-      if (!node) continue;
-      if (const PdfObject* names = node->get("Names")) {
-        const PdfObject* resolved = document_.resolve(*names);
-        const PdfArray* pairs = resolved ? resolved->as_array() : nullptr;
-        for (std::size_t i = 0; pairs && i + 1 < pairs->size(); i += 2) {
-          const PdfObject* key = document_.resolve((*pairs)[i]);
-          if (const auto bytes = key ? key->as_string() : std::nullopt) {
-            destinations_.emplace(std::string(*bytes), &(*pairs)[i + 1]);
-          }
-        }
-      }
-      if (const PdfObject* kids = node->get("Kids")) {
-        const PdfObject* resolved = document_.resolve(*kids);
-        if (const PdfArray* array = resolved ? resolved->as_array() : nullptr) {
-          for (const PdfObject& kid : *array) stack.push_back(&kid);
-        }
-      }
-    }
-  }
-
-  const PdfDocument& document_;
-  bool loaded_ = false;
-  std::map<std::string, const PdfObject*> destinations_;
-};
-
 // The page an explicit or named destination leads to.
 std::optional<ObjectRef> destination_page(const PdfDocument& document, const PdfObject* destination,
                                           NamedDestinations& named) {
-  for (int hops = 0; destination && hops < 4; ++hops) {
-    const PdfObject* resolved = document.resolve(*destination);
-    if (!resolved) return std::nullopt;
-    if (const PdfArray* array = resolved->as_array()) {
-      return array->empty() ? std::nullopt : array->front().as_reference();
-    }
-    if (const PdfDictionary* dict = resolved->as_dictionary()) {
-      destination = dict->get("D");
-    } else if (const auto name = resolved->as_name()) {
-      destination = named.find(*name);
-    } else if (const auto bytes = resolved->as_string()) {
-      destination = named.find(*bytes);
-    } else {
-      return std::nullopt;
-    }
-  }
-  return std::nullopt;
+  const PdfArray* array = explicit_destination(document, destination, named);
+  return array && !array->empty() ? array->front().as_reference() : std::nullopt;
 }
 
 std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDictionary& item, NamedDestinations& named) {

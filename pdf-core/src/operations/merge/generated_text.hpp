@@ -3,6 +3,7 @@
 // Helvetica font with WinAnsiEncoding, the bytes of a text in that encoding, and the pieces of
 // content-stream syntax the drawings are written with.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ namespace pdf_core {
 // UTF-8 text as WinAnsiEncoding bytes; characters the encoding lacks (and control characters)
 // become "?".
 std::string winansi_from_utf8(std::string_view text);
+
+// How far UTF-8 text runs as `append_show_text` draws it in `helvetica_font`, in thousandths of
+// the font size: the standard Helvetica widths of its WinAnsiEncoding bytes.
+std::uint32_t helvetica_width(std::string_view utf8);
 
 // Appends the bytes as a literal string, "(", ")" and "\" escaped.
 void append_literal_string(std::string& out, std::string_view bytes);

@@ -5,8 +5,8 @@
 #include "document/carried_catalog.hpp"
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
-#include "operations/batch/batch_outputs.hpp"
 #include "operations/merge/bookmarks.hpp"
+#include "operations/merge/destinations.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
@@ -16,6 +16,7 @@
 #include "operations/operation_steps.hpp"
 #include "operations/prefetch.hpp"
 #include "pdf_core/page_ranges.hpp"
+#include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 
@@ -59,38 +60,40 @@ void delete_unselected_pages(PdfDocument& document, const std::vector<ObjectRef>
   }
 }
 
-// The pages the merge takes from the rows that name the output file, as counted now; rows that
-// cannot be counted or whose ranges do not parse are left to the run, which fails on them.
-PagePlan pages_taken_from_output(const MergeOptions& options) {
-  const RunInputs output({options.output});
-  PagePlan taken;
-  for (const FileInfo& input : options.inputs) {
-    if (!output.contains(input.path)) continue;
-    auto count = load_metadata(input.path, lookup_password(options.passwords, input.path));
-    if (!count) continue;
-    auto pages = selected_pages(input, *count);
-    if (!pages) continue;
-    for (std::uint32_t page : *pages) taken.emplace_back(input.path, page);
-  }
-  return taken;
-}
-
-// Inputs parsed ahead on other cores while one is merged; each one held costs its size in memory.
+// Inputs parsed ahead on other cores while one is merged. A parsed file of many small objects
+// holds some thirty times its size, so only small files are parsed ahead: the memory a merge
+// holds stays near that of its largest input alone.
 constexpr std::size_t inputs_loaded_ahead = 2;
+constexpr std::uint64_t bytes_loaded_ahead = std::uint64_t{2} << 20;
+
+std::uint64_t file_size_or_zero(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
 
 class MergeRun {
  public:
   explicit MergeRun(MergeOptions& options)
       : options_(options),
         progress_(options.progress, estimated_total(options)),
-        inputs_(options.inputs.size(), inputs_loaded_ahead, [this](std::size_t i) {
-          const FileInfo& input = options_.inputs[i];
-          return load_document(input.path, lookup_password(options_.passwords, input.path));
-        }) {
+        inputs_(
+            options.inputs.size(), inputs_loaded_ahead,
+            [this](std::size_t i) {
+              const FileInfo& input = options_.inputs[i];
+              return load_document(input.path, lookup_password(options_.passwords, input.path));
+            },
+            [this](std::size_t i) { return file_size_or_zero(options_.inputs[i].path); }, bytes_loaded_ahead) {
     output_.version = std::string(version_text(options.version));
   }
 
   Result<std::uint32_t> run() {
+    // The output is written as the inputs come, and each input's objects let go of once written,
+    // so the memory a merge holds follows its largest input, not the sum of them all.
+    auto begun = StreamedSave::begin(options_.output, std::string(version_text(options_.version)), options_.cancel,
+                                     [this] { return new_number(); });
+    if (!begun) return begun.error();
+    save_.emplace(std::move(*begun));
     const std::size_t n = options_.inputs.size();
     const bool any_ranges = std::any_of(options_.inputs.begin(), options_.inputs.end(),
                                         [](const FileInfo& f) { return !trim_unicode(f.page_ranges).empty(); });
@@ -110,15 +113,15 @@ class MergeRun {
     if (auto bookmarks = merge_bookmarks(output_, options_.bookmarks, toc_, outlines_, sender()); !bookmarks) {
       return bookmarks.error();
     }
+    settle_catalog();
     if (options_.add_footer) {
       if (auto footers = add_page_footers(output_, options_.cancel, progress_); !footers) return footers.error();
     }
-    if (auto applied = apply_output_options(output_, options_.compression, options_.version, options_.cancel);
-        !applied) {
-      return applied.error();
-    }
     send_status_text(sender(), "Writing merged PDF…");
-    if (auto saved = save_document(output_, options_.output, options_.cancel, sender()); !saved) return saved.error();
+    if (auto rest = write_rest(); !rest) return rest.error();
+    auto written = save_->finish(output_.trailer, sender());
+    if (!written) return written.error();
+    if (auto placed = put_in_place(std::move(*written), true); !placed) return placed.error();
     return static_cast<std::uint32_t>(pages_.size());
   }
 
@@ -153,7 +156,151 @@ class MergeRun {
     auto collected = guarded([&]() -> VoidResult { return collect_objects(document); });
     if (!collected) return input_failure(input, std::move(collected).error());
     prev_count_ = static_cast<std::uint32_t>(pages.size());
+    return write_settled();
+  }
+
+  // The next free object number, taken: for the object streams and the cross-reference stream
+  // the file gets as it is written.
+  std::uint32_t new_number() {
+    const std::uint32_t number = std::max(next_number_, output_.objects.max_number() + 1);
+    output_.objects.take_numbers_up_to(number);
+    next_number_ = number + 1;
+    return number;
+  }
+
+  bool form_fields_merged() const {
+    return options_.acroforms == AcroFormPolicy::MergeRenaming || options_.acroforms == AcroFormPolicy::MergeFields;
+  }
+
+  // What the output can come to hold: the carried catalog's entries (its page tree is replaced),
+  // the kept outline, the pages, the gathered form fields and their default resources.
+  std::vector<ObjectRef> output_roots() const {
+    std::vector<ObjectRef> roots(pages_.begin(), pages_.end());
+    if (catalog_) {
+      roots.push_back(*catalog_);
+      if (const PdfDictionary* catalog = output_.get_dictionary(*catalog_)) {
+        for (const DictEntry& entry : *catalog) {
+          // Without merged fields the form goes at the end; with them a new one may take its place.
+          if (entry.key == "Pages" || (entry.key == "AcroForm" && !form_fields_merged())) continue;
+          collect_references(entry.value, roots);
+        }
+      }
+    }
+    if (outline_root_) roots.push_back(*outline_root_);
+    for (const PdfObject& field : forms_.fields) collect_references(field, roots);
+    for (const DictEntry& entry : forms_.default_resources) collect_references(entry.value, roots);
+    return roots;
+  }
+
+  // The objects that later steps read or change, held until the end: the catalog, the outline's
+  // root, the pages (the page tree is made last), the form fields that a later input's field of the same name may
+  // join, and what page footers draw into.
+  RefSet held_for_later() const {
+    RefSet held(pages_.begin(), pages_.end());
+    if (catalog_) held.insert(*catalog_);
+    // The outline's root says at the end whether there is an outline to show.
+    if (outline_root_) held.insert(*outline_root_);
+    auto hold_values = [&](const PdfDictionary& dict, std::initializer_list<std::string_view> keys) {
+      for (std::string_view key : keys) {
+        const PdfObject* value = dict.get(key);
+        const auto ref = value ? value->as_reference() : std::nullopt;
+        const PdfObject* target = ref ? output_.get(*ref) : nullptr;
+        if (!target || target->is_stream()) continue;
+        held.insert(*ref);
+        std::vector<ObjectRef> inner;
+        collect_references(*target, inner);
+        for (const ObjectRef& item : inner) {
+          const PdfObject* object = output_.get(item);
+          if (object && !object->is_stream() && !object->is_dictionary()) held.insert(item);
+        }
+      }
+    };
+    if (form_fields_merged()) {
+      std::vector<ObjectRef> stack;
+      for (const PdfObject& field : forms_.fields) collect_references(field, stack);
+      RefSet seen;
+      while (!stack.empty()) {
+        const ObjectRef ref = stack.back();
+        stack.pop_back();
+        const PdfDictionary* field = output_.get_dictionary(ref);
+        if (!field || !seen.insert(ref).second) continue;
+        held.insert(ref);
+        hold_values(*field, {"Kids", "Parent", "T", "TU", "TM", "FT", "Ff", "V", "DV", "DA", "Opt"});
+        const PdfObject* kids = output_.resolve(field->get("Kids"));
+        if (const PdfArray* list = kids ? kids->as_array() : nullptr) {
+          for (const PdfObject& kid : *list) collect_references(kid, stack);
+        }
+        if (const auto parent = field->get_reference("Parent")) stack.push_back(*parent);
+      }
+    }
+    if (options_.add_footer) {
+      for (const ObjectRef& ref : pages_) {
+        const PdfDictionary* page = output_.get_dictionary(ref);
+        if (!page) continue;
+        hold_values(*page, {"MediaBox", "CropBox", "Rotate", "Contents", "Resources"});
+        if (const PdfDictionary* resources = output_.resolve_dictionary(page->get("Resources"))) {
+          hold_values(*resources, {"Font"});
+        }
+      }
+    }
+    return held;
+  }
+
+  // A reference to an object that the file will not hold becomes null, as a renumbering of the
+  // whole would have made it.
+  void null_unwritten_references(PdfObject& object) const {
+    null_references_if(object, [&](const ObjectRef& ref) {
+      const bool written = ref.generation == 0 && ref.number < written_.size() && written_[ref.number];
+      return !written && !output_.objects.count(ref);
+    });
+  }
+
+  VoidResult write_objects(const std::vector<ObjectRef>& refs) {
+    std::vector<PdfStream*> streams;
+    for (const ObjectRef& ref : refs) {
+      if (PdfStream* stream = output_.get(ref)->as_stream()) streams.push_back(stream);
+    }
+    if (auto applied = apply_compression(output_, streams, options_.compression, options_.cancel); !applied) {
+      return applied.error();
+    }
+    for (const ObjectRef& ref : refs) {
+      PdfObject& object = *output_.get(ref);
+      null_unwritten_references(object);
+      if (auto written = save_->write(ref, object); !written) return written.error();
+      if (ref.generation == 0) {
+        if (written_.size() <= ref.number) written_.resize(std::size_t{ref.number} + 1 + written_.size() / 2);
+        written_[ref.number] = true;
+      }
+    }
+    for (const ObjectRef& ref : refs) output_.objects.erase(ref);
     return {};
+  }
+
+  // Writes the objects of the inputs merged so far that the output holds and no later step
+  // changes, and lets go of them; what nothing leads to any more goes, unwritten.
+  VoidResult write_settled() {
+    // A page's Parent is not followed: it names its input's page tree, which is left behind.
+    const RefSet live = reachable_from(output_, output_roots(), false);
+    const RefSet held = held_for_later();
+    std::vector<ObjectRef> settled, dead;
+    for (const auto& [ref, object] : output_.objects) {
+      if (held.count(ref)) continue;
+      (live.count(ref) ? settled : dead).push_back(ref);
+    }
+    for (const ObjectRef& ref : dead) output_.objects.erase(ref);
+    return write_objects(settled);
+  }
+
+  // The rest, once the document is whole: what its catalog reaches.
+  VoidResult write_rest() {
+    std::vector<ObjectRef> roots;
+    for (const DictEntry& entry : output_.trailer) collect_references(entry.value, roots);
+    const RefSet live = reachable_from(output_, roots, false);
+    std::vector<ObjectRef> rest;
+    std::vector<ObjectRef> dead;
+    for (const auto& [ref, object] : output_.objects) (live.count(ref) ? rest : dead).push_back(ref);
+    for (const ObjectRef& ref : dead) output_.objects.erase(ref);
+    return write_objects(rest);
   }
 
   // Loads one input and brings it into the merge's number space: only its selected pages, what
@@ -171,7 +318,12 @@ class MergeRun {
     auto selected = selected_pages(input, static_cast<std::uint32_t>(all_pages.size()));
     if (!selected) return selected.error();
     mend_form_fields(document, all_pages);
+    // Only the first input's catalog is carried, and with it its names of destinations alone.
+    if (index > 0) make_destinations_explicit(document);
     delete_unselected_pages(document, all_pages, *selected);
+    // No destination may lead to a page left out. Each input's are settled on their own, while
+    // its objects are at hand: the output is written input by input.
+    drop_destinations_outside(document);
 
     PdfDictionary* catalog = document.catalog();
     if (!catalog) return PdfCoreError::pdf("catalog not found or not a dictionary");
@@ -275,11 +427,22 @@ class MergeRun {
     finish_acroform(output_, *catalog, options_.acroforms, forms_, sender());
 
     output_.trailer = PdfDictionary{{"Root", *catalog_}};
-    // What only the inputs' dropped catalogs and page trees reached goes too.
-    remove_unused_objects(output_);
-    renumber_pages_first(output_, 1);
     pages_ = output_.page_refs();
     return {};
+  }
+
+  // The first input's catalog describes that input's pages: what it says of them that the merged
+  // pages would belie goes. Its page labels would number every later input by its scheme (and
+  // contradict the table of contents and the footers, which count the pages as they stand), and
+  // an outline pane to open needs an outline. (Its destinations were settled with its input.)
+  void settle_catalog() {
+    PdfDictionary* catalog = output_.catalog();
+    if (!catalog) return;
+    catalog->remove("PageLabels");
+    const PdfDictionary* outline = output_.resolve_dictionary(catalog->get("Outlines"));
+    if (catalog->get_name("PageMode") == "UseOutlines" && !(outline && outline->has("First"))) {
+      catalog->remove("PageMode");
+    }
   }
 
   MergeOptions& options_;
@@ -295,6 +458,9 @@ class MergeRun {
   std::vector<TocEntry> toc_;
   std::vector<OutlineEntry> outlines_;
   FormState forms_;
+  // The output file as it is written, and the object numbers written to it.
+  std::optional<StreamedSave> save_;
+  std::vector<bool> written_;
   // Last, so a load still in flight ends before anything it reads goes.
   DocumentPrefetch inputs_;
 };
@@ -304,16 +470,12 @@ class MergeRun {
 Result<std::uint32_t> merge_documents(MergeOptions options) {
   return guarded([&]() -> Result<std::uint32_t> {
     if (options.inputs.empty()) return PdfCoreError::other("no input files to merge");
+    std::vector<std::filesystem::path> paths;
+    for (const FileInfo& input : options.inputs) paths.push_back(input.path);
+    if (auto refused = refuse_outputs_over_inputs({options.output}, paths); !refused) return refused.error();
     if (auto checked = check_output_path(options.output, options.overwrite); !checked) return checked.error();
     for (const FileInfo& input : options.inputs) {
       if (auto found = require_input(input.path); !found) return found.error();
-    }
-    if (options.overwrite) {
-      std::vector<std::filesystem::path> paths;
-      for (const FileInfo& input : options.inputs) paths.push_back(input.path);
-      const PagePlan taken = pages_taken_from_output(options);
-      if (auto refused = refuse_output_over_partial_input(options.output, paths, taken, options.passwords); !refused)
-        return refused.error();
     }
     return MergeRun(options).run();
   });

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "document/text.hpp"
 #include "operations/merge/generated_text.hpp"
 #include "operations/merge/toc_page.hpp"
 
@@ -18,6 +19,31 @@ std::vector<std::string> split_lines(std::string_view text) {
     text.remove_prefix(end + 1);
   }
   return lines;
+}
+
+// The page's lines start at x = 72 and keep as far from the right edge: 451 of A4's 595 points,
+// in Helvetica 12.
+constexpr std::uint32_t line_room = 451 * 1000 / 12;
+
+// The label as it fits before `tail` on one line: whole when it does, else cut after as many
+// characters as leave room for an ellipsis (blanks before the ellipsis go too).
+std::string fitted_label(const std::string& label, std::string_view tail) {
+  const std::string_view ellipsis = "\xE2\x80\xA6";
+  const std::uint32_t tail_width = helvetica_width(tail);
+  if (helvetica_width(label) + tail_width <= line_room) return label;
+  const std::uint32_t room = line_room - std::min(line_room, tail_width + helvetica_width(ellipsis));
+  std::size_t cut = 0;
+  std::uint32_t width = 0;
+  for (std::size_t pos = 0; pos < label.size();) {
+    const std::size_t start = pos;
+    next_code_point(label, pos);
+    width += helvetica_width(std::string_view(label).substr(start, pos - start));
+    if (width > room) break;
+    cut = pos;
+  }
+  std::string fitted = label.substr(0, cut);
+  while (!fitted.empty() && (fitted.back() == ' ' || fitted.back() == '\t')) fitted.pop_back();
+  return fitted + std::string(ellipsis);
 }
 
 std::string text_page_content(const std::vector<std::string>& lines) {
@@ -77,11 +103,14 @@ std::string toc_text(const std::vector<TocEntry>& entries, TocPolicy policy) {
     text += '\n';
     // One entry, one line: a line break inside a title or a file name becomes a space.
     const std::string& label = titled ? *entry.title : entry.name;
+    std::string line;
     for (std::size_t i = 0; i < label.size(); ++i) {
       if (label[i] == '\r' && i + 1 < label.size() && label[i + 1] == '\n') continue;
-      text += label[i] == '\n' || label[i] == '\r' ? ' ' : label[i];
+      line += label[i] == '\n' || label[i] == '\r' ? ' ' : label[i];
     }
-    text += " \xE2\x80\x94 page " + std::to_string(entry.first_page);
+    // The page number stays on the page: a label too long for the line gives way.
+    const std::string tail = " \xE2\x80\x94 page " + std::to_string(entry.first_page);
+    text += fitted_label(line, tail) + tail;
   }
   return text;
 }

@@ -39,7 +39,8 @@ std::vector<ObjectRef> build_toc_page(std::uint32_t& next_number, PdfDocument::O
 std::uint32_t toc_page_count(std::string_view text);
 
 // "Table of Contents", an empty line, then one line "{} — page {}" per entry: its file name, or
-// with FromDocumentTitles its title when that is not empty, line breaks in it turned to spaces.
+// with FromDocumentTitles its title when that is not empty, line breaks in it turned to spaces,
+// cut short with an ellipsis where the whole line would run into the page's right margin.
 std::string toc_text(const std::vector<TocEntry>& entries, TocPolicy policy);
 
 }  // namespace pdf_core

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
 #include "operations/page_plan.hpp"
 #include "pdf_core/page_ranges.hpp"
+#include "pdf_core/paths.hpp"
 #include "pdf_core/save.hpp"
 
 namespace pdf_core {
@@ -49,6 +49,9 @@ Result<std::uint32_t> mix_documents(MixOptions options) {
     const CancelToken& cancel = options.cancel;
     const std::vector<MixInput>& inputs = options.inputs;
     if (inputs.empty()) return PdfCoreError::other("no input files to mix");
+    std::vector<std::filesystem::path> paths;
+    for (const MixInput& input : inputs) paths.push_back(input.file.path);
+    if (auto refused = refuse_outputs_over_inputs({options.output}, paths); !refused) return refused.error();
     if (auto free = check_output_path(options.output, options.overwrite); !free) return free.error();
     for (const MixInput& input : inputs) {
       if (auto found = require_input(input.file.path); !found) return found.error();
@@ -71,12 +74,6 @@ Result<std::uint32_t> mix_documents(MixOptions options) {
     send_status(progress, mix_status_line(inputs));
     const PagePlan plan = mix_plan(std::move(sources));
     if (plan.empty()) return PdfCoreError::other("mix produced no pages");
-    if (options.overwrite) {
-      std::vector<std::filesystem::path> paths;
-      for (const MixInput& input : inputs) paths.push_back(input.file.path);
-      if (auto refused = refuse_output_over_partial_input(options.output, paths, plan, options.passwords); !refused)
-        return refused.error();
-    }
 
     auto document =
         build_planned_document(options.passwords, plan, options.compression, options.version, progress, cancel);

@@ -58,6 +58,26 @@ Result<std::uint32_t> run_removals(const OptimizeJob& job, PdfDocument& document
   return removed;
 }
 
+std::vector<fs::path> job_inputs(const std::vector<OptimizeJob>& jobs) {
+  std::vector<fs::path> inputs;
+  inputs.reserve(jobs.size());
+  for (const OptimizeJob& job : jobs) inputs.push_back(job.input);
+  return inputs;
+}
+
+// Tells every job whose output is one of the run's inputs that it is refused; true when one was.
+bool refuse_jobs_over_inputs(const std::vector<OptimizeJob>& jobs, const ProgressSender& progress) {
+  const RunInputs inputs(job_inputs(jobs));
+  bool refused = false;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    VoidResult free = refuse_output_over_input(jobs[i].output, inputs);
+    if (free) continue;
+    refused = true;
+    if (progress) progress.send(event::FileFailed{jobs[i].name, free.error().message(), i + 1});
+  }
+  return refused;
+}
+
 // Makes every job's output folder once; by job, the failure of its folder.
 std::vector<std::optional<PdfCoreError>> make_output_folders(const std::vector<OptimizeJob>& jobs) {
   std::vector<std::optional<PdfCoreError>> failures(jobs.size());
@@ -81,6 +101,7 @@ Result<OptimizeSummary> optimize_file(const OptimizeJob& job) {
     if (!job.overwrite && job.output == job.input) {
       return PdfCoreError::other("output path equals input path and overwrite is disabled");
     }
+    if (VoidResult ok = refuse_outputs_over_inputs({job.output}, {job.input}); !ok) return ok.error();
     if (VoidResult ok = check_output_path(job.output, job.overwrite); !ok) return ok.error();
     OptimizeSummary summary;
     summary.output = job.output;
@@ -136,6 +157,15 @@ Result<OptimizeSummary> optimize_file(const OptimizeJob& job) {
   });
 }
 
+VoidResult refuse_optimize_over_inputs(const std::vector<OptimizeJob>& jobs) {
+  return guarded([&]() -> VoidResult {
+    std::vector<fs::path> outputs;
+    outputs.reserve(jobs.size());
+    for (const OptimizeJob& job : jobs) outputs.push_back(job.output);
+    return refuse_outputs_over_inputs(outputs, job_inputs(jobs));
+  });
+}
+
 Result<std::monostate> optimize_worker(std::size_t index, OptimizeJob& job, const OptimizeShared& shared) {
   if (is_cancelled(shared.cancel)) return PdfCoreError::cancelled();
   const std::uint64_t number = index + 1;
@@ -165,7 +195,8 @@ void run_optimize_batch(std::vector<OptimizeJob> job_list, ProgressSender progre
   ProgressSender progress = std::move(progress_sender);
   CancelToken cancel = std::move(run_cancel);
   try {
-    if (!jobs.empty()) {
+    // A clash between outputs and inputs stops the whole run before its first folder or file.
+    if (!jobs.empty() && !refuse_jobs_over_inputs(jobs, progress)) {
       auto shared = std::make_shared<OptimizeShared>();
       shared->sender = clone_progress_sender(progress);
       shared->cancel = cancel;

@@ -151,23 +151,48 @@ Result<fs::path> rotate_file_job(std::size_t index, FileInfo& file, const Rotate
   return result;
 }
 
+namespace {
+
+// The file each row would be written to; a name that cannot be made fails in that file's own job.
+std::vector<PlannedOutput> planned_outputs(const RotateOptions& options) {
+  std::vector<PlannedOutput> planned;
+  for (const FileInfo& file : options.files) {
+    if (auto output = batch_output_path(options.output_dir, options.prefix, file.path)) {
+      planned.push_back({file.name, std::move(*output)});
+    }
+  }
+  return planned;
+}
+
+std::vector<fs::path> input_paths(const std::vector<FileInfo>& files) {
+  std::vector<fs::path> paths;
+  paths.reserve(files.size());
+  for (const FileInfo& file : files) paths.push_back(file.path);
+  return paths;
+}
+
+}  // namespace
+
+VoidResult refuse_rotate_over_inputs(const RotateOptions& options) {
+  return guarded([&]() -> VoidResult {
+    std::vector<fs::path> outputs;
+    for (PlannedOutput& output : planned_outputs(options)) outputs.push_back(std::move(output.path));
+    return refuse_outputs_over_inputs(outputs, input_paths(options.files));
+  });
+}
+
 Result<BatchSummary> rotate_batch(RotateOptions options) {
   return guarded([&]() -> Result<BatchSummary> {
     if (options.files.empty()) return PdfCoreError::other("no input files to rotate");
-    std::vector<PlannedOutput> planned;
     std::vector<std::string> names;
-    for (const FileInfo& file : options.files) {
-      names.push_back(file.name);
-      // A name that cannot be made fails in that file's own job.
-      if (auto output = batch_output_path(options.output_dir, options.prefix, file.path)) {
-        planned.push_back({file.name, std::move(*output)});
-      }
-    }
-    if (auto prepared = prepare_output_directory(options.output_dir, planned); !prepared) return prepared.error();
+    for (const FileInfo& file : options.files) names.push_back(file.name);
+    const std::vector<fs::path> paths = input_paths(options.files);
+    // Every output is checked against every input before the first file is written: with an empty
+    // prefix and the inputs' own folder, each output would be its input.
+    if (auto prepared = prepare_output_directory(options.output_dir, planned_outputs(options), paths); !prepared)
+      return prepared.error();
 
     std::vector<FileInfo> files = std::move(options.files);
-    std::vector<fs::path> paths;
-    for (const FileInfo& file : files) paths.push_back(file.path);
     const CancelToken cancel = options.cancel;
     const std::int64_t degrees = rotation_degrees(options.angle);
     BatchPlan plan{batch_job_order(paths, options.compression)};

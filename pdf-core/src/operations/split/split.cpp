@@ -15,6 +15,7 @@
 #include "operations/split/split_streams.hpp"
 #include "parallel.hpp"
 #include "pdf_core/doc_builder.hpp"
+#include "pdf_core/paths.hpp"
 #include "pdf_core/reader.hpp"
 #include "pdf_core/save.hpp"
 #include "worker_memory.hpp"
@@ -220,8 +221,8 @@ VoidResult end_commits(ChunkCommits& commits) {
   return flushed;
 }
 
-// The output path of every chunk, in chunk order. Fails at the first chunk whose file exists
-// while overwrite is off, or, with overwrite on, whose file is the input itself.
+// The output path of every chunk, in chunk order. Fails at the first chunk whose file is the
+// input itself, or exists while overwrite is off.
 Result<std::vector<fs::path>> chunk_paths(const SplitOptions& options, std::size_t count) {
   const RunInputs inputs({options.input});
   std::vector<fs::path> paths;
@@ -230,8 +231,8 @@ Result<std::vector<fs::path>> chunk_paths(const SplitOptions& options, std::size
     // A prefix holding a path separator or naming ".." must not write outside the directory.
     auto path = join_output_path(options.output_dir, chunk_file_name(options.prefix, k, count));
     if (!path) return path.error();
-    VoidResult free = check_output_path(*path, options.overwrite);
-    if (free && options.overwrite) free = refuse_output_over_input(*path, inputs);
+    VoidResult free = refuse_output_over_input(*path, inputs);
+    if (free) free = check_output_path(*path, options.overwrite);
     if (!free) return wrap_failure(std::move(free).error(), chunk_context(k), PassThrough::CancelOnly);
     paths.push_back(std::move(*path));
   }

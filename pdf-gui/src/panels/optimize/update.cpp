@@ -183,6 +183,7 @@ pdf_core::Outcome<OptimizePlan> optimize_plan(const OptimizePanel& panel) {
     plan.jobs.push_back(std::move(job));
     plan.files.push_back({file.path, std::move(output), file.size});
   }
+  if (auto clash = pdf_core::refuse_optimize_over_inputs(plan.jobs); !clash) return clash.error().message();
   return plan;
 }
 

@@ -1,5 +1,7 @@
 #include "panels/rotate/update.hpp"
 
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -14,8 +16,13 @@ namespace rm = rotate_message;
 using Task = toolkit::Task<RotateMessage>;
 
 Task run(RotatePanel& panel) {
-  const auto refusal = [&] {
-    return file_table_panel::table_refusal<RotateTable>(panel, panel.output_dir, "rotate.select_output");
+  const auto refusal = [&]() -> std::optional<std::string> {
+    if (auto why = file_table_panel::table_refusal<RotateTable>(panel, panel.output_dir, "rotate.select_output"))
+      return why;
+    // Said now rather than by the run: no row's output may be one of the inputs.
+    if (auto clash = pdf_core::refuse_rotate_over_inputs(rotate_options(panel)); !clash)
+      return clash.error().message();
+    return std::nullopt;
   };
   if (!run_allowed(panel.run, refusal)) return {};
   start_run(panel.run);
