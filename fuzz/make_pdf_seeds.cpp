@@ -1,7 +1,7 @@
 // Writes the PDF files the core's test fixtures build into a directory, as fuzzing seeds: pages
 // with inherited attributes, outlines, forms, links, rotations, encryption and deep page trees,
-// and the page trees that are not trees, the deep nesting and the loosely linked forms that the
-// operations once mishandled.
+// and the page trees that are not trees, the deep nesting, the loosely linked forms and the field
+// graphs that lead back into themselves that the operations once mishandled.
 //
 //   fuzz-make-pdf-seeds DIRECTORY
 
@@ -62,5 +62,16 @@ int main(int argc, char** argv) {
   write("form-need-appearances", fixtures::need_appearances_form_pdf());
   write("form-kids-only", fixtures::linked_form_pdf(fixtures::FieldLinks::Kids, true));
   write("form-fields-a-name", fixtures::linked_form_pdf(fixtures::FieldLinks::Parent, false));
+  // Fields, outlines, name trees and resources that lead back into themselves; the forms also with
+  // each form-field policy stated after their end (the operations target reads its options there),
+  // so Merge joins and flattens them from the start.
+  for (const fixtures::LoopCase& loop : fixtures::loop_cases()) {
+    std::string name = loop.name;
+    for (char& c : name) c = c == ' ' ? '-' : c;
+    const std::string bytes = fixtures::loop_pdf(loop.kind);
+    write("loop-" + name, bytes);
+    if (!fixtures::is_form_loop(loop.kind)) continue;
+    for (char policy : std::string("0123")) write("loop-" + name + "-forms-" + policy, bytes + policy);
+  }
   return 0;
 }

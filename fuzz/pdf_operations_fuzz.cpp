@@ -1,8 +1,9 @@
 // A PDF file from anywhere, run through every operation as the tool pages run them: Extract,
-// Split, Mix, Insert, Rotate, Optimize and Merge. A file that loads with pages must give each
-// operation outputs that the core's reader and qpdf both read with the pages the operation took,
-// whose pages are pages and nothing else; a file without a readable page must be refused with
-// nothing written; no failure may show a library's own text.
+// Split, Mix, Insert, Rotate, Optimize and Merge, with the options the pages offer drawn from the
+// input (see OptionDraw). A file that loads with pages must give each operation outputs that the
+// core's reader and qpdf both read with the pages the operation took, whose pages are pages and
+// nothing else; a file without a readable page must be refused with nothing written; no failure
+// may show a library's own text.
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -70,13 +72,22 @@ std::size_t qpdf_pages(const fs::path& file) {
   }
 }
 
-// Whether a page of the document lists its page tree or catalog among its annotations.
+// Whether a page of the document lists its page tree or catalog among its annotations: a node
+// typed so, or the catalog or page-tree root the file names, whatever type it says it has (Merge
+// gives the catalog it keeps its /Type).
 bool annotates_tree(const PdfDocument& document) {
+  std::vector<ObjectRef> roots;
+  if (const auto catalog = document.catalog_ref()) roots.push_back(*catalog);
+  if (const PdfDictionary* catalog = document.catalog()) {
+    if (const auto pages = catalog->get_reference("Pages")) roots.push_back(*pages);
+  }
   for (const ObjectRef& page : document.page_refs()) {
     const PdfDictionary* dict = document.get_dictionary(page);
     const PdfObject* annots = dict ? document.resolve(dict->get("Annots")) : nullptr;
     if (!annots || !annots->is_array()) continue;
     for (const PdfObject& item : *annots->as_array()) {
+      const auto ref = item.as_reference();
+      if (ref && std::find(roots.begin(), roots.end(), *ref) != roots.end()) return true;
       const PdfObject* annotation = document.resolve(item);
       const std::string_view type = annotation ? annotation->type() : std::string_view();
       if (type == "Pages" || type == "Catalog") return true;
@@ -87,6 +98,8 @@ bool annotates_tree(const PdfDocument& document) {
 
 // Set when the input itself annotates its page tree or catalog, which Merge may keep.
 bool input_annotates_tree = false;
+// The options drawn for the input, told beside a finding.
+std::string options_text;
 
 // The written file reads back, in the core and in qpdf, with `pages` pages that are pages only.
 // In a document made of pages (not Rotate's or Optimize's, which keep the file's own objects), no
@@ -105,6 +118,95 @@ void check_output(const fs::path& file, std::size_t pages, bool built) {
   if (qpdf_pages(file) != pages) found("qpdf counts other pages in a written file than the core");
 }
 
+// The options of one run, drawn from the input so that a finding runs again with the same ones.
+// The bytes after the input's last "%%EOF" line (where readers look no further) are taken one per
+// option, in the order of DrawnOptions' members, as byte modulo the number of choices, and 0 once
+// they run out: so a file states its options by a line after its end. A file without such bytes
+// has its options drawn from a hash of all its bytes, so that every input, and every mutation of
+// it, runs with options of its own.
+class OptionDraw {
+ public:
+  explicit OptionDraw(std::string_view input) {
+    const std::size_t end = input.rfind("%%EOF");
+    if (end != std::string_view::npos) {
+      tail_ = input.substr(end + 5);
+      while (!tail_.empty() && (tail_.front() == '\r' || tail_.front() == '\n')) tail_.remove_prefix(1);
+    }
+    stated_ = !tail_.empty();
+    for (unsigned char c : input) state_ = (state_ ^ c) * 0x100000001b3;
+  }
+
+  // A number below `choices`.
+  std::uint32_t below(std::uint32_t choices) {
+    if (stated_) {
+      if (tail_.empty()) return 0;
+      const auto byte = static_cast<unsigned char>(tail_.front());
+      tail_.remove_prefix(1);
+      return byte % choices;
+    }
+    // splitmix64
+    std::uint64_t z = state_ += 0x9e3779b97f4a7c15;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) % choices);
+  }
+  template <class Enum>
+  Enum choice(std::uint32_t choices) {
+    return static_cast<Enum>(below(choices));
+  }
+  bool flag() { return below(2) == 1; }
+  // 1 to pages + 2, or the largest count the window's number fields take.
+  std::uint32_t count(std::size_t pages) {
+    const auto choices = static_cast<std::uint32_t>(std::min<std::size_t>(pages, 250) + 3);
+    const std::uint32_t drawn = below(choices);
+    return drawn == choices - 1 ? std::numeric_limits<std::uint32_t>::max() : drawn + 1;
+  }
+
+ private:
+  std::string_view tail_;
+  bool stated_ = false;
+  std::uint64_t state_ = 0xcbf29ce484222325;
+};
+
+// Every option of the tool pages that can change what an operation makes of a file.
+struct DrawnOptions {
+  AcroFormPolicy forms;
+  BookmarksPolicy bookmarks;
+  TocPolicy toc;
+  bool blank_after_odd;
+  bool footer;
+  PagesNormalization normalization;
+  Compression compression;
+  PdfVersion version;
+  std::uint32_t pace[2];
+  bool reverse[2];
+  std::uint32_t insert_every;
+
+  DrawnOptions(OptionDraw& draw, std::size_t pages)
+      : forms(draw.choice<AcroFormPolicy>(4)),
+        bookmarks(draw.choice<BookmarksPolicy>(4)),
+        toc(draw.choice<TocPolicy>(3)),
+        blank_after_odd(draw.flag()),
+        footer(draw.flag()),
+        normalization(draw.choice<PagesNormalization>(3)),
+        compression(draw.choice<Compression>(3)),
+        version(draw.choice<PdfVersion>(6)),
+        pace{draw.count(pages), draw.count(pages)},
+        reverse{draw.flag(), draw.flag()},
+        insert_every(draw.count(pages)) {}
+
+  std::string text() const {
+    return "forms " + std::to_string(static_cast<int>(forms)) + ", bookmarks " +
+           std::to_string(static_cast<int>(bookmarks)) + ", toc " + std::to_string(static_cast<int>(toc)) +
+           ", blank " + std::to_string(blank_after_odd) + ", footer " + std::to_string(footer) + ", normalization " +
+           std::to_string(static_cast<int>(normalization)) + ", compression " +
+           std::to_string(static_cast<int>(compression)) + ", version " + std::to_string(static_cast<int>(version)) +
+           ", pace " + std::to_string(pace[0]) + "/" + std::to_string(pace[1]) + ", reverse " +
+           std::to_string(reverse[0]) + "/" + std::to_string(reverse[1]) + ", insert every " +
+           std::to_string(insert_every);
+  }
+};
+
 std::vector<fs::path> files_in(const fs::path& directory) {
   std::vector<fs::path> files;
   std::error_code error;
@@ -113,13 +215,30 @@ std::vector<fs::path> files_in(const fs::path& directory) {
   return files;
 }
 
+// Set when the drawn Merge options read every page's MediaBox: a page width to normalise to, or
+// footers to place.
+bool merge_reads_page_boxes = false;
+// Set when the drawn Merge options add footers, which draw with a font of the page's resources.
+bool merge_adds_footers = false;
+
 // One operation's outcome: with pages, success and outputs holding `expected` pages between them;
 // without, a refusal that wrote nothing.
 // Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
-// dictionary.
+// dictionary; and when it normalises page widths or adds footers, it fails on a page whose
+// MediaBox is missing or not four numbers (an input's page while normalising, a merged one for
+// the footers), and for footers on a page whose Resources or their Font is not a dictionary.
 bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
   const std::string message = error.message();
-  return operation == "Merge" && message.starts_with("Failed while loading ") &&
+  if (operation != "Merge") return false;
+  if (merge_reads_page_boxes) {
+    std::string_view box_text = message;
+    if (box_text.starts_with("Failed while loading ")) box_text.remove_prefix(box_text.find(": ") + 2);
+    if (box_text == "page missing MediaBox" || box_text == "invalid MediaBox" ||
+        box_text == "invalid numeric value in MediaBox")
+      return true;
+  }
+  if (merge_adds_footers && (message == "invalid page Resources" || message == "invalid Font resources")) return true;
+  return message.starts_with("Failed while loading ") &&
          (message.ends_with(" is not a dictionary") || message.ends_with(" not found") ||
           message.ends_with("expected dictionary object"));
 }
@@ -129,7 +248,7 @@ void check_run(const char* operation, const Result<T>& result, const fs::path& o
                std::size_t expected) {
   const std::string_view name = operation;
   const bool built = name != "Rotate" && name != "Optimize";
-  context = operation;
+  context = std::string(operation) + " (" + options_text + ")";
   if (!result) {
     context += " failed: " + result.error().message();
     check_message(result.error());
@@ -166,7 +285,7 @@ void check_run(const char* operation, const Result<T>& result, const fs::path& o
   if (total != expected) found("an operation wrote another page count than it took");
 }
 
-void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& work) {
+void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& work, const DrawnOptions& drawn) {
   auto inspected = inspect_document(in, std::nullopt);
   FileInfo row;
   if (inspected) {
@@ -192,8 +311,10 @@ void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& 
   check_run("Split", split_document(split), split.output_dir, pages, pages);
 
   MixOptions mix;
-  mix.inputs = {MixInput{row, 1, false}, MixInput{row, 2, true}};
+  mix.inputs = {MixInput{row, drawn.pace[0], drawn.reverse[0]}, MixInput{row, drawn.pace[1], drawn.reverse[1]}};
   mix.output = work / "mix.pdf";
+  mix.compression = drawn.compression;
+  mix.version = drawn.version;
   const Result<std::uint32_t> mixed = mix_documents(mix);
   if (pages > 0 && mixed && *mixed != 2 * pages) found("Mix reports another page count than it wrote");
   check_run("Mix", mixed, mix.output, pages, 2 * pages);
@@ -202,8 +323,10 @@ void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& 
   insert.base = in;
   insert.insert = in;
   insert.insert_pages = "1";
-  insert.repeat_every_n = static_cast<std::uint32_t>(std::max<std::size_t>(1, pages / 4));
+  insert.repeat_every_n = drawn.insert_every;
   insert.output = work / "insert.pdf";
+  insert.compression = drawn.compression;
+  insert.version = drawn.version;
   const auto points = insertion_points(static_cast<std::uint32_t>(pages), insert.repeat_every_n);
   check_run("Insert", insert_pages_every(insert), insert.output, pages, pages + points);
 
@@ -223,9 +346,20 @@ void run_every_operation(const fs::path& in, std::size_t pages, const fs::path& 
   MergeOptions merge;
   merge.inputs = {row, row};
   merge.output = work / "merge.pdf";
+  merge.acroforms = drawn.forms;
+  merge.bookmarks = drawn.bookmarks;
+  merge.toc = drawn.toc;
+  merge.add_blank_odd = drawn.blank_after_odd;
+  merge.add_footer = drawn.footer;
+  merge.pages_normalization = drawn.normalization;
+  merge.compression = drawn.compression;
+  merge.version = drawn.version;
+  // The table of contents of two inputs fits on one page; the blank page follows the first input.
+  const std::size_t merged_pages =
+      2 * pages + (drawn.toc != TocPolicy::DontGenerate ? 1 : 0) + (drawn.blank_after_odd && pages % 2 == 1 ? 1 : 0);
   const Result<std::uint32_t> merged = merge_documents(merge);
-  if (pages > 0 && merged && *merged != 2 * pages) found("Merge reports another page count than it wrote");
-  check_run("Merge", merged, merge.output, pages, 2 * pages);
+  if (pages > 0 && merged && *merged != merged_pages) found("Merge reports another page count than it wrote");
+  check_run("Merge", merged, merge.output, pages, merged_pages);
 }
 
 }  // namespace
@@ -249,7 +383,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream out(in, std::ios::binary);
     out.write(input.data(), static_cast<std::streamsize>(input.size()));
   }
-  run_every_operation(in, pages, work);
+  OptionDraw draw(input);
+  const DrawnOptions drawn(draw, pages);
+  options_text = drawn.text();
+  merge_reads_page_boxes = drawn.normalization != PagesNormalization::None || drawn.footer;
+  merge_adds_footers = drawn.footer;
+  run_every_operation(in, pages, work, drawn);
   fs::remove_all(work, ignored);
   return 0;
 }

@@ -212,6 +212,47 @@ TEST(HostileOperations, EveryOperationReadsACatalogThatNamesAPage) {
   }
 }
 
+// Fields, outlines, name trees and resources that lead back into themselves: every operation
+// takes each once and writes the pages as they show, and so does Merge under every bookmark and
+// form-field policy.
+TEST(HostileOperations, LoopsInTheDocumentAreWalkedOnce) {
+  for (const fixtures::LoopCase& c : fixtures::loop_cases()) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const fs::path in = fixtures::write_file(dir / "in.pdf", fixtures::loop_pdf(c.kind));
+    const std::vector<std::string> texts = fixtures::page_texts(in);
+    ASSERT_EQ(texts.size(), 1u);
+    for (const Ran& run : run_every_operation(in, dir.path())) {
+      SCOPED_TRACE(run.operation);
+      EXPECT_EQ(run.failure, std::nullopt);
+      const auto expected = expected_outputs(run.operation, texts);
+      ASSERT_EQ(run.outputs.size(), expected.size());
+      for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(reads_alike(run.outputs[i], expected[i]));
+    }
+    // Every bookmark policy with the form-field policy the Merge page starts with, and every
+    // form-field policy with the bookmark policy that reads the outline.
+    std::vector<std::pair<BookmarksPolicy, AcroFormPolicy>> policies;
+    for (const BookmarksPolicy bookmarks : {BookmarksPolicy::Retain, BookmarksPolicy::Discard,
+                                            BookmarksPolicy::OneEntry, BookmarksPolicy::RetainOneEntry})
+      policies.emplace_back(bookmarks, AcroFormPolicy::MergeFields);
+    for (const AcroFormPolicy forms :
+         {AcroFormPolicy::MergeRenaming, AcroFormPolicy::Flatten, AcroFormPolicy::DiscardForms})
+      policies.emplace_back(BookmarksPolicy::RetainOneEntry, forms);
+    for (const auto& [bookmarks, forms] : policies) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(bookmarks)) + "/" + std::to_string(static_cast<int>(forms)));
+      MergeOptions merge;
+      merge.inputs = {fixtures::row(in), fixtures::row(in)};
+      merge.output = dir / "policies.pdf";
+      merge.overwrite = true;
+      merge.bookmarks = bookmarks;
+      merge.acroforms = forms;
+      const auto merged = merge_documents(merge);
+      ASSERT_TRUE(merged.ok()) << merged.error().message();
+      EXPECT_TRUE(reads_alike(merge.output, {texts[0], texts[0]}));
+    }
+  }
+}
+
 // The file table's row, Insert's count and the Split summary read the page tree from the file in
 // place, a few blocks at a time, without a full load: they count what the loaded document counts,
 // however far apart the tree's objects lie, and when the cross-reference table is wrong and the

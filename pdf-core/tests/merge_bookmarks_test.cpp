@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
 #include "operations/merge/text_string.hpp"
@@ -198,6 +199,23 @@ TEST_F(MergeBookmarks, ReadsOutlinesOfEveryShape) {
   ASSERT_TRUE(retained);
   EXPECT_EQ(retained->size(), 5u);
   EXPECT_EQ((*retained)[2], (Node{"By action", 1, {}}));
+}
+
+// An outline that leads back into itself, read through a name tree that loops and a name that
+// names itself: each item is read once, in reading order, and those that lead to no page are left
+// out. Every other policy takes the file too.
+TEST_F(MergeBookmarks, LoopingOutlinesAreReadOnce) {
+  fixtures::write_file(dir / "loops.pdf", fixtures::loop_pdf(fixtures::Loop::OutlineLoops));
+  EXPECT_EQ(run({in("loops.pdf"), in("loops.pdf")}, BookmarksPolicy::RetainOneEntry),
+            (std::vector<Node>{{"loops.pdf", 1, {{"One", 1, {}}, {"Two", 1, {}}, {"Three", 1, {}}}},
+                               {"loops.pdf", 2, {{"One", 2, {}}, {"Two", 2, {}}, {"Three", 2, {}}}}}));
+  // Retain keeps the outline as it is, loops and all, so it is not walked here.
+  for (const BookmarksPolicy policy :
+       {BookmarksPolicy::Retain, BookmarksPolicy::Discard, BookmarksPolicy::OneEntry}) {
+    EXPECT_EQ(
+        fixtures::merge_checked({.inputs = {in("loops.pdf"), in("loops.pdf")}, .bookmarks = policy}, dir / "out.pdf"),
+        2u);
+  }
 }
 
 TEST(MergeOutline, BuildsLinkedItemsWithCounts) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
 #include "operations/merge/text_string.hpp"
 #include "pdf_core/merge.hpp"
+#include "split_fixtures.hpp"
 
 namespace pdf_core {
 namespace {
@@ -25,9 +27,14 @@ struct Form {
   std::vector<ObjectRef> fields;
   std::size_t widgets = 0;
   std::size_t unlisted_widgets = 0;  // widgets whose field is not reachable from Fields
+  std::size_t reached_widgets = 0;   // the pages' widgets met walking down the Kids from Fields
+  bool tree = true;                  // that walk meets no object twice
   std::size_t other_annotations = 0;
   const PdfDictionary* acroform = nullptr;
 };
+
+// Files are read as they come: a /Parent chain longer than this is taken for a loop.
+constexpr int longest_field_chain = 64;
 
 Form form_of(const PdfDocument& document) {
   Form form;
@@ -40,6 +47,7 @@ Form form_of(const PdfDocument& document) {
       form.names.push_back(field_name(document, fixtures::dict_at(document, field)));
     }
   }
+  std::vector<ObjectRef> widgets;
   for (std::size_t p = 0; p < document.page_refs().size(); ++p) {
     const PdfObject* annots = fixtures::page_dict(document, p).get("Annots");
     if (!annots) continue;
@@ -50,9 +58,31 @@ Form form_of(const PdfDocument& document) {
         continue;
       }
       ++form.widgets;
-      ObjectRef root = *item.as_reference();
-      while (const auto parent = fixtures::dict_at(document, PdfObject(root)).get_reference("Parent")) root = *parent;
-      if (std::find(form.fields.begin(), form.fields.end(), root) == form.fields.end()) ++form.unlisted_widgets;
+      widgets.push_back(*item.as_reference());
+      bool listed = false;
+      ObjectRef node = widgets.back();
+      for (int hops = 0; hops < longest_field_chain && !listed; ++hops) {
+        listed = std::find(form.fields.begin(), form.fields.end(), node) != form.fields.end();
+        const auto parent = fixtures::dict_at(document, PdfObject(node)).get_reference("Parent");
+        if (!parent) break;
+        node = *parent;
+      }
+      if (!listed) ++form.unlisted_widgets;
+    }
+  }
+  RefSet met;
+  std::vector<ObjectRef> stack(form.fields.rbegin(), form.fields.rend());
+  while (!stack.empty()) {
+    const ObjectRef node = stack.back();
+    stack.pop_back();
+    if (!met.insert(node).second) {
+      form.tree = false;
+      continue;
+    }
+    if (std::find(widgets.begin(), widgets.end(), node) != widgets.end()) ++form.reached_widgets;
+    const PdfObject* kids = fixtures::dict_at(document, PdfObject(node)).get("Kids");
+    for (const PdfObject& kid : kids ? *document.resolve(*kids)->as_array() : PdfArray()) {
+      if (const auto ref = kid.as_reference()) stack.push_back(*ref);
     }
   }
   return form;
@@ -177,6 +207,51 @@ TEST_F(MergeForms, InputsWithoutFormsGiveNoForm) {
     const PdfDocument out = merge({"plain.pdf", "plain.pdf"}, policy, &statuses);
     EXPECT_FALSE(form_of(out).has_acroform);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "Merging AcroForm fields…"), 1);
+  }
+}
+
+// A field graph that is not a tree (a field listing itself, once or twice, a /Kids loop, a
+// /Parent loop), merged with itself through the job body under every policy: the run succeeds, the
+// pages show what the input's page shows, and the form is one a filler can use. Joined, the
+// fields form a tree that leads to both widgets.
+TEST(MergeFormLoops, FieldGraphsThatAreNoTreesMergeWithThemselvesUnderEveryPolicy) {
+  for (const fixtures::LoopCase& c : fixtures::loop_cases()) {
+    if (!fixtures::is_form_loop(c.kind)) continue;
+    SCOPED_TRACE(c.name);
+    fixtures::TempDir dir;
+    const fs::path in = fixtures::write_file(dir / "in.pdf", fixtures::loop_pdf(c.kind));
+    const std::vector<std::string> shown = fixtures::page_texts(in);
+    ASSERT_EQ(shown, (std::vector<std::string>{"Page 1\n\nAlice"}));
+    for (const AcroFormPolicy policy : {AcroFormPolicy::MergeRenaming, AcroFormPolicy::MergeFields,
+                                        AcroFormPolicy::Flatten, AcroFormPolicy::DiscardForms}) {
+      SCOPED_TRACE(static_cast<int>(policy));
+      MergeOptions job;
+      job.inputs = {fixtures::merge_input(in), fixtures::merge_input(in)};
+      job.output = dir / "out.pdf";
+      job.overwrite = true;
+      job.acroforms = policy;
+      auto [outcome, cleared] = fixtures::run_to_outcome<std::uint32_t>(
+          [&](auto outcome, auto flag) { run_merge(job, {}, std::move(outcome), std::move(flag)); });
+      ASSERT_EQ(outcome, (Outcome<std::uint32_t>{std::uint32_t{2}}));
+      EXPECT_TRUE(cleared);
+      const auto check = fixtures::qpdf_check(dir / "out.pdf");
+      EXPECT_TRUE(check.ok) << check.output;
+      EXPECT_EQ(fixtures::page_texts(dir / "out.pdf"), (std::vector<std::string>{shown[0], shown[0]}));
+
+      const Form form = form_of(fixtures::load(dir / "out.pdf"));
+      const bool gathered = policy == AcroFormPolicy::MergeRenaming || policy == AcroFormPolicy::MergeFields;
+      EXPECT_EQ(form.has_acroform, gathered);
+      EXPECT_EQ(form.widgets, policy == AcroFormPolicy::Flatten ? 0u : 2u);
+      if (!gathered) continue;
+      EXPECT_EQ(form.unlisted_widgets, 0u);
+      if (policy == AcroFormPolicy::MergeRenaming) {
+        EXPECT_EQ(form.names, (std::vector<std::string>{"top", "top_2"}));
+      } else {
+        EXPECT_EQ(form.names, (std::vector<std::string>{"top"}));
+        EXPECT_TRUE(form.tree);
+        EXPECT_EQ(form.reached_widgets, 2u);
+      }
+    }
   }
 }
 

@@ -511,7 +511,7 @@ TYPED_TEST_P(FileTableLoads, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesI
 
 // The files a load could not add are named on the status line, with why, in the page's language
 // and as an error; the files that could be added are; a load that adds everything leaves the line.
-TYPED_TEST_P(FileTableLoads, FilesThatCannotBeAddedAreNamedOnTheStatusLineWithWhy) {
+TYPED_TEST_P(FileTableLoads, FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy) {
   const fs::path text = fixtures::write_file(this->dir_ / "text.pdf", "not a PDF\n");
   const fs::path empty = fixtures::write_file(this->dir_ / "empty.pdf", "");
   const fs::path missing = this->dir_ / "missing.pdf";
@@ -543,8 +543,8 @@ TYPED_TEST_P(FileTableLoads, FilesThatCannotBeAddedAreNamedOnTheStatusLineWithWh
       this->load(c.picked);
     }
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(this->panel_.run.status_text, c.status);
-    EXPECT_TRUE(this->panel_.run.status_is_error);
+    EXPECT_EQ(this->panel_.not_added, c.status);
+    EXPECT_EQ(this->panel_.run.status_text, "an earlier line") << "the status line is the run's";
     EXPECT_FALSE(this->panel_.loading);
     EXPECT_EQ(this->panel_.list.rows.size(), c.picked.size() == 1 ? 0u : 1u) << "the file that loaded is added";
     for (const fs::path& path : c.picked.empty() ? std::vector<fs::path>{missing} : c.picked) {
@@ -554,8 +554,10 @@ TYPED_TEST_P(FileTableLoads, FilesThatCannotBeAddedAreNamedOnTheStatusLineWithWh
   }
   set_locale(Language::English);
   this->load({this->three()});
-  EXPECT_EQ(this->panel_.run.status_text, "Not added: missing.pdf (file not found)") << "nothing failed this time";
+  EXPECT_EQ(this->panel_.not_added, "Not added: missing.pdf (file not found)") << "nothing failed this time";
   EXPECT_EQ(this->panel_.list.rows.size(), 2u);
+  EXPECT_TRUE(this->send(ft::ClearFiles{}).is_none());
+  EXPECT_FALSE(this->panel_.not_added) << "cleared with the table";
 }
 
 TYPED_TEST_P(FileTableLoads, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow) {
@@ -656,6 +658,40 @@ TYPED_TEST_P(FileTableLoads, ClearFilesKeepsThePasswordsAndTheResetForgetsThem) 
   EXPECT_TRUE(this->panel_.list.rows.empty());
 }
 
+// A refused Run empties the bar an earlier run filled; its "enter passwords" line goes once no row
+// is locked, whether the last locked row is unlocked or removed, and other lines stay.
+TYPED_TEST_P(FileTableLoads, APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmptiesTheBar) {
+  const std::string passwords_line = tr("common.enter_passwords");
+  for (const bool unlock : {true, false}) {
+    SCOPED_TRACE(unlock ? "unlocked" : "removed");
+    this->panel_ = TypeParam::defaults();
+    this->load({this->locked(), this->one()});
+    EXPECT_TRUE(this->send(Member<TypeParam>::output(this->dir_.path())).is_none());
+    this->panel_.run.progress_value = 1;  // an earlier run's full bar
+    EXPECT_TRUE(this->send(pm::Run{}).is_none());
+    EXPECT_EQ(this->panel_.run.status_text, passwords_line);
+    EXPECT_EQ(this->panel_.run.progress_value, 0) << "the bar does not stay full beside the refusal";
+    this->load({this->locked()});
+    EXPECT_EQ(this->panel_.run.status_text, passwords_line) << "rows are still locked";
+    if (unlock) {
+      EXPECT_TRUE(this->send(only_message(this->submit(0, password))).is_none());
+      ASSERT_EQ(this->file(0).lock, LockState::Unlocked);
+    } else {
+      for (std::size_t r = this->panel_.list.rows.size(); r-- > 0;) {
+        if (this->file(r).lock != LockState::Locked) continue;
+        this->panel_.list.selected = r;
+        EXPECT_TRUE(this->send(ft::RemoveSelected{}).is_none());
+      }
+    }
+    EXPECT_FALSE(this->panel_.run.status_text) << "no row is locked any more";
+    EXPECT_FALSE(this->panel_.run.status_is_error);
+  }
+  this->panel_.run.status_text = "another line";
+  this->panel_.run.status_is_error = true;
+  this->load({this->three()});
+  EXPECT_EQ(this->panel_.run.status_text, "another line");
+}
+
 TYPED_TEST_P(FileTableLoads, ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds) {
   using Page = TypeParam;
   using Message = typename Page::Message;
@@ -750,17 +786,15 @@ TYPED_TEST_P(FileTableLoads, AResetDuringARunKeepsTheRunUntilItsOperationEnds) {
 }
 
 REGISTER_TYPED_TEST_SUITE_P(FileTableCommands, TableEventsMovesRemovalsAndFlagsChangeOnlyWhatTheyName);
-REGISTER_TYPED_TEST_SUITE_P(FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOrder,
-                            APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds,
-                            AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesItsLine,
-                            FilesThatCannotBeAddedAreNamedOnTheStatusLineWithWhy,
-                            AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow,
-                            AnAnswerThatArrivesLaterFindsItsRowByItsFile, AnAnswerForAFileThatLeftTheTableIsDropped,
-                            APromptOnARowBeyondTheTableAnswersInvalidRow,
-                            ClearFilesKeepsThePasswordsAndTheResetForgetsThem,
-                            ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds,
-                            AResetWhileFilesLoadGetsTheirRowsAfterwards,
-                            AResetDuringARunKeepsTheRunUntilItsOperationEnds);
+REGISTER_TYPED_TEST_SUITE_P(
+    FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOrder,
+    APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesItsLine,
+    FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow,
+    AnAnswerThatArrivesLaterFindsItsRowByItsFile, AnAnswerForAFileThatLeftTheTableIsDropped,
+    APromptOnARowBeyondTheTableAnswersInvalidRow, ClearFilesKeepsThePasswordsAndTheResetForgetsThem,
+    APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmptiesTheBar,
+    ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds, AResetWhileFilesLoadGetsTheirRowsAfterwards,
+    AResetDuringARunKeepsTheRunUntilItsOperationEnds);
 
 }  // namespace
 }  // namespace vintrelsheaf

@@ -1,12 +1,15 @@
-// The file table's view: texts cut by counting characters, the fitting of columns and filler,
+// The file table's view: texts cut where their room ends, the fitting of the columns,
 // and what each press, drag and keystroke on the table sends.
 #include "widgets/list_view/view.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <limits>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
 
+#include "app/base/theme_palette.hpp"
 #include "main/translation/translations.hpp"
 #include "support/draw_log.hpp"
 #include "support/screen.hpp"
@@ -24,37 +27,63 @@ using toolkit::Node;
 namespace m = list_message;
 using Msgs = std::vector<ListMessage>;
 
-TEST(TruncateCellText, CountsCharactersAtSevenPointTwoPixels) {
-  struct Case {
-    std::string text;
-    float width;
-    std::string shown;
+// A text cell too long for its column ends with an ellipsis where its room ends, measured, and
+// shows whole in a tip while the pointer is over it; a text that fits shows whole and has no tip.
+TEST(FileTableView, CutCellsEndWithAnEllipsisAndShowWholeInATip) {
+  const std::string long_name = "a very long file name that cannot fit in its column of the table.pdf";
+  ListState<FileInfo> list = merge_list({file_row(long_name), file_row("b.pdf")});
+  testing::Screen<ListMessage> screen({1000, 250});
+  screen.view(file_table(table_config(list, std::nullopt)));
+  const testing::MergeGeometry at{0, 0};
+  const toolkit::Metrics& metrics = testing::headless_platform().metrics();
+  const auto width_of = [&](const testing::DrawnText& t) {
+    return metrics.measure(toolkit::single_line(t.content, t.size, toolkit::LineHeight::relative(1.3f), t.font))
+        .width;
   };
-  const std::string thirty = "abcdefghijklmnopqrstuvwxyz0123";
-  const std::string twenty_four = "abcdefghijklmnopqrstuvwx";
-  const float inf = std::numeric_limits<float>::infinity();
-  const Case cases[] = {
-      // A body cell 192 px wide leaves 176 px: 24 characters.
-      {thirty, 192 - 16, "abcdefghijklmnopqrstuvw\u2026"},
-      {twenty_four, 192 - 16, twenty_four},
-      // A 48-px column: 4 characters of body text and 4 of a title (48 - 18 = 30 px).
-      {"1234", 48 - 16, "1234"},
-      {"12345", 48 - 16, "123\u2026"},
-      {"Size", 48 - 18, "Size"},
-      {"Pages", 48 - 18, "Pag\u2026"},
-      {"Name \u25B2", 48 - 18, "Nam\u2026"},  // the sort arrow is part of the title
-      // Characters, not bytes.
-      {"\u00e9\u00e9\u00e9\u00e9\u00e9", 4 * 7.2f, "\u00e9\u00e9\u00e9\u2026"},
-      // Room for one character, or none: one character still shows, more give the ellipsis.
-      {"a", 10, "a"},
-      {"ab", 10, "\u2026"},
-      {"a", 0, "a"},
-      {"ab", -5, "\u2026"},
-      {"ab", std::nanf(""), "\u2026"},
-      {thirty, inf, thirty},
-      {"", 0, ""},
+  const auto cut_name = [&](const testing::DrawLog& log) -> const testing::DrawnText* {
+    for (const testing::DrawnText& t : log.texts)
+      if (t.content.starts_with("a very long") && t.content.ends_with("\u2026")) return &t;
+    return nullptr;
   };
-  for (const Case& c : cases) EXPECT_EQ(truncated_text(c.text, c.width), c.shown) << c.text << " in " << c.width;
+  testing::DrawLog log = testing::record(screen);
+  const testing::DrawnText* shown = cut_name(log);
+  ASSERT_NE(shown, nullptr) << "the name ends with an ellipsis";
+  EXPECT_LE(width_of(*shown), 192 - 2 * 8);
+  EXPECT_GT(width_of(*shown), 192 - 2 * 8 - 20) << "cut where the room ends, not before";
+  EXPECT_EQ(log.text(long_name), nullptr) << "no tip before the pointer is over it";
+  EXPECT_NE(log.text("b.pdf"), nullptr) << "a name that fits shows whole";
+
+  screen.move_to({at.column_x(2) + 40, at.line_y(0)});
+  log = testing::record(screen);
+  EXPECT_NE(log.text(long_name), nullptr) << "the whole name in a tip";
+  screen.move_to({at.column_x(2) + 40, at.line_y(1)});
+  log = testing::record(screen);
+  EXPECT_EQ(log.text(long_name), nullptr) << "the tip goes with the pointer";
+  std::size_t tips = 0;
+  for (const testing::DrawnText& t : log.texts) tips += t.content == "b.pdf";
+  EXPECT_EQ(tips, 1u) << "a text that fits has no tip";
+}
+
+// A title too long for its column ends with an ellipsis and keeps its sort arrow whole after it;
+// the whole title shows in a tip.
+TEST(FileTableView, CutTitlesKeepTheirSortArrow) {
+  ListState<FileInfo> list = merge_list({file_row("a.pdf")});
+  list.columns[6].width = 60;  // "Selected pages"
+  list.sort_column = 6;
+  testing::Screen<ListMessage> screen({1000, 250});
+  screen.view(file_table(table_config(list, std::nullopt)));
+  testing::DrawLog log = testing::record(screen);
+  const testing::DrawnText* title = nullptr;
+  for (const testing::DrawnText& t : log.texts)
+    if (t.content.ends_with("\u2026 \u25B2")) title = &t;
+  ASSERT_NE(title, nullptr) << "the arrow follows the ellipsis";
+  EXPECT_TRUE(title->content.starts_with("S")) << title->content;
+  EXPECT_EQ(log.text("Selected pages"), nullptr);
+  float x = 1;
+  for (std::size_t c = 0; c < 6; ++c) x += shown_width(list.columns[c]) + 1;
+  screen.move_to({x + 20, 1 + 14});
+  log = testing::record(screen);
+  EXPECT_NE(log.text("Selected pages"), nullptr) << "the whole title in a tip";
 }
 
 TEST(EstimateTextWidth, ReckonsSixPointTwoTenthsOfTheSizePerCharacter) {
@@ -73,10 +102,8 @@ struct Laid {
   const Node& sheet() { return root().children[0].children[1].children[0]; }
   const Node& header_line() { return sheet().children[0].children[0]; }
   const Node& body_line(std::size_t row) { return sheet().children[2].children[0].children[row]; }
-  float filler_width() {
-    const Node& header = header_line();
-    return header.children.back().size.width;
-  }
+  // The header's cells: the columns', and no filler after them.
+  const std::vector<Node>& header_cells() { return header_line().children; }
   testing::Screen<ListMessage> screen;
 };
 
@@ -86,18 +113,22 @@ TEST(FileTableView, LinesTakeTheAvailableWidthOrTheMinimumAndThenScroll) {
   struct Case {
     float available;
     float line_width;
-    float filler;
+    float dates;  // the last column, Modified
   };
   const Case cases[] = {
-      {1000, 1000, 1000 - 829 - 10},  // the filler takes the slack
-      {887, 887, 48},
-      {700, 887, 48},  // narrower than the minimum: the columns keep their widths
+      // The dates take the room beside the other columns: the least width's 48 and its separator,
+      // and the slack beyond it.
+      {1000, 1000, 128 + 49 + 1000 - 887},
+      {887, 887, 128 + 49},
+      {700, 887, 128 + 49},  // narrower than the minimum: the columns keep their widths
   };
   for (const Case& c : cases) {
     Laid laid(list, c.available);
     EXPECT_EQ(laid.header_line().size.width, c.line_width) << c.available;
     EXPECT_EQ(laid.body_line(1).size.width, c.line_width) << c.available;
-    EXPECT_EQ(laid.filler_width(), c.filler) << c.available;
+    ASSERT_EQ(laid.header_cells().size(), 8u) << "no filler beside the dates";
+    EXPECT_EQ(laid.header_cells().back().size.width, c.dates) << c.available;
+    EXPECT_EQ(laid.header_cells()[2].size.width, 192) << "the other columns keep their widths";
     EXPECT_EQ(laid.body_line(1).size.height, 29);
   }
 }
@@ -144,8 +175,9 @@ TEST_F(TableScreen, HeaderTitlesFollowALanguageSwitch) {
     std::vector<std::string> titles;
   };
   const std::vector<Case> cases = {
-      {Language::English, {"Name", "Pages"}},
-      {Language::Spanish, {"Nombre"}},  // "Páginas" is cut to the column's width
+      {Language::English, {"Name", "Size", "Pages", "Page ranges", "Selected pages", "Modified"}},
+      // "Páginas" and "Páginas seleccionadas" are cut to their columns' widths.
+      {Language::Spanish, {"Nombre", "Tama\u00f1o", "Intervalos de p\u00e1ginas", "Modificado"}},
       {Language::English, {"Name", "Pages"}},
   };
   for (const Case& c : cases) {
@@ -157,28 +189,33 @@ TEST_F(TableScreen, HeaderTitlesFollowALanguageSwitch) {
   set_locale(Language::English);
 }
 
-TEST_F(TableScreen, DraggingADividerNarrowsTheFillerAndThenScrollsTheTable) {
+TEST_F(TableScreen, DraggingADividerNarrowsTheDatesAndThenScrollsTheTable) {
   show();
   const Node* header = &screen.ui().layout().children[0].children[0].children[1].children[0].children[0].children[0];
-  const float filler = header->children.back().size.width;
-  ASSERT_EQ(filler, 1000 - 829 - 10);
+  ASSERT_EQ(header->children.size(), 8u);
+  const std::size_t dates = 7;
+  ASSERT_EQ(header->children[dates].size.width, 128 + 49 + 1000 - 887);
   const float name_right = at.column_x(2) + 192;
   struct Step {
     float to;  // cursor offset from the press
     float name_width;
-    float filler_width;
+    float dates_width;
     float line_width;
   };
-  // The filler has 161 px; past 113 px more for Name it stays at its 48 and the lines grow.
-  const Step steps[] = {
-      {50, 242, 111, 1000}, {113, 305, 48, 1000}, {200, 392, 48, 1087}, {-100, 92, 261, 1000}, {-280, 48, 305, 1000}};
+  // The dates have 113 px beyond their 128 and the 49 the least width keeps for them; past 113 px
+  // more for Name they keep those 177 and the lines grow.
+  const Step steps[] = {{50, 242, 240, 1000},
+                        {113, 305, 177, 1000},
+                        {200, 392, 177, 1087},
+                        {-100, 92, 390, 1000},
+                        {-280, 48, 434, 1000}};
   screen.move_to({name_right, at.header_y() + 14});
   screen.press();
   for (const Step& s : steps) {
     apply(screen.move_to({name_right + s.to, at.header_y() + 14}));
     header = &screen.ui().layout().children[0].children[0].children[1].children[0].children[0].children[0];
     EXPECT_EQ(header->children[2].size.width, s.name_width) << s.to;
-    EXPECT_EQ(header->children.back().size.width, s.filler_width) << s.to;
+    EXPECT_EQ(header->children[dates].size.width, s.dates_width) << s.to;
     EXPECT_EQ(header->size.width, s.line_width) << s.to;
   }
   apply(screen.release());
@@ -200,7 +237,7 @@ TEST_F(TableScreen, PressesSelectRowsUnlessACellTakesThem) {
   show();
   EXPECT_EQ(screen.click({at.column_x(3) + 10, at.line_y(2)}), (Msgs{m::SelectRow{2}})) << "a text cell";
   EXPECT_EQ(screen.click({at.column_x(2) + 2, at.line_y(0)}), (Msgs{m::SelectRow{0}})) << "a cell's padding";
-  EXPECT_EQ(screen.click({980, at.line_y(1)}), (Msgs{m::SelectRow{1}})) << "the filler";
+  EXPECT_EQ(screen.click({980, at.line_y(1)}), (Msgs{m::SelectRow{1}})) << "the dates' free room";
   EXPECT_EQ(screen.click({at.column_x(2) - 1, at.line_y(1)}), (Msgs{m::SelectRow{1}})) << "a separator";
   EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(1)}), (Msgs{m::OpenPasswordPrompt{1}})) << "closed padlock";
   EXPECT_EQ(screen.click({at.column_x(1) + 24, at.line_y(2)}), (Msgs{m::SelectRow{2}})) << "open padlock is inert";
@@ -243,6 +280,62 @@ TEST(MixTableView, PaceAndReverseCellsSendTheirRowEvents) {
   EXPECT_EQ(screen.click({column_x(8) + 30, row_1}), (Msgs{m::RowToggled{1}}));
   EXPECT_EQ(screen.click({column_x(7) + 30, row_1}), Msgs{});
   EXPECT_EQ(screen.type("2"), (Msgs{m::RowTextEdited{"12", 1}})) << "the field holds the pace, 1";
+}
+
+// While a pace cell is edited it shows what was typed, an empty cell included, whatever the row
+// stores meanwhile (1 for an empty text); so End, BackSpace and 3 make the pace 3, not 31. Once the
+// focus leaves the cell, it shows the stored pace.
+TEST(MixTableView, APaceCellShowsWhatWasTypedAndThenTheStoredPace) {
+  ListState<MixInput> list;
+  list.columns = file_table_columns(FileTable::Mix, std::vector<float>(10, 60.f));
+  list.rows = {{file_row("a.pdf"), 1, false}, {file_row("b.pdf"), 1, false}};
+  testing::Screen<ListMessage> screen({1000, 200});
+  const auto show = [&] { screen.view(file_table(table_config(list, std::nullopt))); };
+  // The row stores what the page would: the pace typed, or 1 for a text that is no pace.
+  const auto store = [&](const Msgs& sent) {
+    for (const ListMessage& message : sent)
+      if (const auto* edit = std::get_if<m::RowTextEdited>(&message)) {
+        const bool number = !edit->text.empty() && edit->text.find_first_not_of("0123456789") == std::string::npos;
+        const unsigned long pace = number ? std::stoul(edit->text) : 1;
+        list.rows[edit->row].pace = pace >= 2 ? static_cast<std::uint32_t>(pace) : 1;
+      }
+    show();
+    return sent;
+  };
+  const auto pace_text = [&]() -> const testing::DrawnText* {
+    const testing::DrawLog log = testing::record(screen);
+    for (const testing::DrawnText& t : log.texts)
+      if (t.position.x >= 1 + 61 * 7 && t.position.x < 1 + 61 * 8 && t.position.y > 1 + 29 &&
+          t.position.y < 1 + 29 + 1 + 29)
+        return &t;
+    return nullptr;
+  };
+  show();
+  const float row_0 = 1 + 29 + 1 + 14.5f;
+  const float pace_x = 1 + 61 * 7 + 30;
+  ASSERT_EQ(screen.click({pace_x, row_0}), Msgs{});
+  store(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::End)));
+  EXPECT_EQ(store(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Backspace))),
+            (Msgs{m::RowTextEdited{"", 0}}));
+  EXPECT_EQ(list.rows[0].pace, 1u);
+  const testing::DrawnText* shown = pace_text();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->color, current_palette().muted_text) << "the cell stays empty: only its placeholder shows";
+  EXPECT_EQ(store(screen.type("3")), (Msgs{m::RowTextEdited{"3", 0}}));
+  EXPECT_EQ(list.rows[0].pace, 3u);
+  store(screen.key(toolkit::keyboard::Key::named(toolkit::keyboard::Named::Backspace)));
+  EXPECT_EQ(store(screen.type("x")), (Msgs{m::RowTextEdited{"x", 0}}));
+  EXPECT_EQ(list.rows[0].pace, 1u);
+  shown = pace_text();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->content, "x") << "what was typed, while the row stores 1";
+
+  // The focus goes to the second row's cell: the first shows its stored pace.
+  store(screen.click({pace_x, row_0 + 29}));
+  shown = pace_text();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->content, "1");
+  EXPECT_EQ(shown->color, current_palette().body_text);
 }
 
 }  // namespace

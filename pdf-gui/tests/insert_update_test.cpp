@@ -136,6 +136,28 @@ TEST_F(InsertInputs, APasswordForOneFileLeavesAnotherLockedFileLocked) {
   EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords"));
 }
 
+// The "enter passwords" line of a refused Run stays while an input is locked and goes when the
+// last one is unlocked; the refusal empties the bar an earlier run filled.
+TEST_F(InsertInputs, APasswordsLineGoesOnceNoInputIsLocked) {
+  const fs::path base = fixtures::locked_pdf(dir_.path(), "base.pdf", 3, "B");
+  const fs::path other = fixtures::locked_pdf(dir_.path(), "other.pdf", 2, "O");
+  settle(update(ins::BasePicked{base}));
+  settle(update(ins::InsertPicked{other}));
+  panel_.run.progress_value = 1;
+  EXPECT_TRUE(update(pm::Run{}).is_none());
+  EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords"));
+  EXPECT_EQ(panel_.run.progress_value, 0);
+  for (const InsertFile file : {InsertFile::Base, InsertFile::Insert}) {
+    EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords")) << "an input is still locked";
+    update(ins::OpenPasswordPrompt{file});
+    update(im::PasswordEdited{fixtures::locked_password});
+    settle(update(im::SubmitPassword{}));
+  }
+  EXPECT_EQ(panel_.insert.lock, LockState::Unlocked);
+  EXPECT_FALSE(panel_.run.status_text);
+  EXPECT_FALSE(panel_.run.status_is_error);
+}
+
 TEST(InsertUpdate, RunChecksInTheirOrder) {
   struct Case {
     std::string name;

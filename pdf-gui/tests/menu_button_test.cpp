@@ -152,6 +152,59 @@ TEST_F(MenuButtonTest, EscapeClosesTheOpenList) {
   EXPECT_EQ(screen.click({add.x + 10, add.y + 10}), std::vector<Msg>{Msg::Add});
 }
 
+// From the keyboard: Tab reaches the button and shows a ring round it, Space or Enter sends the
+// label's message, Down or Alt+Down opens the list at its first choice, Enter or Space chooses,
+// Escape closes without a choice, and Tab closes it and goes on to the next control.
+TEST_F(MenuButtonTest, TheKeyboardReachesItSendsItsLabelAndChoosesFromItsList) {
+  Screen<Msg> screen({400, 300});
+  screen.view(toolbar());
+  const Rectangle add = add_bounds(screen);
+  const auto key = [&](keyboard::Named named, keyboard::Modifiers modifiers = {}) {
+    const std::optional<std::string> text =
+        named == keyboard::Named::Space ? std::optional<std::string>(" ") : std::nullopt;
+    return screen.send(keyboard::Event{keyboard::KeyPressed{keyboard::Key::named(named), modifiers, text}});
+  };
+  const auto ring_around = [&](const Rectangle& bounds) {
+    for (const DrawnQuad& quad : record(screen).quads)
+      if (quad.border.width > 0 && quad.background.a == 0 && quad.bounds.x < bounds.x &&
+          quad.bounds.right() > bounds.right() && quad.bounds.y < bounds.y && quad.bounds.bottom() > bounds.bottom())
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(key(keyboard::Named::Space).empty()) << "not focused: not its key";
+  EXPECT_FALSE(ring_around(add));
+  key(keyboard::Named::Tab);
+  EXPECT_TRUE(ring_around(add)) << "Tab reaches the menu button first";
+  EXPECT_EQ(key(keyboard::Named::Space), std::vector<Msg>{Msg::Add});
+  EXPECT_EQ(key(keyboard::Named::Enter), std::vector<Msg>{Msg::Add});
+  EXPECT_FALSE(is_open(screen));
+
+  for (const keyboard::Modifiers opener : {keyboard::Modifiers{}, keyboard::Modifiers{.alt = true}}) {
+    EXPECT_TRUE(key(keyboard::Named::ArrowDown, opener).empty());
+    ASSERT_TRUE(is_open(screen));
+    EXPECT_EQ(key(keyboard::Named::Enter), std::vector<Msg>{Msg::FromList}) << "the first choice is hovered";
+    EXPECT_FALSE(is_open(screen));
+  }
+  key(keyboard::Named::ArrowDown);
+  EXPECT_EQ(key(keyboard::Named::Space), std::vector<Msg>{Msg::FromList});
+  key(keyboard::Named::ArrowDown);
+  EXPECT_TRUE(key(keyboard::Named::Escape).empty());
+  EXPECT_EQ(screen.last().statuses, std::vector<EventStatus>{EventStatus::Captured});
+  EXPECT_FALSE(is_open(screen));
+
+  key(keyboard::Named::ArrowDown);
+  ASSERT_TRUE(is_open(screen));
+  EXPECT_TRUE(key(keyboard::Named::Tab).empty());
+  EXPECT_FALSE(is_open(screen)) << "Tab closes the list";
+  EXPECT_TRUE(ring_around(other_bounds(screen))) << "and goes on";
+  EXPECT_FALSE(ring_around(add));
+  EXPECT_EQ(key(keyboard::Named::Space), std::vector<Msg>{Msg::Other});
+  key(keyboard::Named::Tab, {.shift = true});
+  EXPECT_TRUE(ring_around(add)) << "Shift+Tab comes back";
+  dark_theme.store(1);
+  EXPECT_TRUE(ring_around(add)) << "in the dark theme too";
+}
+
 TEST_F(MenuButtonTest, ListIsAtLeastAsWideAsTheButtonAndDropsFromIt) {
   const Metrics& metrics = headless_platform().metrics();
   const std::vector<std::string> short_label{"Go"};

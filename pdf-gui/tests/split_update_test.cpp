@@ -336,6 +336,17 @@ TEST_F(SplitInput, AFileThatCannotBeReadShowsWhyAndKeepsItsLockState) {
   EXPECT_TRUE(panel_.run.status_is_error);
 }
 
+// A refused Run's "enter passwords" line goes with the locked input it named.
+TEST_F(SplitInput, APasswordsLineGoesWithTheLockedInput) {
+  const fs::path locked = fixtures::locked_pdf(dir_.path(), "locked.pdf", 4, "Page");
+  settle(update(sm::InputPicked{locked}));
+  panel_.output_dir = dir_.path().string();
+  EXPECT_TRUE(update(pm::Run{}).is_none());
+  EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords"));
+  update(im::ClearInput{});
+  EXPECT_FALSE(panel_.run.status_text);
+}
+
 TEST_F(SplitInput, AnEncryptedInputIsUnlockedThroughItsPromptWithoutReadingOnTheGuiThread) {
   const fs::path locked = fixtures::locked_pdf(dir_.path(), "locked.pdf", 4, "Page");
   settle(update(sm::InputPicked{locked}));

@@ -1,5 +1,6 @@
 #include "app/view.hpp"
 
+#include <cstdint>
 #include <utility>
 
 #include "app/settings_page.hpp"
@@ -38,7 +39,10 @@ Element<Message> app_view(const App& app) {
   auto sidebar = sidebar_view(app.current, app.sidebar_collapsed).map([](SidebarMessage m) {
     return std::visit([](auto shell) { return Message{shell}; }, m);
   });
-  return row<Message>(std::move(sidebar), container<Message>(page_view(app)).width(Fill).height(Fill))
+  // Each page starts afresh where another stood: at its top, nothing focused or open in it, never
+  // scrolled as far as the page before it was.
+  auto page = keyed<Message>(static_cast<std::uint64_t>(app.current), page_view(app));
+  return row<Message>(std::move(sidebar), container<Message>(std::move(page)).width(Fill).height(Fill))
       .width(Fill)
       .height(Fill);
 }

@@ -7,6 +7,7 @@
 // colours are read from the current palette as the view is built.
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -291,21 +292,40 @@ toolkit::Element<Message> file_name_section(bool shown, const std::string& prefi
                                       std::move(content));
 }
 
+// The looks of a status line.
+enum class BannerLook : std::uint8_t { Info, Success, Error };
+
+// A status line across the page: the text at size 13 in the look's colour, 8 px above and below it
+// and 10 beside, in the look's box.
+template <class Message>
+toolkit::Element<Message> banner(std::string text, BannerLook look) {
+  using namespace toolkit;
+  const ThemePalette& palette = current_palette();
+  const Color colour = look == BannerLook::Info    ? palette.body_text
+                       : look == BannerLook::Error ? palette.error_color
+                                                   : palette.success_color;
+  auto line = toolkit::text(std::move(text)).size(panel_view::text_size).color(colour).width(Fill);
+  auto box = container<Message>(std::move(line)).width(Fill).padding(Padding(8, 10));
+  if (look == BannerLook::Info) return std::move(box).style(info_banner_style);
+  if (look == BannerLook::Error) return std::move(box).style(error_banner_style);
+  return std::move(box).style(success_banner_style);
+}
+
+// An error line in the status line's look.
+template <class Message>
+toolkit::Element<Message> error_line(std::string text) {
+  return banner<Message>(std::move(text), BannerLook::Error);
+}
+
 // The status line of the page's run state, only while it has one: the information look while the
 // tool runs, else the error look for an error and the success look for the rest.
 template <class Message>
 toolkit::Element<Message> status_banner(const RunState& run) {
-  using namespace toolkit;
   if (!run.status_text) return nothing_shown<Message>();
-  const ThemePalette& palette = current_palette();
-  const Color colour = run.running           ? palette.body_text
-                       : run.status_is_error ? palette.error_color
-                                             : palette.success_color;
-  auto line = text(*run.status_text).size(panel_view::text_size).color(colour).width(Fill);
-  auto box = container<Message>(std::move(line)).width(Fill).padding(Padding(8, 10));
-  if (run.running) return std::move(box).style(info_banner_style);
-  if (run.status_is_error) return std::move(box).style(error_banner_style);
-  return std::move(box).style(success_banner_style);
+  const BannerLook look = run.running           ? BannerLook::Info
+                          : run.status_is_error ? BannerLook::Error
+                                                : BannerLook::Success;
+  return banner<Message>(*run.status_text, look);
 }
 
 // Whether the page's Run button can be pressed: no operation of its latest run still going, no

@@ -40,7 +40,8 @@ inline std::optional<std::string> first_refusal(std::initializer_list<RunCheck> 
 
 // Whether a Run may start. Never while the latest run's operation is still going, and nothing
 // changes then, not even the status line; otherwise the page's own checks run (`refusal()`, the
-// reason of the first that fails, or none), and a refusal goes to the page's error line.
+// reason of the first that fails, or none), and a refusal goes to the page's error line with the
+// bar empty.
 template <class Refusal>
 bool run_allowed(RunState& run, Refusal refusal) {
   if (operation_busy(run)) return false;
@@ -48,7 +49,17 @@ bool run_allowed(RunState& run, Refusal refusal) {
   if (!why) return true;
   run.status_text = std::move(*why);
   run.status_is_error = true;
+  // An earlier run's full bar does not stand beside the refusal.
+  run.progress_value = 0.0f;
   return false;
+}
+
+// The refusal for locked inputs goes once no input is locked without its password any more: the
+// line would tell the user to do what is done.
+inline void drop_passwords_refusal(RunState& run, bool any_locked) {
+  if (any_locked || run.running || !run.status_is_error || run.status_text != tr("common.enter_passwords")) return;
+  run.status_text.reset();
+  run.status_is_error = false;
 }
 
 // The task of the run just started on `run` (start_run): `job` on an operation thread of its own,

@@ -54,6 +54,33 @@ Zone menu_button_hit_test(toolkit::Cursor cursor, const toolkit::Rectangle& boun
 
 namespace menu_button {
 
+bool handle_key(State& state, const toolkit::Event& event, bool captured, bool& press) {
+  namespace tk = toolkit;
+  const auto* key = tk::event_as<tk::keyboard::KeyPressed>(event);
+  if (!key) return false;
+  if (state.open) {
+    // The list saw the key first and sent the choice for Enter or Space.
+    if (tk::is_key_press(event, tk::keyboard::Named::Escape) || tk::focus::is_activation(event)) {
+      state.open = false;
+      return true;
+    }
+    if (key->key.is(tk::keyboard::Named::Tab)) state.open = false;
+    return false;
+  }
+  if (!state.focused || captured) return false;
+  if (tk::focus::is_activation(event)) {
+    press = true;
+    return true;
+  }
+  const bool plain_down = key->key.is(tk::keyboard::Named::ArrowDown) && !key->modifiers.control &&
+                          !key->modifiers.shift && !key->modifiers.logo;
+  if (!plain_down) return false;
+  state.open = true;
+  state.hovered_option = 0;
+  state.list_state.scroll = 0;
+  return true;
+}
+
 Status current_status(bool open, toolkit::Cursor cursor, const toolkit::Rectangle& bounds) {
   const Zone zone = menu_button_hit_test(cursor, bounds);
   if (open) return {Status::Kind::Open, zone};

@@ -3,8 +3,10 @@
 // arrow. A press on the label sends the button's own message at once; a press on the arrow drops
 // down the list of further choices (the toolkit's drop-down menu, as pick lists use), and choosing
 // one sends that choice's message. While the list is open, any press closes it and does nothing
-// else; Escape closes it too. The open flag, the hovered option and the look last drawn live in the widget's state,
-// so rebuilding the view keeps an open list open.
+// else; Escape closes it too. From the keyboard (Tab reaches it, a ring shows its focus) Space or
+// Enter sends the label's message, Alt+Down or Down opens the list at its first choice, the arrows
+// move in it, Enter or Space chooses and Tab closes it. The open flag, the hovered option and the
+// look last drawn live in the widget's state, so rebuilding the view keeps an open list open.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +44,16 @@ struct Status {
   friend bool operator==(const Status&, const Status&) = default;
 };
 
-struct State {
+struct State : toolkit::FocusFlag {
   bool open = false;
   std::optional<std::size_t> hovered_option;
   std::optional<Status> last_status;  // recorded before each frame; the face draws it
   toolkit::menu::State list_state;    // the list's scroll position
 };
+
+// What a key does to the button (list closed) or its list (open): true when it takes the key. A
+// key that sends the label's message sets `press`.
+bool handle_key(State& state, const toolkit::Event& event, bool captured, bool& press);
 
 // The status for the list's open flag and the cursor.
 Status current_status(bool open, toolkit::Cursor cursor, const toolkit::Rectangle& bounds);
@@ -87,25 +93,32 @@ class MenuButton final : public toolkit::Widget<Message> {
   toolkit::Node layout(toolkit::Tree&, const toolkit::Metrics&, const toolkit::Limits& limits) override {
     return menu_button::layout(label_, limits);
   }
-  void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme&,
+  void draw(const toolkit::Tree& tree, toolkit::Renderer& renderer, const toolkit::Theme& theme,
             const toolkit::InheritedStyle&, toolkit::Layout layout, toolkit::Cursor,
             const toolkit::Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     const auto& state = tree.state.get<menu_button::State>();
     menu_button::draw(renderer, label_, state.last_status.value_or(menu_button::Status{}), layout.bounds(), viewport);
+    if (state.focused) toolkit::focus::draw_ring(renderer, theme, layout.bounds(), 4);
   }
   toolkit::Tag tag() const override { return toolkit::Tag::of<menu_button::State>(); }
   toolkit::State state() const override { return toolkit::State::make<menu_button::State>(); }
+  void operate(toolkit::Tree& tree, toolkit::Layout layout, toolkit::Operation& operation) override {
+    operation.focusable(tree.state.get<menu_button::State>(), std::nullopt, layout.bounds());
+  }
 
   void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
               toolkit::Shell<Message>& shell, const toolkit::Rectangle&) override {
     auto& state = tree.state.get<menu_button::State>();
     const toolkit::Rectangle bounds = layout.bounds();
+    if (toolkit::focus::drop_on_press(state, event)) shell.request_redraw();
     if (toolkit::is_press(event))
       press(state, menu_button_hit_test(toolkit::event_cursor(event, cursor), bounds), shell);
-    if (state.open && toolkit::is_key_press(event, toolkit::keyboard::Named::Escape)) {
-      state.open = false;
+    bool label = false;
+    if (menu_button::handle_key(state, event, shell.is_event_captured(), label)) {
+      if (label) shell.publish(message_);
       shell.capture_event();
+      shell.request_redraw();
     }
     const menu_button::Status now = menu_button::current_status(state.open, cursor, bounds);
     if (toolkit::event_as<toolkit::window::RedrawRequested>(event)) {

@@ -52,26 +52,11 @@ std::vector<fs::path> locked_and_plain(const fs::path& folder) {
           fixtures::write_file(folder / "b_plain.pdf", fixtures::make_pdf(spec))};
 }
 
-bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
-  for (int shift : {16, 8, 0})
-    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-  return true;
-}
-
 // Where the closed padlock shows, if it does: the middle of the pixels in its tint.
 std::optional<Point> closed_padlock(const toolkit::Pixels& pixels) {
-  const std::uint32_t tint = rgb_of(locked_tint);
-  float left = float(pixels.width), top = float(pixels.height), right = -1, bottom = -1;
-  for (std::uint32_t y = 0; y < pixels.height; ++y)
-    for (std::uint32_t x = 0; x < pixels.width; ++x) {
-      if (!near_colour(desktop::rgb_at(pixels, {float(x), float(y)}), tint, 3)) continue;
-      left = std::min(left, float(x));
-      right = std::max(right, float(x));
-      top = std::min(top, float(y));
-      bottom = std::max(bottom, float(y));
-    }
-  if (right < 0) return std::nullopt;
-  return Point{(left + right) / 2, (top + bottom) / 2};
+  const std::optional<toolkit::Rectangle> box = colour_box(pixels, rgb_of(locked_tint), 3);
+  if (!box) return std::nullopt;
+  return box->center();
 }
 
 bool shows_closed_padlock(ProgramRun& run) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -150,6 +151,29 @@ inline std::vector<std::filesystem::path> pdf_inputs(const std::filesystem::path
   return paths;
 }
 
+// Whether two colours (0xRRGGBB) lie within `tolerance` of each other in every channel.
+inline bool near_colour(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {16, 8, 0})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+// The box from the first to the last column and row of `pixels` that hold a pixel within
+// `tolerance` of `rgb`, if any does.
+inline std::optional<toolkit::Rectangle> colour_box(const toolkit::Pixels& pixels, std::uint32_t rgb, int tolerance) {
+  float left = float(pixels.width), top = float(pixels.height), right = -1, bottom = -1;
+  for (std::uint32_t y = 0; y < pixels.height; ++y)
+    for (std::uint32_t x = 0; x < pixels.width; ++x) {
+      if (!near_colour(desktop::rgb_at(pixels, {float(x), float(y)}), rgb, tolerance)) continue;
+      left = std::min(left, float(x));
+      right = std::max(right, float(x));
+      top = std::min(top, float(y));
+      bottom = std::max(bottom, float(y));
+    }
+  if (right < 0) return std::nullopt;
+  return toolkit::Rectangle{left, top, right - left, bottom - top};
+}
+
 // Whether `pixels` show a status line whose background is `background` (0xRRGGBB): a stretch of
 // that colour across a whole row of its padding, above or below its text, where no text reaches.
 // The line's place and height are not looked at: a done line names the output's folder and wraps
@@ -157,15 +181,10 @@ inline std::vector<std::filesystem::path> pdf_inputs(const std::filesystem::path
 inline bool shows_status_line(const toolkit::Pixels& pixels, std::uint32_t background) {
   constexpr int tolerance = 2;
   constexpr std::uint32_t stretch = 40;
-  const auto near = [&](std::uint32_t c) {
-    for (int shift : {16, 8, 0})
-      if (std::abs(int((c >> shift) & 0xFF) - int((background >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-  };
   for (std::uint32_t y = 0; y < pixels.height; ++y) {
     std::uint32_t run = 0;
     for (std::uint32_t x = 0; x < pixels.width; ++x) {
-      run = near(desktop::rgb_at(pixels, {float(x), float(y)})) ? run + 1 : 0;
+      run = near_colour(desktop::rgb_at(pixels, {float(x), float(y)}), background, tolerance) ? run + 1 : 0;
       if (run >= stretch) return true;
     }
   }

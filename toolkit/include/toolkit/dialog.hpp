@@ -4,7 +4,8 @@
 // (no nested event loop). A cancelled or closed dialog, or one that cannot be shown, answers
 // with nothing: no path, an empty list, or No. The dialogs get no start folder, no proposed
 // file name and no parent window. A name chosen in a save dialog with a filter gets the filter's
-// first extension when it has none ("merged" becomes "merged.pdf").
+// first extension when it has none ("merged" becomes "merged.pdf"). Several files come in the order
+// the dialog lists them, by file name (the native dialog tells no order of choosing).
 //
 // The dialogs are shown by the current dialog service: the window's native one while an
 // application runs, a test double (test_dialogs.hpp) in tests.

@@ -3,11 +3,13 @@
 // operation.
 #pragma once
 
+#include "toolkit/function_ref.hpp"
 #include "toolkit/geometry.hpp"
 
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit {
@@ -29,11 +31,28 @@ class Focusable {
   virtual bool take_focus_request() { return false; }
 };
 
+// A scrollable as an operation meets it: where its content shows (in the coordinates of the
+// content's own layout when not scrolled) and how far the content is scrolled.
+class Scrolling {
+ public:
+  virtual ~Scrolling() = default;
+  virtual Rectangle viewport() const = 0;
+  virtual Vector offset() const = 0;
+  // Kept within the content's range.
+  virtual void scroll_to(Vector offset) = 0;
+};
+
 class Operation {
  public:
   virtual ~Operation() = default;
   virtual void focusable(Focusable& state, const std::optional<WidgetId>& id, const Rectangle& bounds) {
     (void)state, (void)id, (void)bounds;
+  }
+  // A scrollable's content: `content` walks it with the operation given. By default the operation
+  // goes on into it.
+  virtual void scrollable(Scrolling& scrolling, FunctionRef<void(Operation&)> content) {
+    (void)scrolling;
+    content(*this);
   }
 };
 
@@ -75,6 +94,44 @@ class Collect final : public Operation {
     found.push_back(&state);
   }
   std::vector<Focusable*> found;
+};
+
+// Scrolls every scrollable around the focused widget so that the widget shows, the innermost
+// first: each then shows the part of the one inside it where the widget is.
+class RevealFocused final : public Operation {
+ public:
+  void focusable(Focusable& state, const std::optional<WidgetId>&, const Rectangle& bounds) override {
+    // With room for the focus ring around it.
+    if (state.is_focused()) found_ = bounds.expanded(4);
+  }
+  void scrollable(Scrolling& scrolling, FunctionRef<void(Operation&)> content) override {
+    const std::optional<Rectangle> outer = std::exchange(found_, std::nullopt);
+    content(*this);
+    if (!found_) {
+      found_ = outer;
+      return;
+    }
+    const Rectangle view = scrolling.viewport();
+    Vector offset = scrolling.offset();
+    offset.x = along(found_->x, found_->width, view.x, view.width, offset.x);
+    offset.y = along(found_->y, found_->height, view.y, view.height, offset.y);
+    scrolling.scroll_to(offset);
+    // Where the widget now shows, as the scrollable's own parent sees it.
+    const Rectangle shown = found_->translated(Vector{-scrolling.offset().x, -scrolling.offset().y});
+    const Rectangle visible = shown.intersection(view);
+    found_ = visible.width > 0 && visible.height > 0 ? visible : shown;
+  }
+
+ private:
+  // The offset along one axis that shows [start, start + length) in a view [view, view + size)
+  // with the least movement: a widget longer than the view shows its start.
+  static float along(float start, float length, float view, float size, float offset) {
+    const float top = start - view;
+    if (top - offset < 0 || length > size) return top;
+    if (top + length - offset > size) return top + length - size;
+    return offset;
+  }
+  std::optional<Rectangle> found_;
 };
 
 // Focuses `target` alone.

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace toolkit {
@@ -94,5 +95,16 @@ class Metrics {
   // The document's own size (its view box), for SVGs sized by their content.
   virtual Size svg_size(const SvgHandle& handle) const = 0;
 };
+
+}  // namespace toolkit
+
+namespace toolkit {
+
+// The ellipsis that ends a text cut short.
+inline constexpr std::string_view ELLIPSIS = "\u2026";
+
+// The unwrapped `line` fitted into `width`: its content whole when it fits, else as many of its
+// first characters as fit before ELLIPSIS (the ellipsis alone when none do).
+std::string elide(const Metrics& metrics, Paragraph line, float width);
 
 }  // namespace toolkit

@@ -10,6 +10,7 @@
 #include "toolkit/widgets/container.hpp"
 #include "toolkit/widgets/flex.hpp"
 #include "toolkit/widgets/image.hpp"
+#include "toolkit/widgets/keyed.hpp"
 #include "toolkit/widgets/menu.hpp"
 #include "toolkit/widgets/mouse_area.hpp"
 #include "toolkit/widgets/pick_list.hpp"
@@ -24,3 +25,4 @@
 #include "toolkit/widgets/text_input.hpp"
 #include "toolkit/widgets/toggles.hpp"
 #include "toolkit/widgets/tooltip.hpp"
+#include "toolkit/widgets/truncated_text.hpp"

@@ -7,13 +7,14 @@
 // mouse_interaction(cursor) for the cursor shape.
 //
 // The keyboard focus: Tab that no widget took moves it to the next focusable widget in view
-// order (Shift+Tab to the previous one), round from the last to the first; a widget that asks
-// for the focus as it appears (a field of a popup that just opened) gets it when the view that
-// holds it is built.
+// order (Shift+Tab to the previous one), round from the last to the first, and scrolls it into
+// view; a widget that asks for the focus as it appears (a field of a popup that just opened)
+// gets it when the view that holds it is built.
 #pragma once
 
 #include "toolkit/element.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -72,7 +73,8 @@ class UserInterface {
         base = c;
       }
       root_->widget().update(tree_, event, Layout(layout_), base, shell, window_rect());
-      if (!flags.captured && is_focus_key(event) && operation::move_focus(focusables(), is_shifted(event))) {
+      if (is_press(event)) last_focus_.reset();
+      if (!flags.captured && is_focus_key(event) && move_focus(is_shifted(event))) {
         flags.captured = true;
         flags.redraw_requested = true;
       }
@@ -143,6 +145,35 @@ class UserInterface {
     operate(collect);
     return collect.found;
   }
+  // Tab: the next focusable widget, scrolled into view. When the widget Tab last focused lost
+  // the focus without a press of the pointer (it went away, was disabled, or let go of it), the
+  // focus goes on from its place rather than from the first widget.
+  bool move_focus(bool backwards) {
+    std::vector<Focusable*> all = focusables();
+    const bool any_focused = std::any_of(all.begin(), all.end(), [](Focusable* f) { return f->is_focused(); });
+    if (all.empty()) return false;
+    if (!any_focused && last_focus_) {
+      const std::size_t n = all.size();
+      const auto still = std::find(all.begin(), all.end(), last_focus_->state);
+      std::size_t next;
+      if (still != all.end()) {
+        const auto at = static_cast<std::size_t>(still - all.begin());
+        next = backwards ? (at + n - 1) % n : (at + 1) % n;
+      } else {
+        // The widget now in its place comes next.
+        const std::size_t at = std::min(last_focus_->position, n);
+        next = backwards ? (at + n - 1) % n : at % n;
+      }
+      operation::focus_only(all, all[next]);
+    } else {
+      operation::move_focus(all, backwards);
+    }
+    for (std::size_t i = 0; i < all.size(); ++i)
+      if (all[i]->is_focused()) last_focus_ = LastFocus{all[i], i};
+    operation::RevealFocused reveal;
+    operate(reveal);
+    return true;
+  }
   // Tab, alone or with Shift: Ctrl, Alt and the logo key with it are left to the application.
   static bool is_focus_key(const Event& event) {
     const auto* press = event_as<keyboard::KeyPressed>(event);
@@ -161,6 +192,12 @@ class UserInterface {
   Tree tree_;
   bool has_tree_ = false;
   Node layout_;
+  // Where Tab last put the focus: the widget's state (compared, never used) and its position.
+  struct LastFocus {
+    const Focusable* state;
+    std::size_t position;
+  };
+  std::optional<LastFocus> last_focus_;
 };
 
 }  // namespace toolkit

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 
 namespace toolkit::platform {
@@ -75,13 +76,61 @@ void open_file_dialog(const Request& request, std::shared_ptr<Reply> reply) {
     Answer answer;
     // URLs, not file names: a desktop's dialog (the portal's) hands over the names' bytes in
     // them, which a conversion through text would lose; drops arrive the same way.
-    if (result == QDialog::Accepted)
-      for (std::string& path : local_paths(d->selectedUrls())) answer.paths.emplace_back(std::move(path));
+    if (result == QDialog::Accepted) {
+      std::vector<std::string> paths = local_paths(d->selectedUrls());
+      if (d->fileMode() == QFileDialog::ExistingFiles) sort_by_file_name(paths);
+      for (std::string& path : paths) answer.paths.emplace_back(std::move(path));
+    }
     reply->send(std::move(answer));
   });
   d->open();
 }
 }  // namespace
+
+namespace {
+// Orders two names as a file list does: runs of digits by their value, the text between them
+// letter case aside. Written out rather than left to a collator, whose numeric mode depends on
+// the locale the program starts in and does nothing in the C locale.
+int compare_names(const QString& a, const QString& b) {
+  const QString x = a.toCaseFolded();
+  const QString y = b.toCaseFolded();
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < x.size() && j < y.size()) {
+    if (x[i].isDigit() && y[j].isDigit()) {
+      while (i < x.size() && x[i] == u'0') ++i;
+      while (j < y.size() && y[j] == u'0') ++j;
+      qsizetype ei = i;
+      qsizetype ej = j;
+      while (ei < x.size() && x[ei].isDigit()) ++ei;
+      while (ej < y.size() && y[ej].isDigit()) ++ej;
+      if (ei - i != ej - j) return ei - i < ej - j ? -1 : 1;
+      const int digits = QStringView(x).sliced(i, ei - i).compare(QStringView(y).sliced(j, ej - j));
+      if (digits != 0) return digits;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    if (x[i] != y[j]) return x[i] < y[j] ? -1 : 1;
+    ++i;
+    ++j;
+  }
+  if (i < x.size()) return 1;
+  if (j < y.size()) return -1;
+  return 0;
+}
+}  // namespace
+
+void sort_by_file_name(std::vector<std::string>& paths) {
+  const auto name = [](const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return QString::fromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  };
+  std::stable_sort(paths.begin(), paths.end(), [&](const std::string& a, const std::string& b) {
+    const int order = compare_names(name(a), name(b));
+    return order != 0 ? order < 0 : a < b;
+  });
+}
 
 QtDialogs::QtDialogs() : look_(std::make_shared<LookSource>()) {}
 

@@ -9,8 +9,16 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace toolkit::platform {
+
+// The files of a several-files dialog in the order the dialog lists them, by file name (numbers
+// by their value, letter case aside), then by the whole path. The dialog's own answer follows
+// neither the order of the clicks nor the order the names were typed in: it comes from its view's
+// selection, which the file list's loading reorders from one opening to the next.
+void sort_by_file_name(std::vector<std::string>& paths);
 
 class QtDialogs final : public dialog::Service {
  public:

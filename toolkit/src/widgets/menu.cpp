@@ -17,9 +17,30 @@ Rectangle List::place(Size window) const {
     height = std::min(full, above);
     y = position.y - height;
   }
+  const float w = std::min(width, window.width);
   float x = position.x;
-  if (x + width > window.width) x = std::max(window.width - width, 0.f);
-  return {x, y, width, height};
+  if (x + w > window.width) x = std::max(window.width - w, 0.f);
+  return {x, y, w, height};
+}
+
+float List::scroll_to_show(std::size_t index, float height, float scroll) const {
+  const float h = option_height();
+  const float top = float(index) * h;
+  const float max = std::max(h * float(labels.size()) - height, 0.f);
+  if (top < scroll) scroll = top;
+  else if (top + h > scroll + height) scroll = top + h - height;
+  return std::clamp(scroll, 0.f, max);
+}
+
+float List::natural_width(const Metrics& metrics) const {
+  Paragraph p = single_line({}, text_size, line_height, font);
+  float widest = 0;
+  for (const auto& label : labels) {
+    p.content = label;
+    widest = std::max(widest, metrics.measure(p).width);
+  }
+  // A pixel more than the labels take: text is measured to fractions of a pixel.
+  return std::ceil(widest) + padding.horizontal() + 1;
 }
 
 std::optional<std::size_t> List::option_at(const Rectangle& bounds, const State& state, Point p) const {

@@ -30,6 +30,13 @@ void Labelled::draw_label(Renderer& renderer, Color color, Layout layout, const 
   t.draw(renderer, Theme::light(), InheritedStyle{color}, layout.child(1), Cursor::unavailable(), viewport);
 }
 
+bool pressed(State& state, const Event& event, Cursor cursor, const Rectangle& bounds, bool captured, bool& redraw) {
+  redraw = focus::drop_on_press(state, event);
+  if (captured) return false;
+  if (state.focused && focus::is_activation(event)) return true;
+  return is_press(event) && event_cursor(event, cursor).is_over(bounds);
+}
+
 void draw_check(Renderer& renderer, const Rectangle& box, const CheckboxStyle& look, bool checked) {
   renderer.fill_quad(Quad{box, look.border, {}, true}, look.background);
   if (!checked) return;

@@ -1,6 +1,7 @@
 // Paths from file URLs, as drops and the dialogs' answers bring them: the bytes the URL
 // carries, so that a name that is not UTF-8 still names its file.
 #include "platform/qt_paths.hpp"
+#include "platform/qt_dialogs.hpp"
 
 #include <QFile>
 
@@ -33,4 +34,18 @@ TEST(LocalPath, IsTheFileNamesBytes) {
 TEST(LocalPath, OnlyLocalFilesCount) {
   const QList<QUrl> urls = {QUrl("file:///a.pdf"), QUrl("https://example.com/b.pdf"), QUrl("file:///c%FF.pdf")};
   EXPECT_EQ(local_paths(urls), (std::vector<std::string>{"/a.pdf", "/c\xff.pdf"}));
+}
+
+// Several files chosen in a dialog come in the order its list shows them, whatever order they
+// were clicked or typed in.
+TEST(SortByFileName, GivesTheDialogsListOrderWhateverOrderTheFilesCameIn) {
+  const std::vector<std::string> listed = {"/b/chapter 2.pdf", "/a/Chapter 10.pdf", "/c/chapter 10.pdf",
+                                           "/x/Intro.pdf",     "/x/notes.pdf",      "/x/zeta.pdf"};
+  std::vector<std::string> order = listed;
+  std::vector<std::string> shuffled = {listed[5], listed[2], listed[0], listed[4], listed[1], listed[3]};
+  for (std::vector<std::string>* paths : {&order, &shuffled}) {
+    sort_by_file_name(*paths);
+    // Numbers by value, letter case aside; names equal so by their whole path.
+    EXPECT_EQ(*paths, listed);
+  }
 }

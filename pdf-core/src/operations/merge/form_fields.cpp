@@ -176,113 +176,216 @@ std::optional<std::string> field_type(const PdfDocument& document, const PdfDict
   return std::nullopt;
 }
 
-PdfArray* kids_of(PdfDocument& document, PdfDictionary& field) {
-  PdfObject* resolved = document.resolve(field.get("Kids"));
+const PdfArray* kids_array(const PdfDocument& document, const PdfDictionary& field) {
+  const PdfObject* resolved = document.resolve(field.get("Kids"));
   return resolved ? resolved->as_array() : nullptr;
 }
 
-// A terminal field's kids are its widgets; a non-terminal field's kids are fields with names.
-bool is_terminal(PdfDocument& document, PdfDictionary& field) {
-  PdfArray* kids = kids_of(document, field);
-  if (!kids) return true;
-  for (PdfObject& kid : *kids) {
-    const PdfDictionary* dict = document.resolve_dictionary(&kid);
-    if (dict && dict->has("T")) return false;
-  }
-  return true;
-}
+// Joins the fields of one input to the gathered fields that hold their names. A file's field graph
+// need not be a tree: a field may list itself or a field above it among its kids, list a kid twice,
+// or share a kid with another field. The walk keeps the fields from the top down to where it is, on
+// both sides, and takes a field met again on that path for no kid at all; and it takes every object
+// of the input once, so a shared kid is not moved twice. No step keeps a pointer into an array or a
+// dictionary across a change to the document: each looks the field up again by its reference.
+class FieldJoin {
+ public:
+  FieldJoin(PdfDocument& document, std::vector<PdfObject>& fields) : document_(document), fields_(fields) {}
 
-// Makes the field in `slot` one that can take more widgets: a field that is its own widget gets a
-// new parent field holding its field entries, which takes its place in `slot`.
-ObjectRef widget_holder(PdfDocument& document, PdfObject& slot) {
-  const ObjectRef ref = *slot.as_reference();
-  PdfDictionary& field = *document.get_dictionary(ref);
-  if (field.has("Kids")) return ref;
-  PdfDictionary holder;
-  for (std::string_view key : field_keys) {
-    if (PdfObject* value = field.get(key)) {
-      holder.set(key, *value);
-      field.remove(key);
+  // Joins `duplicate` to the gathered field of the same name in `fields[position]`, so both sets
+  // of widgets belong to one field and show one value. False when the two cannot be one field.
+  bool join(std::size_t position, ObjectRef duplicate) {
+    const auto kept = fields_[position].as_reference();
+    return kept && merge(std::nullopt, *kept, duplicate, 0);
+  }
+
+  // Whether an earlier join took the object in, as a field joined or as a kid moved.
+  bool taken(ObjectRef ref) const { return taken_.count(ref) != 0; }
+
+ private:
+  // A field's kids, leaving out those on the walk's path (the field itself among them).
+  struct Kids {
+    std::vector<ObjectRef> refs;  // each once
+    std::size_t listed = 0;       // the entries left, direct ones included
+    bool named = false;           // one of them is a field with a name: the field is not terminal
+  };
+
+  bool on_path(ObjectRef ref) const { return std::find(path_.begin(), path_.end(), ref) != path_.end(); }
+
+  Kids kids(ObjectRef field) const {
+    Kids kids;
+    const PdfDictionary* dict = document_.get_dictionary(field);
+    const PdfArray* array = dict ? kids_array(document_, *dict) : nullptr;
+    if (!array) return kids;
+    RefSet seen;
+    for (const PdfObject& item : *array) {
+      const auto ref = item.as_reference();
+      if (ref && (on_path(*ref) || !seen.insert(*ref).second)) continue;
+      if (ref) kids.refs.push_back(*ref);
+      ++kids.listed;
+      const PdfDictionary* kid = document_.resolve_dictionary(&item);
+      kids.named = kids.named || (kid && kid->has("T"));
+    }
+    return kids;
+  }
+
+  // Leaves out of the field's own /Kids what `kids` leaves out, so the joined field is a tree.
+  void prune(ObjectRef field) {
+    PdfDictionary* dict = document_.get_dictionary(field);
+    const PdfArray* array = dict ? kids_array(document_, *dict) : nullptr;
+    if (!array) return;
+    PdfArray kept;
+    RefSet seen;
+    for (const PdfObject& item : *array) {
+      const auto ref = item.as_reference();
+      if (ref && (on_path(*ref) || !seen.insert(*ref).second)) continue;
+      kept.push_back(item);
+    }
+    if (kept.size() != array->size()) dict->set("Kids", std::move(kept));
+  }
+
+  // Puts `to` where `from` is listed: among the kids of `parent`, or among the gathered fields.
+  void relist(std::optional<ObjectRef> parent, ObjectRef from, ObjectRef to) {
+    if (!parent) {
+      for (PdfObject& field : fields_) {
+        if (field == PdfObject(from)) field = to;
+      }
+      return;
+    }
+    PdfDictionary* dict = document_.get_dictionary(*parent);
+    const PdfArray* array = dict ? kids_array(document_, *dict) : nullptr;
+    if (!array) return;
+    PdfArray kids = *array;
+    for (PdfObject& kid : kids) {
+      if (kid == PdfObject(from)) kid = to;
+    }
+    dict->set("Kids", std::move(kids));
+  }
+
+  // The field that can take more widgets: the field itself when its kids are its widgets; when it
+  // is its own widget, a new parent field holding its field entries, listed in its place.
+  ObjectRef widget_holder(std::optional<ObjectRef> parent, ObjectRef ref, bool has_widgets) {
+    if (has_widgets) return ref;
+    PdfDictionary& field = *document_.get_dictionary(ref);
+    PdfDictionary holder;
+    for (std::string_view key : field_keys) {
+      if (PdfObject* value = field.get(key)) {
+        holder.set(key, *value);
+        field.remove(key);
+      }
+    }
+    if (const PdfObject* da = field.get("DA")) holder.set("DA", *da);
+    if (const PdfObject* parent_entry = field.get("Parent")) holder.set("Parent", *parent_entry);
+    // All it listed was itself or a field above it.
+    field.remove("Kids");
+    holder.set("Kids", PdfArray{PdfObject(ref)});
+    const ObjectRef holder_ref = document_.add(std::move(holder));
+    document_.get_dictionary(ref)->set("Parent", holder_ref);
+    relist(parent, ref, holder_ref);
+    return holder_ref;
+  }
+
+  void adopt(ObjectRef parent, ObjectRef kid) {
+    PdfDictionary* dict = document_.get_dictionary(kid);
+    if (!dict || kid == parent || !document_.get_dictionary(parent)) return;
+    dict->set("Parent", parent);
+    PdfDictionary& holder = *document_.get_dictionary(parent);
+    if (PdfObject* own = holder.get("Kids"); own && own->is_array()) {
+      own->as_array()->emplace_back(kid);
+      return;
+    }
+    // An array held in an object of its own may be another field's too: this field gets a copy.
+    PdfArray kids;
+    if (const PdfArray* shared = kids_array(document_, holder)) kids = *shared;
+    kids.emplace_back(kid);
+    holder.set("Kids", std::move(kids));
+  }
+
+  bool has_kid_named(ObjectRef field, const std::string& name) const {
+    const std::vector<ObjectRef> listed = kids(field).refs;
+    for (const ObjectRef& kid : listed) {
+      const PdfDictionary* dict = document_.get_dictionary(kid);
+      if (dict && field_name(document_, *dict) == name) return true;
+    }
+    return false;
+  }
+
+  // Two kids of one name that cannot be one field: the newcomer gets a name of its own.
+  void rename_kid(ObjectRef parent, ObjectRef kid, const std::string& name) {
+    if (!has_kid_named(parent, name)) return;
+    for (std::uint32_t counter = 2;; ++counter) {
+      const std::string suffix = "_" + std::to_string(counter);
+      if (has_kid_named(parent, name + suffix)) continue;
+      PdfDictionary& dict = *document_.get_dictionary(kid);
+      dict.set("T", renamed_t(document_, dict, suffix));
+      return;
     }
   }
-  if (const PdfObject* da = field.get("DA")) holder.set("DA", *da);
-  if (const PdfObject* parent = field.get("Parent")) holder.set("Parent", *parent);
-  holder.set("Kids", PdfArray{PdfObject(ref)});
-  const ObjectRef holder_ref = document.add(std::move(holder));
-  document.get_dictionary(ref)->set("Parent", holder_ref);
-  slot = holder_ref;
-  return holder_ref;
-}
 
-void adopt(PdfDocument& document, ObjectRef parent, ObjectRef kid) {
-  if (PdfDictionary* dict = document.get_dictionary(kid)) dict->set("Parent", parent);
-  PdfDictionary* holder = document.get_dictionary(parent);
-  if (!holder) return;
-  if (PdfArray* kids = kids_of(document, *holder)) {
-    kids->emplace_back(kid);
-  } else {
-    holder->set("Kids", PdfArray{PdfObject(kid)});
+  bool merge(std::optional<ObjectRef> parent, ObjectRef kept, ObjectRef duplicate, int depth) {
+    if (kept == duplicate || depth > max_field_depth || on_path(kept) || on_path(duplicate) || taken(duplicate))
+      return false;
+    const PdfDictionary* kept_dict = document_.get_dictionary(kept);
+    const PdfDictionary* dup_dict = document_.get_dictionary(duplicate);
+    if (!kept_dict || !dup_dict || field_type(document_, *kept_dict) != field_type(document_, *dup_dict))
+      return false;
+    path_.push_back(kept);
+    path_.push_back(duplicate);
+    const bool merged = merge_kids(parent, kept, duplicate, depth);
+    path_.resize(path_.size() - 2);
+    return merged;
   }
-}
 
-bool has_child_named(PdfDocument& document, PdfArray& kids, const std::string& name) {
-  return std::any_of(kids.begin(), kids.end(), [&](PdfObject& kid) {
-    const PdfDictionary* dict = document.resolve_dictionary(&kid);
-    return dict && field_name(document, *dict) == name;
-  });
-}
+  // `kept` and `duplicate` are on the path.
+  bool merge_kids(std::optional<ObjectRef> parent, ObjectRef kept, ObjectRef duplicate, int depth) {
+    const Kids kept_kids = kids(kept);
+    const Kids dup_kids = kids(duplicate);
+    if (kept_kids.named != dup_kids.named) return false;
+    taken_.insert(duplicate);
+    prune(kept);
 
-// Joins the field `duplicate` to the field of the same name in `kept_slot`, so both sets of
-// widgets belong to one field and show one value. False when the two cannot be one field.
-bool merge_field(PdfDocument& document, PdfObject& kept_slot, ObjectRef duplicate, int depth) {
-  const auto kept_ref = kept_slot.as_reference();
-  PdfDictionary* kept = kept_ref ? document.get_dictionary(*kept_ref) : nullptr;
-  PdfDictionary* dup = document.get_dictionary(duplicate);
-  if (!kept || !dup || *kept_ref == duplicate || depth > max_field_depth) return false;
-  if (field_type(document, *kept) != field_type(document, *dup)) return false;
-  const bool kept_terminal = is_terminal(document, *kept);
-  if (kept_terminal != is_terminal(document, *dup)) return false;
-
-  if (kept_terminal) {
-    const ObjectRef holder = widget_holder(document, kept_slot);
-    if (PdfArray* widgets = kids_of(document, *dup)) {
-      const PdfArray list = *widgets;
-      for (const PdfObject& widget : list) {
-        if (const auto ref = widget.as_reference()) adopt(document, holder, *ref);
+    if (!kept_kids.named) {
+      const ObjectRef holder = widget_holder(parent, kept, kept_kids.listed > 0);
+      if (dup_kids.listed > 0) {
+        for (const ObjectRef& widget : dup_kids.refs) {
+          if (taken_.insert(widget).second) adopt(holder, widget);
+        }
+      } else {
+        PdfDictionary& widget = *document_.get_dictionary(duplicate);
+        for (std::string_view key : field_keys) widget.remove(key);
+        widget.remove("Kids");
+        adopt(holder, duplicate);
       }
-    } else {
-      for (std::string_view key : field_keys) dup->remove(key);
-      adopt(document, holder, duplicate);
+      return true;
+    }
+
+    for (const ObjectRef& kid : dup_kids.refs) {
+      const PdfDictionary* kid_dict = document_.get_dictionary(kid);
+      if (!kid_dict || taken(kid)) continue;
+      const auto name = field_name(document_, *kid_dict);
+      bool joined = false;
+      if (name) {
+        const std::vector<ObjectRef> candidates = kids(kept).refs;
+        for (const ObjectRef& candidate : candidates) {
+          const PdfDictionary* dict = document_.get_dictionary(candidate);
+          if (!dict || field_name(document_, *dict) != name) continue;
+          joined = merge(kept, candidate, kid, depth + 1);
+          break;
+        }
+        if (!joined) rename_kid(kept, kid, *name);
+      }
+      if (!joined) {
+        taken_.insert(kid);
+        adopt(kept, kid);
+      }
     }
     return true;
   }
 
-  const PdfArray dup_kids = *kids_of(document, *dup);
-  for (const PdfObject& kid_value : dup_kids) {
-    const auto kid = kid_value.as_reference();
-    PdfDictionary* kid_dict = kid ? document.get_dictionary(*kid) : nullptr;
-    if (!kid_dict) continue;
-    const auto name = field_name(document, *kid_dict);
-    bool joined = false;
-    if (PdfArray* kept_kids = kids_of(document, *document.get_dictionary(*kept_slot.as_reference()))) {
-      for (PdfObject& slot : *kept_kids) {
-        const PdfDictionary* candidate = document.resolve_dictionary(&slot);
-        if (!name || !candidate || field_name(document, *candidate) != name) continue;
-        joined = merge_field(document, slot, *kid, depth + 1);
-        break;
-      }
-      // Two children of one name that cannot be one field: the newcomer gets a name of its own.
-      for (std::uint32_t counter = 2; !joined && name && has_child_named(document, *kept_kids, *name); ++counter) {
-        const std::string suffix = "_" + std::to_string(counter);
-        if (has_child_named(document, *kept_kids, *name + suffix)) continue;
-        kid_dict->set("T", renamed_t(document, *kid_dict, suffix));
-        break;
-      }
-    }
-    if (!joined) adopt(document, *kept_slot.as_reference(), *kid);
-  }
-  return true;
-}
+  PdfDocument& document_;
+  std::vector<PdfObject>& fields_;
+  std::vector<ObjectRef> path_;  // the kept and the joined field of every level above, in pairs
+  RefSet taken_;
+};
 
 // ---- Default resources and appearance
 
@@ -357,6 +460,7 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
     const PdfObject* fields = document.resolve(acroform->get("Fields"));
     if (!fields || !fields->is_array()) return {};
     const PdfArray list = *fields->as_array();
+    FieldJoin join(document, state.fields);
     for (const PdfObject& item : list) {
       ObjectRef ref;
       if (const auto r = item.as_reference()) {
@@ -367,7 +471,8 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
         continue;
       }
       PdfDictionary* field = document.get_dictionary(ref);
-      if (!field || !state.listed.insert(ref).second) continue;
+      // A field joined to another one, or moved below it, as a kid of an earlier one is not listed again.
+      if (!field || join.taken(ref) || !state.listed.insert(ref).second) continue;
       if (own_appearance && !field->has("DA")) field->set("DA", *own_appearance);
 
       const std::size_t position = state.fields.size();
@@ -376,10 +481,7 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
         state.fields.emplace_back(ref);
         continue;
       }
-      if (policy == AcroFormPolicy::MergeFields &&
-          merge_field(document, state.fields[state.names.at(*name)], ref, 0)) {
-        continue;
-      }
+      if (policy == AcroFormPolicy::MergeFields && join.join(state.names.at(*name), ref)) continue;
       rename_field(document, *field, *name, state, position);
       state.fields.emplace_back(ref);
     }

@@ -37,7 +37,8 @@ VoidResult flatten_input(PdfDocument& input);
 // Gathers the fields listed by one input's catalog (whose objects are in `document` already)
 // into the state. A name met again is renamed in place ("{}_{}" with a counter) under
 // MergeRenaming; under MergeFields its widgets join the field already holding the name (a field
-// of another type is renamed instead). Fields missing from the document are skipped. The input's
+// of another type is renamed instead), a field that the field tree leads back to being taken once.
+// Fields missing from the document are skipped. The input's
 // DR entries are added to the merged ones, and its DA is given to its fields when it differs from
 // the merged DA.
 VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_catalog, AcroFormPolicy policy,

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -45,6 +46,8 @@ struct ExtractPanel {
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read
+  // The files the latest load that failed could not add.
+  std::optional<std::string> not_added;
 };
 
 // The Extract page's own messages.

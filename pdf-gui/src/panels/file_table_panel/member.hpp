@@ -5,8 +5,8 @@
 // A page takes part through a member description, a struct of static members:
 //
 //   using Panel = ...;    the page state, with the fields `list` (ListState<Row>), `prompt`
-//                         (TablePrompt), `passwords` (PasswordMap), `drag_hover`, `loading` (bool)
-//                         and `run` (RunState)
+//                         (TablePrompt), `passwords` (PasswordMap), `drag_hover`, `loading` (bool),
+//                         `not_added` (optional text) and `run` (RunState)
 //   using Message = ...;  the page's message variant; it lists every message of
 //                         panels/file_table_panel/messages.hpp with FilesLoaded<Row>, MoveUp and MoveDown
 //                         only when `moves_rows`, in the page's own order
@@ -24,6 +24,8 @@
 //                         changed (select, remove, clear, reload, load; Optimize's file summary)
 
 #include <concepts>
+#include <optional>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -50,6 +52,7 @@ concept PanelFields = requires(P& panel) {
   { panel.passwords } -> std::same_as<pdf_core::PasswordMap&>;
   { panel.drag_hover } -> std::same_as<bool&>;
   { panel.loading } -> std::same_as<bool&>;
+  { panel.not_added } -> std::same_as<std::optional<std::string>&>;
   { panel.run } -> std::same_as<RunState&>;
 };
 

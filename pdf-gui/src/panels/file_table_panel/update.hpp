@@ -64,6 +64,7 @@ using Task = toolkit::Task<typename M::Message>;
 
 template <Member M>
 void rows_changed(typename M::Panel& panel) {
+  drop_passwords_refusal(panel.run, any_row_locked<M>(panel));
   if constexpr (requires { M::after_rows_changed(panel); }) M::after_rows_changed(panel);
 }
 
@@ -118,16 +119,14 @@ Task<M> table_event(typename M::Panel& panel, const ListMessage& event) {
   return {};
 }
 
-// The rows of a load are appended; the files it could not add are named on the status line, as an
-// error, until something else takes the line.
+// The rows of a load are appended; the files it could not add are named on the line under the
+// table, where the user who added them looks, until a later load fails too or the table is
+// cleared.
 template <Member M>
 void files_loaded(typename M::Panel& panel, std::vector<typename M::Row> rows,
                   const std::vector<LoadFailure>& failures) {
   panel.loading = false;
-  if (!failures.empty()) {
-    panel.run.status_text = not_added_text(failures);
-    panel.run.status_is_error = true;
-  }
+  if (!failures.empty()) panel.not_added = not_added_text(failures);
   std::optional<std::filesystem::path> first;
   if (!rows.empty()) first = row_file(rows.front()).path;
   for (auto& row : rows) panel.list.rows.push_back(std::move(row));
@@ -187,6 +186,7 @@ Task<M> group_message(typename M::Panel& panel, T& message) {
     rows_changed<M>(panel);
   } else if constexpr (std::is_same_v<T, ClearFiles>) {
     clear_rows(panel.list);
+    panel.not_added.reset();
     follow_prompt_row(panel.prompt, panel.list);
     rows_changed<M>(panel);
   } else if constexpr (std::is_same_v<T, MoveUp>) {

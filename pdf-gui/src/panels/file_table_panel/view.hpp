@@ -66,7 +66,8 @@ toolkit::Element<typename M::Message> total_line(std::uint32_t total) {
 
 // The table block, 280 px high: the page's table (its events turned into the page's messages by
 // `table_message`, Table by default) over the total line, framed as a drop target while files are
-// dragged over the window.
+// dragged over the window; under it, the files the latest failed load could not add, as an error,
+// in sight of the table they were meant for.
 template <Member M, class TableMessage>
 toolkit::Element<typename M::Message> table_block(const typename M::Panel& panel, std::uint32_t total,
                                                   TableMessage table_message) {
@@ -77,8 +78,9 @@ toolkit::Element<typename M::Message> table_block(const typename M::Panel& panel
       container<Message>(column<Message>(std::move(table), total_line<M>(total)).spacing(8).width(Fill).height(Fill))
           .width(Fill)
           .height(table_block_height);
-  if (panel.drag_hover) return std::move(block).style(drop_target_style);
-  return block;
+  if (panel.drag_hover) block = std::move(block).style(drop_target_style);
+  if (!panel.not_added) return block;
+  return column<Message>(std::move(block), error_line<Message>(*panel.not_added)).spacing(12).width(Fill);
 }
 
 template <Member M>

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -38,6 +39,8 @@ struct MixPanel {
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read
+  // The files the latest load that failed could not add.
+  std::optional<std::string> not_added;
 };
 
 // The Mix page's own messages: the pace and reverse cells of a row.

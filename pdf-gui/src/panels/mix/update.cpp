@@ -30,7 +30,8 @@ Task run(MixPanel& panel) {
 template <class T>
 Task own(MixPanel& panel, T& message) {
   if constexpr (std::is_same_v<T, xm::PaceEdited>) {
-    // The cell shows the stored pace on the next frame, so a text that is no pace shows 1 there.
+    // The cell keeps showing what was typed while it is edited (an empty cell stays empty, so the
+    // next digit is the whole pace); once the focus leaves it, it shows the stored pace.
     if (message.row < panel.list.rows.size()) panel.list.rows[message.row].pace = pace_from_text(message.text);
   } else if constexpr (std::is_same_v<T, xm::ReverseToggled>) {
     if (message.row < panel.list.rows.size()) {

@@ -81,6 +81,8 @@ struct OptimizePanel {
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read
+  // The files the latest load that failed could not add.
+  std::optional<std::string> not_added;
 };
 
 // The Optimize page's own messages.

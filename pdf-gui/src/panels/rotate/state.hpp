@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -44,6 +45,8 @@ struct RotatePanel {
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drag_hover = false;         // files are dragged over the window
   bool loading = false;            // added files are being read
+  // The files the latest load that failed could not add.
+  std::optional<std::string> not_added;
 };
 
 // The Rotate page's own messages.

@@ -15,6 +15,7 @@
 #include "main/translation/translations.hpp"
 #include "panels/dialogs.hpp"
 #include "panels/pdf_path.hpp"
+#include "panels/run_steps.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/loads.hpp"
 #include "panels/single_input/messages.hpp"
@@ -54,8 +55,16 @@ typename P::File dropped_file(const typename P::Panel& panel) {
   else return P::files.front();
 }
 
+// Whether an input still waits for its password.
+template <Page P>
+bool any_input_locked(const typename P::Panel& panel) {
+  for (const typename P::File file : P::files)
+    if (P::input(panel, file).lock == pdf_core::LockState::Locked) return true;
+  return false;
+}
+
 // A load's answer for `file`, booked with its prompt's part; a file that cannot be read shows why
-// on the page's error line.
+// on the page's error line, and a Run's refusal for locked inputs goes once none is locked.
 template <Page P>
 LoadApplied file_loaded(typename P::Panel& panel, typename P::File file, InputLoad load) {
   LoadApplied applied = input_loaded(P::input(panel, file), panel.prompt, file, panel.passwords, std::move(load));
@@ -63,6 +72,7 @@ LoadApplied file_loaded(typename P::Panel& panel, typename P::File file, InputLo
     panel.run.status_text = tr(P::failed_read_key, {{"err", applied.text}});
     panel.run.status_is_error = true;
   }
+  drop_passwords_refusal(panel.run, any_input_locked<P>(panel));
   return applied;
 }
 
@@ -115,6 +125,7 @@ Task<P> handle(typename P::Panel& panel, T& message) {
     clear_input(P::input(panel, P::files.front()));
     panel.drop_hover = false;
     panel.prompt.close();
+    drop_passwords_refusal(panel.run, any_input_locked<P>(panel));
   } else if constexpr (std::is_same_v<T, im::PasswordEdited>) {
     panel.prompt.text = std::move(message.text);
     panel.prompt.error.reset();

@@ -36,8 +36,9 @@ ListColumn list_column(std::string title_key, bool sortable, float width, Column
 // The width the column is drawn with: its width plus the pending change, at least 48.
 float shown_width(const ListColumn& column);
 
-// The minimum width of a table: the columns as drawn, the filler's least width (48) and one pixel
-// per separator (n + 2 of them for n columns); 50 for no columns.
+// The minimum width of a table: the columns as drawn, 48 px more for the last one (the room a
+// filler had beside it) and one pixel per separator and for that room (n + 2 for n columns); 50
+// for no columns.
 float columns_width(std::span<const ListColumn> columns);
 
 template <class R>

@@ -1,27 +1,37 @@
 #pragma once
 // TableLine: one line of a file table (the header or a row). Its cells stand side by side, each
 // after a 1-px separator, with a last separator after the final cell, in the table's rule
-// colour. A cell is either a text the line draws itself, cut to fit beforehand, or an element of
-// its own (a padlock, a field, a checkbox, a header cell); element cells are padded, centred
-// vertically and clipped to their cell. A body line also draws its look (selected, striped or
-// plain) behind the cells and publishes its press message for a press no cell took for itself.
+// colour. A cell is either a text the line draws itself, ending with an ellipsis where the cell is
+// too narrow for it (the whole text then shows in a tip while the pointer is over it), or an
+// element of its own (a padlock, a field, a checkbox, a header cell); element cells are padded,
+// centred vertically and clipped to their cell. A body line also draws its look (selected,
+// striped or plain) behind the cells and publishes its press message for a press no cell took for
+// itself.
 //
 // Text cells are no elements: a thousand rows of six texts each would otherwise be six thousand
 // widgets to build, diff, lay out and tear down on every pass.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/base/theme_palette.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
 #include "toolkit/widgets/child_list.hpp"
+#include "toolkit/widgets/tooltip.hpp"
 #include "widgets/list_view/cell_label.hpp"
 
 namespace vintrelsheaf {
 
 inline constexpr float table_separator = 1;
+
+// The text cell under the pointer at the last event, whose tip shows when its text is cut.
+struct TableLineState {
+  std::optional<std::size_t> hovered_text;  // a slot
+};
 
 template <class Message>
 class TableLine final : public toolkit::ChildList<Message> {
@@ -48,6 +58,8 @@ class TableLine final : public toolkit::ChildList<Message> {
   void set_style(toolkit::ContainerStyle (*look)()) { look_ = look; }
   void set_text_color(toolkit::Color color) { text_color_ = color; }
   void set_on_press(Message message) { on_press_ = std::move(message); }
+  // How a cut text cell shows whole; without one a cut text has no tip.
+  void set_tip(toolkit::tip::TextTip tip) { tip_ = tip; }
 
   toolkit::Sizing size() const override {
     return {toolkit::Fixed(width_), height_ ? toolkit::Length(toolkit::Fixed(*height_)) : toolkit::Shrink};
@@ -113,13 +125,35 @@ class TableLine final : public toolkit::ChildList<Message> {
       separator(cell.right());
     }
   }
+  toolkit::Tag tag() const override { return toolkit::Tag::of<TableLineState>(); }
+  toolkit::State state() const override { return toolkit::State::make<TableLineState>(); }
   void update(toolkit::Tree& tree, const toolkit::Event& event, toolkit::Layout layout, toolkit::Cursor cursor,
               toolkit::Shell<Message>& shell, const toolkit::Rectangle& viewport) override {
     Base::update(tree, event, layout, cursor, shell, viewport);
+    if (tip_) {
+      const std::optional<std::size_t> over = text_slot_at(layout.bounds(), cursor);
+      if (std::exchange(tree.state.get<TableLineState>().hovered_text, over) != over) shell.request_redraw();
+    }
     if (!on_press_ || shell.is_event_captured() || !toolkit::is_press(event)) return;
     if (!toolkit::event_cursor(event, cursor).is_over(layout.bounds())) return;
     shell.publish(*on_press_);
     shell.capture_event();
+  }
+  std::unique_ptr<toolkit::Overlay<Message>> overlay(toolkit::Tree& tree, toolkit::Layout layout,
+                                                     const toolkit::Metrics& metrics,
+                                                     toolkit::Vector translation) override {
+    std::unique_ptr<toolkit::Overlay<Message>> cells = Base::overlay(tree, layout, metrics, translation);
+    const std::optional<std::size_t> hovered = tree.state.get<TableLineState>().hovered_text;
+    if (!tip_ || !hovered || *hovered >= slots_.size()) return cells;
+    const Slot& slot = slots_[*hovered];
+    const toolkit::Rectangle bounds = layout.bounds();
+    const toolkit::Rectangle cell{bounds.x + slot.x, bounds.y, slot.width, bounds.height};
+    if (!cell_text_is_cut(metrics, slot.text, toolkit::Font{}, cell.shrunk(slot.padding).width)) return cells;
+    std::vector<std::unique_ptr<toolkit::Overlay<Message>>> overlays;
+    if (cells) overlays.push_back(std::move(cells));
+    overlays.push_back(
+        std::make_unique<toolkit::TextTipOverlay<Message>>(slot.text, cell.translated(translation), *tip_));
+    return toolkit::OverlayGroup<Message>::make(std::move(overlays));
   }
 
  private:
@@ -138,6 +172,21 @@ class TableLine final : public toolkit::ChildList<Message> {
   toolkit::ContainerStyle (*look_)() = nullptr;
   toolkit::Color text_color_{};
   std::optional<Message> on_press_;
+  std::optional<toolkit::tip::TextTip> tip_;
+
+  // The text cell (with a text) under the cursor, if any.
+  std::optional<std::size_t> text_slot_at(const toolkit::Rectangle& bounds, toolkit::Cursor cursor) const {
+    const auto at = cursor.position_in(bounds);
+    if (!at) return std::nullopt;
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+      const Slot& slot = slots_[i];
+      if (at->x >= slot.x && at->x < slot.x + slot.width) {
+        if (slot.child < 0 && !slot.text.empty()) return i;
+        return std::nullopt;
+      }
+    }
+    return std::nullopt;
+  }
 };
 
 }  // namespace vintrelsheaf

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/base/box_styles.hpp"
 #include "app/base/choice_styles.hpp"
@@ -31,26 +30,34 @@ namespace m = list_message;
 
 using Msg = ListMessage;
 
-// The table reckons 7.2 px per character of 13-px text.
-constexpr float pixels_per_character = 7.2f;
 constexpr float divider_thickness = 2;
 
+// A column's title: cut with an ellipsis where the column is too narrow for it, the sort arrow
+// kept whole after it, the whole title in a tip; a sortable one is a focusable press area that
+// sends HeaderClicked (Space or Enter sorts from the keyboard).
 Element<Msg> header_cell(const ListColumn& column, std::size_t position,
                          const std::optional<std::size_t>& sort_column, bool descending) {
-  const float width = shown_width(column);
   std::string label = column.title_key.empty() ? std::string() : tr(column.title_key);
-  if (sort_column == position) label += tr(descending ? "table.sort_desc" : "table.sort_asc");
-  Element<Msg> title =
-      truncate_cell_text(std::move(label), toolkit::Font::bold(), width - 2 * cell_padding - divider_thickness);
-  if (column.sortable) title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position});
+  std::string arrow;
+  if (sort_column == position) arrow = tr(descending ? "table.sort_desc" : "table.sort_asc");
+  Element<Msg> title = toolkit::truncated_text<Msg>(std::move(label))
+                           .suffix(std::move(arrow))
+                           .size(table_text_size)
+                           .line_height(toolkit::LineHeight::relative(table_line_height))
+                           .font(toolkit::Font::bold())
+                           .color(current_palette().body_text)
+                           .tip(cell_tip());
+  if (column.sortable)
+    title = toolkit::mouse_area<Msg>(std::move(title)).on_press(m::HeaderClicked{position}).focusable();
   auto cell = toolkit::container<Msg>(std::move(title))
                   .width(Fill)
                   .height(line_height)
-                  .padding(Padding(0, cell_padding))
+                  .padding(Padding(0, cell_padding - divider_thickness, 0, cell_padding))
                   .center_y()
                   .clip(true)
                   .style(table_header_style);
-  // The line gives the handle exactly the column's width; the cell takes all of it but the divider.
+  // The line gives the handle exactly the column's width; the cell takes all of it but the divider,
+  // so that a title, as a body text, may reach to 8 px before the column's edge.
   return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
 }
 
@@ -67,19 +74,40 @@ namespace list_view_detail {
 
 Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
   const float width = std::isnan(available) ? min_width : std::max(available, min_width);
+  Fit fit{width, {}};
   float sum = 0;
-  for (const ListColumn& column : columns) sum += shown_width(column);
-  const float separators = static_cast<float>(columns.size() + 2);
-  return {width, std::max(width - sum - separators, min_column_width)};
+  for (const ListColumn& column : columns) {
+    fit.columns.push_back(shown_width(column));
+    sum += fit.columns.back();
+  }
+  if (fit.columns.empty()) {
+    fit.filler = std::max(width - 2 * table_separator, min_column_width);
+    return fit;
+  }
+  // A separator before each cell and one after the last.
+  const float separators = static_cast<float>(columns.size() + 1) * table_separator;
+  fit.columns.back() += std::max(width - sum - separators, 0.f);
+  return fit;
+}
+
+toolkit::tip::TextTip cell_tip() {
+  toolkit::tip::TextTip tip;
+  tip.text_size = 12;
+  tip.text_color = current_palette().body_text;
+  tip.box = card_style();
+  tip.padding = 8;
+  tip.position = toolkit::tip::Position::Bottom;
+  tip.gap = 6;
+  return tip;
 }
 
 Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
-                         bool descending, float width, float filler) {
-  TableLine<Msg> line(width);
+                         bool descending, const Fit& fit) {
+  TableLine<Msg> line(fit.width);
   line.set_height(line_height);
   for (std::size_t c = 0; c < columns.size(); ++c)
-    line.add_cell(header_cell(columns[c], c, sort_column, descending), shown_width(columns[c]));
-  line.add_cell(header_filler_cell(filler), filler);
+    line.add_cell(header_cell(columns[c], c, sort_column, descending), fit.columns[c]);
+  if (fit.filler > 0) line.add_cell(header_filler_cell(fit.filler), fit.filler);
   return line;
 }
 
@@ -92,7 +120,8 @@ void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const 
   else line.add_text({}, width);
 }
 
-Element<Msg> cell_input(std::string placeholder, std::string value, std::function<Msg(std::string)> on_input) {
+toolkit::TextInput<Msg> cell_input(std::string placeholder, std::string value,
+                                   std::function<Msg(std::string)> on_input) {
   return toolkit::text_input<Msg>(std::move(placeholder), std::move(value))
       .size(table_text_size)
       .padding(0)
@@ -115,32 +144,6 @@ std::size_t character_count(std::string_view text) {
   for (const char byte : text)
     if ((static_cast<unsigned char>(byte) & 0xC0) != 0x80) ++count;
   return count;
-}
-
-std::string truncated_text(std::string text, float width) {
-  const float fitting = std::floor(width / pixels_per_character);
-  std::size_t m = 0;
-  if (fitting >= static_cast<float>(std::numeric_limits<std::size_t>::max()))
-    m = std::numeric_limits<std::size_t>::max();
-  else if (fitting > 0) m = static_cast<std::size_t>(fitting);  // NaN and negatives stay 0
-  if (character_count(text) <= std::max<std::size_t>(m, 1)) return text;
-  if (m <= 1) return "\u2026";
-  // The first m - 1 characters end where character m - 1 (0-based) starts.
-  std::size_t seen = 0;
-  std::size_t end = 0;
-  for (; end < text.size(); ++end) {
-    if ((static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) continue;
-    if (seen == m - 1) break;
-    ++seen;
-  }
-  text.resize(end);
-  text += "\u2026";
-  return text;
-}
-
-Element<Msg> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width) {
-  return CellLabel(truncated_text(std::move(text), width), font.value_or(toolkit::Font{}),
-                   current_palette().body_text);
 }
 
 Element<Msg> empty_table_text(std::string text, float width) {

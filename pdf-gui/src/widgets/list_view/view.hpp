@@ -2,10 +2,12 @@
 // The element tree of a file table, rebuilt from its state on every layout pass: a header line
 // with the titles, sort arrows and resize dividers; a body line per row with texts, page-range
 // and pace inputs, the Mix reverse checkbox and the padlocks; the empty-table text in place of an
-// empty body. Columns keep their widths and a filler column takes the rest of the width; when the
-// columns do not fit, the table scrolls sideways while the body scrolls under a fixed header.
-// Every interaction comes back as a ListMessage. Texts are cut by counting characters at 7.2 px
-// each, never by measuring them.
+// empty body. Columns keep their widths and the last one, the files' modification dates, takes
+// the rest of the width (a table without columns has a filler instead); when the columns do not
+// fit, the table scrolls sideways while the body scrolls under a fixed header. Every interaction
+// comes back as a ListMessage. A title or a cell too long for its column ends with an ellipsis (a
+// title keeps its sort arrow) and shows whole in a tip while the pointer is over it. Sortable
+// titles are reached by Tab and sort with Space or Enter.
 
 #include <cstddef>
 #include <functional>
@@ -50,25 +52,18 @@ toolkit::Element<ListMessage> list_table(const TableConfig<R>& config, toolkit::
 template <class R>
 toolkit::Element<ListMessage> file_table(TableConfig<R> config);
 
-// The header line of table width `width` with a filler cell of width `filler`.
+// The header line of a table `width` wide (at least its minimum width).
 template <class R>
-toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width, float filler);
+toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width);
 
-// The body: one line per row of the configured table, in a vertically scrolling area.
+// The body: one line per row of the configured table, `width` wide, in a vertically scrolling
+// area.
 template <class R>
-toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width, float filler);
-
-// The text cut to fit `width` at 7.2 px per character: whole when it fits, else its first
-// characters and "…" (U+2026), or "…" alone when not two characters fit. A body cell of width w
-// fits w - 16 px of text, a header title w - 18.
-std::string truncated_text(std::string text, float width);
-// A line of 13-px text in the body-text colour, cut to `width`, as wide as its room; the default
-// font when none is given.
-toolkit::Element<ListMessage> truncate_cell_text(std::string text, std::optional<toolkit::Font> font, float width);
+toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width);
 // The bold, muted, word-wrapped text centred in an empty body, across `width`: the part of the
 // table in view, so that on a table wider than its window the text stays in sight.
 toolkit::Element<ListMessage> empty_table_text(std::string text, float width);
-// The last cell of the header line, `width` wide.
+// The only cell of the header line of a table without columns, `width` wide.
 toolkit::Element<ListMessage> header_filler_cell(float width);
 // The 1-px line that closes the table at the bottom.
 toolkit::Element<ListMessage> table_bottom_line();

@@ -27,19 +27,26 @@ namespace list_view_detail {
 inline constexpr float line_height = 29;
 inline constexpr float cell_padding = 8;
 
-// The horizontal geometry of one pass: the table width and the filler's width.
+// The horizontal geometry of one pass: the table width, each column's drawn width and the
+// filler's. Every table ends with its files' modification dates, the longest texts of a row: the
+// last column takes all the room the other columns leave, the least width's filler room included,
+// so that no free space stands beside a cut date. Only a table without columns has a filler.
 struct Fit {
   float width;
-  float filler;
+  std::vector<float> columns;
+  float filler = 0;
 };
 
 Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available);
 
+// How a cut title or cell shows whole: in a card below it, as the padlocks' tips are drawn.
+toolkit::tip::TextTip cell_tip();
+
 // The header line: every column's title cell with its sort arrow and resize divider, then the
-// filler cell.
+// filler cell of a table without columns.
 toolkit::Element<ListMessage> header_line(const std::vector<ListColumn>& columns,
-                                          const std::optional<std::size_t>& sort_column, bool descending, float width,
-                                          float filler);
+                                          const std::optional<std::size_t>& sort_column, bool descending,
+                                          const Fit& fit);
 
 // The padlock cell of row `row` (a plain cell for an unencrypted file), with the row's prompt
 // when it is open there.
@@ -47,8 +54,8 @@ void add_lock_cell(TableLine<ListMessage>& line, pdf_core::LockState lock, std::
                    const std::optional<PromptView>& prompt, float width);
 
 // The text input of a page-range or pace cell.
-toolkit::Element<ListMessage> cell_input(std::string placeholder, std::string value,
-                                         std::function<ListMessage(std::string)> on_input);
+toolkit::TextInput<ListMessage> cell_input(std::string placeholder, std::string value,
+                                           std::function<ListMessage(std::string)> on_input);
 
 // The look of body line i: selected wins over the stripe of every second line.
 toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))();
@@ -59,21 +66,25 @@ toolkit::RuleStyle table_rule_line();
 // Body line i, its cells by kind, then the filler.
 template <class R>
 toolkit::Element<ListMessage> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config,
-                                        float width, float filler, toolkit::Color text_color) {
+                                        const Fit& fit, toolkit::Color text_color) {
   const R& row = list.rows[i];
   const pdf_core::FileInfo& file = row_file(row);
-  TableLine<ListMessage> line(width);
+  TableLine<ListMessage> line(fit.width);
   line.set_height(line_height);
   line.set_style(line_look(list.selected, i, list.striped));
   line.set_text_color(text_color);
   line.set_on_press(list_message::SelectRow{i});
+  line.set_tip(cell_tip());
   for (std::size_t j = 0; j < list.columns.size(); ++j) {
     const ListColumn& column = list.columns[j];
-    const float w = shown_width(column);
+    const float w = fit.columns[j];
     if (j == config.lock_column) {
       add_lock_cell(line, file.lock, i, config.prompt, w);
     } else if (j == config.edit_column) {
-      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)), w, toolkit::Padding(0, 4));
+      // The pace as typed while the cell is edited: an empty cell stays empty under the caret while
+      // the row stores 1, and shows the stored pace once the focus leaves it.
+      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)).keeps_typed(), w,
+                    toolkit::Padding(0, 4));
     } else if (j == config.check_column) {
       line.add_cell(toolkit::checkbox<ListMessage>("", check_value(row))
                         .size(14)
@@ -84,10 +95,10 @@ toolkit::Element<ListMessage> body_line(const ListState<R>& list, std::size_t i,
       line.add_cell(cell_input(config.placeholder, file.page_ranges, cell_edited_message(i, j)), w,
                     toolkit::Padding(0, cell_padding));
     } else {
-      line.add_text(truncated_text(cell_text(row, i, column.field), w - 2 * cell_padding), w);
+      line.add_text(cell_text(row, i, column.field), w);
     }
   }
-  line.add_text({}, filler);
+  if (fit.filler > 0) line.add_text({}, fit.filler);
   return line;
 }
 
@@ -114,19 +125,21 @@ TableConfig<R> table_config(const ListState<R>& list, std::optional<PromptView> 
 }
 
 template <class R>
-toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width, float filler) {
-  return list_view_detail::header_line(list.columns, list.sort_column, list.descending, width, filler);
+toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width) {
+  return list_view_detail::header_line(list.columns, list.sort_column, list.descending,
+                                       list_view_detail::fit_columns(list.columns, width, width));
 }
 
 template <class R>
-toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width, float filler) {
+toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width) {
   const ListState<R>& list = *config.list;
+  const list_view_detail::Fit fit = list_view_detail::fit_columns(list.columns, width, width);
   const toolkit::Color text_color = current_palette().body_text;
   std::vector<toolkit::Element<ListMessage>> lines;
   lines.reserve(list.rows.size());
   for (std::size_t i = 0; i < list.rows.size(); ++i)
-    lines.push_back(list_view_detail::body_line(list, i, config, width, filler, text_color));
-  return toolkit::scrollable<ListMessage>(toolkit::column<ListMessage>(std::move(lines)).width(width))
+    lines.push_back(list_view_detail::body_line(list, i, config, fit, text_color));
+  return toolkit::scrollable<ListMessage>(toolkit::column<ListMessage>(std::move(lines)).width(fit.width))
       .width(toolkit::Fill)
       .height(toolkit::Fill);
 }
@@ -138,12 +151,12 @@ toolkit::Element<ListMessage> list_table(const TableConfig<R>& config, toolkit::
   toolkit::Element<ListMessage> body =
       list.rows.empty() && config.empty_text
           ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
-          : table_body(config, fit.width, fit.filler);
-  auto sheet = toolkit::column<ListMessage>(
-                   toolkit::container<ListMessage>(sortable_header(list, fit.width, fit.filler))
-                       .width(fit.width)
-                       .height(list_view_detail::line_height),
-                   toolkit::horizontal_rule(1).style(list_view_detail::table_rule_line), std::move(body))
+          : table_body(config, fit.width);
+  auto sheet = toolkit::column<ListMessage>(toolkit::container<ListMessage>(sortable_header(list, fit.width))
+                                                .width(fit.width)
+                                                .height(list_view_detail::line_height),
+                                            toolkit::horizontal_rule(1).style(list_view_detail::table_rule_line),
+                                            std::move(body))
                    .width(fit.width)
                    .height(toolkit::Fill);
   auto sideways = toolkit::scrollable<ListMessage>(std::move(sheet), toolkit::scroll::Direction::Horizontal)
@@ -166,11 +179,11 @@ toolkit::Element<ListMessage> file_table(TableConfig<R> config) {
 }
 
 // Instantiates the templates for the row type R; written inside namespace vintrelsheaf.
-#define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                           \
-  template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>);      \
-  template toolkit::Element<ListMessage> list_table<R>(const TableConfig<R>&, toolkit::Size);   \
-  template toolkit::Element<ListMessage> file_table<R>(TableConfig<R>);                         \
-  template toolkit::Element<ListMessage> sortable_header<R>(const ListState<R>&, float, float); \
-  template toolkit::Element<ListMessage> table_body<R>(const TableConfig<R>&, float, float);
+#define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                         \
+  template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>);    \
+  template toolkit::Element<ListMessage> list_table<R>(const TableConfig<R>&, toolkit::Size); \
+  template toolkit::Element<ListMessage> file_table<R>(TableConfig<R>);                       \
+  template toolkit::Element<ListMessage> sortable_header<R>(const ListState<R>&, float);      \
+  template toolkit::Element<ListMessage> table_body<R>(const TableConfig<R>&, float);
 
 }  // namespace vintrelsheaf

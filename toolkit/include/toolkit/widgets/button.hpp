@@ -1,16 +1,20 @@
 // Button: content in a padded box that publishes its message when pressed and released over
-// it. Without a message it is disabled: drawn in its disabled look and inert. Its look is a
-// function of its status (active, hovered, pressed, disabled).
+// it, or when Space or Enter is pressed while it has the keyboard focus (Tab reaches every enabled
+// button; the focus shows as a ring). Without a message it is disabled: drawn in its disabled look,
+// inert and passed over by Tab. Its look is a function of its status (active, hovered, pressed,
+// disabled).
 #pragma once
 
+#include "toolkit/focus.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/single_child.hpp"
 
 #include <optional>
+#include <utility>
 
 namespace toolkit {
 
-struct ButtonState {
+struct ButtonState : FocusFlag {
   bool is_pressed = false;
   bool is_hovered = false;  // at the last event, so that a change asks for a redraw
 };
@@ -74,16 +78,30 @@ class Button final : public SingleChild<Message> {
     if (clip_) renderer.start_layer(content_viewport);
     content_.widget().draw(tree.children[0], renderer, theme, inner, layout.child(0), cursor, content_viewport);
     if (clip_) renderer.end_layer();
+    if (on_press_ && tree.state.get<ButtonState>().focused)
+      focus::draw_ring(renderer, theme, bounds, look.border.radius.top_left);
   }
   Tag tag() const override { return Tag::of<ButtonState>(); }
   State state() const override { return State::make<ButtonState>(); }
+  // The content's own focusable widgets come first; a disabled button takes no focus.
+  void operate(Tree& tree, Layout layout, Operation& operation) override {
+    Base::operate(tree, layout, operation);
+    if (on_press_) operation.focusable(tree.state.get<ButtonState>(), std::nullopt, layout.bounds());
+  }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle& viewport) override {
     Base::update(tree, event, layout, cursor, shell, viewport);
     auto& state = tree.state.get<ButtonState>();
     const Rectangle bounds = layout.bounds();
     if (hover_changed(state.is_hovered, cursor, bounds) && on_press_) shell.request_redraw();
+    if (focus::drop_on_press(state, event) || (!on_press_ && std::exchange(state.focused, false)))
+      shell.request_redraw();
     if (shell.is_event_captured()) return;
+    if (state.focused && focus::is_activation(event)) {
+      shell.publish(*on_press_);
+      shell.capture_event();
+      return;
+    }
     const Cursor at = event_cursor(event, cursor);
     if (is_press(event)) {
       if (on_press_ && at.is_over(bounds)) {

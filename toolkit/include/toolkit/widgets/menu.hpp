@@ -1,17 +1,21 @@
 // The drop-down menu overlay that pick lists open, also usable by a program's own widgets (a
 // split button's list): a list of labelled options that drops from a control, below it when
 // the list fits there or there is more room below, above it otherwise, never taller than the
-// room and kept inside the window (scrolled by the wheel when cut short). Hovering tracks the
-// option under the cursor; a press on an option publishes on_selected with its index. The
-// caller closes the list (it sees the press too).
+// room and kept inside the window (scrolled by the wheel when cut short, never wider than the
+// window). Hovering tracks the option under the cursor, as the up and down arrows (Home, End) do
+// from the keyboard, scrolling it into view; a press on an option, or Enter or Space on the
+// highlighted one, publishes on_selected with its index. The caller closes the list (it sees the
+// press and the key too).
 #pragma once
 
 #include "toolkit/element.hpp"
 #include "toolkit/style.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace toolkit::menu {
@@ -19,6 +23,7 @@ namespace toolkit::menu {
 // Kept by the owner between frames: how far the list is scrolled.
 struct State {
   float scroll = 0;
+  bool reveal = false;  // scroll the highlighted option into view when next placed
 };
 
 // The message-independent part: labels, metrics and placement.
@@ -36,6 +41,10 @@ struct List {
   // Where the list goes in a window of this size (see the file comment).
   Rectangle place(Size window) const;
   std::optional<std::size_t> option_at(const Rectangle& bounds, const State& state, Point p) const;
+  // The scroll that shows option `index` in a list `height` high, moving as little as it can.
+  float scroll_to_show(std::size_t index, float height, float scroll) const;
+  // The widest label with the padding beside it: the width that shows every label whole.
+  float natural_width(const Metrics& metrics) const;
   void draw(Renderer& renderer, const MenuStyle& look, const Rectangle& bounds, const State& state,
             std::optional<std::size_t> hovered) const;
 };
@@ -53,6 +62,8 @@ class MenuOverlay final : public Overlay<Message> {
 
   Node layout(const Metrics&, Size window) override {
     const Rectangle r = list_.place(window);
+    if (std::exchange(state_->reveal, false) && *hovered_)
+      state_->scroll = list_.scroll_to_show(**hovered_, r.height, state_->scroll);
     Node n(r.size());
     n.position = r.position();
     return n;
@@ -62,6 +73,13 @@ class MenuOverlay final : public Overlay<Message> {
   }
   void update(const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell) override {
     const Rectangle bounds = layout.bounds();
+    if (const auto* key = event_as<keyboard::KeyPressed>(event)) {
+      if (handle_key(*key, bounds, shell)) {
+        shell.capture_event();
+        shell.request_redraw();
+      }
+      return;
+    }
     if (event_as<mouse::CursorMoved>(event) || event_as<touch::FingerPressed>(event)) {
       const Cursor at = event_cursor(event, cursor);
       if (at.is_over(bounds)) {
@@ -90,6 +108,26 @@ class MenuOverlay final : public Overlay<Message> {
   }
 
  private:
+  // The keys of an open list; true for the ones it takes.
+  bool handle_key(const keyboard::KeyPressed& press, const Rectangle& bounds, Shell<Message>& shell) {
+    using keyboard::Named;
+    const std::size_t n = list_.labels.size();
+    if (n == 0 || press.modifiers.control || press.modifiers.logo) return false;
+    const auto& key = press.key;
+    std::optional<std::size_t>& hovered = *hovered_;
+    if (key.is(Named::Enter) || key.is(Named::Space)) {
+      if (hovered && *hovered < n) shell.publish(on_selected_(*hovered));
+      return true;
+    }
+    if (key.is(Named::ArrowDown)) hovered = hovered ? std::min(*hovered + 1, n - 1) : 0;
+    else if (key.is(Named::ArrowUp)) hovered = hovered && *hovered > 0 ? *hovered - 1 : 0;
+    else if (key.is(Named::Home)) hovered = 0;
+    else if (key.is(Named::End)) hovered = n - 1;
+    else return false;
+    state_->scroll = list_.scroll_to_show(*hovered, bounds.height, state_->scroll);
+    return true;
+  }
+
   List list_;
   State* state_;
   std::optional<std::size_t>* hovered_;

@@ -1,11 +1,17 @@
 // PickList: a field showing the selected option (or a placeholder) with a down arrow; a press
 // opens the drop-down menu of all options, a press on an option publishes on_select with it,
-// and any press while open closes the list, as Escape does. The open flag, the hovered option and the list's
-// scroll position live in the widget state. Its look is a function of its status (active,
-// hovered, opened with or without the pointer over it); the menu has its own look.
+// and any press while open closes the list, as Escape does. From the keyboard (Tab reaches it, a
+// ring shows its focus) Space, Enter or Alt+Down opens the list at the selected option, the arrows
+// move in it, Enter or Space chooses, Escape closes and Tab closes it and moves on. The menu is as
+// wide as its longest option (at least as wide as the field, never wider than the window); a
+// chosen option longer than the field ends with an ellipsis before the arrow. The open flag, the
+// hovered option and the list's scroll position live in the widget state. Its look is a function
+// of its status (active, hovered, opened with or without the pointer over it); the menu has its
+// own look.
 #pragma once
 
 #include "toolkit/element.hpp"
+#include "toolkit/focus.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/menu.hpp"
 
@@ -18,7 +24,7 @@
 namespace toolkit {
 
 namespace picker {
-struct State {
+struct State : FocusFlag {
   menu::State menu;
   bool is_open = false;
   std::optional<std::size_t> hovered_option;
@@ -38,7 +44,12 @@ struct Field {
 
   Node layout(const Metrics& metrics, const Limits& limits) const;
   void draw(Renderer& renderer, const PickListStyle& look, const Rectangle& bounds, const Rectangle& viewport) const;
+  // The shown label, cut to what the field leaves it before the arrow.
+  std::string shown_label(const Metrics& metrics, const Rectangle& bounds) const;
 };
+
+// What a key does to a pick list's state: true when the list takes it.
+bool handle_key(State& state, const Event& event, std::optional<std::size_t> selected);
 }  // namespace picker
 
 template <class Message, class T>
@@ -94,17 +105,24 @@ class PickList final : public Widget<Message> {
             Cursor cursor, const Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     field_.draw(renderer, style_(theme, status(tree, layout, cursor)), layout.bounds(), viewport);
+    if (tree.state.get<picker::State>().focused) focus::draw_ring(renderer, theme, layout.bounds());
   }
   Tag tag() const override { return Tag::of<picker::State>(); }
   State state() const override { return State::make<picker::State>(); }
+  void operate(Tree& tree, Layout layout, Operation& operation) override {
+    operation.focusable(tree.state.get<picker::State>(), std::nullopt, layout.bounds());
+  }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle&) override {
     auto& state = tree.state.get<picker::State>();
     if (hover_changed(state.is_hovered, cursor, layout.bounds())) shell.request_redraw();
-    if (state.is_open && is_key_press(event, keyboard::Named::Escape)) {
-      state.is_open = false;
-      shell.capture_event();
-      shell.request_redraw();
+    if (focus::drop_on_press(state, event)) shell.request_redraw();
+    if (event_as<keyboard::KeyPressed>(event)) {
+      // An open list's menu saw the key first and published a choice if it was Enter on one.
+      const bool was_open = state.is_open;
+      if ((was_open || !shell.is_event_captured()) && picker::handle_key(state, event, field_.selected))
+        shell.capture_event();
+      if (was_open != state.is_open) shell.request_redraw();
       return;
     }
     if (!is_press(event)) return;
@@ -124,13 +142,20 @@ class PickList final : public Widget<Message> {
   MouseInteraction mouse_interaction(const Tree&, Layout layout, Cursor cursor, const Rectangle&) const override {
     return cursor.is_over(layout.bounds()) ? MouseInteraction::Pointer : MouseInteraction::None;
   }
-  std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics&, Vector translation) override {
+  std::unique_ptr<Overlay<Message>> overlay(Tree& tree, Layout layout, const Metrics& metrics,
+                                            Vector translation) override {
     auto& state = tree.state.get<picker::State>();
     if (!state.is_open) return nullptr;
     const Rectangle bounds = layout.bounds();
+    menu::List widest;
+    widest.labels = field_.labels;
+    widest.padding = field_.padding;
+    widest.text_size = field_.text_size;
+    widest.line_height = field_.line_height;
+    widest.font = field_.font;
     return menu::Menu<Message>(state.menu, field_.labels, state.hovered_option,
                                [this](std::size_t i) { return on_select_(options_[i]); })
-        .width(bounds.width)
+        .width(std::max(bounds.width, widest.natural_width(metrics)))
         .padding(field_.padding)
         .text_size(field_.text_size)
         .text_line_height(field_.line_height)

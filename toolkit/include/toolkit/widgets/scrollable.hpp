@@ -151,6 +151,20 @@ class Scrollable final : public SingleChild<Message> {
   }
   Tag tag() const override { return Tag::of<scroll::State>(); }
   State state() const override { return State::make<scroll::State>(); }
+  void operate(Tree& tree, Layout layout, Operation& operation) override {
+    struct Handle final : Scrolling {
+      Handle(scroll::State& s, const scroll::Frame& f) : state(&s), frame(f) {}
+      Rectangle viewport() const override { return frame.viewport; }
+      Vector offset() const override { return frame.clamp(state->offset); }
+      void scroll_to(Vector offset) override { state->offset = frame.clamp(offset); }
+      scroll::State* state;
+      scroll::Frame frame;
+    };
+    auto& state = tree.state.get<scroll::State>();
+    Handle handle(state, frame_of(layout, state));
+    operation.scrollable(
+        handle, [&](Operation& inner) { content_.widget().operate(tree.children[0], layout.child(0), inner); });
+  }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle& viewport) override {
     auto& state = tree.state.get<scroll::State>();

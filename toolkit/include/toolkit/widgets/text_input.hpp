@@ -6,7 +6,11 @@
 // composition. A secure field shows bullets and never copies its text out. The field takes only
 // the keys it uses: other shortcuts (Ctrl with another letter), Tab, the up and down arrows and
 // the function keys go on to the window's shortcuts, and Enter too when there is no on_submit.
-// `focus_on_appear` gives the field the focus when it first shows (a popup's field).
+// `focus_on_appear` gives the field the focus when it first shows (a popup's field). A field that
+// `keeps_typed` shows what the user typed for as long as it has the focus, even where the
+// application stores another value for it (a number field that stores 1 for an empty or
+// unreadable text), and the application's value once the focus leaves; a value the application
+// changes by itself meanwhile replaces the typed text.
 #pragma once
 
 #include "toolkit/element.hpp"
@@ -33,6 +37,11 @@ struct State final : Focusable {
   keyboard::Modifiers modifiers{};
   std::optional<std::string> preedit;
   bool is_hovered = false;  // at the last event, so that a change asks for a redraw
+  // A field that keeps what was typed: the text as typed, the application's value in the last
+  // view, and whether an edit was published that the next view answers.
+  std::optional<std::string> typed;
+  std::string answered;
+  bool awaiting = false;
 
   bool is_focused() const override { return focused; }
   void focus() override {
@@ -43,6 +52,8 @@ struct State final : Focusable {
     focused = false;
     dragging = false;
     preedit.reset();
+    typed.reset();
+    awaiting = false;
   }
   bool take_focus_request() override { return std::exchange(focus_requested, false); }
 };
@@ -130,6 +141,10 @@ class TextInput final : public Widget<Message> {
     focus_on_appear_ = f;
     return std::move(*this);
   }
+  TextInput keeps_typed(bool k = true) && {
+    keeps_typed_ = k;
+    return std::move(*this);
+  }
   template <class F>
   TextInput style(F f) && {
     style_ = make_style<TextInputStyle, TextInputStatus>(std::move(f));
@@ -142,10 +157,30 @@ class TextInput final : public Widget<Message> {
             Cursor cursor, const Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     const auto& state = tree.state.get<editing::State>();
-    field_.draw(state, renderer, style_(theme, status(state, layout, cursor)), layout);
+    const TextInputStyle look = style_(theme, status(state, layout, cursor));
+    if (keeps_typed_ && state.focused && state.typed) {
+      editing::Field shown = field_;
+      shown.value = *state.typed;
+      shown.draw(state, renderer, look, layout);
+    } else {
+      field_.draw(state, renderer, look, layout);
+    }
   }
   Tag tag() const override { return Tag::of<editing::State>(); }
-  State state() const override { return State::make<editing::State>(focus_on_appear_ && on_input_.has_value()); }
+  State state() const override {
+    State s = State::make<editing::State>(focus_on_appear_ && on_input_.has_value());
+    s.get<editing::State>().answered = field_.value;
+    return s;
+  }
+  // A new view: the answer to the edit published last, or a value the application set itself,
+  // which replaces what was typed.
+  void diff(Tree& tree) const override {
+    tree.children.clear();
+    if (!keeps_typed_) return;
+    auto& state = tree.state.get<editing::State>();
+    if (!std::exchange(state.awaiting, false) && field_.value != state.answered) state.typed.reset();
+    state.answered = field_.value;
+  }
   // A disabled field takes no focus.
   void operate(Tree& tree, Layout layout, Operation& operation) override {
     if (on_input_) operation.focusable(tree.state.get<editing::State>(), id_, layout.bounds());
@@ -161,6 +196,7 @@ class TextInput final : public Widget<Message> {
       if (state.focused) state.unfocus();
       return;
     }
+    if (keeps_typed_ && state.focused && state.typed) field_.value = *state.typed;
     if (is_press(event)) {
       const Cursor at = event_cursor(event, cursor);
       if (at.is_over(bounds) && !shell.is_event_captured()) {
@@ -204,7 +240,13 @@ class TextInput final : public Widget<Message> {
       case editing::Outcome::Ignored:
       case editing::Outcome::None: return;
       case editing::Outcome::Changed:
-        if (field_.value != before) shell.publish((*on_input_)(field_.value));
+        if (field_.value != before) {
+          shell.publish((*on_input_)(field_.value));
+          if (keeps_typed_) {
+            state.typed = field_.value;
+            state.awaiting = true;
+          }
+        }
         break;
       case editing::Outcome::Submitted:
         if (!on_submit_) return;
@@ -232,6 +274,7 @@ class TextInput final : public Widget<Message> {
   std::optional<Message> on_submit_;
   std::optional<WidgetId> id_;
   bool focus_on_appear_ = false;
+  bool keeps_typed_ = false;
   StyleFn<TextInputStyle, TextInputStatus> style_ = default_style::text_input;
 };
 

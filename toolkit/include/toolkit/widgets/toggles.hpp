@@ -1,10 +1,12 @@
 // Checkbox and Radio: a box (with the toolkit's own check mark) or a circle (with a dot) and a
-// label beside it. A press anywhere on them publishes: the checkbox its toggle of the new
-// checked flag (without a toggle it is disabled), the radio its message. Their looks are
-// functions of their status (active, hovered, disabled, with the checked/selected flag).
+// label beside it. A press anywhere on them publishes, as Space or Enter does while one has the
+// keyboard focus (shown as a ring): the checkbox its toggle of the new checked flag (without a
+// toggle it is disabled and Tab passes it over), the radio its message. Their looks are functions
+// of their status (active, hovered, disabled, with the checked/selected flag).
 #pragma once
 
 #include "toolkit/element.hpp"
+#include "toolkit/focus.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/text.hpp"
 
@@ -14,9 +16,13 @@
 namespace toolkit {
 
 namespace toggle {
-struct State {
+struct State : FocusFlag {
   bool is_hovered = false;  // at the last event, so that a change asks for a redraw
 };
+
+// What a press of the pointer or of Space or Enter (while focused) does to a toggle: true when
+// it presses the toggle; the focus goes with a pointer press.
+bool pressed(State& state, const Event& event, Cursor cursor, const Rectangle& bounds, bool captured, bool& redraw);
 
 // Geometry shared by checkboxes and radios: a square mark of `size` and a label after it.
 struct Labelled {
@@ -88,22 +94,32 @@ class Checkbox final : public Widget<Message> {
   Node layout(Tree&, const Metrics& metrics, const Limits& limits) override {
     return labelled_.layout(metrics, limits);
   }
-  void draw(const Tree&, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+  void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     const CheckboxStyle look = style_(theme, status(layout, cursor));
     toggle::draw_check(renderer, layout.child(0).bounds(), look, checked_);
     labelled_.draw_label(renderer, look.text_color.value_or(style.text_color), layout, viewport);
+    if (on_toggle_ && tree.state.get<toggle::State>().focused) focus::draw_ring(renderer, theme, layout.bounds());
   }
   Tag tag() const override { return Tag::of<toggle::State>(); }
   State state() const override { return State::make<toggle::State>(); }
+  void operate(Tree& tree, Layout layout, Operation& operation) override {
+    if (on_toggle_) operation.focusable(tree.state.get<toggle::State>(), std::nullopt, layout.bounds());
+  }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle&) override {
+    auto& state = tree.state.get<toggle::State>();
     // A disabled checkbox looks the same under the pointer.
-    if (hover_changed(tree.state.get<toggle::State>().is_hovered, cursor, layout.bounds()) && on_toggle_)
-      shell.request_redraw();
-    if (!on_toggle_ || shell.is_event_captured()) return;
-    if (is_press(event) && event_cursor(event, cursor).is_over(layout.bounds())) {
+    if (hover_changed(state.is_hovered, cursor, layout.bounds()) && on_toggle_) shell.request_redraw();
+    if (!on_toggle_) {
+      state.focused = false;
+      return;
+    }
+    bool redraw = false;
+    const bool press = toggle::pressed(state, event, cursor, layout.bounds(), shell.is_event_captured(), redraw);
+    if (redraw) shell.request_redraw();
+    if (press) {
       shell.publish((*on_toggle_)(!checked_));
       shell.capture_event();
     }
@@ -145,20 +161,27 @@ class Radio final : public Widget<Message> {
   Node layout(Tree&, const Metrics& metrics, const Limits& limits) override {
     return labelled_.layout(metrics, limits);
   }
-  void draw(const Tree&, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
+  void draw(const Tree& tree, Renderer& renderer, const Theme& theme, const InheritedStyle& style, Layout layout,
             Cursor cursor, const Rectangle& viewport) const override {
     if (!layout.bounds().intersects(viewport)) return;
     const RadioStyle look = style_(theme, status(layout, cursor));
     toggle::draw_radio(renderer, layout.child(0).bounds(), look, selected_);
     labelled_.draw_label(renderer, look.text_color.value_or(style.text_color), layout, viewport);
+    if (tree.state.get<toggle::State>().focused) focus::draw_ring(renderer, theme, layout.bounds());
   }
   Tag tag() const override { return Tag::of<toggle::State>(); }
   State state() const override { return State::make<toggle::State>(); }
+  void operate(Tree& tree, Layout layout, Operation& operation) override {
+    operation.focusable(tree.state.get<toggle::State>(), std::nullopt, layout.bounds());
+  }
   void update(Tree& tree, const Event& event, Layout layout, Cursor cursor, Shell<Message>& shell,
               const Rectangle&) override {
-    if (hover_changed(tree.state.get<toggle::State>().is_hovered, cursor, layout.bounds())) shell.request_redraw();
-    if (shell.is_event_captured()) return;
-    if (is_press(event) && event_cursor(event, cursor).is_over(layout.bounds())) {
+    auto& state = tree.state.get<toggle::State>();
+    if (hover_changed(state.is_hovered, cursor, layout.bounds())) shell.request_redraw();
+    bool redraw = false;
+    const bool press = toggle::pressed(state, event, cursor, layout.bounds(), shell.is_event_captured(), redraw);
+    if (redraw) shell.request_redraw();
+    if (press) {
       shell.publish(message_);
       shell.capture_event();
     }

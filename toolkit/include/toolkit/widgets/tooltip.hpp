@@ -1,12 +1,17 @@
 // Tooltip: content that, while the cursor is over it, shows a tip in an overlay above, below,
 // left or right of it, `gap` pixels away, inside a box with `padding` around the tip and the
 // box's look, moved inside the window where it would leave it. The tip takes no events.
+// TextTipOverlay is such a tip made of one text, for widgets that draw their own content (a cut
+// text that shows whole in its tip).
 #pragma once
 
 #include "toolkit/overlay_group.hpp"
 #include "toolkit/style.hpp"
 #include "toolkit/widgets/background.hpp"
 #include "toolkit/widgets/single_child.hpp"
+
+#include <algorithm>
+#include <string>
 
 namespace toolkit {
 
@@ -20,7 +25,59 @@ struct State {
 // Where the tip's box (tip plus padding) goes for content at `target` (window coordinates).
 Rectangle place(Position position, const Rectangle& target, Size tip, float gap, float padding, bool snap_within,
                 Size window);
+
+// The look and place of a text tip.
+struct TextTip {
+  float text_size = 12;
+  LineHeight line_height{};
+  Color text_color = Color::black();
+  ContainerStyle box{};
+  float padding = 8;      // between the box's edge and the text
+  float max_width = 480;  // the text wraps beyond it
+  Position position = Position::Bottom;
+  float gap = 6;
+};
 }  // namespace tip
+
+template <class Message>
+class TextTipOverlay final : public Overlay<Message> {
+ public:
+  // `target` is the content's place in window coordinates.
+  TextTipOverlay(std::string text, Rectangle target, tip::TextTip look)
+      : text_(std::move(text)), target_(target), look_(look) {}
+
+  Node layout(const Metrics& metrics, Size window) override {
+    const float room = std::max(std::min(look_.max_width, window.width - 2 * look_.padding), 0.f);
+    text_size_ = metrics.measure(paragraph({room, INFINITE}));
+    const Rectangle box = tip::place(look_.position, target_, text_size_, look_.gap, look_.padding, true, window);
+    Node n(box.size());
+    n.position = box.position();
+    return n;
+  }
+  void draw(Renderer& renderer, const Theme&, const InheritedStyle&, Layout layout, Cursor) const override {
+    draw_background(renderer, layout.bounds(), look_.box);
+    const Rectangle inner = layout.bounds().shrunk(Padding(look_.padding));
+    Paragraph p = paragraph({text_size_.width + 1, text_size_.height});
+    renderer.fill_text(p, inner.position(), look_.text_color, layout.bounds());
+  }
+  bool is_over(Layout, Point) const override { return false; }
+
+ private:
+  Paragraph paragraph(Size bounds) const {
+    Paragraph p;
+    p.content = text_;
+    p.bounds = bounds;
+    p.size = look_.text_size;
+    p.line_height = look_.line_height;
+    p.wrapping = Wrapping::WordOrGlyph;
+    return p;
+  }
+
+  std::string text_;
+  Rectangle target_;
+  tip::TextTip look_;
+  Size text_size_{};
+};
 
 template <class Message>
 class TooltipOverlay final : public Overlay<Message> {
