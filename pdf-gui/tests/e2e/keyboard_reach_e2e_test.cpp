@@ -118,7 +118,7 @@ TEST_P(KeyboardReachTest, AWholeMergeByTheKeyboardAlone) {
       << describe(ring);
   ASSERT_TRUE(run->key("space"));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
-  ASSERT_TRUE(run->wait_for_pixel(merge_second_row, rgb_of(current_palette().alternate_row), 2)) << "no rows";
+  ASSERT_TRUE(run->wait_for_pixel(merge_second_row(), rgb_of(current_palette().alternate_row), 2)) << "no rows";
 
   // The Bookmarks pick list: Space opens it at the chosen policy (Retain bookmarks), two steps
   // down is "Create one entry for each merged document", Enter chooses it.
@@ -250,9 +250,9 @@ TEST_F(DialogOrderTest, FilesPickedTogetherAreListedByTheirNames) {
     std::vector<fs::path> typed;
     for (int i : typed_orders[round]) typed.push_back(files[std::size_t(i)]);
     ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
-    ASSERT_TRUE(added_through_dialog(*run, typed, merge_second_row));
+    ASSERT_TRUE(added_through_dialog(*run, typed, merge_second_row()));
     const fs::path destination = run->folder() / "merged.pdf";
-    ASSERT_TRUE(run->click(merge_destination_field));
+    ASSERT_TRUE(run->click(merge_destination_field()));
     ASSERT_TRUE(run->type(destination.string()));
     ASSERT_TRUE(run->key("ctrl+r"));
     ASSERT_TRUE(desktop::wait_for_file(destination)) << run->log();

@@ -66,7 +66,7 @@ TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {
     use_look(look);
     ASSERT_TRUE(resized(*run, width, height));
     const auto inputs = pdf_inputs(run->folder(), {"a file whose name is longer than its column", "b short"}, 2);
-    ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row));
+    ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row({float(width), float(height)})));
     // The table's left edge, and its columns' (#, padlock, Name, Size, Pages) after it.
     const float table = sidebar_width(look.language) + 12;
     const Point away{table + 40, 330};

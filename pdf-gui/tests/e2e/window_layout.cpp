@@ -15,8 +15,8 @@ struct WindowLayout::Drawn {
   testing::DrawLog log;
 };
 
-WindowLayout::WindowLayout(App app, bool at_end) : drawn_(new Drawn) {
-  testing::Screen<Message> screen({1100, 700});
+WindowLayout::WindowLayout(App app, bool at_end, toolkit::Size size) : drawn_(new Drawn) {
+  testing::Screen<Message> screen(size);
   screen.view(app_view(app));
   if (at_end) {
     // Over the page, as scrolled_to_end moves the pointer before it turns the wheel.
@@ -45,7 +45,6 @@ std::optional<toolkit::Rectangle> WindowLayout::box_around(toolkit::Point point)
 }
 
 App merge_page(const std::vector<std::string>& names) {
-  set_locale(Language::English);
   App app = initial_app(AppSettings{}, OutputSettings{},
                         AboutPanel{*toolkit::ImageHandle::from_rgba(1, 1, std::vector<std::uint8_t>(4, 0))});
   app.current = Tab::Merge;

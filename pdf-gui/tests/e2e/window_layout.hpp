@@ -1,7 +1,8 @@
 #pragma once
 // Where the program's window puts what it shows, asked of the shell's own view: the App laid out
-// and drawn without a window, at the window's default size and with the window's text engine, so
-// that a flow clicks an element where the view puts it rather than at a number worked out by hand.
+// and drawn without a window, at the window's size, in this process's language and with the
+// window's text engine, so that a flow clicks an element where the view puts it rather than at a
+// number worked out by hand.
 
 #include <memory>
 #include <optional>
@@ -15,8 +16,9 @@ namespace vintrelsheaf::e2e {
 
 class WindowLayout {
  public:
-  // `app` as the window shows it at 1100 x 700, scrolled to the page's end when `at_end`.
-  explicit WindowLayout(App app, bool at_end = false);
+  // `app` as a window of `size` (the default 1100 x 700) shows it, scrolled to the page's end when
+  // `at_end`.
+  explicit WindowLayout(App app, bool at_end = false, toolkit::Size size = {1100, 700});
   ~WindowLayout();
   WindowLayout(const WindowLayout&) = delete;
   WindowLayout& operator=(const WindowLayout&) = delete;
@@ -32,8 +34,7 @@ class WindowLayout {
   std::unique_ptr<Drawn> drawn_;
 };
 
-// The Merge page shown, in English with the default settings, its table holding rows named
-// `names`.
+// The Merge page shown with the default settings, its table holding rows named `names`.
 App merge_page(const std::vector<std::string>& names);
 
 }  // namespace vintrelsheaf::e2e

@@ -95,11 +95,12 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
   return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
 }
 
-// Places on the Merge page at the default window size in English, found in the shell's view of
-// that page (window_layout.hpp), the page scrolled to its top: a blank part of the table's second
-// row (its end, past the last column), and the destination field (beside its placeholder).
-inline toolkit::Point merge_second_row() {
-  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
+// Places on the Merge page, in this process's language, found in the shell's view of that page
+// (window_layout.hpp), the page scrolled to its top: a blank part of the table's second row (its
+// end, past the last column) in a window of `window` size, and the destination field (beside its
+// placeholder) at the default size.
+inline toolkit::Point merge_second_row(toolkit::Size window = {1100, 700}) {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}), false, window);
   const auto name = layout.text("second.pdf");
   EXPECT_TRUE(name) << "the second row is not drawn";
   if (!name) return {};
