@@ -38,15 +38,13 @@ std::optional<Rectangle> focus_ring(const toolkit::Pixels& pixels) { return colo
 // empty; the last ring seen goes to `seen`.
 bool ring_shows(ProgramRun& run, const std::function<bool(const Rectangle&)>& wanted,
                 std::optional<Rectangle>* seen = nullptr) {
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        if (!pixels) return false;
-        const std::optional<Rectangle> ring = focus_ring(*pixels);
-        if (seen) *seen = ring;
-        return wanted ? ring && wanted(*ring) : !ring;
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    if (!pixels) return false;
+    const std::optional<Rectangle> ring = focus_ring(*pixels);
+    if (seen) *seen = ring;
+    return wanted ? ring && wanted(*ring) : !ring;
+  });
 }
 
 bool around(const Rectangle& ring, Point p) {
@@ -195,12 +193,10 @@ std::vector<std::uint32_t> page_top(const toolkit::Pixels& pixels, float sidebar
 
 // Waits until the top of the page is (or, with `same` false, is no longer) `expected`.
 bool page_top_is(ProgramRun& run, float sidebar, const std::vector<std::uint32_t>& expected, bool same = true) {
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        return pixels && (page_top(*pixels, sidebar) == expected) == same;
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && (page_top(*pixels, sidebar) == expected) == same;
+  });
 }
 
 // Rotate and Merge opened fresh show their toolbars at the top; after Merge was scrolled to its

@@ -49,12 +49,10 @@ std::optional<toolkit::Pixels> settled_frame(ProgramRun& run) {
 // of the sidebar (`left`).
 bool tip_under(ProgramRun& run, Point p, float left, const toolkit::Pixels& without) {
   if (!run.display().move_pointer(run.window(), int(p.x), int(p.y))) return false;
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        return pixels && band_differs(*pixels, without, left, p.y + 16, 40);
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && band_differs(*pixels, without, left, p.y + 16, 40);
+  });
 }
 
 TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {

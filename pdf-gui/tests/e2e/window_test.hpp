@@ -96,18 +96,21 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
 }
 
 // Places on the Merge page, in this process's language, found in the shell's view of that page
-// (window_layout.hpp), the page scrolled to its top: a blank part of the table's second row (its
-// end, past the last column) in a window of `window` size, and the destination field (beside its
+// (window_layout.hpp), the page scrolled to its top: a blank part of the table's second row in a
+// window of `window` size (the end of its name cell, before the Size column's title, past a short
+// name, where a table wider than the window still shows it), and the destination field (beside its
 // placeholder) at the default size.
 inline toolkit::Point merge_second_row(toolkit::Size window = {1100, 700}) {
   const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}), false, window);
   const auto name = layout.text("second.pdf");
-  EXPECT_TRUE(name) << "the second row is not drawn";
-  if (!name) return {};
+  const auto size_title = layout.text(tr("table.size"));
+  EXPECT_TRUE(name && size_title) << "the second row or the Size title is not drawn";
+  if (!name || !size_title) return {};
   const auto row = layout.box_around({name->x + 1, name->y + 3});
   EXPECT_TRUE(row) << "the second row has no stripe";
-  return row ? toolkit::Point{row->right() - 10, row->center().y} : toolkit::Point{};
+  return row ? toolkit::Point{size_title->x - 16, row->center().y} : toolkit::Point{};
 }
+
 inline toolkit::Point merge_destination_field() {
   const WindowLayout layout(merge_page({}));
   const auto placeholder = layout.text(tr("common.select_destination"));
