@@ -15,11 +15,6 @@ PanelState<tool> panel_with_defaults(const OutputSettings& output) {
 }
 }  // namespace
 
-const RunState* run_state_of(const App& app, Tab tab) {
-  return with_tool<const RunState*>(
-      tab, [&](auto tool) { return &panel<decltype(tool)::value>(app).run; }, [] { return nullptr; });
-}
-
 App initial_app(AppSettings settings, const OutputSettings& output, AboutPanel about) {
   const Tab first = settings.startup_tool;
   return App{

@@ -55,19 +55,6 @@ std::partial_ordering order_of(const RowFacts& a, const RowFacts& b, ColumnField
 
 }  // namespace
 
-bool has_sort_key(ColumnField field) {
-  switch (field) {
-    case ColumnField::Name:
-    case ColumnField::Size:
-    case ColumnField::Pages:
-    case ColumnField::SelectedPages:
-    case ColumnField::Modified:
-    case ColumnField::OptimizedSize:
-    case ColumnField::Reduction: return true;
-    default: return false;
-  }
-}
-
 std::string edit_text(const FileInfo&) { return {}; }
 std::string edit_text(const MixInput& row) { return std::to_string(row.pace); }
 bool check_value(const FileInfo&) { return false; }

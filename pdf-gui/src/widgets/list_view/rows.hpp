@@ -31,9 +31,6 @@ enum class ColumnField : std::uint8_t {
   Reverse,        // Mix: reversed order, the check cell
 };
 
-// Whether rows can be ordered by the field.
-bool has_sort_key(ColumnField field);
-
 // The file record of a row.
 inline const pdf_core::FileInfo& row_file(const pdf_core::FileInfo& row) { return row; }
 inline pdf_core::FileInfo& row_file(pdf_core::FileInfo& row) { return row; }
