@@ -76,7 +76,7 @@ concept Member = PanelFields<typename M::Panel, typename M::Row> &&
   { M::defaults() } -> std::same_as<typename M::Panel>;
 };
 
-// The member's table with no rows: its columns at their widths, titles translated now.
+// The member's table with no rows: its columns at their widths, titles translated when drawn.
 template <Member M>
 ListState<typename M::Row> default_list() {
   ListState<typename M::Row> list;

@@ -93,7 +93,7 @@ using MergeMessage = std::variant<
     panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<std::uint32_t>, file_table_panel::ClosePasswordPrompt>;
 
-// The default Merge page: no rows, the eight Merge columns with their titles translated now, every
+// The default Merge page: no rows, the eight Merge columns (titles translated when drawn), every
 // section open but the advanced options, and no run.
 MergePanel merge_columns();
 
