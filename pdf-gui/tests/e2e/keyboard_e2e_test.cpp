@@ -30,10 +30,6 @@ using desktop::ProgramRun;
 using toolkit::Point;
 using KeyboardWindowTest = WindowTest;
 
-// Places on the Merge page at the default window size in English, the page scrolled to its top,
-// with two rows in its table.
-constexpr Point first_row_pages{640, 98};  // the first row's page-range field
-constexpr Point browse_destination{1022, 685};
 // The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
 constexpr float toolbar_y = 13;
 constexpr float toolbar_left = 12;
@@ -114,7 +110,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(desktop::wait_until([&] { return !shows_closed_padlock(*run); })) << "the row stayed locked";
 
   // The first row's range, Tab to the second row's, then Shift+Tab back to mend the first.
-  ASSERT_TRUE(run->click(first_row_pages));
+  ASSERT_TRUE(run->click(merge_first_row_pages()));
   ASSERT_TRUE(run->type("1-3"));
   ASSERT_TRUE(run->key("Tab"));
   ASSERT_TRUE(run->type("3"));
@@ -124,7 +120,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   run->frame("window_keyboard_ranges");
 
   // A destination typed without an extension in the save dialog becomes a PDF file's name.
-  ASSERT_TRUE(run->click(browse_destination));
+  ASSERT_TRUE(run->click(merge_browse_destination()));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.save_merged"), {run->folder() / "merged"}));
   // Ctrl+R while the destination field has the focus starts the run.
   ASSERT_TRUE(run->click(merge_destination_field()));

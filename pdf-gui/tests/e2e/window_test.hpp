@@ -121,6 +121,27 @@ inline toolkit::Point merge_destination_field() {
   return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
 }
 
+// On the Merge page with two rows at the default size, at its top: the first row's page-range
+// field (beside its placeholder), and the destination's Browse button.
+inline toolkit::Point merge_first_row_pages() {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
+  const auto placeholder = layout.text(tr("table.page_range_placeholder"));
+  EXPECT_TRUE(placeholder) << "the first row's page-range field is not drawn";
+  if (!placeholder) return {};
+  const auto field = layout.box_around({placeholder->x + 1, placeholder->y + 3});
+  EXPECT_TRUE(field) << "the page-range field has no face";
+  return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
+}
+inline toolkit::Point merge_browse_destination() {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
+  const auto label = layout.text(tr("common.browse"));
+  EXPECT_TRUE(label) << "the Browse button is not drawn";
+  if (!label) return {};
+  const auto button = layout.box_around({label->x + 1, label->y + 3});
+  EXPECT_TRUE(button) << "the Browse button has no face";
+  return button ? button->center() : toolkit::Point{};
+}
+
 // The Merge page at the default window size, scrolled to its end: its Run button, which shows
 // Cancel in the accent colour while a run goes; a point of the button beside its label.
 inline toolkit::Point merge_run_button() {
