@@ -199,13 +199,21 @@ TEST(DamagedInput, StrayHashNamesStillNameTheirImages) {
   EXPECT_EQ(fixtures::qpdf_check(out).output.find("null character"), std::string::npos);
 }
 
+// A file without a catalog, and one whose catalog is no object of the file though qpdf reads one
+// where the startxref offset leads: the file table refuses both, as every operation does.
 TEST(DamagedInput, AFileWithoutACatalogIsRefused) {
-  TempDir dir;
-  const fs::path in = fixtures::write_file(
-      dir / "rootless.pdf",
-      fixtures::scanned_pdf({"1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"}, "<< >>"));
-  EXPECT_EQ(load_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
-  EXPECT_EQ(inspect_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"rootless", fixtures::scanned_pdf({"1 0 obj\n<< /Type /Pages /Kids [] /Count 0 >>\nendobj\n"}, "<< >>")},
+      {"unlisted catalog", fixtures::unlisted_catalog_pdf()},
+  };
+  for (const auto& [name, bytes] : files) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const fs::path in = fixtures::write_file(dir / "in.pdf", bytes);
+    EXPECT_EQ(load_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
+    EXPECT_EQ(inspect_document(in, std::nullopt).error().kind(), ErrorKind::Pdf);
+    EXPECT_EQ(load_metadata(in, std::nullopt).error().kind(), ErrorKind::Pdf);
+  }
 }
 
 }  // namespace

@@ -81,10 +81,13 @@ TEST(DocBuilder, BuildsFromPagesOfOneDocument) {
   const auto ids = collect_object_ids(*built);
   for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(ids[i], (ObjectRef{static_cast<std::uint32_t>(i + 1), 0}));
   EXPECT_EQ(built->page_refs(), (std::vector<ObjectRef>{{1, 0}, {2, 0}}));
-  // The link's destination page was not copied: its reference is now null, not a stale number.
+  // The link's destination page was not copied: the link stays and leads nowhere, neither to a
+  // stale number nor to a null page.
   const PdfDictionary* page = built->get({1, 0})->as_dictionary();
   const PdfObject* link = built->resolve((*page->get("Annots")->as_array())[0]);
-  EXPECT_TRUE((*link->as_dictionary()->get("Dest")->as_array())[0].is_null());
+  ASSERT_TRUE(link && link->is_dictionary());
+  EXPECT_EQ(link->as_dictionary()->get_name("Subtype"), "Link");
+  EXPECT_FALSE(link->as_dictionary()->has("Dest"));
   EXPECT_EQ(saved_page_texts(*built, dir), (std::vector<std::string>{"Page 3", "Page 1"}));
 }
 

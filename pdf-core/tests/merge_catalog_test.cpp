@@ -107,6 +107,27 @@ TEST_F(MergeCatalog, LinksByNameOfLaterInputsLeadToTheirOwnPages) {
   }
 }
 
+// A later input's links by names that it does not define lead nowhere, not to the first input's
+// pages of those names, which the merged file keeps.
+TEST_F(MergeCatalog, NamesALaterInputDoesNotDefineLeadNowhere) {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve(), tree = pdf.reserve(), page = pdf.reserve();
+  const auto r = [](int n) { return std::to_string(n) + " 0 R"; };
+  const int content = pdf.add_stream("", fixtures::page_content("Stray", 1));
+  pdf.set(page, "<< /Type /Page /Parent " + r(tree) + " /MediaBox [0 0 612 792] /Contents " + r(content) +
+                    " /Annots [<< /Type /Annot /Subtype /Link /Rect [20 20 120 60] /Dest (chapter1) >> << /Type "
+                    "/Annot /Subtype /Link /Rect [20 80 120 120] /A << /S /GoTo /D /contents >> >>] >>");
+  pdf.set(tree, "<< /Type /Pages /Kids [" + r(page) + "] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages " + r(tree) + " >>");
+  fixtures::write_file(dir / "stray.pdf", pdf.build(catalog));
+  for (const BookmarksPolicy policy : {BookmarksPolicy::Retain, BookmarksPolicy::Discard}) {
+    run({in("manual.pdf"), in("stray.pdf")}, policy);
+    EXPECT_EQ(fixtures::link_targets(out(), 7), (std::vector<int>{0, 0}));
+    EXPECT_EQ(fixtures::link_targets(out(), 1), (std::vector<int>{6, 4}));
+    EXPECT_EQ(fixtures::destinations_off_the_pages(out()), std::vector<std::string>());
+  }
+}
+
 // The page to open at goes with that page; a page the merged file holds is still opened at.
 TEST_F(MergeCatalog, OpenActionGoesWhenItsPageIsLeftOut) {
   for (const fixtures::OpenAt open_at : {fixtures::OpenAt::Array, fixtures::OpenAt::Action}) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -266,6 +267,143 @@ TEST_F(TableScreen, OnlyThePromptsRowShowsThePromptAndItTakesThePassword) {
   open_prompt(prompt, list, 0);
   show();
   EXPECT_EQ(screen.click({card_x + 10 + 20, at.body_y() + 22.5f + 2 + 20}), (Msgs{m::SelectRow{1}}));
+}
+
+// Where the body's lines are scrolled to: the innermost scrollable's offset and the height of
+// its view.
+struct BodyScroll {
+  float offset = 0;
+  float view = 0;
+};
+BodyScroll body_scroll(toolkit::UserInterface<ListMessage>& ui) {
+  struct Find final : toolkit::Operation {
+    void scrollable(toolkit::Scrolling& scrolling, toolkit::FunctionRef<void(toolkit::Operation&)> content) override {
+      found = {scrolling.offset().y, scrolling.viewport().height};
+      content(*this);
+    }
+    BodyScroll found;
+  } find;
+  ui.operate(find);
+  return find.found;
+}
+
+std::size_t focus_stops(toolkit::UserInterface<ListMessage>& ui) {
+  toolkit::operation::FocusCount count;
+  ui.operate(count);
+  return count.total;
+}
+
+// The body of a table with rows is the Tab stop after the sort titles and before the first row's
+// field. There the arrows, Home and End select rows, the selected one scrolled whole into view;
+// Delete, the Ctrl shortcuts, Space and Enter go on to the window. An empty table has no such stop.
+TEST(FileTableBody, KeysSelectRowsAndKeepTheSelectedOneInView) {
+  using toolkit::keyboard::Key;
+  using toolkit::keyboard::Named;
+  std::vector<FileInfo> rows;
+  for (char name = 'a'; name < 'a' + 12; ++name) rows.push_back(file_row(std::string(1, name) + ".pdf"));
+  ListState<FileInfo> list = merge_list(rows);
+  const std::size_t last = rows.size() - 1;
+  testing::Screen<ListMessage> screen({1000, 250});
+  const auto show = [&] { screen.view(file_table(table_config(list, std::nullopt))); };
+  const testing::MergeGeometry at{0, 0};
+  const auto titles = static_cast<std::size_t>(
+      std::count_if(list.columns.begin(), list.columns.end(), [](const ListColumn& c) { return c.sortable; }));
+
+  ListState<FileInfo> empty = merge_list();
+  screen.view(file_table(table_config(empty, std::nullopt)));
+  EXPECT_EQ(focus_stops(screen.ui()), titles) << "an empty table: its titles alone";
+
+  show();
+  for (std::size_t i = 0; i < titles; ++i) screen.key(Key::named(Named::Tab));
+  EXPECT_EQ(screen.key(Key::named(Named::ArrowDown)), Msgs{}) << "the last title has the focus";
+  screen.key(Key::named(Named::Tab));
+  // The ring: the theme's primary colour, 2 px, round the body's part in view.
+  const testing::DrawLog log = testing::record(screen);
+  const toolkit::Color primary = toolkit::Theme::light().palette().primary;
+  const auto ring = std::find_if(log.quads.begin(), log.quads.end(), [&](const testing::DrawnQuad& q) {
+    return q.border.width == toolkit::focus::RING_WIDTH && q.border.color == primary;
+  });
+  ASSERT_NE(ring, log.quads.end()) << "no ring";
+  EXPECT_EQ(ring->bounds.y, at.body_y());
+  EXPECT_EQ(ring->bounds.height, body_scroll(screen.ui()).view);
+
+  struct Case {
+    std::optional<std::size_t> selected;
+    Named key;
+    std::optional<std::size_t> sent;  // the row selected, none for a key that changes nothing
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, Named::ArrowDown, 0},
+      {std::nullopt, Named::ArrowUp, 0},
+      {3, Named::ArrowDown, 4},
+      {3, Named::ArrowUp, 2},
+      {std::nullopt, Named::End, last},
+      {last, Named::ArrowDown, std::nullopt},
+      {0, Named::ArrowUp, std::nullopt},
+      {7, Named::Home, 0},
+      {2, Named::End, last},
+      {last, Named::ArrowUp, last - 1},
+      {5, Named::Home, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.selected) + " " + std::to_string(static_cast<int>(c.key)));
+    list.selected = c.selected;
+    show();
+    const Msgs sent = screen.key(Key::named(c.key));
+    EXPECT_EQ(screen.last().statuses, std::vector{toolkit::EventStatus::Captured});
+    if (c.sent) EXPECT_EQ(sent, (Msgs{m::SelectRow{*c.sent}}));
+    else EXPECT_EQ(sent, Msgs{});
+    for (const ListMessage& message : sent) apply_list_message(list, message);
+    show();
+    ASSERT_TRUE(list.selected);
+    const float top = 29 * static_cast<float>(*list.selected);
+    const BodyScroll scroll = body_scroll(screen.ui());
+    EXPECT_GE(top, scroll.offset) << "the selected row's top shows";
+    EXPECT_LE(top + 29, scroll.offset + scroll.view) << "the selected row's bottom shows";
+  }
+
+  // Several presses before the table is rebuilt go on from the row the last one chose.
+  list.selected = 2;
+  show();
+  EXPECT_EQ(screen.key(Key::named(Named::ArrowDown)), (Msgs{m::SelectRow{3}}));
+  EXPECT_EQ(screen.key(Key::named(Named::ArrowDown)), (Msgs{m::SelectRow{4}}));
+
+  // What the body leaves to the window: Delete (which removes the selected row there), the
+  // shortcuts, Space, Enter, and the arrows with a modifier.
+  const auto press = [](Key key, toolkit::keyboard::Modifiers modifiers) {
+    return toolkit::Event{toolkit::keyboard::Event{toolkit::keyboard::KeyPressed{std::move(key), modifiers, {}}}};
+  };
+  const toolkit::keyboard::Modifiers none{}, ctrl{false, true}, shift{true};
+  for (const toolkit::Event& event : std::vector{
+           press(Key::named(Named::Delete), none), press(Key::character("o"), ctrl), press(Key::character("r"), ctrl),
+           press(Key::named(Named::Space), none), press(Key::named(Named::Enter), none),
+           press(Key::named(Named::ArrowDown), ctrl), press(Key::named(Named::ArrowDown), shift)}) {
+    EXPECT_EQ(screen.send(event), Msgs{});
+    EXPECT_EQ(screen.last().statuses, std::vector{toolkit::EventStatus::Ignored});
+  }
+
+  // The next stop is the first row's page-range field; Shift+Tab comes back to the body.
+  screen.key(Key::named(Named::Tab));
+  EXPECT_EQ(screen.type("2"), (Msgs{m::CellEdited{"2", 0, 5}}));
+  screen.send(press(Key::named(Named::Tab), shift));
+
+  // The last row scrolled into view is where the pointer finds it; the press takes the focus away.
+  list.selected = 0;
+  show();
+  EXPECT_EQ(screen.key(Key::named(Named::End)), (Msgs{m::SelectRow{last}}));
+  apply_list_message(list, ListMessage{m::SelectRow{last}});
+  show();
+  const BodyScroll scroll = body_scroll(screen.ui());
+  EXPECT_GT(scroll.offset, 0);
+  screen.picture("file_table_body_focused_light");
+  set_theme(Theme::Dark);
+  show();
+  screen.picture("file_table_body_focused_dark");
+  set_theme(Theme::Light);
+  show();
+  EXPECT_EQ(screen.click({at.column_x(3) + 10, at.line_y(static_cast<int>(last)) - scroll.offset}),
+            (Msgs{m::SelectRow{last}}));
+  EXPECT_EQ(screen.key(Key::named(Named::ArrowUp)), Msgs{}) << "the body lost the focus to the press";
 }
 
 TEST(MixTableView, PaceAndReverseCellsSendTheirRowEvents) {

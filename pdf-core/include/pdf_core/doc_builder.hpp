@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,7 @@
 namespace pdf_core {
 
 struct CatalogPart;
+class NamedDestinations;
 
 struct CollectedPages {
   std::vector<ObjectRef> pages;  // in the order requested, duplicates kept
@@ -36,11 +38,15 @@ Result<CollectedPages> collect_page_objects(const PdfDocument& document, const s
 
 // A new document of the listed pages (1-based, in the listed order) of one loaded document. A
 // page listed twice gets a page dictionary of its own for each occurrence. The document keeps the
-// source's optional-content layers and the form fields whose widgets are on the listed pages.
+// source's optional-content layers and the form fields whose widgets are on the listed pages. It
+// has no names of destinations: a link (or other destination) by a name of the source holds that
+// name's explicit destination instead, and one that leads to a page not listed holds none.
 Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<std::uint32_t>& page_numbers);
-// The same with the document's `page_refs()` given (see `collect_page_objects`).
+// The same with the document's `page_refs()` and its named destinations given, so that a caller
+// building many documents from one source walks its page tree and reads its names once instead of
+// once per document (see `collect_page_objects`).
 Result<PdfDocument> build_from_pages(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
-                                     const std::vector<std::uint32_t>& page_numbers);
+                                     const NamedDestinations& names, const std::vector<std::uint32_t>& page_numbers);
 
 class DocBuilder {
  public:
@@ -55,7 +61,9 @@ class DocBuilder {
   // copied for each import, so every page of the output stays an object of its own.
   VoidResult add_pages(const std::vector<Item>& items, const ProgressSender& sender, const CancelToken& cancel);
   // The new document (version "1.5", streams Flate-compressed), with the sources' layers and the
-  // form fields whose widgets are on its pages; consumes the builder's state.
+  // form fields whose widgets are on its pages; consumes the builder's state. Its destinations
+  // lead to the first copy of their page, by explicit destinations as in `build_from_pages`; one
+  // whose page was not imported holds none.
   Result<PdfDocument> build();
 
   std::size_t page_count() const { return pages_.size(); }
@@ -64,9 +72,13 @@ class DocBuilder {
   struct Source {
     std::size_t index = 0;  // in the order the sources were first loaded
     PdfDocument document;
-    std::vector<ObjectRef> page_map;  // the document's page_refs(), walked once
-    RefSet leads_to_pages;            // objects from which a chain of references reaches a page
-    RefMap shared;                    // imported objects that lead to no page, by source key
+    std::vector<ObjectRef> page_map;                 // the document's page_refs(), walked once
+    RefSet leads_to_pages;                           // objects from which a chain of references reaches a page
+    RefMap shared;                                   // imported objects that lead to no page, by source key
+    std::shared_ptr<const NamedDestinations> names;  // the document's, read once
+    RefSet pages;                                    // the document's pages
+    RefMap copies;                                   // the first copy of each imported page, by source key
+    RefMap stand_ins;                                // for pages referred to from another group, by source key
   };
   Result<Source*> source(const std::filesystem::path& path);
   // Copies the objects into the new document (those that lead to no page once per source) and
@@ -74,6 +86,11 @@ class DocBuilder {
   RefMap import_objects(Source& src, const RefSet& objects, const RefSet& selected);
   // The source's layers and form defaults, imported, and its fields.
   CatalogPart import_catalog_part(Source& src);
+  // A reference that stands for a page of `src` until `build` knows where that page's first copy
+  // is, if anywhere: pages imported later are numbered later.
+  ObjectRef stand_in(Source& src, const ObjectRef& page);
+  // Every stand-in of the document replaced by the copy of its page, or by null.
+  void settle_stand_ins(PdfDocument& document) const;
 
   PdfDocument document_;
   std::vector<ObjectRef> pages_;
@@ -84,6 +101,8 @@ class DocBuilder {
   std::vector<std::filesystem::path> source_order_;
   // The source field each imported field object copies: its source's index and key there.
   std::unordered_map<ObjectRef, std::pair<std::size_t, ObjectRef>, ObjectRefHash> field_origins_;
+  // The source and the page that each stand-in names, by its number less one.
+  std::vector<std::pair<const Source*, ObjectRef>> stand_in_pages_;
 };
 
 // A page plan: the (source file, page) pairs of a new document in output order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/carried_catalog.hpp"
+#include "document/destinations.hpp"
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
 #include "pdf_core/reader.hpp"
@@ -10,6 +11,9 @@
 namespace pdf_core {
 
 namespace {
+
+// The generation of the stand-ins for pages of a later group: no object of a new document has it.
+constexpr std::uint16_t stand_in_generation = 0xFFFF;
 
 bool never_copied(std::string_view type) {
   return type == "Pages" || type == "Catalog" || type == "Outlines" || type == "Outline";
@@ -63,6 +67,13 @@ void collect_reachable(const PdfDocument& document, std::vector<ObjectRef> stack
   }
 }
 
+// Settles the destinations of a document made of chosen pages, once its catalog is whole: none
+// may lead to a page left out, nor by a name, since the document keeps no names. The renumbering
+// that comes next would make their pages null.
+void settle_destinations(PdfDocument& document) {
+  if (drop_destinations_outside(document, UndefinedNames::Go)) remove_unused_objects(document);
+}
+
 }  // namespace
 
 Result<CollectedPages> collect_page_objects(const PdfDocument& document,
@@ -102,11 +113,13 @@ void separate_repeated_pages(PdfDocument& document, std::vector<ObjectRef>& page
 }
 
 Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vector<std::uint32_t>& page_numbers) {
-  return guarded([&]() -> Result<PdfDocument> { return build_from_pages(source, source.page_refs(), page_numbers); });
+  return guarded([&]() -> Result<PdfDocument> {
+    return build_from_pages(source, source.page_refs(), NamedDestinations(source), page_numbers);
+  });
 }
 
 Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
-                                     const std::vector<std::uint32_t>& page_numbers) {
+                                     const NamedDestinations& names, const std::vector<std::uint32_t>& page_numbers) {
   return guarded([&]() -> Result<PdfDocument> {
     auto collected = collect_page_objects(source, page_map, page_numbers);
     if (!collected) return collected.error();
@@ -132,14 +145,17 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
       if (PdfDictionary* dict = page.as_dictionary()) dict->set("Parent", tree);
       document.objects.emplace(ref, std::move(page));
     }
+    // The copies keep the source's keys until the renumbering below, so the source tells what
+    // their names mean.
+    for (auto& [ref, object] : document.objects) make_destinations_explicit(object, source, names);
     document.objects.take_numbers_up_to(catalog.number);
     std::vector<ObjectRef> order = collected->pages;
     separate_repeated_pages(document, order);
     attach_page_tree(document, order, tree, catalog);
-    // The copies keep the source's keys until the renumbering below.
     carry_catalog_parts(document, catalog, order, {part}, [](const ObjectRef& ref) {
       return std::optional(std::pair<std::size_t, ObjectRef>{0, ref});
     });
+    settle_destinations(document);
     renumber_pages_first(document);
     return document;
   });
@@ -194,8 +210,37 @@ Result<DocBuilder::Source*> DocBuilder::source(const std::filesystem::path& path
   source.page_map = loaded->page_refs();
   mend_form_fields(*loaded, source.page_map);
   source.leads_to_pages = objects_leading_to_pages(*loaded);
+  source.pages = RefSet(source.page_map.begin(), source.page_map.end());
   source.document = std::move(*loaded);
-  return &sources_.emplace(key, std::move(source)).first->second;
+  Source& placed = sources_.emplace(key, std::move(source)).first->second;
+  // Read where the document stays, since the names are its own values.
+  placed.names = std::make_shared<const NamedDestinations>(placed.document);
+  return &placed;
+}
+
+ObjectRef DocBuilder::stand_in(Source& src, const ObjectRef& page) {
+  const ObjectRef next{static_cast<std::uint32_t>(stand_in_pages_.size() + 1), stand_in_generation};
+  const auto [it, added] = src.stand_ins.emplace(page, next);
+  if (added) stand_in_pages_.emplace_back(&src, page);
+  return it->second;
+}
+
+void DocBuilder::settle_stand_ins(PdfDocument& document) const {
+  if (stand_in_pages_.empty()) return;
+  RefMap copies;
+  for (std::size_t i = 0; i < stand_in_pages_.size(); ++i) {
+    const auto& [src, page] = stand_in_pages_[i];
+    const auto copy = src->copies.find(page);
+    if (copy != src->copies.end())
+      copies.emplace(ObjectRef{static_cast<std::uint32_t>(i + 1), stand_in_generation}, copy->second);
+  }
+  for (auto& [ref, object] : document.objects) {
+    replace_references_or_null(object, [&](const ObjectRef& target) -> std::optional<ObjectRef> {
+      if (target.generation != stand_in_generation) return target;
+      const auto it = copies.find(target);
+      return it == copies.end() ? std::nullopt : std::optional(it->second);
+    });
+  }
 }
 
 RefMap DocBuilder::import_objects(Source& src, const RefSet& objects, const RefSet& selected) {
@@ -223,13 +268,19 @@ RefMap DocBuilder::import_objects(Source& src, const RefSet& objects, const RefS
 
   for (const auto& [ref, fresh] : to_copy) {
     PdfObject copy = *src.document.get(ref);
+    make_destinations_explicit(copy, src.document, *src.names);
     if (PdfDictionary* dict = copy.as_dictionary()) {
       if (selected.count(ref)) dict->remove("Parent");
       if (dict->has("T") || dict->has("FT")) field_origins_.emplace(fresh, std::pair{src.index, ref});
     }
-    // References to objects that were not copied (other pages, the old page tree) become
-    // null rather than keep a number that a copied object may carry now.
-    remap_or_null(copy, renumbering);
+    // References to objects that were not copied (the old page tree) become null rather than
+    // keep a number that a copied object may carry now. One to a page of another group (a link
+    // to it, say) names a stand-in for its first copy, which may come in a later group.
+    replace_references_or_null(copy, [&](const ObjectRef& target) -> std::optional<ObjectRef> {
+      if (const auto it = renumbering.find(target); it != renumbering.end()) return it->second;
+      if (!src.pages.count(target)) return std::nullopt;
+      return stand_in(src, target);
+    });
     objects_.insert_or_assign(fresh, std::move(copy));
   }
   return renumbering;
@@ -275,6 +326,7 @@ VoidResult DocBuilder::add_pages(const std::vector<Item>& items, const ProgressS
                                    " could not be copied");
         }
         pages_.push_back(copied->second);
+        src.copies.emplace(page, copied->second);
       }
       begin = end;
     }
@@ -307,6 +359,7 @@ Result<PdfDocument> DocBuilder::build() {
       dict->set("Parent", tree);
       document.objects.emplace(ref, std::move(it->second));
     }
+    settle_stand_ins(document);
     document.objects.take_numbers_up_to(catalog.number);
     std::vector<ObjectRef> order = pages_;
     separate_repeated_pages(document, order);
@@ -315,6 +368,7 @@ Result<PdfDocument> DocBuilder::build() {
       const auto it = field_origins_.find(ref);
       return it == field_origins_.end() ? std::nullopt : std::optional(it->second);
     });
+    settle_destinations(document);
     renumber_pages_first(document);
     if (auto compressed = compress_streams(document, CancelToken()); !compressed) return compressed.error();
     objects_.clear();
@@ -322,6 +376,7 @@ Result<PdfDocument> DocBuilder::build() {
     sources_.clear();
     source_order_.clear();
     field_origins_.clear();
+    stand_in_pages_.clear();
     return document;
   });
 }

@@ -150,6 +150,11 @@ void remap_or_null(PdfObject& object, const RefMap& map) {
   });
 }
 
+void replace_references_or_null(PdfObject& object,
+                                const std::function<std::optional<ObjectRef>(const ObjectRef&)>& replace) {
+  replace_references(object, replace);
+}
+
 void renumber_pages_first(PdfDocument& document, std::uint32_t start) {
   RefMap map;
   map.reserve(document.objects.size());

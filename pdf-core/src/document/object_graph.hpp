@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pdf_core/model.hpp"
@@ -45,5 +46,9 @@ void null_references_if(PdfObject& object, const std::function<bool(const Object
 
 // Replaces references by their mapped keys and references without a mapping by null.
 void remap_or_null(PdfObject& object, const RefMap& map);
+
+// Replaces each reference by the key `replace` gives for it, and by null where it gives none.
+void replace_references_or_null(PdfObject& object,
+                                const std::function<std::optional<ObjectRef>(const ObjectRef&)>& replace);
 
 }  // namespace pdf_core

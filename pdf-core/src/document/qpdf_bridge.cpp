@@ -356,95 +356,21 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
   return marker;
 }
 
-// qpdf's objects as the page-tree walk reads them, resolved as the walk goes.
-struct QpdfTree {
-  using Node = QPDFObjectHandle;
-  using Id = QPDFObjGen;
-  using Seen = std::set<QPDFObjGen>;
+// A file without a catalog, for every reader of the core alike.
+constexpr const char* no_catalog_text = "the file has no catalog (no /Root dictionary)";
 
-  explicit QpdfTree(QPDF& qpdf) : catalog(qpdf.getRoot()) {}
-
-  QPDFObjectHandle catalog;
-
-  std::optional<Node> root() const {
-    QPDFObjectHandle dict = catalog;
-    if (!dict.hasKey("/Pages")) return std::nullopt;
-    return dict.getKey("/Pages");
-  }
-  std::optional<Node> parent(Node node) const {
-    if (!node.isDictionary() || !node.hasKey("/Parent")) return std::nullopt;
-    return node.getKey("/Parent");
-  }
-  bool is_dictionary(Node node) const { return node.isDictionary(); }
-  bool is_catalog(Node node) const {
-    return (node.isIndirect() && catalog.isIndirect() && node.getObjGen() == catalog.getObjGen()) ||
-           type(node) == "Catalog";
-  }
-  std::string type(Node node) const {
-    QPDFObjectHandle type = node.getKey("/Type");
-    return type.isName() ? name_bytes(type.getName()) : std::string();
-  }
-  // A key whose value is null, or leads to nothing, is no key.
-  KidsEntry kids_entry(Node node) const {
-    if (!node.hasKey("/Kids")) return KidsEntry::Absent;
-    return node.getKey("/Kids").isArray() ? KidsEntry::Array : KidsEntry::Other;
-  }
-  std::vector<Node> kids(Node node) const { return node.getKey("/Kids").getArrayAsVector(); }
-  std::optional<Id> identity(Node node) const {
-    return node.isIndirect() ? std::optional<Id>(node.getObjGen()) : std::nullopt;
-  }
-  std::optional<Id> kids_identity(Node node) const { return identity(node.getKey("/Kids")); }
-};
-
-}  // namespace
-
-namespace {
-
-// The tree as the page count reads it: a page, once counted, is let go of in qpdf (replaced by
-// null), so that the memory of a long document's parsed pages does not pile up; the page still
-// counts at each later listing, as the walk wants.
-struct CountingTree : QpdfTree {
-  explicit CountingTree(QPDF& qpdf) : QpdfTree(qpdf) {}
-  std::set<QPDFObjGen> released;
-
-  bool is_released(const Node& node) const { return node.isIndirect() && released.count(node.getObjGen()); }
-  bool is_dictionary(Node node) const { return is_released(node) || QpdfTree::is_dictionary(node); }
-  bool is_catalog(Node node) const { return !is_released(node) && QpdfTree::is_catalog(node); }
-  std::string type(Node node) const { return is_released(node) ? "Page" : QpdfTree::type(node); }
-  KidsEntry kids_entry(Node node) const { return is_released(node) ? KidsEntry::Absent : QpdfTree::kids_entry(node); }
-};
-
-}  // namespace
-
-std::uint32_t count_pages(QPDF& qpdf) {
-  using Node = QPDFObjectHandle;
-  std::uint64_t pages = 0;
-  CountingTree tree(qpdf);
-  // The document information is read after the count; it is never let go of.
-  QPDFObjectHandle info = qpdf.getTrailer().getKey("/Info");
-  const std::optional<QPDFObjGen> kept = info.isIndirect() ? std::optional(info.getObjGen()) : std::nullopt;
-  walk_page_tree<std::monostate>(
-      tree, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
-      [&](const Node& page, const Node*, std::size_t, std::monostate) {
-        ++pages;
-        if (!page.isIndirect() || page.getObjGen() == kept || tree.released.count(page.getObjGen())) return;
-        tree.released.insert(page.getObjGen());
-        qpdf.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
-      },
-      [](const Node&, std::size_t) {});
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
+std::vector<QPDFObjGen> table_keys(const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
+  std::vector<QPDFObjGen> keys;
+  keys.reserve(table.size());
+  for (const auto& entry : table) keys.push_back(entry.first);
+  return keys;
 }
 
-namespace {
-
-// The objects worth converting, each resolved. Resolving an object can make qpdf rebuild a
-// damaged cross-reference table, and the rebuilt table lists objects that the old one missed,
-// so the table is read again until resolving changes it no more (qpdf rebuilds it once).
-struct ResolvedObject {
-  QPDFObjGen og;
-  QPDFObjectHandle handle;
-  std::optional<std::int64_t> offset;  // where the object stands in the file, unless in an object stream
-};
+std::optional<QPDFObjGen> encrypt_of(QPDFObjectHandle trailer) {
+  if (trailer.hasKey("/Encrypt") && trailer.getKey("/Encrypt").isIndirect())
+    return trailer.getKey("/Encrypt").getObjGen();
+  return std::nullopt;
+}
 
 // Whether an object read is part of the document's content: not null, not the encryption
 // dictionary, not an object or cross-reference stream, nor the linearization dictionary (whose
@@ -463,6 +389,168 @@ bool worth_converting(QPDFObjectHandle handle, const QPDFObjGen& og, std::option
   }
   return true;
 }
+
+// The objects that are the file's own: those qpdf's cross-reference table lists, and that hold
+// some of the document's content (see `worth_converting`). qpdf also keeps, and resolves
+// references to, objects it read outside its table, such as one the startxref offset led to
+// while it looked for the table it then rebuilt from the file's lines. The full load converts the
+// listed objects alone, so a reference to any other leads nowhere there; reading the file in
+// place, the page count follows the same rule, or the file table would show pages that no run
+// of the file has.
+class FileObjects {
+ public:
+  explicit FileObjects(QPDF& qpdf) : qpdf_(qpdf), encrypt_(encrypt_of(qpdf.getTrailer())) { take_table(); }
+
+  bool lists(const QPDFObjGen& og) const { return std::binary_search(listed_.begin(), listed_.end(), og); }
+
+  // Whether a value met in the file's objects is there: a reference leads to an object of the
+  // file's own, and anything else stands as it is.
+  bool holds(QPDFObjectHandle handle) const {
+    if (!handle.isIndirect()) return true;
+    const QPDFObjGen og = handle.getObjGen();
+    bool linearized = false;
+    return lists(og) && worth_converting(handle, og, encrypt_, linearized);
+  }
+
+  // Reads every listed object, as the full load does; reading one that the table misplaces makes
+  // qpdf rebuild the table, which is taken again then.
+  void read_all() {
+    for (const QPDFObjGen& og : listed_) (void)qpdf_.getObject(og).isNull();
+    renew();
+  }
+
+  // Takes qpdf's table again when qpdf may have rebuilt it since it was taken (it warns whenever
+  // it does, and does so once for a file); whether it changed.
+  bool renew() {
+    if (qpdf_.numWarnings() == warnings_) return false;
+    const std::vector<QPDFObjGen> before = std::move(listed_);
+    take_table();
+    return listed_ != before;
+  }
+
+ private:
+  void take_table() {
+    listed_ = table_keys(qpdf_.getXRefTable());
+    warnings_ = qpdf_.numWarnings();
+  }
+
+  QPDF& qpdf_;
+  std::optional<QPDFObjGen> encrypt_;
+  std::vector<QPDFObjGen> listed_;  // ascending
+  std::size_t warnings_ = 0;
+};
+
+// qpdf's objects as the page-tree walk reads them, resolved as the walk goes; what is none of
+// the file's own objects (see `FileObjects`) is nothing to it.
+struct QpdfTree {
+  using Node = QPDFObjectHandle;
+  using Id = QPDFObjGen;
+  using Seen = std::set<QPDFObjGen>;
+
+  QpdfTree(QPDF& qpdf, const FileObjects& objects) : catalog(qpdf.getRoot()), objects(objects) {}
+
+  QPDFObjectHandle catalog;
+  const FileObjects& objects;
+
+  std::optional<Node> root() const {
+    QPDFObjectHandle dict = catalog;
+    if (!dict.hasKey("/Pages")) return std::nullopt;
+    return dict.getKey("/Pages");
+  }
+  std::optional<Node> parent(Node node) const {
+    if (!node.isDictionary() || !node.hasKey("/Parent")) return std::nullopt;
+    return node.getKey("/Parent");
+  }
+  bool is_dictionary(Node node) const { return objects.holds(node) && node.isDictionary(); }
+  bool is_catalog(Node node) const {
+    return (node.isIndirect() && catalog.isIndirect() && node.getObjGen() == catalog.getObjGen()) ||
+           type(node) == "Catalog";
+  }
+  std::string type(Node node) const {
+    QPDFObjectHandle type = node.getKey("/Type");
+    return objects.holds(type) && type.isName() ? name_bytes(type.getName()) : std::string();
+  }
+  // A key whose value is null, or leads to nothing, is no key.
+  KidsEntry kids_entry(Node node) const {
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    if (kids.isNull() || !objects.holds(kids)) return KidsEntry::Absent;
+    return kids.isArray() ? KidsEntry::Array : KidsEntry::Other;
+  }
+  std::vector<Node> kids(Node node) const { return node.getKey("/Kids").getArrayAsVector(); }
+  std::optional<Id> identity(Node node) const {
+    return node.isIndirect() ? std::optional<Id>(node.getObjGen()) : std::nullopt;
+  }
+  std::optional<Id> kids_identity(Node node) const { return identity(node.getKey("/Kids")); }
+};
+
+}  // namespace
+
+namespace {
+
+// The tree as the page count reads it: a page, once counted, is let go of in qpdf (replaced by
+// null), so that the memory of a long document's parsed pages does not pile up; the page still
+// counts at each later listing, as the walk wants, while the table lists it.
+struct CountingTree : QpdfTree {
+  CountingTree(QPDF& qpdf, const FileObjects& objects, std::set<QPDFObjGen>& released)
+      : QpdfTree(qpdf, objects), released(released) {}
+  std::set<QPDFObjGen>& released;
+
+  bool is_released(const Node& node) const { return node.isIndirect() && released.count(node.getObjGen()); }
+  bool is_dictionary(Node node) const {
+    return is_released(node) ? objects.lists(node.getObjGen()) : QpdfTree::is_dictionary(node);
+  }
+  bool is_catalog(Node node) const { return !is_released(node) && QpdfTree::is_catalog(node); }
+  std::string type(Node node) const { return is_released(node) ? "Page" : QpdfTree::type(node); }
+  KidsEntry kids_entry(Node node) const { return is_released(node) ? KidsEntry::Absent : QpdfTree::kids_entry(node); }
+};
+
+// One walk over the tree, by the table `objects` holds now.
+std::uint64_t count_listed_pages(QPDF& qpdf, const FileObjects& objects, std::set<QPDFObjGen>& released) {
+  using Node = QPDFObjectHandle;
+  CountingTree tree(qpdf, objects, released);
+  if (!objects.holds(tree.catalog)) throw QPDFExc(qpdf_e_damaged_pdf, "", "", 0, no_catalog_text);
+  std::uint64_t pages = 0;
+  // The document information is read after the count; it is never let go of.
+  QPDFObjectHandle info = qpdf.getTrailer().getKey("/Info");
+  const std::optional<QPDFObjGen> kept = info.isIndirect() ? std::optional(info.getObjGen()) : std::nullopt;
+  walk_page_tree<std::monostate>(
+      tree, [](const Node&, const Node*, std::size_t, std::monostate) { return std::monostate{}; },
+      [&](const Node& page, const Node*, std::size_t, std::monostate) {
+        ++pages;
+        if (!page.isIndirect() || page.getObjGen() == kept || released.count(page.getObjGen())) return;
+        released.insert(page.getObjGen());
+        qpdf.replaceObject(page.getObjGen(), QPDFObjectHandle::newNull());
+      },
+      [](const Node&, std::size_t) {});
+  return pages;
+}
+
+}  // namespace
+
+std::uint32_t count_pages(QPDF& qpdf) {
+  FileObjects objects(qpdf);
+  // Asked for first, a catalog that the table lacks is missing for good; the full load finds it,
+  // as it reads every object first. So does the count then, at no cost to other files.
+  QPDFObjectHandle root = qpdf.getTrailer().getKey("/Root");
+  if (root.isIndirect() && !objects.lists(root.getObjGen())) objects.read_all();
+  std::set<QPDFObjGen> released;
+  std::uint64_t pages = count_listed_pages(qpdf, objects, released);
+  // Reading the tree can make qpdf rebuild its table; the tree is then read by the rebuilt one,
+  // as the full load reads it.
+  if (objects.renew()) pages = count_listed_pages(qpdf, objects, released);
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
+}
+
+namespace {
+
+// The objects worth converting, each resolved. Resolving an object can make qpdf rebuild a
+// damaged cross-reference table, and the rebuilt table lists objects that the old one missed,
+// so the table is read again until resolving changes it no more (qpdf rebuilds it once).
+struct ResolvedObject {
+  QPDFObjGen og;
+  QPDFObjectHandle handle;
+  std::optional<std::int64_t> offset;  // where the object stands in the file, unless in an object stream
+};
 
 std::vector<ResolvedObject> resolved_objects(QPDF& qpdf, std::optional<QPDFObjGen> encrypt, bool& linearized) {
   std::vector<ResolvedObject> kept;
@@ -499,12 +587,6 @@ PdfDocument document_shell(QPDF& qpdf, std::string_view file_bytes) {
   return document;
 }
 
-std::optional<QPDFObjGen> encrypt_of(QPDFObjectHandle trailer) {
-  if (trailer.hasKey("/Encrypt") && trailer.getKey("/Encrypt").isIndirect())
-    return trailer.getKey("/Encrypt").getObjGen();
-  return std::nullopt;
-}
-
 // A number beyond the file's length in bytes cannot belong to a file that numbers its objects
 // densely; keeping it would only make the written cross-reference section that long.
 std::uint32_t number_limit(std::string_view file_bytes) {
@@ -531,18 +613,11 @@ void convert_and_release(QPDF& qpdf, Converter& converter, const ObjectKeys& key
 }
 
 Result<PdfDocument> finish_document(PdfDocument document) {
-  if (!document.catalog()) return PdfCoreError::pdf("the file has no catalog (no /Root dictionary)");
+  if (!document.catalog()) return PdfCoreError::pdf(no_catalog_text);
   document.repair_page_tree();
   // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
   document.push_inherited_attributes();
   return document;
-}
-
-std::vector<QPDFObjGen> table_keys(const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
-  std::vector<QPDFObjGen> keys;
-  keys.reserve(table.size());
-  for (const auto& entry : table) keys.push_back(entry.first);
-  return keys;
 }
 
 // Every object converted as soon as qpdf has read it, numbered by qpdf's table as it stands at

@@ -20,9 +20,11 @@ std::unique_ptr<QPDF> make_quiet_qpdf();
 // The library error for a qpdf exception thrown while opening a file.
 LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 
-// The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp).
+// The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp),
+// over the objects the full load converts: those qpdf's cross-reference table lists.
 // Each page counted is let go of in `qpdf` (replaced by null), so the instance serves for the
-// count and the document information only. Throws qpdf's error for a file without a catalog.
+// count and the document information only. Throws qpdf's error for a file without a catalog,
+// and for one whose catalog is no object that the table lists.
 std::uint32_t count_pages(QPDF& qpdf);
 
 // Converts every object of an opened file into the core's model, objects found while qpdf

@@ -8,7 +8,6 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
-#include <map>
 
 #include "document/file_bytes.hpp"
 #include "document/qpdf_bridge.hpp"
@@ -54,18 +53,6 @@ std::optional<std::string> info_text(QPDFObjectHandle info, const char* key) {
   return utf8_lossy(value.getUTF8Value());
 }
 
-// The full load reads every object the cross-reference table lists, and reading one that the
-// table misplaces makes qpdf rebuild it, so a catalog the table lacks is found then. Asked for
-// first, such a catalog is missing for good; so when the table lacks the catalog the trailer
-// names, its objects are read first here too, and the file reads as the full load reads it.
-void rebuild_table_without_catalog(QPDF& qpdf) {
-  QPDFObjectHandle root = qpdf.getTrailer().getKey("/Root");
-  if (!root.isIndirect()) return;
-  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
-  if (table.count(root.getObjGen())) return;
-  for (const auto& [og, entry] : table) (void)qpdf.getObject(og).isNull();
-}
-
 // Reads the document information lazily: qpdf resolves only the objects asked for, and reads
 // them from the file in place (see `open_input_source`), so neither the time nor the memory
 // grows with the file's streams.
@@ -85,7 +72,6 @@ MetadataResult read_metadata(const InputSourceFile& input, const char* password)
     // encrypted file still counts as one that needs a password.
     if (!password && qpdf->isEncrypted()) return encrypted_without_password();
 
-    rebuild_table_without_catalog(*qpdf);
     DocumentMetadata metadata;
     metadata.version = qpdf->getPDFVersion();
     metadata.pages = count_pages(*qpdf);

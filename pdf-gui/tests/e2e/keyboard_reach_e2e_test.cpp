@@ -2,7 +2,8 @@
 // sidebar and Space to open the page, Tab to Add and Space for the file dialog, a bookmark policy
 // chosen in its pick list with the arrows (Ctrl+O working from there), the destination typed,
 // Overwrite ticked and Run pressed with Space, and the done line read, in each look; the focus
-// ring found by its colour at each stop. And what switching pages and adding files leave: each
+// ring found by its colour at each stop. Rows selected in the table's body with the arrows, moved
+// with Move up and removed with Delete. And what switching pages and adding files leave: each
 // page shown at its top, whatever the page before it was scrolled to; files picked together in
 // the dialog listed by their names, whatever order they were typed in.
 
@@ -71,13 +72,13 @@ std::string describe(const std::optional<Rectangle>& ring) {
 // The Merge page's controls in Tab order, counted from the one before: the sidebar's entries from
 // its toggle (Extract, Split, Mix, Rotate, Merge), the rest of the sidebar and the toolbar's Add;
 // then with two rows in the table: Clear, the sortable titles (Name, Size, Pages, Selected pages,
-// Modified), the two rows' page-range fields, the Merge settings header, its two checkboxes and
+// Modified), the table's body, the two rows' page-range fields, the Merge settings header, its two checkboxes and
 // its pick lists (Page normalization, Form fields, Bookmarks); then the Table of contents list,
 // the Destination file header and the destination field; Browse and Overwrite; the Advanced
 // header and Run.
 constexpr int tabs_to_merge_entry = 6;
 constexpr int tabs_to_add = 6;
-constexpr int tabs_to_bookmarks = 14;
+constexpr int tabs_to_bookmarks = 15;
 constexpr int tabs_to_destination = 3;
 constexpr int tabs_to_overwrite = 2;
 constexpr int tabs_to_run = 2;
@@ -178,6 +179,72 @@ TEST_P(KeyboardReachTest, AWholeMergeByTheKeyboardAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, KeyboardReachTest, ::testing::ValuesIn(page_looks), look_name);
+
+// From Add, with no row selected (Remove, Move up and Move down disabled): Clear and the five
+// sortable titles, then the table's body; from the body back to Move up, while the second row is
+// selected, the five titles, Move down and Move up.
+constexpr int tabs_from_add_to_body = 7;
+constexpr int back_tabs_from_body_to_move_up = 7;
+// Once Move up is disabled under the focus, Tab goes on from its place: Move down, the five
+// titles, the body.
+constexpr int tabs_from_move_up_to_body = 7;
+
+// A ring round the table's body: wider and taller than any button.
+bool round_body(const Rectangle& ring) { return ring.width > 600 && ring.height > 60; }
+
+using RowKeysTest = KeyboardReachTest;
+
+// Rows chosen and reordered without the mouse: three files added with Ctrl+O, Tab to the table's
+// body, Down twice selects the second row, Shift+Tab back to Move up and Space moves it first;
+// back in the body, End selects the last row and Delete removes it. The merge follows the table.
+TEST_P(RowKeysTest, RowsAreSelectedMovedAndRemovedFromTheKeyboard) {
+  const PageLook& look = GetParam();
+  auto run = started("keys_rows_" + look.name, look_settings(look, "Merge"));
+  ASSERT_FALSE(HasFailure());
+  use_look(look);
+  ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
+  ASSERT_TRUE(
+      added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second", "third"}, 1), merge_second_row));
+  std::optional<Rectangle> ring;
+
+  ASSERT_TRUE(tabs(*run, tabs_to_merge_entry + tabs_to_add + tabs_from_add_to_body));
+  ASSERT_TRUE(ring_shows(*run, round_body, &ring)) << describe(ring);
+  const Rectangle body = *ring;
+  const auto unselected = run->frame();
+  ASSERT_TRUE(unselected);
+  ASSERT_TRUE(run->key("Down") && run->key("Down"));
+  ASSERT_TRUE(run->wait_for_change(*unselected));
+  run->frame("window_keys_rows_body_" + look.name);
+  // The second row selected, Move up and Move down are enabled.
+  ASSERT_TRUE(tabs(*run, back_tabs_from_body_to_move_up, "shift+Tab"));
+  ASSERT_TRUE(ring_shows(
+      *run, [](const Rectangle& r) { return r.y < 40 && r.height < 45; }, &ring))
+      << describe(ring);
+  run->frame("window_keys_rows_move_up_" + look.name);
+  ASSERT_TRUE(run->key("space"));
+
+  ASSERT_TRUE(tabs(*run, tabs_from_move_up_to_body));
+  ASSERT_TRUE(ring_shows(
+      *run, [&](const Rectangle& r) { return r == body; }, &ring))
+      << describe(ring);
+  ASSERT_TRUE(run->key("End"));
+  const auto before = run->frame();
+  ASSERT_TRUE(before);
+  ASSERT_TRUE(run->key("Delete"));
+  ASSERT_TRUE(run->wait_for_change(*before));
+  run->frame("window_keys_rows_removed_" + look.name);
+
+  const fs::path destination = run->folder() / "merged.pdf";
+  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(run->type(destination.string()));
+  ASSERT_TRUE(run->key("ctrl+r"));
+  ASSERT_TRUE(desktop::wait_for_file(destination)) << run->log();
+  EXPECT_EQ(fixtures::page_texts(destination), (std::vector<std::string>{"second 1", "first 1"}));
+  EXPECT_TRUE(run->close_button());
+  EXPECT_EQ(run->wait_exit(), 0) << run->log();
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RowKeysTest, ::testing::ValuesIn(page_looks), look_name);
 
 using PageSwitchTest = WindowTest;
 

@@ -1,9 +1,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "document/destinations.hpp"
 #include "document/object_graph.hpp"
 #include "operations/merge/bookmarks.hpp"
-#include "operations/merge/destinations.hpp"
 #include "operations/merge/text_string.hpp"
 
 namespace pdf_core {
@@ -19,12 +19,13 @@ std::string item_title(const PdfDocument& document, const PdfDictionary& item) {
 
 // The page an explicit or named destination leads to.
 std::optional<ObjectRef> destination_page(const PdfDocument& document, const PdfObject* destination,
-                                          NamedDestinations& named) {
+                                          const NamedDestinations& named) {
   const PdfArray* array = explicit_destination(document, destination, named);
   return array && !array->empty() ? array->front().as_reference() : std::nullopt;
 }
 
-std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDictionary& item, NamedDestinations& named) {
+std::optional<ObjectRef> item_page(const PdfDocument& document, const PdfDictionary& item,
+                                   const NamedDestinations& named) {
   if (const PdfObject* dest = item.get("Dest")) return destination_page(document, dest, named);
   const PdfDictionary* action = dictionary_or_stream_at(document, item.get("A"));
   if (!action || action->get_name("S") != "GoTo") return std::nullopt;
@@ -41,7 +42,7 @@ std::vector<OutlineItem> read_outline(const PdfDocument& document, const std::ve
   std::unordered_map<ObjectRef, std::uint32_t, ObjectRefHash> page_index;
   for (std::size_t i = 0; i < pages.size(); ++i) page_index.emplace(pages[i], static_cast<std::uint32_t>(i));
 
-  NamedDestinations named(document);
+  const NamedDestinations named(document);
   RefSet seen;
   std::vector<ObjectRef> pending;  // next siblings of the items being descended into
   std::optional<ObjectRef> current = root->get_reference("First");

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "document/carried_catalog.hpp"
+#include "document/destinations.hpp"
 #include "document/object_graph.hpp"
 #include "document/output_options.hpp"
 #include "operations/merge/bookmarks.hpp"
-#include "operations/merge/destinations.hpp"
 #include "operations/merge/footers.hpp"
 #include "operations/merge/form_fields.hpp"
 #include "operations/merge/normalize.hpp"
@@ -322,8 +322,9 @@ class MergeRun {
     if (index > 0) make_destinations_explicit(document);
     delete_unselected_pages(document, all_pages, *selected);
     // No destination may lead to a page left out. Each input's are settled on their own, while
-    // its objects are at hand: the output is written input by input.
-    drop_destinations_outside(document);
+    // its objects are at hand: the output is written input by input. A later input's name that it
+    // does not define would come to mean the first input's name of that spelling.
+    drop_destinations_outside(document, index > 0 ? UndefinedNames::Go : UndefinedNames::Stay);
 
     PdfDictionary* catalog = document.catalog();
     if (!catalog) return PdfCoreError::pdf("catalog not found or not a dictionary");

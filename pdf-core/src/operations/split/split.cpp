@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "document/carried_catalog.hpp"
+#include "document/destinations.hpp"
 #include "document/output_options.hpp"
 #include "operations/batch/batch_outputs.hpp"
 #include "operations/operation_steps.hpp"
@@ -45,9 +46,10 @@ std::string chunk_context(std::size_t number) { return "Failed writing chunk " +
 // One chunk built from the source, whose streams already carry the output options, and written
 // to a temporary file beside its own, to be put in place in chunk order.
 Result<WrittenSave> write_chunk(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
-                                const std::vector<std::uint32_t>& pages, const fs::path& path, std::size_t number,
-                                const SplitOptions& options, const ProgressSender& progress) {
-  auto chunk = build_from_pages(source, page_map, pages);
+                                const NamedDestinations& names, const std::vector<std::uint32_t>& pages,
+                                const fs::path& path, std::size_t number, const SplitOptions& options,
+                                const ProgressSender& progress) {
+  auto chunk = build_from_pages(source, page_map, names, pages);
   if (!chunk) return chunk.error();
   if (options.discard_bookmarks) remove_outlines(*chunk);
   if (auto applied = apply_output_options(*chunk, Compression::Neutral, options.version, options.cancel); !applied) {
@@ -301,6 +303,8 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
     const auto page_count = static_cast<std::uint32_t>(page_map.size());
     if (page_count == 0) return PdfCoreError::other("input PDF has no pages");
     mend_form_fields(source, page_map);
+    // Read once for every chunk: a chunk's links by name lead where the source's names say.
+    const NamedDestinations names(source);
 
     send_status(progress, "Loading PDF: " + name + " (" + std::to_string(page_count) + " pages)…");
     send_status_text(progress, "Calculating split points…");
@@ -330,15 +334,16 @@ Result<std::vector<fs::path>> split_document(SplitOptions options) {
     // files, not the processors, sets the pace past that (four writers were no faster on 2,816
     // pages), while every further writer's heap adds to the peak.
     const std::size_t threads = std::min<std::size_t>({2, stream_worker_count(), chunks.size()});
-    ChunkWriters writers(
-        chunks.size(), std::max<std::size_t>(threads, 1), static_cast<bool>(progress), *streams, cancel,
-        [&](std::size_t index, const ProgressSender& chunk_progress) -> Result<WrittenSave> {
-          const std::size_t k = index + 1;
-          send_status(chunk_progress, "Writing chunk " + std::to_string(k) + " of " + std::to_string(chunks.size()) +
-                                          ": " + chunk_file_name(options.prefix, k, chunks.size()));
-          send_pages_progress(chunk_progress, k, chunks.size());
-          return write_chunk(source, page_map, chunk_page_lists[index], (*paths)[index], k, options, chunk_progress);
-        });
+    ChunkWriters writers(chunks.size(), std::max<std::size_t>(threads, 1), static_cast<bool>(progress), *streams,
+                         cancel, [&](std::size_t index, const ProgressSender& chunk_progress) -> Result<WrittenSave> {
+                           const std::size_t k = index + 1;
+                           send_status(chunk_progress, "Writing chunk " + std::to_string(k) + " of " +
+                                                           std::to_string(chunks.size()) + ": " +
+                                                           chunk_file_name(options.prefix, k, chunks.size()));
+                           send_pages_progress(chunk_progress, k, chunks.size());
+                           return write_chunk(source, page_map, names, chunk_page_lists[index], (*paths)[index], k,
+                                              options, chunk_progress);
+                         });
     for (std::size_t k = 1; k <= chunks.size(); ++k) {
       ChunkWriters::Done done = writers.take(k - 1);
       forward_events(done.events, progress);

@@ -7,7 +7,8 @@
 // fit, the table scrolls sideways while the body scrolls under a fixed header. Every interaction
 // comes back as a ListMessage. A title or a cell too long for its column ends with an ellipsis (a
 // title keeps its sort arrow) and shows whole in a tip while the pointer is over it. Sortable
-// titles are reached by Tab and sort with Space or Enter.
+// titles are reached by Tab and sort with Space or Enter; after them the body of a table with rows
+// is one stop, where the arrows, Home and End select rows.
 
 #include <cstddef>
 #include <functional>
@@ -57,7 +58,7 @@ template <class R>
 toolkit::Element<ListMessage> sortable_header(const ListState<R>& list, float width);
 
 // The body: one line per row of the configured table, `width` wide, in a vertically scrolling
-// area.
+// area; with rows, a focus stop that selects them by key (RowKeys).
 template <class R>
 toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float width);
 // The bold, muted, word-wrapped text centred in an empty body, across `width`: the part of the

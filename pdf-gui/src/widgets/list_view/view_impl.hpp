@@ -16,6 +16,7 @@
 #include "app/base/theme_palette.hpp"
 #include "main/translation/translations.hpp"
 #include "toolkit/toolkit.hpp"
+#include "widgets/list_view/row_keys.hpp"
 #include "widgets/list_view/table_line.hpp"
 #include "widgets/list_view/view.hpp"
 
@@ -139,9 +140,12 @@ toolkit::Element<ListMessage> table_body(const TableConfig<R>& config, float wid
   lines.reserve(list.rows.size());
   for (std::size_t i = 0; i < list.rows.size(); ++i)
     lines.push_back(list_view_detail::body_line(list, i, config, fit, text_color));
-  return toolkit::scrollable<ListMessage>(toolkit::column<ListMessage>(std::move(lines)).width(fit.width))
-      .width(toolkit::Fill)
-      .height(toolkit::Fill);
+  auto scrolled = toolkit::scrollable<ListMessage>(toolkit::column<ListMessage>(std::move(lines)).width(fit.width))
+                      .width(toolkit::Fill)
+                      .height(toolkit::Fill);
+  if (list.rows.empty()) return scrolled;
+  return RowKeys<ListMessage>(std::move(scrolled), list.rows.size(), list.selected,
+                              [](std::size_t row) { return ListMessage{list_message::SelectRow{row}}; });
 }
 
 template <class R>

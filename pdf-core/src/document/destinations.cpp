@@ -1,4 +1,4 @@
-#include "operations/merge/destinations.hpp"
+#include "document/destinations.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -10,32 +10,25 @@ const PdfDictionary* dictionary_or_stream_at(const PdfDocument& document, const 
   return resolved ? resolved->dictionary_of() : nullptr;
 }
 
-const PdfObject* NamedDestinations::find(std::string_view name) {
-  if (!loaded_) load();
-  const auto it = destinations_.find(std::string(name));
-  return it == destinations_.end() ? nullptr : it->second;
-}
-
-const std::vector<NamedDestinations::Definition>& NamedDestinations::definitions() {
-  if (!loaded_) load();
-  return definitions_;
-}
-
-void NamedDestinations::load() {
-  loaded_ = true;
-  const PdfDictionary* catalog = document_.catalog();
+NamedDestinations::NamedDestinations(const PdfDocument& document) {
+  const PdfDictionary* catalog = document.catalog();
   if (!catalog) return;
-  if (const PdfDictionary* dests = dictionary_or_stream_at(document_, catalog->get("Dests"))) {
+  if (const PdfDictionary* dests = dictionary_or_stream_at(document, catalog->get("Dests"))) {
     for (const DictEntry& entry : *dests) {
       destinations_.emplace(entry.key, &entry.value);
       definitions_.push_back({&entry.value, dests, entry.key, nullptr, 0});
     }
   }
-  const PdfDictionary* names = dictionary_or_stream_at(document_, catalog->get("Names"));
-  if (names) load_tree(names->get("Dests"));
+  const PdfDictionary* names = dictionary_or_stream_at(document, catalog->get("Names"));
+  if (names) load_tree(document, names->get("Dests"));
 }
 
-void NamedDestinations::load_tree(const PdfObject* root) {
+const PdfObject* NamedDestinations::find(std::string_view name) const {
+  const auto it = destinations_.find(name);
+  return it == destinations_.end() ? nullptr : it->second;
+}
+
+void NamedDestinations::load_tree(const PdfDocument& document, const PdfObject* root) {
   RefSet seen;
   std::vector<const PdfObject*> stack{root};
   while (!stack.empty()) {
@@ -43,13 +36,13 @@ void NamedDestinations::load_tree(const PdfObject* root) {
     stack.pop_back();
     if (!node_value) continue;
     if (const auto ref = node_value->as_reference(); ref && !seen.insert(*ref).second) continue;
-    const PdfDictionary* node = dictionary_or_stream_at(document_, node_value);
+    const PdfDictionary* node = dictionary_or_stream_at(document, node_value);
     if (!node) continue;
     if (const PdfObject* names = node->get("Names")) {
-      const PdfObject* resolved = document_.resolve(*names);
+      const PdfObject* resolved = document.resolve(*names);
       const PdfArray* pairs = resolved ? resolved->as_array() : nullptr;
       for (std::size_t i = 0; pairs && i + 1 < pairs->size(); i += 2) {
-        const PdfObject* key = document_.resolve((*pairs)[i]);
+        const PdfObject* key = document.resolve((*pairs)[i]);
         if (const auto bytes = key ? key->as_string() : std::nullopt) {
           destinations_.emplace(std::string(*bytes), &(*pairs)[i + 1]);
           definitions_.push_back({&(*pairs)[i + 1], nullptr, {}, pairs, i});
@@ -57,7 +50,7 @@ void NamedDestinations::load_tree(const PdfObject* root) {
       }
     }
     if (const PdfObject* kids = node->get("Kids")) {
-      const PdfObject* resolved = document_.resolve(*kids);
+      const PdfObject* resolved = document.resolve(*kids);
       if (const PdfArray* array = resolved ? resolved->as_array() : nullptr) {
         for (const PdfObject& kid : *array) stack.push_back(&kid);
       }
@@ -66,7 +59,7 @@ void NamedDestinations::load_tree(const PdfObject* root) {
 }
 
 const PdfArray* explicit_destination(const PdfDocument& document, const PdfObject* destination,
-                                     NamedDestinations& named) {
+                                     const NamedDestinations& named) {
   for (int hops = 0; destination && hops < 4; ++hops) {
     const PdfObject* resolved = document.resolve(*destination);
     if (!resolved) return nullptr;
@@ -86,28 +79,32 @@ const PdfArray* explicit_destination(const PdfDocument& document, const PdfObjec
 
 namespace {
 
-// Calls `visit` with every dictionary within the document's objects (a stream's included), each
-// before the dictionaries it holds, so nothing the visitor is still to see lies inside one it
-// changed. Nothing may change until the whole walk is done.
+// Calls `visit` with every dictionary within `root` (a stream's included), each before the
+// dictionaries it holds, so nothing the visitor is still to see lies inside one it changed.
+// Nothing may change until the whole walk is done.
+template <class Visit>
+void for_each_dictionary_in(PdfObject& root, std::vector<PdfObject*>& stack, Visit&& visit) {
+  stack.push_back(&root);
+  while (!stack.empty()) {
+    PdfObject* value = stack.back();
+    stack.pop_back();
+    const auto hold = [&](PdfObject& held) {
+      if (held.is_array() || held.dictionary_of()) stack.push_back(&held);
+    };
+    if (PdfArray* array = value->as_array()) {
+      for (PdfObject& item : *array) hold(item);
+    } else if (PdfDictionary* dict = value->dictionary_of()) {
+      visit(*dict);
+      for (DictEntry& entry : *dict) hold(entry.value);
+    }
+  }
+}
+
+// The same within every object of the document.
 template <class Visit>
 void for_each_dictionary(PdfDocument& document, Visit&& visit) {
   std::vector<PdfObject*> stack;
-  for (auto& [ref, object] : document.objects) {
-    stack.push_back(&object);
-    while (!stack.empty()) {
-      PdfObject* value = stack.back();
-      stack.pop_back();
-      const auto hold = [&](PdfObject& held) {
-        if (held.is_array() || held.dictionary_of()) stack.push_back(&held);
-      };
-      if (PdfArray* array = value->as_array()) {
-        for (PdfObject& item : *array) hold(item);
-      } else if (PdfDictionary* dict = value->dictionary_of()) {
-        visit(*dict);
-        for (DictEntry& entry : *dict) hold(entry.value);
-      }
-    }
-  }
+  for (auto& [ref, object] : document.objects) for_each_dictionary_in(object, stack, visit);
 }
 
 bool is_goto(const PdfDictionary& action) { return action.get_name("S") == "GoTo"; }
@@ -119,18 +116,21 @@ bool is_name_or_string(const PdfDocument& document, const PdfObject* value) {
 
 class OutsideDestinations {
  public:
-  explicit OutsideDestinations(PdfDocument& document) : document_(document), named_(document) {
+  OutsideDestinations(PdfDocument& document, UndefinedNames undefined)
+      : document_(document), named_(document), undefined_(undefined) {
     for (const ObjectRef& page : document.page_refs()) pages_.insert(page);
   }
 
-  void drop() {
+  bool drop() {
     // Everything is judged before anything changes, so every name still means what the file says.
     for_each_dictionary(document_, [&](PdfDictionary& dict) { judge(dict); });
     std::vector<const NamedDestinations::Definition*> undefined;
     for (const NamedDestinations::Definition& definition : named_.definitions()) {
       if (leads_outside(definition.value)) undefined.push_back(&definition);
     }
-    // Entries of dictionaries met later lie inside those met earlier, if anywhere: the later go first.
+    // Entries of dictionaries met later lie inside those met earlier, if anywhere: the later go
+    // first. (A trigger of an additional-actions dictionary is met with the dictionary holding it,
+    // after that one's own entries before it, so it goes before them too.)
     for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) it->first->remove(it->second);
     // Pairs from the last of each array backwards, so the positions of the others hold.
     std::sort(undefined.begin(), undefined.end(), [](const auto* a, const auto* b) {
@@ -145,13 +145,16 @@ class OutsideDestinations {
         pairs.erase(first, first + 2);
       }
     }
+    return !removals_.empty() || !undefined.empty();
   }
 
  private:
-  // True when the destination is explicit, or names or holds one, whose page the document lacks.
+  // True when the destination is explicit, or names or holds one, whose page the document lacks;
+  // or, when such names go, a name the document does not define.
   bool leads_outside(const PdfObject* destination) {
     const PdfArray* target = explicit_destination(document_, destination, named_);
-    if (!target || target->empty()) return false;
+    if (!target) return undefined_ == UndefinedNames::Go && is_name_or_string(document_, destination);
+    if (target->empty()) return false;
     const PdfObject& page = target->front();
     if (page.is_null()) return true;
     const auto ref = page.as_reference();
@@ -163,7 +166,7 @@ class OutsideDestinations {
     return action && is_goto(*action) && leads_outside(action->get("D"));
   }
 
-  // A dictionary by its /Dest, /A and /OpenAction.
+  // A dictionary by its /Dest, /A, /OpenAction and the triggers of its /AA.
   void judge(PdfDictionary& dict) {
     for (DictEntry& entry : dict) {
       const bool outside = (entry.key == "Dest" && leads_outside(&entry.value)) ||
@@ -172,33 +175,51 @@ class OutsideDestinations {
                             (goto_outside(&entry.value) ||
                              (!dictionary_or_stream_at(document_, &entry.value) && leads_outside(&entry.value))));
       if (outside) removals_.emplace_back(&dict, entry.key);
+      if (entry.key != "AA") continue;
+      PdfObject* triggers = document_.resolve(&entry.value);
+      PdfDictionary* actions = triggers ? triggers->dictionary_of() : nullptr;
+      for (DictEntry& trigger : actions ? *actions : empty_) {
+        if (goto_outside(&trigger.value)) removals_.emplace_back(actions, trigger.key);
+      }
     }
   }
 
   PdfDocument& document_;
-  NamedDestinations named_;
+  const NamedDestinations named_;
+  const UndefinedNames undefined_;
   RefSet pages_;
   std::vector<std::pair<PdfDictionary*, std::string>> removals_;
+  PdfDictionary empty_;
 };
 
 }  // namespace
 
-void drop_destinations_outside(PdfDocument& document) { OutsideDestinations(document).drop(); }
+bool drop_destinations_outside(PdfDocument& document, UndefinedNames undefined) {
+  return OutsideDestinations(document, undefined).drop();
+}
 
-void make_destinations_explicit(PdfDocument& document) {
-  NamedDestinations named(document);
-  if (named.definitions().empty()) return;
+void make_destinations_explicit(PdfObject& object, const PdfDocument& document, const NamedDestinations& named) {
+  if (named.empty()) return;
   std::vector<std::pair<PdfObject*, PdfArray>> replaced;
   const auto make_explicit = [&](PdfObject* value) {
     if (!is_name_or_string(document, value)) return;
     if (const PdfArray* target = explicit_destination(document, value, named)) replaced.emplace_back(value, *target);
   };
-  for_each_dictionary(document, [&](PdfDictionary& dict) {
+  std::vector<PdfObject*> stack;
+  for_each_dictionary_in(object, stack, [&](PdfDictionary& dict) {
     make_explicit(dict.get("Dest"));
     if (is_goto(dict)) make_explicit(dict.get("D"));
   });
   // Each value replaced is a dictionary entry, no container of another.
   for (auto& [value, target] : replaced) *value = PdfObject(std::move(target));
+}
+
+void make_destinations_explicit(PdfDocument& document) {
+  const NamedDestinations named(document);
+  if (named.empty()) return;
+  // The names' own values are no destination entries (/Dest, /D of a GoTo action), so none of
+  // them changes while the objects are gone through one by one.
+  for (auto& [ref, object] : document.objects) make_destinations_explicit(object, document, named);
 }
 
 }  // namespace pdf_core
