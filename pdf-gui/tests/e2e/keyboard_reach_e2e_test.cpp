@@ -204,7 +204,7 @@ TEST_P(RowKeysTest, RowsAreSelectedMovedAndRemovedFromTheKeyboard) {
   use_look(look);
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
   ASSERT_TRUE(
-      added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second", "third"}, 1), merge_second_row));
+      added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second", "third"}, 1), merge_second_row()));
   std::optional<Rectangle> ring;
 
   ASSERT_TRUE(tabs(*run, tabs_to_merge_entry + tabs_to_add + tabs_from_add_to_body));
@@ -235,7 +235,7 @@ TEST_P(RowKeysTest, RowsAreSelectedMovedAndRemovedFromTheKeyboard) {
   run->frame("window_keys_rows_removed_" + look.name);
 
   const fs::path destination = run->folder() / "merged.pdf";
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
   ASSERT_TRUE(desktop::wait_for_file(destination)) << run->log();

@@ -111,46 +111,40 @@ inline toolkit::Point merge_second_row(toolkit::Size window = {1100, 700}) {
   return row ? toolkit::Point{size_title->x - 16, row->center().y} : toolkit::Point{};
 }
 
+// The face (a field's or a button's box) drawn around the first text that reads `content` on
+// `page`, scrolled to its end when `at_end`; a failure naming `what` when there is none.
+inline std::optional<toolkit::Rectangle> face_of(const App& page, const std::string& content, const char* what,
+                                                 bool at_end = false) {
+  const WindowLayout layout(page, at_end);
+  const auto label = layout.text(content);
+  EXPECT_TRUE(label) << what << " is not drawn";
+  if (!label) return std::nullopt;
+  const auto face = layout.box_around({label->x + 1, label->y + 3});
+  EXPECT_TRUE(face) << what << " has no face";
+  return face;
+}
+
 inline toolkit::Point merge_destination_field() {
-  const WindowLayout layout(merge_page({}));
-  const auto placeholder = layout.text(tr("common.select_destination"));
-  EXPECT_TRUE(placeholder) << "the destination field is not drawn";
-  if (!placeholder) return {};
-  const auto field = layout.box_around({placeholder->x + 1, placeholder->y + 3});
-  EXPECT_TRUE(field) << "the destination field has no face";
+  const auto field = face_of(merge_page({}), tr("common.select_destination"), "the destination field");
   return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
 }
 
 // On the Merge page with two rows at the default size, at its top: the first row's page-range
 // field (beside its placeholder), and the destination's Browse button.
 inline toolkit::Point merge_first_row_pages() {
-  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
-  const auto placeholder = layout.text(tr("table.page_range_placeholder"));
-  EXPECT_TRUE(placeholder) << "the first row's page-range field is not drawn";
-  if (!placeholder) return {};
-  const auto field = layout.box_around({placeholder->x + 1, placeholder->y + 3});
-  EXPECT_TRUE(field) << "the page-range field has no face";
+  const auto field = face_of(merge_page({"first.pdf", "second.pdf"}), tr("table.page_range_placeholder"),
+                             "the first row's page-range field");
   return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
 }
 inline toolkit::Point merge_browse_destination() {
-  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}));
-  const auto label = layout.text(tr("common.browse"));
-  EXPECT_TRUE(label) << "the Browse button is not drawn";
-  if (!label) return {};
-  const auto button = layout.box_around({label->x + 1, label->y + 3});
-  EXPECT_TRUE(button) << "the Browse button has no face";
+  const auto button = face_of(merge_page({"first.pdf", "second.pdf"}), tr("common.browse"), "the Browse button");
   return button ? button->center() : toolkit::Point{};
 }
 
 // The Merge page at the default window size, scrolled to its end: its Run button, which shows
 // Cancel in the accent colour while a run goes; a point of the button beside its label.
 inline toolkit::Point merge_run_button() {
-  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}), true);
-  const auto label = layout.text(tr("common.run"));
-  EXPECT_TRUE(label) << "the Run button is not drawn";
-  if (!label) return {};
-  const auto button = layout.box_around({label->x + 1, label->y + 3});
-  EXPECT_TRUE(button) << "the Run button has no face";
+  const auto button = face_of(merge_page({"first.pdf", "second.pdf"}), tr("common.run"), "the Run button", true);
   return button ? toolkit::Point{button->x + 4, button->center().y} : toolkit::Point{};
 }
 inline constexpr std::uint32_t running_accent = 0x4A90D9;
