@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/base/theme_palette.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "toolkit/headless.hpp"
 #include "toolkit/toolkit.hpp"
 #include "widgets/list_view/view.hpp"

@@ -6,25 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "app/subscription.hpp"
-#include "app/update.hpp"
-#include "app/view.hpp"
 #include "support/run_harness.hpp"
 #include "support/shell_fixture.hpp"
-#include "toolkit/headless_application.hpp"
+#include "support/shell_window.hpp"
 #include "toolkit/test_dialogs.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
 using testing::ShellTest;
+using testing::ShellWindow;
 using ExitTest = ShellTest;
-
-// The window's loop around the shell's own functions, as the program runs them.
-toolkit::Application<App, Message> shell_application(App app) {
-  return toolkit::Application<App, Message>([app] { return app; }, app_update, app_view)
-      .subscription(app_subscription);
-}
 
 // A run that has been cancelled but whose operation thread has not ended: only its flag is set.
 pdf_core::RunFlag busy_operation(RunState& run) {
@@ -76,13 +68,13 @@ TEST_F(ExitTest, TheQuestionNamesOneTwoOrManyTools) {
 TEST_F(ExitTest, WithNothingRunningExitEndsAtOnce) {
   for (const Message& ask : {Message{message::ExitRequested{}}}) {
     toolkit::dialog::TestDialogs dialogs;
-    toolkit::HeadlessApplication<App, Message> window(shell_application(booted()), {1100, 700});
+    ShellWindow window(booted());
     window.dispatch(ask);
     EXPECT_TRUE(window.exited());
   }
   // The window's close button takes the same path.
   toolkit::dialog::TestDialogs dialogs;
-  toolkit::HeadlessApplication<App, Message> window(shell_application(booted()), {1100, 700});
+  ShellWindow window(booted());
   window.send(toolkit::window::Event{toolkit::window::CloseRequested{}});
   EXPECT_TRUE(window.exited());
 }
@@ -91,18 +83,18 @@ TEST_F(ExitTest, NoLeavesEveryRunGoing) {
   toolkit::dialog::TestDialogs dialogs;
   App app = booted();
   start_run(app.rotate.run);
-  toolkit::HeadlessApplication<App, Message> window(shell_application(app), {1100, 700});
+  ShellWindow window(app);
   window.send(toolkit::window::Event{toolkit::window::CloseRequested{}});
   ASSERT_TRUE(dialogs.wait_for_open());
   const toolkit::dialog::Request question = dialogs.requests().back();
   EXPECT_EQ(question.kind, toolkit::dialog::Kind::YesNo);
   EXPECT_EQ(question.title, "Operation in progress");
   EXPECT_EQ(question.description, exit_question_body({"Rotate"}));
-  const std::size_t applied = window.program().rebuild_count();
+  const std::size_t applied = window.rebuild_count();
   dialogs.cancel();  // No
   ASSERT_TRUE(testing::eventually([&] {
     window.process();
-    return window.program().rebuild_count() > applied;
+    return window.rebuild_count() > applied;
   }));
   EXPECT_FALSE(window.exited());
   EXPECT_TRUE(window.state().rotate.run.running);
@@ -116,7 +108,7 @@ TEST_F(ExitTest, YesCancelsEveryRunAndClosesOnceTheOperationsHaveEnded) {
   App app = booted();
   const pdf_core::RunFlag merge = busy_operation(app.merge.run);
   const pdf_core::RunFlag insert = busy_operation(app.insert.run);
-  toolkit::HeadlessApplication<App, Message> window(shell_application(app), {1100, 700});
+  ShellWindow window(app);
   window.dispatch(message::ExitRequested{});
   ASSERT_TRUE(dialogs.wait_for_open());
   EXPECT_EQ(dialogs.requests().back().description, exit_question_body({"Merge", "Insert"}));
@@ -142,14 +134,14 @@ TEST_F(ExitTest, AWindowDestroyedFromOutsideCancelsEveryRunAndEnds) {
   const toolkit::Event destroyed = toolkit::window::Event{toolkit::window::Destroyed{}};
   {
     toolkit::dialog::TestDialogs dialogs;
-    toolkit::HeadlessApplication<App, Message> window(shell_application(booted()), {1100, 700});
+    ShellWindow window(booted());
     window.send(destroyed);
     EXPECT_TRUE(window.exited()) << "nothing ran";
   }
   toolkit::dialog::TestDialogs dialogs;
   App app = booted();
   const pdf_core::RunFlag optimize = busy_operation(app.optimize.run);
-  toolkit::HeadlessApplication<App, Message> window(shell_application(app), {1100, 700});
+  ShellWindow window(app);
   window.send(destroyed);
   EXPECT_TRUE(window.state().optimize.run.cancel.is_set());
   EXPECT_FALSE(window.state().optimize.run.running);
@@ -165,17 +157,12 @@ TEST_F(ExitTest, AWindowDestroyedFromOutsideCancelsEveryRunAndEnds) {
 TEST_F(ExitTest, TheWaitForCancelledRunsIsBounded) {
   App app = booted();
   const pdf_core::RunFlag stuck = busy_operation(app.split.run);
-  toolkit::HeadlessApplication<App, Message> window(
-      toolkit::Application<App, Message>([app] { return app; },
-                                         [](App& a, Message m) -> toolkit::Task<Message> {
-                                           if (std::holds_alternative<message::ExitConfirmed>(m))
-                                             return wait_for_cancelled_runs(a, std::chrono::milliseconds(20));
-                                           if (std::holds_alternative<message::CancelledRunsWaited>(m))
-                                             a.current = Tab::About;
-                                           return {};
-                                         },
-                                         app_view),
-      {1100, 700});
+  ShellWindow window(app, [](App& a, Message m) -> toolkit::Task<Message> {
+    if (std::holds_alternative<message::ExitConfirmed>(m))
+      return wait_for_cancelled_runs(a, std::chrono::milliseconds(20));
+    if (std::holds_alternative<message::CancelledRunsWaited>(m)) a.current = Tab::About;
+    return {};
+  });
   window.dispatch(message::ExitConfirmed{true});
   EXPECT_TRUE(window.run_until([](const App& a) { return a.current == Tab::About; }));
   EXPECT_TRUE(stuck.is_set());

@@ -15,7 +15,7 @@
 #include "app/tool_panels.hpp"
 #include "fixtures.hpp"
 #include "main/translation/translations.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 

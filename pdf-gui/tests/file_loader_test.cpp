@@ -99,7 +99,7 @@ class LoaderFiles : public ::testing::Test {
 
 TEST_F(LoaderFiles, EveryGoodFileBecomesARowAndEveryFailureOneErrorLineInPathOrder) {
   const auto [rows, errors] = with_errors([&] {
-    return load_input_files({one(), damaged(), locked(), missing(), two()});
+    return inspect_input_files({one(), damaged(), locked(), missing(), two()}).rows;
   });
 
   EXPECT_EQ(names_of(rows), (std::vector<std::string>{"one.pdf", "ñandú ファイル.pdf", "two pages.pdf"}));
@@ -126,7 +126,7 @@ TEST_F(LoaderFiles, ManyFilesComeBackInTheOrderGiven) {
     expected.push_back(name);
     if (i % 10 == 5) paths.push_back(missing());
   }
-  const auto [rows, errors] = with_errors([&] { return load_input_files(paths); });
+  const auto [rows, errors] = with_errors([&] { return inspect_input_files(paths).rows; });
   EXPECT_EQ(names_of(rows), expected);
   for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].pages, 1 + i % 4) << rows[i].name;
   EXPECT_EQ(errors.size(), 5u);
@@ -359,7 +359,7 @@ TEST_F(LoaderFiles, OpenWithPasswordRereadsTheFileOrGivesTheRefusal) {
 }
 
 TEST_F(LoaderFiles, ALockedRowIsReloadedUnlockedAfterItsPasswordWasAccepted) {
-  std::vector<FileInfo> rows = load_input_files({one(), locked()});
+  std::vector<FileInfo> rows = inspect_input_files({one(), locked()}).rows;
   ASSERT_EQ(rows.size(), 2u);
   ASSERT_EQ(rows[1].lock, LockState::Locked);
   pdf_core::PasswordMap passwords;

@@ -15,7 +15,7 @@
 #include "panels/panel_view.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/optimize/row.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/list_view/prompt.hpp"
 

@@ -16,6 +16,7 @@ using vintrelsheaf::testing::DrawLog;
 using vintrelsheaf::testing::DrawnQuad;
 using vintrelsheaf::testing::headless_platform;
 using vintrelsheaf::testing::near;
+using vintrelsheaf::testing::pixel_is;
 using vintrelsheaf::testing::record;
 using vintrelsheaf::testing::Screen;
 
@@ -358,9 +359,14 @@ TEST_F(MenuButtonTest, TranslatesItsLabelsWhenTheViewIsBuilt) {
 }
 
 TEST_F(MenuButtonTest, Pictures) {
+  // Each picture shows what its name says: the face plain, the label half or the arrow half
+  // lit, and the open list below the button with its hovered option in the accent colour.
+  constexpr const char* option = "PDF list from text/csv file";
   for (std::uint8_t dark : {0, 1}) {
     dark_theme.store(dark);
     const std::string theme = dark ? "dark" : "light";
+    SCOPED_TRACE(theme);
+    const ThemePalette& p = current_palette();
     Screen<Msg> screen({320, 110}, 2);
     auto view = [] {
       return Element<Msg>(container<Msg>(row<Msg>(add_menu_button<Msg>(Msg::Add, Msg::FromList),
@@ -370,15 +376,35 @@ TEST_F(MenuButtonTest, Pictures) {
     };
     screen.view(view());
     const Rectangle add = add_bounds(screen);
-    screen.picture("menu_button_closed_" + theme);
+    // A point of each half above the label and the arrow, clear of the rounded corners.
+    const Point label_half{add.x + 8, add.y + 3};
+    const Point arrow_half{add.right() - 8, add.y + 3};
+
+    const Pixels closed = screen.picture("menu_button_closed_" + theme);
+    EXPECT_TRUE(pixel_is(closed, label_half.x, label_half.y, p.surface, 2));
+    EXPECT_TRUE(pixel_is(closed, arrow_half.x, arrow_half.y, p.surface, 2));
+    EXPECT_NE(record(screen).text("Add"), nullptr);
+    EXPECT_NE(record(screen).text("Clear"), nullptr);
+    EXPECT_EQ(record(screen).text(option), nullptr);
+
     screen.move_to({add.x + 10, add.y + 10});
-    screen.picture("menu_button_label_hovered_" + theme);
+    const Pixels label_hovered = screen.picture("menu_button_label_hovered_" + theme);
+    EXPECT_TRUE(pixel_is(label_hovered, label_half.x, label_half.y, p.hover_surface, 2));
+
     screen.move_to({add.right() - 6, add.y + 12});
-    screen.picture("menu_button_arrow_hovered_" + theme);
+    const Pixels arrow_hovered = screen.picture("menu_button_arrow_hovered_" + theme);
+    EXPECT_TRUE(pixel_is(arrow_hovered, arrow_half.x, arrow_half.y, p.pressed_surface, 2));
+    EXPECT_TRUE(pixel_is(arrow_hovered, label_half.x, label_half.y, p.surface, 2));
+
     screen.click({add.right() - 6, add.y + 12});
     screen.view(view());
     screen.move_to({add.x + 30, add.bottom() + 14});
     screen.picture("menu_button_open_" + theme);
+    const DrawLog open = record(screen);
+    const auto* shown = open.text(option);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_GT(shown->position.y, add.bottom());
+    EXPECT_TRUE(near(shown->color, p.accent)) << "the hovered option";
   }
 }
 

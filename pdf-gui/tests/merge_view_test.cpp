@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,43 @@ TEST_P(MergePictures, AtTheSmallestWindow) {
       screen.wheel(40);
     }
     screen.picture(std::string("merge_smallest_") + (bottom ? "bottom" : "top") + suffix());
+    const DrawLog log = record(screen);
+    if (!bottom) {
+      // Every row with its name and its page-range field.
+      for (const FileInfo& row : panel.list.rows) EXPECT_NE(log.text(row.name), nullptr) << row.name;
+      EXPECT_NE(log.text("1-3"), nullptr) << "the third row's page ranges";
+      // The columns keep their widths: each title drawn starts at least its column's width after
+      // the one before, and the columns run on beyond the window.
+      const testing::DrawnText* before = nullptr;
+      float before_width = 0;
+      std::optional<float> first_title;
+      float width_from_first = 0;
+      int drawn = 0;
+      for (const ListColumn& column : panel.list.columns) {
+        const testing::DrawnText* title = column.title_key.empty() ? nullptr : log.text(tr(column.title_key));
+        if (title && before) {
+          EXPECT_GE(title->position.x - before->position.x, before_width) << column.title_key;
+        }
+        if (title && !first_title) first_title = title->position.x;
+        if (first_title) width_from_first += shown_width(column);
+        drawn += title ? 1 : 0;
+        before = title;
+        before_width = shown_width(column);
+      }
+      EXPECT_GE(drawn, 3);
+      ASSERT_TRUE(first_title);
+      EXPECT_GT(*first_title + width_from_first, 720) << "the table is wider than the window";
+    } else {
+      // Scrolled down: the done line and the run button within the window.
+      const testing::DrawnText* done = log.text(*panel.run.status_text);
+      ASSERT_NE(done, nullptr);
+      EXPECT_GE(done->position.y, 0);
+      EXPECT_LT(done->position.y + done->size, 500);
+      const testing::DrawnText* run = log.text(tr("common.run"));
+      ASSERT_NE(run, nullptr);
+      EXPECT_GE(run->position.y, 0);
+      EXPECT_LT(run->position.y + run->size, 500);
+    }
   }
 }
 

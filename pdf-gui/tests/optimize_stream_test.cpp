@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "support/run_harness.hpp"
+#include "support/page_loop_impl.hpp"
 
 namespace vintrelsheaf {
 namespace {

@@ -19,7 +19,7 @@
 #include "optimize_fixtures.hpp"
 #include "panels/optimize/progress_value.hpp"
 #include "panels/optimize/summary.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "support/table_rows.hpp"
 #include "widgets/passwords.hpp"
 

@@ -23,7 +23,7 @@
 #include "pdf_core/reader.hpp"
 #include "pdf_core/rotate.hpp"
 #include "pdf_core/split.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loop_impl.hpp"
 #include "widgets/progress.hpp"
 
 namespace vintrelsheaf {

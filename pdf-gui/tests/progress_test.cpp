@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "main/translation/translations.hpp"
+#include "panels/optimize/row.hpp"
 #include "pdf_core/file_info.hpp"
 
 namespace vintrelsheaf {
@@ -162,11 +163,7 @@ TEST_F(ProgressTest, ReductionIsTheSavedShareOfTheOriginal) {
   for (const Case& c : cases) {
     EXPECT_EQ(reduction_percent(c.original, c.optimized), c.percent) << c.original;
   }
-  struct Row {
-    std::optional<std::uint64_t> optimized_size;
-    pdf_core::FileInfo info;
-  };
-  Row row{250, {}};
+  OptimizeRow row{250, {}};
   row.info.size = 1000;
   EXPECT_EQ(reduction_percent(row), 75.0) << "a table row: its input's size is the original";
 }

@@ -50,7 +50,7 @@ TEST_F(SidebarTest, TheWidthFollowsTheWidestLabelInEachLanguage) {
   set_locale(Language::Spanish);
   EXPECT_NEAR(sidebar_width_w(sidebar_items(Tab::Extract), false, m), 154.78f, tolerance);  // Configuración
   const std::vector<SidebarItem> short_labels{
-      item::Entry{Message{message::ShowAbout{}}, "A", std::get<item::Entry>(sidebar_items(Tab::About)[9]).icon}};
+      item::Entry{message::ShowAbout{}, "A", std::get<item::Entry>(sidebar_items(Tab::About)[9]).icon}};
   EXPECT_NEAR(sidebar_width_w(short_labels, false, m), 90.3f, tolerance);
   const std::vector<SidebarItem> wide_heading{item::Heading{std::string(20, 'H'), {}, 11}};
   EXPECT_NEAR(sidebar_width_w(wide_heading, false, m), 20 * 11 * 0.62f + 16, tolerance);

@@ -17,7 +17,7 @@
 #include "pdf_core/page_ranges.hpp"
 #include "split_fixtures.hpp"
 #include "support/answers.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "widgets/passwords.hpp"
 
 namespace vintrelsheaf {
@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace im = input_message;
 namespace pm = panel_message;
-namespace sm = split_message;
+namespace spm = split_message;
 using pdf_core::LockState;
 using pdf_core::SplitMode;
 
@@ -52,69 +52,69 @@ TEST(SplitUpdate, EachRuleWithItsInputsAndErrors) {
   const std::vector<Case> cases = {
       {"every page by default", {}, SplitMode::every_page(), SplitMode::every_page()},
       {"even pages",
-       {sm::SplitAfterSelected{SplitAfter::EvenPages}},
+       {spm::SplitAfterSelected{SplitAfter::EvenPages}},
        SplitMode::even_pages(),
        SplitMode::even_pages()},
       {"odd pages kept when the kind is chosen again",
-       {sm::SplitAfterSelected{SplitAfter::OddPages}, sm::SplitModeSelected{SplitKind::SplitAfter}},
+       {spm::SplitAfterSelected{SplitAfter::OddPages}, spm::SplitModeSelected{SplitKind::SplitAfter}},
        SplitMode::odd_pages(),
        SplitMode::odd_pages()},
       {"back from page numbers is every page",
-       {sm::SplitAfterSelected{SplitAfter::EvenPages}, sm::SplitModeSelected{SplitKind::PageNumbers},
-        sm::SplitModeSelected{SplitKind::SplitAfter}},
+       {spm::SplitAfterSelected{SplitAfter::EvenPages}, spm::SplitModeSelected{SplitKind::PageNumbers},
+        spm::SplitModeSelected{SplitKind::SplitAfter}},
        SplitMode::every_page(),
        SplitMode::every_page()},
       {"split-after ignored while page numbers are chosen",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::SplitAfterSelected{SplitAfter::OddPages}},
+       {spm::SplitModeSelected{SplitKind::PageNumbers}, spm::SplitAfterSelected{SplitAfter::OddPages}},
        numbers({}),
        tr("split.enter_page_numbers")},
       {"page numbers: an open range gives its first page",
-       {sm::PageNumbersEdited{"3-"}, sm::SplitModeSelected{SplitKind::PageNumbers}},
+       {spm::PageNumbersEdited{"3-"}, spm::SplitModeSelected{SplitKind::PageNumbers}},
        numbers({3}),
        numbers({3})},
       {"page numbers sorted without duplicates",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"10, 2, 2-5,,"}},
+       {spm::SplitModeSelected{SplitKind::PageNumbers}, spm::PageNumbersEdited{"10, 2, 2-5,,"}},
        numbers({2, 5, 10}),
        numbers({2, 5, 10})},
       {"page numbers with a letter",
-       {sm::PageNumbersEdited{"a"}, sm::SplitModeSelected{SplitKind::PageNumbers}},
+       {spm::PageNumbersEdited{"a"}, spm::SplitModeSelected{SplitKind::PageNumbers}},
        numbers({}),
        parse_error("a")},
       {"a bad edit keeps the last good list",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"4"}, sm::PageNumbersEdited{"4, x"}},
+       {spm::SplitModeSelected{SplitKind::PageNumbers}, spm::PageNumbersEdited{"4"}, spm::PageNumbersEdited{"4, x"}},
        numbers({4}),
        parse_error("4, x")},
       {"blank page numbers",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{" \t"}},
+       {spm::SplitModeSelected{SplitKind::PageNumbers}, spm::PageNumbersEdited{" \t"}},
        numbers({}),
        tr("split.enter_page_numbers")},
       {"page numbers typed while another kind is chosen",
-       {sm::PageNumbersEdited{"2"}},
+       {spm::PageNumbersEdited{"2"}},
        SplitMode::every_page(),
        SplitMode::every_page()},
       {"every 0 pages",
-       {sm::EveryNEdited{"0"}, sm::SplitModeSelected{SplitKind::EveryN}},
+       {spm::EveryNEdited{"0"}, spm::SplitModeSelected{SplitKind::EveryN}},
        every_n(1),
        tr("split.page_count_positive")},
-      {"every 1 page", {sm::EveryNEdited{"1"}, sm::SplitModeSelected{SplitKind::EveryN}}, every_n(1), every_n(1)},
+      {"every 1 page", {spm::EveryNEdited{"1"}, spm::SplitModeSelected{SplitKind::EveryN}}, every_n(1), every_n(1)},
       {"every word pages",
-       {sm::EveryNEdited{"two"}, sm::SplitModeSelected{SplitKind::EveryN}},
+       {spm::EveryNEdited{"two"}, spm::SplitModeSelected{SplitKind::EveryN}},
        every_n(1),
        tr("split.enter_valid_pages")},
       {"every n with nothing typed",
-       {sm::SplitModeSelected{SplitKind::EveryN}},
+       {spm::SplitModeSelected{SplitKind::EveryN}},
        every_n(1),
        tr("split.enter_valid_pages")},
       {"every +3 pages with blanks",
-       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{" +3 "}},
+       {spm::SplitModeSelected{SplitKind::EveryN}, spm::EveryNEdited{" +3 "}},
        every_n(3),
        every_n(3)},
       {"a count past 32 bits",
-       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967296"}},
+       {spm::SplitModeSelected{SplitKind::EveryN}, spm::EveryNEdited{"4294967296"}},
        every_n(1),
        tr("split.enter_valid_pages")},
       {"the largest count",
-       {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"4294967295"}},
+       {spm::SplitModeSelected{SplitKind::EveryN}, spm::EveryNEdited{"4294967295"}},
        every_n(4294967295u),
        every_n(4294967295u)},
   };
@@ -207,7 +207,7 @@ TEST(SplitUpdate, OptionMessagesSetTheirFields) {
   for (const SplitMessage& message : std::vector<SplitMessage>{
            pm::OutputDirEdited{" /a "}, pm::PrefixEdited{"x_"}, pm::OverwriteToggled{true},
            pm::DiscardBookmarksToggled{true}, pm::OutputOptionSelected{0, 1}, pm::OutputOptionSelected{1, 0},
-           sm::ToggleSplitSettings{}, pm::ToggleOutputSettings{}, pm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
+           spm::ToggleSplitSettings{}, pm::ToggleOutputSettings{}, pm::ToggleFileNameSettings{}, pm::ToggleAdvanced{},
            pm::OutputDirPicked{}}) {
     EXPECT_TRUE(split_update(panel, message).is_none());
   }
@@ -267,11 +267,12 @@ TEST_F(SplitInput, DropsPicksAndTypedPathsAreReadOffTheGuiThread) {
   const std::vector<Case> cases = {
       {"a dropped .PDF", im::FileDropped{three}, true, three.string(), loaded},
       {"a dropped .txt", im::FileDropped{text}, false, "", ""},
-      {"a picked file", sm::InputPicked{three}, true, three.string(), loaded},
-      {"a cancelled dialog", sm::InputPicked{}, false, "", ""},
-      {"a typed path with blanks", sm::InputEdited{"  " + three.string() + "\t"}, true, three.string(), loaded},
-      {"a typed missing file", sm::InputEdited{(dir_ / "gone.pdf").string()}, true, (dir_ / "gone.pdf").string(), ""},
-      {"a typed path without the PDF extension", sm::InputEdited{text.string()}, false, text.string(), ""},
+      {"a picked file", spm::InputPicked{three}, true, three.string(), loaded},
+      {"a cancelled dialog", spm::InputPicked{}, false, "", ""},
+      {"a typed path with blanks", spm::InputEdited{"  " + three.string() + "\t"}, true, three.string(), loaded},
+      {"a typed missing file", spm::InputEdited{(dir_ / "gone.pdf").string()}, true, (dir_ / "gone.pdf").string(),
+       ""},
+      {"a typed path without the PDF extension", spm::InputEdited{text.string()}, false, text.string(), ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -307,9 +308,9 @@ TEST_F(SplitInput, AnAnswerOvertakenByALaterLoadEditClearOrResetIsDropped) {
     std::string summary;
   };
   const std::vector<Case> cases = {
-      {"a second pick", [&] { settle(update(sm::InputPicked{second})); }, second.string(),
+      {"a second pick", [&] { settle(update(spm::InputPicked{second})); }, second.string(),
        "Pages: 5, PDF Version: 1.7"},
-      {"an edit that names no PDF", [&] { EXPECT_TRUE(update(sm::InputEdited{first.string() + "x"}).is_none()); },
+      {"an edit that names no PDF", [&] { EXPECT_TRUE(update(spm::InputEdited{first.string() + "x"}).is_none()); },
        first.string() + "x", ""},
       {"the Clear button", [&] { EXPECT_TRUE(update(im::ClearInput{}).is_none()); }, "", ""},
       {"the reset", [&] { EXPECT_TRUE(update(im::ClearSettingsConfirmed{true}).is_none()); }, "", ""},
@@ -317,7 +318,7 @@ TEST_F(SplitInput, AnAnswerOvertakenByALaterLoadEditClearOrResetIsDropped) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     panel_ = split_defaults();
-    const SplitMessage late = testing::answer_of(update(sm::InputPicked{first}));
+    const SplitMessage late = testing::answer_of(update(spm::InputPicked{first}));
     c.overtake();
     EXPECT_TRUE(update(late).is_none());
     EXPECT_EQ(panel_.input.path, c.field);
@@ -339,7 +340,7 @@ TEST_F(SplitInput, AFileThatCannotBeReadShowsWhyAndKeepsItsLockState) {
 // A refused Run's "enter passwords" line goes with the locked input it named.
 TEST_F(SplitInput, APasswordsLineGoesWithTheLockedInput) {
   const fs::path locked = fixtures::locked_pdf(dir_.path(), "locked.pdf", 4, "Page");
-  settle(update(sm::InputPicked{locked}));
+  settle(update(spm::InputPicked{locked}));
   panel_.output_dir = dir_.path().string();
   EXPECT_TRUE(update(pm::Run{}).is_none());
   EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords"));
@@ -349,7 +350,7 @@ TEST_F(SplitInput, APasswordsLineGoesWithTheLockedInput) {
 
 TEST_F(SplitInput, AnEncryptedInputIsUnlockedThroughItsPromptWithoutReadingOnTheGuiThread) {
   const fs::path locked = fixtures::locked_pdf(dir_.path(), "locked.pdf", 4, "Page");
-  settle(update(sm::InputPicked{locked}));
+  settle(update(spm::InputPicked{locked}));
   EXPECT_EQ(panel_.input.lock, LockState::Locked);
   EXPECT_EQ(panel_.input.summary, "Encrypted PDF — enter password to view details");
   panel_.output_dir = dir_.path().string();
@@ -357,7 +358,7 @@ TEST_F(SplitInput, AnEncryptedInputIsUnlockedThroughItsPromptWithoutReadingOnThe
   EXPECT_EQ(panel_.run.status_text, tr("common.enter_passwords"));
 
   EXPECT_TRUE(update(im::SubmitPassword{}).is_none()) << "no prompt is open";
-  EXPECT_TRUE(update(sm::OpenPasswordPrompt{}).is_none());
+  EXPECT_TRUE(update(spm::OpenPasswordPrompt{}).is_none());
   EXPECT_TRUE(update(im::PasswordEdited{"wrong"}).is_none());
   toolkit::Task<SplitMessage> trial = update(im::SubmitPassword{});
   EXPECT_FALSE(trial.is_none());
@@ -381,11 +382,11 @@ TEST_F(SplitInput, AnEncryptedInputIsUnlockedThroughItsPromptWithoutReadingOnThe
 
 TEST_F(SplitInput, APasswordAnswerOvertakenByAnEditIsDroppedAndKeepsNothing) {
   const fs::path locked = fixtures::locked_pdf(dir_.path(), "locked.pdf", 2, "Page");
-  settle(update(sm::InputPicked{locked}));
-  update(sm::OpenPasswordPrompt{});
+  settle(update(spm::InputPicked{locked}));
+  update(spm::OpenPasswordPrompt{});
   update(im::PasswordEdited{fixtures::locked_password});
   const SplitMessage late = testing::answer_of(update(im::SubmitPassword{}));
-  EXPECT_TRUE(update(sm::InputEdited{"/tmp/other"}).is_none());
+  EXPECT_TRUE(update(spm::InputEdited{"/tmp/other"}).is_none());
   EXPECT_FALSE(panel_.prompt.is_open()) << "an edit closes the prompt";
   EXPECT_TRUE(update(late).is_none());
   EXPECT_TRUE(panel_.passwords.empty());
@@ -412,7 +413,7 @@ class SplitRuns : public ::testing::Test {
   SplitRuns() : loop_(split_update) { loop_.panel() = split_defaults(); }
   SplitPanel& panel() { return loop_.panel(); }
   void load(const fs::path& path) {
-    loop_.dispatch(sm::InputPicked{path});
+    loop_.dispatch(spm::InputPicked{path});
     ASSERT_TRUE(loop_.run_until([](const SplitPanel& p) { return p.input.summary != tr("common.loading"); }));
   }
   // The run's messages applied until its operation has ended too.
@@ -435,11 +436,11 @@ TEST_F(SplitRuns, EachRuleSplitsALockedFileUnlockedByItsPromptIntoCheckedFiles) 
   };
   const std::vector<Case> cases = {
       {"every page", {}, {{1}, {2}, {3}, {4}, {5}}},
-      {"even pages", {sm::SplitAfterSelected{SplitAfter::EvenPages}}, {{1, 2}, {3, 4}, {5}}},
-      {"odd pages", {sm::SplitAfterSelected{SplitAfter::OddPages}}, {{1}, {2, 3}, {4, 5}}},
-      {"every 2 pages", {sm::SplitModeSelected{SplitKind::EveryN}, sm::EveryNEdited{"2"}}, {{1, 2}, {3, 4}, {5}}},
+      {"even pages", {spm::SplitAfterSelected{SplitAfter::EvenPages}}, {{1, 2}, {3, 4}, {5}}},
+      {"odd pages", {spm::SplitAfterSelected{SplitAfter::OddPages}}, {{1}, {2, 3}, {4, 5}}},
+      {"every 2 pages", {spm::SplitModeSelected{SplitKind::EveryN}, spm::EveryNEdited{"2"}}, {{1, 2}, {3, 4}, {5}}},
       {"after pages 1 and 4",
-       {sm::SplitModeSelected{SplitKind::PageNumbers}, sm::PageNumbersEdited{"4, 1"}},
+       {spm::SplitModeSelected{SplitKind::PageNumbers}, spm::PageNumbersEdited{"4, 1"}},
        {{1}, {2, 3, 4}, {5}}},
   };
   for (const Case& c : cases) {
@@ -449,7 +450,7 @@ TEST_F(SplitRuns, EachRuleSplitsALockedFileUnlockedByItsPromptIntoCheckedFiles) 
     panel() = split_defaults();
     load(input);
     ASSERT_EQ(panel().input.lock, LockState::Locked);
-    loop_.dispatch(sm::OpenPasswordPrompt{});
+    loop_.dispatch(spm::OpenPasswordPrompt{});
     loop_.dispatch(im::PasswordEdited{fixtures::locked_password});
     loop_.dispatch(im::SubmitPassword{});
     ASSERT_TRUE(loop_.run_until([](const SplitPanel& p) { return !p.prompt.is_open(); }));

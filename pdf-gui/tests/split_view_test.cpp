@@ -20,7 +20,7 @@ namespace {
 
 namespace im = input_message;
 namespace pm = panel_message;
-namespace sm = split_message;
+namespace spm = split_message;
 using pdf_core::LockState;
 using testing::centre_of;
 using testing::DrawLog;
@@ -204,7 +204,7 @@ TEST_F(SplitControls, TheRulesFieldsTakeEditsOnlyWhileTheirKindIsChosen) {
   SplitPanel panel = split_defaults();
   for (SplitKind kind : {SplitKind::SplitAfter, SplitKind::PageNumbers, SplitKind::EveryN}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    split_update(panel, sm::SplitModeSelected{kind});
+    split_update(panel, spm::SplitModeSelected{kind});
     click(panel, tr("split.split_page_numbers_placeholder"));
     const std::vector<SplitMessage> numbers = screen_.type("7");
     click(panel, tr("split.number_of_pages"));
@@ -212,14 +212,14 @@ TEST_F(SplitControls, TheRulesFieldsTakeEditsOnlyWhileTheirKindIsChosen) {
     EXPECT_EQ(numbers.size(), kind == SplitKind::PageNumbers ? 1u : 0u);
     EXPECT_EQ(count.size(), kind == SplitKind::EveryN ? 1u : 0u);
     if (!numbers.empty()) {
-      EXPECT_EQ(numbers[0], SplitMessage{sm::PageNumbersEdited{"7"}});
+      EXPECT_EQ(numbers[0], SplitMessage{spm::PageNumbersEdited{"7"}});
     }
     if (!count.empty()) {
-      EXPECT_EQ(count[0], SplitMessage{sm::EveryNEdited{"3"}});
+      EXPECT_EQ(count[0], SplitMessage{spm::EveryNEdited{"3"}});
     }
   }
   EXPECT_EQ(click(panel, tr("split.split_page_numbers")),
-            std::vector<SplitMessage>{sm::SplitModeSelected{SplitKind::PageNumbers}});
+            std::vector<SplitMessage>{spm::SplitModeSelected{SplitKind::PageNumbers}});
 }
 
 TEST_F(SplitControls, OnlyALockedPadlockOpensThePrompt) {
@@ -236,7 +236,7 @@ TEST_F(SplitControls, OnlyALockedPadlockOpensThePrompt) {
     ASSERT_EQ(padlock != nullptr, lock != LockState::Unencrypted);
     if (!padlock) continue;
     const std::vector<SplitMessage> sent = screen_.click({padlock->bounds.x + 8, padlock->bounds.y + 8});
-    EXPECT_EQ(sent, lock == LockState::Locked ? std::vector<SplitMessage>{sm::OpenPasswordPrompt{}}
+    EXPECT_EQ(sent, lock == LockState::Locked ? std::vector<SplitMessage>{spm::OpenPasswordPrompt{}}
                                               : std::vector<SplitMessage>{});
   }
 }
@@ -252,7 +252,7 @@ TEST_F(SplitControls, ACollapsedSectionKeepsItsHeaderAndDropsItsContent) {
     EXPECT_NE(log.text(tr(header)), nullptr) << header;
   for (const char* content : {"split.split_after", "common.output_directory", "common.prefix_label"})
     EXPECT_EQ(log.text(tr(content)), nullptr) << content;
-  EXPECT_EQ(click(panel, tr("split.settings")), std::vector<SplitMessage>{sm::ToggleSplitSettings{}});
+  EXPECT_EQ(click(panel, tr("split.settings")), std::vector<SplitMessage>{spm::ToggleSplitSettings{}});
 }
 
 }  // namespace

@@ -316,16 +316,45 @@ TEST_F(ViewBuildersTest, Pictures) {
   for (std::uint8_t dark : {0, 1}) {
     dark_theme.store(dark);
     const std::string theme = dark ? "dark" : "light";
+    SCOPED_TRACE(theme);
+    const std::string help = "Replaces an output file of the same name instead of stopping with an error.";
     Screen<Msg> screen({520, 300}, 2);
     screen.view(page(false));
     screen.picture("collapsible_section_closed_" + theme);
+    // Closed: the three headers one below the other, no option row.
+    const DrawLog closed = record(screen);
+    const auto* output = closed.text("Output options");
+    const auto* bookmarks = closed.text("Bookmarks");
+    const auto* advanced = closed.text("Show advanced options");
+    ASSERT_TRUE(output && bookmarks && advanced);
+    EXPECT_LT(output->position.y, bookmarks->position.y);
+    EXPECT_LT(bookmarks->position.y, advanced->position.y);
+    EXPECT_EQ(closed.text("Overwrite existing files"), nullptr);
+    EXPECT_EQ(closed.text("Discard bookmarks"), nullptr);
+
     screen.view(page(true));
     screen.picture("collapsible_section_open_" + theme);
+    // Open: the two option rows between their section's header and the next one, no help shown.
+    const DrawLog open = record(screen);
+    const auto* overwrite = open.text("Overwrite existing files");
+    const auto* discard = open.text("Discard bookmarks");
+    ASSERT_TRUE(overwrite && discard);
+    ASSERT_NE(open.text("Output options"), nullptr);
+    ASSERT_NE(open.text("Bookmarks"), nullptr);
+    EXPECT_LT(open.text("Output options")->position.y, overwrite->position.y);
+    EXPECT_LT(overwrite->position.y, discard->position.y);
+    EXPECT_LT(discard->position.y, open.text("Bookmarks")->position.y);
+    EXPECT_EQ(open.text(help), nullptr);
+
     // The first row's badge: the row starts at 16 + 12 and 16 + 12 + 28 + 10.
     const Node& row = screen.ui().layout().children[0].children[0].children[1].children[0];
     const Node& badge = row.children[1];
     screen.move_to({16 + 12 + badge.position.x + 9, 16 + 12 + 28 + 10 + badge.position.y + 9});
     screen.picture("option_row_help_" + theme);
+    // Hovered, the badge shows its row's help, and only that row's.
+    const DrawLog hovered = record(screen);
+    EXPECT_NE(hovered.text(help), nullptr);
+    EXPECT_EQ(hovered.text("Leaves the bookmarks out of the output."), nullptr);
   }
 }
 

@@ -51,8 +51,4 @@ class StreamDecoder {
 // zlib at level 9; nothing on failure.
 std::optional<std::string> flate_compress(std::string_view bytes, int level = 9);
 
-// Flate-compresses a stream that has no Filter and allows compression; the compressed form is
-// kept only when it is more than 19 bytes shorter. Returns whether the stream changed.
-bool compress_stream(PdfStream& stream);
-
 }  // namespace pdf_core

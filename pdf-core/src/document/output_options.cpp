@@ -91,10 +91,6 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
 
 }  // namespace
 
-VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel) {
-  return transform_streams(document, streams_of(document), cancel, true, false);
-}
-
 VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel) {
   return transform_streams(document, streams_of(document), cancel, false, true);
 }

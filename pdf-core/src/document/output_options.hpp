@@ -20,9 +20,6 @@ VoidResult apply_output_options(PdfDocument& document, Compression compression, 
 VoidResult apply_compression(PdfDocument& document, const std::vector<PdfStream*>& streams, Compression compression,
                              const CancelToken& cancel);
 
-// Decodes every stream whose filters can be decoded; others stay exactly as they were.
-VoidResult decompress_streams(PdfDocument& document, const CancelToken& cancel);
-
 // Flate-compresses every stream without a Filter that allows compression.
 VoidResult compress_streams(PdfDocument& document, const CancelToken& cancel);
 

@@ -354,14 +354,4 @@ std::optional<std::string> flate_compress(std::string_view bytes, int level) {
   return out;
 }
 
-bool compress_stream(PdfStream& stream) {
-  if (!stream.allows_compression || stream.dict.has("Filter")) return false;
-  auto compressed = flate_compress(stream.data());
-  if (!compressed || compressed->size() + 19 >= stream.content.size()) return false;
-  stream.set_data(std::move(*compressed));
-  stream.dict.set("Filter", PdfObject::name("FlateDecode"));
-  stream.dict.remove("DecodeParms");
-  return true;
-}
-
 }  // namespace pdf_core

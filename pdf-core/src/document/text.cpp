@@ -98,12 +98,6 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::size_t code_point_count(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++count) next_code_point(text, pos);
-  return count;
-}
-
 bool is_unicode_white_space(char32_t c) {
   // The White_Space property of Unicode.
   switch (c) {

@@ -23,9 +23,6 @@ char32_t next_code_point(std::string_view text, std::size_t& pos);
 // that ends no well-formed sequence gives U+FFFD and moves back by one.
 char32_t previous_code_point(std::string_view text, std::size_t& pos);
 
-// Number of Unicode scalar values in well-formed (or lossy-decoded) UTF-8.
-std::size_t code_point_count(std::string_view text);
-
 bool is_unicode_white_space(char32_t c);
 
 }  // namespace pdf_core

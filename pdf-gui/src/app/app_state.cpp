@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "app/tool_panels.hpp"
+
 namespace vintrelsheaf {
 
 namespace {
@@ -12,11 +14,6 @@ PanelState<tool> panel_with_defaults(const OutputSettings& output) {
   return state;
 }
 }  // namespace
-
-const RunState* run_state_of(const App& app, Tab tab) {
-  return with_tool<const RunState*>(
-      tab, [&](auto tool) { return &panel<decltype(tool)::value>(app).run; }, [] { return nullptr; });
-}
 
 App initial_app(AppSettings settings, const OutputSettings& output, AboutPanel about) {
   const Tab first = settings.startup_tool;

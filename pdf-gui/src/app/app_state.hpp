@@ -3,7 +3,7 @@
 // form and the page shown. Only app_update changes it; the view and the subscription read it.
 
 #include "app/base/types.hpp"
-#include "app/tool_panels.hpp"
+#include "app/tool_types.hpp"
 #include "panels/about/about.hpp"
 
 namespace vintrelsheaf {
@@ -39,12 +39,9 @@ const PanelState<tool>& panel(const App& app) {
   return panel<tool>(const_cast<App&>(app));
 }
 
-// The run state of the tool page `tool`, or nothing for About and Settings.
-const RunState* run_state_of(const App& app, Tab tab);
-
 // The first state: every page from its defaults with `output` copied in, `settings` as read from
-// the settings file, the sidebar expanded and the start-up tool shown. The column titles of the
-// file tables are translated in the locale set now.
+// the settings file, the sidebar expanded and the start-up tool shown. The file tables keep their
+// column titles' keys, translated when drawn, so a later language switch renames them.
 App initial_app(AppSettings settings, const OutputSettings& output, AboutPanel about);
 
 }  // namespace vintrelsheaf

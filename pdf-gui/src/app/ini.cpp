@@ -112,10 +112,6 @@ std::optional<std::string_view> IniDocument::get(std::string_view section, std::
   return std::nullopt;
 }
 
-bool IniDocument::has_section(std::string_view section) const {
-  return find_section(lower_ascii(section)) != nullptr;
-}
-
 bool IniDocument::set(std::string_view section, std::string_view key, std::string_view value) {
   if (!is_writable_name(section) || !is_writable_name(key) || value_fault(value)) {
     return false;

@@ -27,7 +27,6 @@ class IniDocument {
 
   // The value of `key` in `section`; nothing when either is missing or the key has no value.
   std::optional<std::string_view> get(std::string_view section, std::string_view key) const;
-  bool has_section(std::string_view section) const;
 
   // Sets `key` in `section` to `value`, adding the section or the key when missing. Refuses, and
   // changes nothing, when a name or the value would not read back as written: an empty, untrimmed

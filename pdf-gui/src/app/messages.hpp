@@ -1,75 +1,41 @@
 #pragma once
-// The top-level message of the window and the Settings page's changes. Every change of the
-// application state arrives as one of these and passes through app_update.
+// The top-level message of the window. Every change of the application state arrives as one of
+// these and passes through app_update: the window's own messages (app/shell_messages.hpp), a tool
+// page's, or a Settings change (app/settings_message.hpp).
 
-#include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "app/base/types.hpp"
-#include "app/tool_panels.hpp"
-#include "pdf_core/options.hpp"
+#include "app/settings_message.hpp"
+#include "app/shell_messages.hpp"
+#include "app/tool_types.hpp"
 
 namespace vintrelsheaf {
 
-// The Settings page's changes, each carrying the new value.
-namespace settings_message {
-struct LanguageSelected {
-  Language language;
-};
-struct StartupToolSelected {
-  Tab tool;
-};
-struct ThemeSelected {
-  Theme theme;
-};
-struct BatchConcurrencySelected {
-  BatchConcurrency concurrency;
-};
-struct PdfVersionSelected {
-  pdf_core::PdfVersion version;
-};
-struct CompressionSelected {
-  pdf_core::Compression compression;
-};
-struct OutputDirectorySelected {
-  OutputDirectoryMode mode;
-};
-struct OverwriteToggled {
-  bool overwrite;
-};
-struct DiscardBookmarksToggled {
-  bool discard;
-};
-struct DefaultPrefixChanged {
-  std::string prefix;  // the whole new text
-};
-}  // namespace settings_message
-
-using SettingsMessage =
-    std::variant<settings_message::LanguageSelected, settings_message::StartupToolSelected,
-                 settings_message::ThemeSelected, settings_message::BatchConcurrencySelected,
-                 settings_message::PdfVersionSelected, settings_message::CompressionSelected,
-                 settings_message::OutputDirectorySelected, settings_message::OverwriteToggled,
-                 settings_message::DiscardBookmarksToggled, settings_message::DefaultPrefixChanged>;
-
 namespace message {
-struct TabSelected {
-  Tab tab;
-};
-struct ToggleSidebar {};
-struct ShowAbout {};
-struct ShowSettings {};
-// The sidebar's Exit entry or a close request of the window.
-struct ExitRequested {};
-// The answer to the exit question: true for Yes.
-struct ExitConfirmed {
-  bool yes;
-};
-// A message of one tool's page, its tasks or the event filters.
+// A message of one tool's page, its tasks or the event filters. Its copies, moves and
+// destruction are built once, in app/messages.cpp, rather than in every source that passes the
+// window's messages on.
 template <Tab tool>
 struct Tool {
+  Tool(PanelMessage<tool> message);  // not explicit: a page's message converts into its tool's
+  Tool(const Tool& other);
+  Tool(Tool&& other) noexcept(std::is_nothrow_move_constructible_v<PanelMessage<tool>>);
+  Tool& operator=(const Tool& other);
+  Tool& operator=(Tool&& other) noexcept(std::is_nothrow_move_assignable_v<PanelMessage<tool>>);
+  ~Tool();
+
   PanelMessage<tool> message;
 };
+extern template struct Tool<Tab::Merge>;
+extern template struct Tool<Tab::Split>;
+extern template struct Tool<Tab::Mix>;
+extern template struct Tool<Tab::Rotate>;
+extern template struct Tool<Tab::Extract>;
+extern template struct Tool<Tab::Insert>;
+extern template struct Tool<Tab::Optimize>;
 using Merge = Tool<Tab::Merge>;
 using Split = Tool<Tab::Split>;
 using Mix = Tool<Tab::Mix>;
@@ -80,9 +46,6 @@ using Optimize = Tool<Tab::Optimize>;
 struct Settings {
   SettingsMessage change;
 };
-struct EscapePressed {};
-// After Yes to the exit question: the cancelled runs have ended, or the wait for them is over.
-struct CancelledRunsWaited {};
 }  // namespace message
 
 using Message = std::variant<message::TabSelected, message::ToggleSidebar, message::ShowAbout, message::ShowSettings,

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/base/types.hpp"
-#include "app/messages.hpp"
+#include "app/settings_message.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {

@@ -60,52 +60,54 @@ std::string upper_case(std::string_view text) {
   return out;
 }
 
-item::Entry entry(Message message, const char* key, const char* icon, bool selected) {
+item::Entry entry(SidebarMessage message, const char* key, const char* icon, bool selected) {
   return item::Entry{std::move(message), tr(key), embedded_svg(icon), selected};
 }
 
 float heading_height(float text_size) { return LineHeight{}.to_pixels(text_size) + 2 * heading_padding_y; }
 
-Element<Message> entry_element(const item::Entry& e, bool collapsed, const SidebarMetrics& metrics, float w) {
+Element<SidebarMessage> entry_element(const item::Entry& e, bool collapsed, const SidebarMetrics& metrics, float w) {
   const Color tint = e.selected ? metrics.selected_text_color : metrics.text_color;
   const bool selected = e.selected;
   auto look = [metrics, selected](ButtonStatus status) { return sidebar_entry_style(metrics, selected, status); };
   auto icon = svg(e.icon).width(metrics.icon_size).height(metrics.icon_size).color(tint);
   if (!collapsed) {
-    return button<Message>(row<Message>(std::move(icon), text(e.label).size(metrics.label_text_size).color(tint),
-                                        horizontal_space())
-                               .spacing(metrics.icon_label_gap)
-                               .align_y(Alignment::Center)
-                               .width(Fill))
+    return button<SidebarMessage>(row<SidebarMessage>(std::move(icon),
+                                                      text(e.label).size(metrics.label_text_size).color(tint),
+                                                      horizontal_space())
+                                      .spacing(metrics.icon_label_gap)
+                                      .align_y(Alignment::Center)
+                                      .width(Fill))
         .width(w)
         .padding(Padding(metrics.entry_vertical_padding, metrics.entry_horizontal_padding))
         .style(look)
         .on_press(e.message);
   }
   const float side = 2 * metrics.entry_vertical_padding + metrics.icon_size;
-  auto face =
-      container<Message>(
-          button<Message>(std::move(icon)).padding(metrics.entry_vertical_padding).style(look).on_press(e.message))
-          .width(side)
-          .height(side)
-          .center();
-  auto tip = container<Message>(text(e.label).size(tooltip_text_size).color(current_palette().body_text))
+  auto face = container<SidebarMessage>(button<SidebarMessage>(std::move(icon))
+                                            .padding(metrics.entry_vertical_padding)
+                                            .style(look)
+                                            .on_press(e.message))
+                  .width(side)
+                  .height(side)
+                  .center();
+  auto tip = container<SidebarMessage>(text(e.label).size(tooltip_text_size).color(current_palette().body_text))
                  .padding(card_padding)
                  .style(card_style);
-  return tooltip<Message>(std::move(face), std::move(tip), tip::Position::Right).gap(tooltip_gap);
+  return tooltip<SidebarMessage>(std::move(face), std::move(tip), tip::Position::Right).gap(tooltip_gap);
 }
 
 // A column of `elements` with the item spacing and side padding, `w + 16` wide, children centred,
 // in a box `w + 20` wide with the right inset.
-Element<Message> sidebar_stack(std::vector<Element<Message>> elements, const SidebarMetrics& m, float w,
-                               Length height) {
+Element<SidebarMessage> sidebar_stack(std::vector<Element<SidebarMessage>> elements, const SidebarMetrics& m, float w,
+                                      Length height) {
   const float stack_width = w + 2 * m.stack_side_padding;
-  return container<Message>(column<Message>(std::move(elements))
-                                .spacing(m.item_spacing)
-                                .padding(Padding(0, m.stack_side_padding))
-                                .width(stack_width)
-                                .height(height)
-                                .align_x(Alignment::Center))
+  return container<SidebarMessage>(column<SidebarMessage>(std::move(elements))
+                                       .spacing(m.item_spacing)
+                                       .padding(Padding(0, m.stack_side_padding))
+                                       .width(stack_width)
+                                       .height(height)
+                                       .align_x(Alignment::Center))
       .width(stack_width + m.stack_right_inset)
       .height(height)
       .padding(Padding(0, m.stack_right_inset, 0, 0));
@@ -120,32 +122,32 @@ struct ResponsiveBody {
   float pages_height;
   bool collapsed;
 
-  Element<Message> operator()(Size available) const {
-    std::vector<Element<Message>> elements = nav_elements(groups->tools, collapsed, metrics, w);
-    std::vector<Element<Message>> pages = nav_elements(groups->pages, collapsed, metrics, w);
+  Element<SidebarMessage> operator()(Size available) const {
+    std::vector<Element<SidebarMessage>> elements = nav_elements(groups->tools, collapsed, metrics, w);
+    std::vector<Element<SidebarMessage>> pages = nav_elements(groups->pages, collapsed, metrics, w);
     if (sidebar_pinned(available.height, tools_height, pages_height, metrics.item_spacing)) {
       elements.emplace_back(vertical_space());
       for (auto& e : pages) elements.push_back(std::move(e));
       return sidebar_stack(std::move(elements), metrics, w, Fill);
     }
     for (auto& e : pages) elements.push_back(std::move(e));
-    return scrollable<Message>(sidebar_stack(std::move(elements), metrics, w, Shrink))
+    return scrollable<SidebarMessage>(sidebar_stack(std::move(elements), metrics, w, Shrink))
         .width(w + 2 * metrics.stack_side_padding + metrics.stack_right_inset)
         .height(Fill);
   }
 };
 
-Element<Message> top_bar(bool collapsed, const SidebarMetrics& metrics, float sidebar_width) {
+Element<SidebarMessage> top_bar(bool collapsed, const SidebarMetrics& metrics, float sidebar_width) {
   auto chevron = svg(embedded_svg(collapsed ? "chevron_right.svg" : "chevron_left.svg"))
                      .width(metrics.chevron_size)
                      .height(metrics.chevron_size)
                      .color(metrics.text_color);
-  auto toggle = button<Message>(std::move(chevron))
+  auto toggle = button<SidebarMessage>(std::move(chevron))
                     .padding(Padding(toggle_padding_y, toggle_padding_x))
                     .style(sidebar_toggle_style)
-                    .on_press(Message{message::ToggleSidebar{}});
-  return container<Message>(
-             row<Message>(horizontal_space(), std::move(toggle)).align_y(Alignment::Center).width(Fill))
+                    .on_press(SidebarMessage{message::ToggleSidebar{}});
+  return container<SidebarMessage>(
+             row<SidebarMessage>(horizontal_space(), std::move(toggle)).align_y(Alignment::Center).width(Fill))
       .width(sidebar_width)
       .padding(Padding(0, top_bar_side, top_bar_bottom, top_bar_side));
 }
@@ -153,7 +155,7 @@ Element<Message> top_bar(bool collapsed, const SidebarMetrics& metrics, float si
 
 std::vector<SidebarItem> sidebar_items(Tab current) {
   const auto tool = [&](Tab tab, const char* key, const char* icon) {
-    return SidebarItem(entry(Message{message::TabSelected{tab}}, key, icon, current == tab));
+    return SidebarItem(entry(SidebarMessage{message::TabSelected{tab}}, key, icon, current == tab));
   };
   const ThemePalette& palette = current_palette();
   return {
@@ -166,10 +168,11 @@ std::vector<SidebarItem> sidebar_items(Tab current) {
       tool(Tab::Insert, "sidebar.insert", "sidebar_insert.svg"),
       tool(Tab::Optimize, "sidebar.optimize", "sidebar_optimize.svg"),
       item::Spacer{},
-      entry(Message{message::ShowAbout{}}, "sidebar.about", "sidebar_about.svg", current == Tab::About),
-      entry(Message{message::ShowSettings{}}, "sidebar.settings", "sidebar_settings.svg", current == Tab::Settings),
+      entry(SidebarMessage{message::ShowAbout{}}, "sidebar.about", "sidebar_about.svg", current == Tab::About),
+      entry(SidebarMessage{message::ShowSettings{}}, "sidebar.settings", "sidebar_settings.svg",
+            current == Tab::Settings),
       item::Separator{palette.muted_surface, 2},
-      entry(Message{message::ExitRequested{}}, "sidebar.exit", "sidebar_exit.svg", false),
+      entry(SidebarMessage{message::ExitRequested{}}, "sidebar.exit", "sidebar_exit.svg", false),
   };
 }
 
@@ -228,35 +231,36 @@ bool sidebar_pinned(float height, float tools_height, float pages_height, float 
   return height > tools_height + pages_height + 2 * spacing;
 }
 
-std::optional<Element<Message>> nav_item_element(const SidebarItem& i, bool collapsed, const SidebarMetrics& metrics,
-                                                 float w) {
+std::optional<Element<SidebarMessage>> nav_item_element(const SidebarItem& i, bool collapsed,
+                                                        const SidebarMetrics& metrics, float w) {
   if (const auto* e = std::get_if<item::Entry>(&i)) return entry_element(*e, collapsed, metrics, w);
   if (const auto* h = std::get_if<item::Heading>(&i)) {
     if (collapsed) return std::nullopt;
-    return Element<Message>(container<Message>(text(upper_case(h->label)).size(h->text_size).color(h->colour))
-                                .width(Fill)
-                                .align_x(Alignment::Start)
-                                .padding(Padding(heading_padding_y, heading_padding_x)));
+    return Element<SidebarMessage>(
+        container<SidebarMessage>(text(upper_case(h->label)).size(h->text_size).color(h->colour))
+            .width(Fill)
+            .align_x(Alignment::Start)
+            .padding(Padding(heading_padding_y, heading_padding_x)));
   }
   if (const auto* s = std::get_if<item::Separator>(&i)) {
     const Color colour = s->colour;
-    return Element<Message>(container<Message>(horizontal_rule(s->thickness).style(RuleStyle{colour})).width(w));
+    return Element<SidebarMessage>(
+        container<SidebarMessage>(horizontal_rule(s->thickness).style(RuleStyle{colour})).width(w));
   }
   return std::nullopt;
 }
 
-std::vector<Element<Message>> nav_elements(const std::vector<SidebarItem>& items, bool collapsed,
-                                           const SidebarMetrics& metrics, float w) {
-  std::vector<Element<Message>> out;
+std::vector<Element<SidebarMessage>> nav_elements(const std::vector<SidebarItem>& items, bool collapsed,
+                                                  const SidebarMetrics& metrics, float w) {
+  std::vector<Element<SidebarMessage>> out;
   for (const SidebarItem& i : items)
     if (auto e = nav_item_element(i, collapsed, metrics, w)) out.push_back(std::move(*e));
   return out;
 }
 
-Element<Message> sidebar_view(const App& app) {
+Element<SidebarMessage> sidebar_view(Tab current, bool collapsed) {
   const SidebarMetrics metrics = sidebar_metrics();
-  const bool collapsed = app.sidebar_collapsed;
-  std::vector<SidebarItem> items = sidebar_items(app.current);
+  std::vector<SidebarItem> items = sidebar_items(current);
   const float w = sidebar_width_w(items, collapsed, metrics);
   const float sidebar_width = w + 2 * metrics.stack_side_padding + metrics.stack_right_inset;
   auto groups = std::make_shared<const SidebarGroups>(split_sidebar_groups(std::move(items)));
@@ -264,15 +268,15 @@ Element<Message> sidebar_view(const App& app) {
       sidebar_items_height(groups->tools, collapsed, metrics.entry_vertical_padding, metrics.icon_size);
   const float pages_height =
       sidebar_items_height(groups->pages, collapsed, metrics.entry_vertical_padding, metrics.icon_size);
-  auto body = Responsive<Message>(ResponsiveBody{groups, metrics, w, tools_height, pages_height, collapsed})
+  auto body = Responsive<SidebarMessage>(ResponsiveBody{groups, metrics, w, tools_height, pages_height, collapsed})
                   .width(sidebar_width)
                   .height(Fill);
   const Color background = metrics.background;
-  return container<Message>(column<Message>(Space(Shrink, metrics.content_vertical_space),
-                                            top_bar(collapsed, metrics, sidebar_width), std::move(body),
-                                            Space(Shrink, metrics.content_vertical_space))
-                                .width(sidebar_width)
-                                .height(Fill))
+  return container<SidebarMessage>(column<SidebarMessage>(Space(Shrink, metrics.content_vertical_space),
+                                                          top_bar(collapsed, metrics, sidebar_width), std::move(body),
+                                                          Space(Shrink, metrics.content_vertical_space))
+                                       .width(sidebar_width)
+                                       .height(Fill))
       .width(sidebar_width)
       .height(Fill)
       .style([background] { return ContainerStyle{.background = background}; });

@@ -10,16 +10,20 @@
 #include <variant>
 #include <vector>
 
-#include "app/app_state.hpp"
 #include "app/base/sidebar_metrics.hpp"
-#include "app/messages.hpp"
+#include "app/base/types.hpp"
+#include "app/shell_messages.hpp"
 #include "toolkit/toolkit.hpp"
 
 namespace vintrelsheaf {
 
+// What the sidebar's entries and its chevron send; app_view hands each on as the window's Message.
+using SidebarMessage = std::variant<message::TabSelected, message::ToggleSidebar, message::ShowAbout,
+                                    message::ShowSettings, message::ExitRequested>;
+
 namespace sidebar_item {
 struct Entry {
-  Message message;  // sent when pressed
+  SidebarMessage message;  // sent when pressed
   std::string label;
   toolkit::SvgHandle icon;
   bool selected = false;
@@ -67,12 +71,13 @@ SidebarGroups split_sidebar_groups(std::vector<SidebarItem> items);
 bool sidebar_pinned(float height, float tools_height, float pages_height, float spacing);
 
 // The element of one item, none for a collapsed heading and for the spacer.
-std::optional<toolkit::Element<Message>> nav_item_element(const SidebarItem& item, bool collapsed,
-                                                          const SidebarMetrics& metrics, float w);
-std::vector<toolkit::Element<Message>> nav_elements(const std::vector<SidebarItem>& items, bool collapsed,
-                                                    const SidebarMetrics& metrics, float w);
+std::optional<toolkit::Element<SidebarMessage>> nav_item_element(const SidebarItem& item, bool collapsed,
+                                                                 const SidebarMetrics& metrics, float w);
+std::vector<toolkit::Element<SidebarMessage>> nav_elements(const std::vector<SidebarItem>& items, bool collapsed,
+                                                           const SidebarMetrics& metrics, float w);
 
-// The whole sidebar, W + 20 wide, filling the window's height.
-toolkit::Element<Message> sidebar_view(const App& app);
+// The whole sidebar for the page shown and the sidebar's form, W + 20 wide, filling the window's
+// height.
+toolkit::Element<SidebarMessage> sidebar_view(Tab current, bool collapsed);
 
 }  // namespace vintrelsheaf

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/tool_panels.hpp"
+
 namespace vintrelsheaf {
 
 namespace {

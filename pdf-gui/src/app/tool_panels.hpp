@@ -31,9 +31,11 @@
 #include <concepts>
 #include <filesystem>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "app/base/types.hpp"
+#include "app/tool_types.hpp"
 #include "panels/extract/update.hpp"
 #include "panels/extract/view.hpp"
 #include "panels/file_table_panel/tool.hpp"
@@ -103,39 +105,12 @@ static_assert(ToolBinding<ToolPanel<Tab::Extract>>);
 static_assert(ToolBinding<ToolPanel<Tab::Insert>>);
 static_assert(ToolBinding<ToolPanel<Tab::Optimize>>);
 
+// Each binding is of the page's own state and message types.
 template <Tab tool>
-using PanelState = typename ToolPanel<tool>::State;
-template <Tab tool>
-using PanelMessage = typename ToolPanel<tool>::Message;
-
-// Calls `f(std::integral_constant<Tab, tool>{})` for each tool in Tab order.
-template <class F>
-void for_each_tool(F&& f) {
-  [&]<std::size_t... i>(std::index_sequence<i...>) { (f(std::integral_constant<Tab, static_cast<Tab>(i)>{}), ...); }
-  (std::make_index_sequence<tool_tabs.size()>{});
-}
-
-// `f(std::integral_constant<Tab, tool>{})` for the tool that `tab` names; nothing for About and
-// Settings, for which `otherwise()` is returned.
-template <class R, class F, class Otherwise>
-R with_tool(Tab tab, F&& f, Otherwise&& otherwise) {
-  switch (tab) {
-    case Tab::Merge: return f(std::integral_constant<Tab, Tab::Merge>{});
-    case Tab::Split: return f(std::integral_constant<Tab, Tab::Split>{});
-    case Tab::Mix: return f(std::integral_constant<Tab, Tab::Mix>{});
-    case Tab::Rotate: return f(std::integral_constant<Tab, Tab::Rotate>{});
-    case Tab::Extract: return f(std::integral_constant<Tab, Tab::Extract>{});
-    case Tab::Insert: return f(std::integral_constant<Tab, Tab::Insert>{});
-    case Tab::Optimize: return f(std::integral_constant<Tab, Tab::Optimize>{});
-    case Tab::About:
-    case Tab::Settings: break;
-  }
-  return otherwise();
-}
-
-// The five tools whose inputs are a file table (Delete removes the selected row).
-constexpr bool has_file_table(Tab tab) {
-  return tab == Tab::Merge || tab == Tab::Mix || tab == Tab::Rotate || tab == Tab::Extract || tab == Tab::Optimize;
-}
+inline constexpr bool binds_its_types = std::is_same_v<typename ToolPanel<tool>::State, PanelState<tool>>&&
+    std::is_same_v<typename ToolPanel<tool>::Message, PanelMessage<tool>>;
+static_assert(binds_its_types<Tab::Merge> && binds_its_types<Tab::Split> && binds_its_types<Tab::Mix> &&
+              binds_its_types<Tab::Rotate> && binds_its_types<Tab::Extract> && binds_its_types<Tab::Insert> &&
+              binds_its_types<Tab::Optimize>);
 
 }  // namespace vintrelsheaf

@@ -7,6 +7,7 @@
 #include "app/exit.hpp"
 #include "app/settings_values.hpp"
 #include "app/settings_writer.hpp"
+#include "app/tool_panels.hpp"
 #include "main/translation/translations.hpp"
 #include "pdf_core/batch.hpp"
 

@@ -5,6 +5,7 @@
 
 #include "app/settings_page.hpp"
 #include "app/sidebar.hpp"
+#include "app/tool_panels.hpp"
 
 namespace vintrelsheaf {
 
@@ -35,10 +36,13 @@ Element<Message> page_view(const App& app) {
 }
 
 Element<Message> app_view(const App& app) {
+  auto sidebar = sidebar_view(app.current, app.sidebar_collapsed).map([](SidebarMessage m) {
+    return std::visit([](auto shell) { return Message{shell}; }, m);
+  });
   // Each page starts afresh where another stood: at its top, nothing focused or open in it, never
   // scrolled as far as the page before it was.
   auto page = keyed<Message>(static_cast<std::uint64_t>(app.current), page_view(app));
-  return row<Message>(sidebar_view(app), container<Message>(std::move(page)).width(Fill).height(Fill))
+  return row<Message>(std::move(sidebar), container<Message>(std::move(page)).width(Fill).height(Fill))
       .width(Fill)
       .height(Fill);
 }

@@ -13,6 +13,7 @@
 
 #include "main/translation/translations.hpp"
 #include "panels/panel_messages.hpp"
+#include "panels/run_given.hpp"
 #include "pdf_core/job.hpp"
 #include "pdf_core/progress.hpp"
 #include "toolkit/task.hpp"
@@ -22,15 +23,6 @@
 #include "widgets/run_state.hpp"
 
 namespace vintrelsheaf {
-
-// What the latest run was given, kept from its Run to its end for the line it ends with (the
-// destination or folder it writes, the number of files it works on), whatever the fields show by
-// then. A page that has one keeps it as `latest_run`; the reset keeps it with a run still going.
-struct RunGiven {
-  std::string output;
-  std::size_t files = 0;
-  bool operator==(const RunGiven&) const = default;
-};
 
 // One of a Run's checks: when `failed`, the run is refused with the translated `key`.
 struct RunCheck {

@@ -7,7 +7,7 @@
 
 namespace vintrelsheaf {
 
-std::filesystem::path typed_path(std::string_view text) {
+std::filesystem::path trimmed_path(std::string_view text) {
   return std::filesystem::path(std::string(pdf_core::trim_unicode(text)));
 }
 

@@ -3,7 +3,7 @@
 // Whether a field counts as empty is always judged on its text trimmed of white space at both
 // ends; what a run is handed depends on the page: Merge's and Mix's destinations, Rotate's output
 // folder and Split's input and output folder go on exactly as typed (`path_as_typed`), blanks and
-// all, while Extract, Insert and Optimize hand on their fields trimmed (`typed_path`). The text as
+// all, while Extract, Insert and Optimize hand on their fields trimmed (`trimmed_path`). The text as
 // typed stays in the field either way.
 
 #include <filesystem>
@@ -13,7 +13,7 @@
 namespace vintrelsheaf {
 
 // The typed text without the Unicode White_Space characters at either end, as a path.
-std::filesystem::path typed_path(std::string_view text);
+std::filesystem::path trimmed_path(std::string_view text);
 
 // The typed text exactly as it stands, as a path.
 std::filesystem::path path_as_typed(std::string_view text);

@@ -1,5 +1,6 @@
 #include "widgets/file_loader.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -48,9 +49,10 @@ std::string load_error_line(const std::filesystem::path& path, const std::string
 }
 
 LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths) {
-  return file_loader_detail::inspect_input_files(paths, toolkit::available_parallelism(), [](const auto& path) {
-    return pdf_core::inspect_document(path, std::nullopt);
-  });
+  // Threads beyond the budget's share would only wait for one.
+  const std::size_t threads = std::min(toolkit::available_parallelism(), file_loader_detail::inspections_at_once());
+  return file_loader_detail::inspect_input_files(
+      paths, threads, [](const auto& path) { return pdf_core::inspect_document(path, std::nullopt); });
 }
 
 namespace file_loader_detail {
@@ -83,10 +85,6 @@ LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths,
 
 }  // namespace file_loader_detail
 
-std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths) {
-  return inspect_input_files(paths).rows;
-}
-
 pdf_core::Outcome<pdf_core::FileInfo> open_with_password(const std::filesystem::path& path,
                                                          const std::string& password) {
   if (auto refusal = try_password(path, password)) return std::move(*refusal);
@@ -112,10 +110,6 @@ LoadedFiles inspect_list_file(const std::filesystem::path& list_path) {
   std::vector<std::filesystem::path> paths;
   for (const auto& entry : parse_list_file(*text)) paths.push_back(entry);
   return inspect_input_files(paths);
-}
-
-std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path) {
-  return inspect_list_file(list_path).rows;
 }
 
 void output_dir_from_document(bool follows_document, std::string& output_dir, const std::filesystem::path& document) {

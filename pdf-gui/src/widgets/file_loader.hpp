@@ -93,9 +93,6 @@ LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths,
                                 const Inspect& inspect);
 }  // namespace file_loader_detail
 
-// The rows of `inspect_input_files`.
-std::vector<pdf_core::FileInfo> load_input_files(const std::vector<std::filesystem::path>& paths);
-
 // The file re-read with `password` (Unlocked when it is encrypted), or the refusal of
 // `try_password`, or the text of why the inspection failed.
 pdf_core::Outcome<pdf_core::FileInfo> open_with_password(const std::filesystem::path& path,
@@ -109,9 +106,6 @@ pdf_core::Outcome<DocumentSummary> document_summary_job(const std::filesystem::p
 // The files a list file names, as `inspect_input_files` finds them; nothing, with the
 // standard-error line, when the list file cannot be read as UTF-8 text.
 LoadedFiles inspect_list_file(const std::filesystem::path& list_path);
-
-// The rows of `inspect_list_file`.
-std::vector<pdf_core::FileInfo> load_list_file(const std::filesystem::path& list_path);
 
 // --- Tasks. Each takes the panel's message constructor and yields one message made by it.
 

@@ -31,10 +31,4 @@ std::string format_byte_count(std::uint64_t bytes);
 // original was empty); none before the file was optimized.
 std::optional<double> reduction_percent(std::uint64_t original_size, std::optional<std::uint64_t> optimized_size);
 
-// The same for an Optimize table row: its input's size against its optimized size.
-template <class OptimizeRow>
-std::optional<double> reduction_percent(const OptimizeRow& row) {
-  return reduction_percent(row.info.size, row.optimized_size);
-}
-
 }  // namespace vintrelsheaf

@@ -30,10 +30,6 @@ using desktop::ProgramRun;
 using toolkit::Point;
 using KeyboardWindowTest = WindowTest;
 
-// Places on the Merge page at the default window size in English, the page scrolled to its top,
-// with two rows in its table.
-constexpr Point first_row_pages{640, 98};  // the first row's page-range field
-constexpr Point browse_destination{1022, 685};
 // The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
 constexpr float toolbar_y = 13;
 constexpr float toolbar_left = 12;
@@ -98,7 +94,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row));
+  ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row()));
 
   // The password typed at once after the click lands in the prompt's field; Enter unlocks.
   std::optional<Point> padlock;
@@ -114,7 +110,7 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(desktop::wait_until([&] { return !shows_closed_padlock(*run); })) << "the row stayed locked";
 
   // The first row's range, Tab to the second row's, then Shift+Tab back to mend the first.
-  ASSERT_TRUE(run->click(first_row_pages));
+  ASSERT_TRUE(run->click(merge_first_row_pages()));
   ASSERT_TRUE(run->type("1-3"));
   ASSERT_TRUE(run->key("Tab"));
   ASSERT_TRUE(run->type("3"));
@@ -124,10 +120,10 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   run->frame("window_keyboard_ranges");
 
   // A destination typed without an extension in the save dialog becomes a PDF file's name.
-  ASSERT_TRUE(run->click(browse_destination));
+  ASSERT_TRUE(run->click(merge_browse_destination()));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.save_merged"), {run->folder() / "merged"}));
   // Ctrl+R while the destination field has the focus starts the run.
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->key("ctrl+r"));
   const fs::path output = run->folder() / "merged.pdf";
   ASSERT_TRUE(desktop::wait_for_file(output)) << run->log();
@@ -237,14 +233,14 @@ TEST_F(KeyboardWindowTest, AWindowDestroyedWhileARunGoesCancelsTheRunAndEndsTheP
   const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 3);
   const fs::path destination = out / "merged.pdf";
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row));
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row()));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
   ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
   // The page scrolled to its end, where the Run button shows Cancel while the merge goes.
   ASSERT_TRUE(scrolled_to_end(*run));
-  ASSERT_TRUE(run->wait_for_pixel(merge_run_button, running_accent, 8)) << "no run going";
+  ASSERT_TRUE(run->wait_for_pixel(merge_run_button(), running_accent, 8)) << "no run going";
   ASSERT_TRUE(run->display().destroy(run->window()));
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
   EXPECT_TRUE(temporary_files(out).empty());

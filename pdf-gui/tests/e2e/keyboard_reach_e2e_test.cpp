@@ -39,15 +39,13 @@ std::optional<Rectangle> focus_ring(const toolkit::Pixels& pixels) { return colo
 // empty; the last ring seen goes to `seen`.
 bool ring_shows(ProgramRun& run, const std::function<bool(const Rectangle&)>& wanted,
                 std::optional<Rectangle>* seen = nullptr) {
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        if (!pixels) return false;
-        const std::optional<Rectangle> ring = focus_ring(*pixels);
-        if (seen) *seen = ring;
-        return wanted ? ring && wanted(*ring) : !ring;
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    if (!pixels) return false;
+    const std::optional<Rectangle> ring = focus_ring(*pixels);
+    if (seen) *seen = ring;
+    return wanted ? ring && wanted(*ring) : !ring;
+  });
 }
 
 bool around(const Rectangle& ring, Point p) {
@@ -119,7 +117,7 @@ TEST_P(KeyboardReachTest, AWholeMergeByTheKeyboardAlone) {
       << describe(ring);
   ASSERT_TRUE(run->key("space"));
   ASSERT_TRUE(run->answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
-  ASSERT_TRUE(run->wait_for_pixel(merge_second_row, rgb_of(current_palette().alternate_row), 2)) << "no rows";
+  ASSERT_TRUE(run->wait_for_pixel(merge_second_row(), rgb_of(current_palette().alternate_row), 2)) << "no rows";
 
   // The Bookmarks pick list: Space opens it at the chosen policy (Retain bookmarks), two steps
   // down is "Create one entry for each merged document", Enter chooses it.
@@ -206,7 +204,7 @@ TEST_P(RowKeysTest, RowsAreSelectedMovedAndRemovedFromTheKeyboard) {
   use_look(look);
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
   ASSERT_TRUE(
-      added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second", "third"}, 1), merge_second_row));
+      added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second", "third"}, 1), merge_second_row()));
   std::optional<Rectangle> ring;
 
   ASSERT_TRUE(tabs(*run, tabs_to_merge_entry + tabs_to_add + tabs_from_add_to_body));
@@ -237,7 +235,7 @@ TEST_P(RowKeysTest, RowsAreSelectedMovedAndRemovedFromTheKeyboard) {
   run->frame("window_keys_rows_removed_" + look.name);
 
   const fs::path destination = run->folder() / "merged.pdf";
-  ASSERT_TRUE(run->click(merge_destination_field));
+  ASSERT_TRUE(run->click(merge_destination_field()));
   ASSERT_TRUE(run->type(destination.string()));
   ASSERT_TRUE(run->key("ctrl+r"));
   ASSERT_TRUE(desktop::wait_for_file(destination)) << run->log();
@@ -262,12 +260,10 @@ std::vector<std::uint32_t> page_top(const toolkit::Pixels& pixels, float sidebar
 
 // Waits until the top of the page is (or, with `same` false, is no longer) `expected`.
 bool page_top_is(ProgramRun& run, float sidebar, const std::vector<std::uint32_t>& expected, bool same = true) {
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        return pixels && (page_top(*pixels, sidebar) == expected) == same;
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && (page_top(*pixels, sidebar) == expected) == same;
+  });
 }
 
 // Rotate and Merge opened fresh show their toolbars at the top; after Merge was scrolled to its
@@ -317,9 +313,9 @@ TEST_F(DialogOrderTest, FilesPickedTogetherAreListedByTheirNames) {
     std::vector<fs::path> typed;
     for (int i : typed_orders[round]) typed.push_back(files[std::size_t(i)]);
     ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Merge), selected_entry));
-    ASSERT_TRUE(added_through_dialog(*run, typed, merge_second_row));
+    ASSERT_TRUE(added_through_dialog(*run, typed, merge_second_row()));
     const fs::path destination = run->folder() / "merged.pdf";
-    ASSERT_TRUE(run->click(merge_destination_field));
+    ASSERT_TRUE(run->click(merge_destination_field()));
     ASSERT_TRUE(run->type(destination.string()));
     ASSERT_TRUE(run->key("ctrl+r"));
     ASSERT_TRUE(desktop::wait_for_file(destination)) << run->log();

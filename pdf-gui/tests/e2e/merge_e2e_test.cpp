@@ -32,11 +32,11 @@ fs::path start_merge_run(ProgramRun& run, int pages, const fs::path& folder) {
   set_locale(Language::English);
   EXPECT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
   // The table shows the files once they are loaded: the second row's stripe.
-  EXPECT_TRUE(run.wait_for_pixel(merge_second_row, 0xFAFAFA, 2));
+  EXPECT_TRUE(run.wait_for_pixel(merge_second_row(), 0xFAFAFA, 2));
   run.frame("window_merge_two_files");
   // The destination typed into its field at the bottom of the page, then the field let go (a
   // click beside the table), so that Ctrl+R reaches the window rather than the field.
-  EXPECT_TRUE(run.click(merge_destination_field));
+  EXPECT_TRUE(run.click(merge_destination_field()));
   EXPECT_TRUE(run.type(destination.string()));
   EXPECT_TRUE(run.click(merge_page_blank));
   EXPECT_TRUE(run.key("ctrl+r"));
@@ -69,7 +69,7 @@ TEST_F(MergeWindowTest, CloseButtonAsksWhileARunGoes) {
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
   ASSERT_TRUE(scrolled_to_end(*run));
-  ASSERT_TRUE(run->wait_for_pixel(merge_run_button, running_accent, 8)) << "Cancel does not show";
+  ASSERT_TRUE(run->wait_for_pixel(merge_run_button(), running_accent, 8)) << "Cancel does not show";
   set_locale(Language::English);
   ASSERT_TRUE(run->close_button());
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), false));
@@ -78,9 +78,10 @@ TEST_F(MergeWindowTest, CloseButtonAsksWhileARunGoes) {
   ASSERT_TRUE(run->answer_question(tr("dialog.operation_in_progress"), true));
   // Yes cancels the run (Run shows again where Cancel was); then the save goes on, finds the
   // cancel and removes its temporary file, and the program ends.
+  const Point run_button = merge_run_button();
   EXPECT_TRUE(desktop::wait_until([&] {
     const auto pixels = run->frame();
-    return !run->running() || (pixels && desktop::rgb_at(*pixels, merge_run_button) != running_accent);
+    return !run->running() || (pixels && desktop::rgb_at(*pixels, run_button) != running_accent);
   })) << "the run was not cancelled";
   hold.release();
   EXPECT_EQ(run->wait_exit(), 0) << run->log();

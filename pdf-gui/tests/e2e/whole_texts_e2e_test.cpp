@@ -49,12 +49,10 @@ std::optional<toolkit::Pixels> settled_frame(ProgramRun& run) {
 // of the sidebar (`left`).
 bool tip_under(ProgramRun& run, Point p, float left, const toolkit::Pixels& without) {
   if (!run.display().move_pointer(run.window(), int(p.x), int(p.y))) return false;
-  return desktop::wait_until(
-      [&] {
-        const auto pixels = run.frame();
-        return pixels && band_differs(*pixels, without, left, p.y + 16, 40);
-      },
-      std::chrono::seconds(10));
+  return desktop::wait_until([&] {
+    const auto pixels = run.frame();
+    return pixels && band_differs(*pixels, without, left, p.y + 16, 40);
+  });
 }
 
 TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {
@@ -66,7 +64,7 @@ TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {
     use_look(look);
     ASSERT_TRUE(resized(*run, width, height));
     const auto inputs = pdf_inputs(run->folder(), {"a file whose name is longer than its column", "b short"}, 2);
-    ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row));
+    ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row({float(width), float(height)})));
     // The table's left edge, and its columns' (#, padlock, Name, Size, Pages) after it.
     const float table = sidebar_width(look.language) + 12;
     const Point away{table + 40, 330};

@@ -20,6 +20,7 @@
 
 #include "desktop/program_run.hpp"
 #include "desktop/x_display.hpp"
+#include "e2e/window_layout.hpp"
 #include "e2e/window_map.hpp"
 #include "fixtures.hpp"
 
@@ -94,14 +95,58 @@ inline bool open_page(desktop::ProgramRun& run, Entry e) {
   return run.click(entry_centre(e, window_height)) && run.wait_for_pixel(entry_probe(e), selected_entry);
 }
 
-// Places on the Merge page at the default window size in English, the page scrolled to its top:
-// a blank part of the table's second row, and the destination field.
-inline constexpr toolkit::Point merge_second_row{700, 138};
-inline constexpr toolkit::Point merge_destination_field{500, 685};
+// Places on the Merge page, in this process's language, found in the shell's view of that page
+// (window_layout.hpp), the page scrolled to its top: a blank part of the table's second row in a
+// window of `window` size (the end of its name cell, before the Size column's title, past a short
+// name, where a table wider than the window still shows it), and the destination field (beside its
+// placeholder) at the default size.
+inline toolkit::Point merge_second_row(toolkit::Size window = {1100, 700}) {
+  const WindowLayout layout(merge_page({"first.pdf", "second.pdf"}), false, window);
+  const auto name = layout.text("second.pdf");
+  const auto size_title = layout.text(tr("table.size"));
+  EXPECT_TRUE(name && size_title) << "the second row or the Size title is not drawn";
+  if (!name || !size_title) return {};
+  const auto row = layout.box_around({name->x + 1, name->y + 3});
+  EXPECT_TRUE(row) << "the second row has no stripe";
+  return row ? toolkit::Point{size_title->x - 16, row->center().y} : toolkit::Point{};
+}
+
+// The face (a field's or a button's box) drawn around the first text that reads `content` on
+// `page`, scrolled to its end when `at_end`; a failure naming `what` when there is none.
+inline std::optional<toolkit::Rectangle> face_of(const App& page, const std::string& content, const char* what,
+                                                 bool at_end = false) {
+  const WindowLayout layout(page, at_end);
+  const auto label = layout.text(content);
+  EXPECT_TRUE(label) << what << " is not drawn";
+  if (!label) return std::nullopt;
+  const auto face = layout.box_around({label->x + 1, label->y + 3});
+  EXPECT_TRUE(face) << what << " has no face";
+  return face;
+}
+
+inline toolkit::Point merge_destination_field() {
+  const auto field = face_of(merge_page({}), tr("common.select_destination"), "the destination field");
+  return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
+}
+
+// On the Merge page with two rows at the default size, at its top: the first row's page-range
+// field (beside its placeholder), and the destination's Browse button.
+inline toolkit::Point merge_first_row_pages() {
+  const auto field = face_of(merge_page({"first.pdf", "second.pdf"}), tr("table.page_range_placeholder"),
+                             "the first row's page-range field");
+  return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
+}
+inline toolkit::Point merge_browse_destination() {
+  const auto button = face_of(merge_page({"first.pdf", "second.pdf"}), tr("common.browse"), "the Browse button");
+  return button ? button->center() : toolkit::Point{};
+}
 
 // The Merge page at the default window size, scrolled to its end: its Run button, which shows
-// Cancel in the accent colour while a run goes.
-inline constexpr toolkit::Point merge_run_button{200, 680};
+// Cancel in the accent colour while a run goes; a point of the button beside its label.
+inline toolkit::Point merge_run_button() {
+  const auto button = face_of(merge_page({"first.pdf", "second.pdf"}), tr("common.run"), "the Run button", true);
+  return button ? toolkit::Point{button->x + 4, button->center().y} : toolkit::Point{};
+}
 inline constexpr std::uint32_t running_accent = 0x4A90D9;
 
 // Scrolls the page to its end with the mouse wheel.

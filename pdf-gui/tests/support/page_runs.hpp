@@ -15,7 +15,7 @@
 #include "main/translation/translations.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
-#include "support/run_harness.hpp"
+#include "support/page_loops.hpp"
 #include "widgets/run_state.hpp"
 
 namespace vintrelsheaf::testing {

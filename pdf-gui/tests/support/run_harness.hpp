@@ -9,8 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "toolkit/headless_application.hpp"
-#include "toolkit/toolkit.hpp"
+#include "toolkit/task.hpp"
 
 namespace vintrelsheaf::testing {
 
@@ -41,29 +40,31 @@ class StreamEnd {
   std::weak_ptr<int> watched_;
 };
 
+// A page driven by the toolkit's headless loop with no view of its own. The loop lives behind a
+// pointer: its members are instantiated once per page (support/page_loops.hpp) or, for a test's
+// own page, where support/page_loop_impl.hpp is included.
 template <class Panel, class Message>
 class PageLoop {
  public:
   using Update = std::function<toolkit::Task<Message>(Panel&, Message)>;
 
-  explicit PageLoop(Update update)
-      : app_(toolkit::Application<Panel, Message>(
-            [] { return Panel{}; }, std::move(update),
-            [](const Panel&) { return toolkit::Element<Message>(toolkit::space()); })) {}
+  explicit PageLoop(Update update);
+  ~PageLoop();
+  PageLoop(const PageLoop&) = delete;
+  PageLoop& operator=(const PageLoop&) = delete;
 
-  Panel& panel() { return app_.state(); }
+  Panel& panel();
   // Applies the message and whatever is queued by then, as the GUI thread would.
-  void dispatch(Message message) { app_.dispatch(std::move(message)); }
+  void dispatch(Message message);
   // Applies messages as they arrive until `done` holds.
   bool run_until(const std::function<bool(const Panel&)>& done,
-                 std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    return app_.run_until(done, limit);
-  }
+                 std::chrono::milliseconds limit = std::chrono::seconds(60));
   // Applies what is queued now.
-  void process() { app_.process(); }
+  void process();
 
  private:
-  toolkit::HeadlessApplication<Panel, Message> app_;
+  struct Loop;
+  std::unique_ptr<Loop> loop_;
 };
 
 }  // namespace vintrelsheaf::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "panels/file_table_panel/columns.hpp"
 #include "pdf_core/file_info.hpp"
 #include "widgets/list_view/state.hpp"
 

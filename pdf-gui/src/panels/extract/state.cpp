@@ -1,6 +1,6 @@
 #include "panels/extract/state.hpp"
 
-#include "panels/file_table_panel/update.hpp"
+#include "panels/file_table_panel/member.hpp"
 #include "widgets/file_loader.hpp"
 
 namespace vintrelsheaf {

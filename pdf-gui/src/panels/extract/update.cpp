@@ -88,7 +88,7 @@ pdf_core::ExtractOptions extract_options(const ExtractPanel& panel) {
   pdf_core::ExtractOptions options;
   options.files = panel.list.rows;
   for (pdf_core::FileInfo& file : options.files) file.page_ranges = pages;
-  options.output_dir = typed_path(panel.output_dir);
+  options.output_dir = trimmed_path(panel.output_dir);
   options.prefix = std::string(pdf_core::trim_unicode(panel.prefix));
   options.passwords = panel.passwords;
   options.cancel = panel.run.cancel;

@@ -1,6 +1,7 @@
 #pragma once
 // How the inspected files of the background loads become the rows of each file table: a new row
-// from a loaded file, and a row re-read after its password replacing the row it stood for.
+// from a loaded file, and a row re-read after its password replacing the row it stood for. A page
+// whose row is its own gives both for it beside the row (panels/optimize/row.hpp).
 
 #include <utility>
 #include <vector>
@@ -10,8 +11,7 @@
 
 namespace vintrelsheaf::file_table_panel {
 
-// A freshly loaded file as a row: Mix rows start with pace 1 and in their own order, Optimize rows
-// without an optimized size.
+// A freshly loaded file as a row: Mix rows start with pace 1 and in their own order.
 template <class Row>
 Row loaded_row(pdf_core::FileInfo file);
 
@@ -22,10 +22,6 @@ inline pdf_core::FileInfo loaded_row<pdf_core::FileInfo>(pdf_core::FileInfo file
 template <>
 inline pdf_core::MixInput loaded_row<pdf_core::MixInput>(pdf_core::FileInfo file) {
   return pdf_core::MixInput{std::move(file), 1, false};
-}
-template <>
-inline OptimizeRow loaded_row<OptimizeRow>(pdf_core::FileInfo file) {
-  return OptimizeRow{std::nullopt, std::move(file)};
 }
 
 template <class Row>
@@ -38,13 +34,10 @@ std::vector<Row> loaded_rows(std::vector<pdf_core::FileInfo> files) {
 
 // The row that replaces `old` once its file was re-read with its password: every field of the file
 // comes from the new reading (its page ranges start empty again); a Mix row keeps its pace and
-// direction, and an Optimize row has no optimized size.
+// direction.
 inline pdf_core::FileInfo reloaded_row(const pdf_core::FileInfo&, const pdf_core::FileInfo& fresh) { return fresh; }
 inline pdf_core::MixInput reloaded_row(const pdf_core::MixInput& old, const pdf_core::FileInfo& fresh) {
   return pdf_core::MixInput{fresh, old.pace, old.reverse};
-}
-inline OptimizeRow reloaded_row(const OptimizeRow&, const pdf_core::FileInfo& fresh) {
-  return OptimizeRow{std::nullopt, fresh};
 }
 
 }  // namespace vintrelsheaf::file_table_panel

@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "panels/file_table_panel/update.hpp"
+#include "panels/file_table_panel/member.hpp"
 #include "panels/page_tool.hpp"
 
 namespace vintrelsheaf::file_table_panel {

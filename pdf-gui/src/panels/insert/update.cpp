@@ -27,7 +27,7 @@ Task file_loaded(InsertPanel& panel, InsertFile file, InputLoad load) {
   const InsertFile other = other_file(file);
   if (applied.effect == LoadEffect::Loaded && tried_password &&
       insert_input(panel, other).lock == pdf_core::LockState::Locked) {
-    return single_input::load_file<InsertPage>(panel, other, typed_path(insert_input(panel, other).path));
+    return single_input::load_file<InsertPage>(panel, other, trimmed_path(insert_input(panel, other).path));
   }
   return {};
 }
@@ -78,10 +78,10 @@ std::optional<std::string> insert_run_refusal(const InsertPanel& panel) {
 
 pdf_core::InsertOptions insert_options(const InsertPanel& panel) {
   pdf_core::InsertOptions options;
-  options.base = typed_path(panel.base.path);
-  options.insert = typed_path(panel.insert.path);
+  options.base = trimmed_path(panel.base.path);
+  options.insert = trimmed_path(panel.insert.path);
   options.insert_pages = std::string(pdf_core::trim_unicode(panel.repeat_pages));
-  options.output = typed_path(panel.destination);
+  options.output = trimmed_path(panel.destination);
   options.passwords = panel.passwords;
   options.cancel = panel.run.cancel;
   options.repeat_every_n = std::max<std::uint32_t>(read_count(panel.repeat_interval).value_or(1), 1);

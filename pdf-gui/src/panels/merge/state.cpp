@@ -1,6 +1,6 @@
 #include "panels/merge/state.hpp"
 
-#include "panels/file_table_panel/update.hpp"
+#include "panels/file_table_panel/member.hpp"
 
 namespace vintrelsheaf {
 

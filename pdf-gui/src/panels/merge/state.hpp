@@ -10,9 +10,10 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
@@ -92,7 +93,7 @@ using MergeMessage = std::variant<
     panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<std::uint32_t>, file_table_panel::ClosePasswordPrompt>;
 
-// The default Merge page: no rows, the eight Merge columns with their titles translated now, every
+// The default Merge page: no rows, the eight Merge columns (titles translated when drawn), every
 // section open but the advanced options, and no run.
 MergePanel merge_columns();
 

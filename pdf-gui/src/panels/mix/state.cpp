@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "panels/file_table_panel/update.hpp"
+#include "panels/file_table_panel/member.hpp"
 
 namespace vintrelsheaf {
 

@@ -11,9 +11,10 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
@@ -68,7 +69,7 @@ using MixMessage = std::variant<
     panel_message::OutputOptionSelected, panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<std::uint32_t>, file_table_panel::ClosePasswordPrompt>;
 
-// The default Mix page: no rows, the ten Mix columns with their titles translated now, the
+// The default Mix page: no rows, the ten Mix columns (titles translated when drawn), the
 // destination section open and the advanced options hidden, and no run.
 MixPanel mix_columns();
 

@@ -15,13 +15,14 @@
 #include <vector>
 
 #include "app/base/types.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/optimize/row.hpp"
 #include "panels/panel_messages.hpp"
 #include "pdf_core/options.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/progress.hpp"
 #include "widgets/list_view/prompt.hpp"
-#include "widgets/list_view/rows.hpp"
 #include "widgets/list_view/state.hpp"
 #include "widgets/run_state.hpp"
 

@@ -156,7 +156,7 @@ pdf_core::Outcome<OptimizePlan> optimize_plan(const OptimizePanel& panel) {
                          {rows.empty(), "optimize.add_files"},
                          {!is_non_blank(panel.output_dir), "optimize.select_output"}}))
     return std::move(*refusal);
-  const std::filesystem::path directory = typed_path(panel.output_dir);
+  const std::filesystem::path directory = trimmed_path(panel.output_dir);
   OptimizePlan plan;
   std::set<std::filesystem::path> outputs;
   for (std::size_t i = 0; i < rows.size(); ++i) {

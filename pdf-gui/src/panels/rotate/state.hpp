@@ -10,9 +10,10 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
 #include "panels/panel_messages.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/run_given.hpp"
 #include "pdf_core/batch.hpp"
 #include "pdf_core/file_info.hpp"
 #include "pdf_core/options.hpp"
@@ -75,7 +76,7 @@ using RotateMessage = std::variant<
     panel_message::Run, panel_message::Cancel, panel_message::Progress,
     panel_message::Finished<pdf_core::BatchSummary>, file_table_panel::ClosePasswordPrompt>;
 
-// The default Rotate page: no rows, the seven Rotate columns with their titles translated now, all
+// The default Rotate page: no rows, the seven Rotate columns (titles translated when drawn), all
 // pages turned 90 degrees clockwise, prefix "Vintrelsheaf_", the output folder following the first
 // file added, every section open but the advanced options, and no run.
 RotatePanel rotate_columns();

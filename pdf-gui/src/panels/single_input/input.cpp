@@ -46,7 +46,7 @@ std::uint64_t begin_load(SingleInput& input) {
 
 std::optional<std::filesystem::path> typed_input(SingleInput& input, std::string text) {
   input.path = std::move(text);
-  std::filesystem::path path = typed_path(input.path);
+  std::filesystem::path path = trimmed_path(input.path);
   if (is_pdf_path(path)) return path;
   input.summary.clear();
   input.lock = pdf_core::LockState::Unencrypted;

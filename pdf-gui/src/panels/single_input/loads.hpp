@@ -65,7 +65,7 @@ InputTask<ToMessage> edit_input(SingleInput& input, std::string text, const pdf_
 template <class ToMessage>
 InputTask<ToMessage> try_input_password(SingleInput& input, std::string password,
                                         const pdf_core::PasswordMap& passwords, ToMessage to_message) {
-  const std::filesystem::path path = typed_path(input.path);
+  const std::filesystem::path path = trimmed_path(input.path);
   const std::uint64_t request = ++input.load_request;
   return single_input_detail::load_task(
       request, path, password,

@@ -10,7 +10,7 @@
 
 #include "panels/page_tool.hpp"
 #include "panels/single_input/messages.hpp"
-#include "panels/single_input/update.hpp"
+#include "panels/single_input/page.hpp"
 
 namespace vintrelsheaf::single_input {
 

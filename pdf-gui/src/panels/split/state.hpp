@@ -10,7 +10,7 @@
 
 #include "app/base/types.hpp"
 #include "panels/panel_messages.hpp"
-#include "panels/run_steps.hpp"
+#include "panels/run_given.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/messages.hpp"
 #include "pdf_core/options.hpp"

@@ -14,7 +14,7 @@
 namespace vintrelsheaf {
 namespace {
 
-namespace sm = split_message;
+namespace spm = split_message;
 using pdf_core::SplitMode;
 using Task = toolkit::Task<SplitMessage>;
 
@@ -78,18 +78,18 @@ Task run(SplitPanel& panel) {
 // The page's own messages (page_update has given the others to their shared pieces).
 template <class T>
 Task own(SplitPanel& panel, T& message) {
-  if constexpr (std::is_same_v<T, sm::SplitModeSelected>) {
+  if constexpr (std::is_same_v<T, spm::SplitModeSelected>) {
     select_kind(panel, message.kind);
-  } else if constexpr (std::is_same_v<T, sm::SplitAfterSelected>) {
+  } else if constexpr (std::is_same_v<T, spm::SplitAfterSelected>) {
     if (split_mode_kind(panel.split_mode) == SplitKind::SplitAfter)
       panel.split_mode = split_after_mode(message.value);
-  } else if constexpr (std::is_same_v<T, sm::PageNumbersEdited>) {
+  } else if constexpr (std::is_same_v<T, spm::PageNumbersEdited>) {
     page_numbers_edited(panel, std::move(message.text));
-  } else if constexpr (std::is_same_v<T, sm::EveryNEdited>) {
+  } else if constexpr (std::is_same_v<T, spm::EveryNEdited>) {
     every_n_edited(panel, std::move(message.text));
-  } else if constexpr (std::is_same_v<T, sm::ToggleSplitSettings>) {
+  } else if constexpr (std::is_same_v<T, spm::ToggleSplitSettings>) {
     panel.show_split_settings = !panel.show_split_settings;
-  } else if constexpr (std::is_same_v<T, sm::DocumentLoaded>) {
+  } else if constexpr (std::is_same_v<T, spm::DocumentLoaded>) {
     document_loaded(panel, std::move(message.load));
   } else {
     static_assert(no_handler_for<T>, "a Split message that nothing handles");

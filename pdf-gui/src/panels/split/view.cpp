@@ -18,7 +18,7 @@ namespace {
 
 using namespace toolkit;
 namespace im = input_message;
-namespace sm = split_message;
+namespace spm = split_message;
 using Msg = SplitMessage;
 
 // The radio choices of the rule's three kinds start their fields at the same place.
@@ -27,15 +27,15 @@ constexpr float kind_label_width = 300;
 Element<Msg> input(const SplitPanel& panel) {
   auto field = input_field<Msg>(
       tr("split.input_placeholder"), panel.input,
-      [](std::string text) { return Msg{sm::InputEdited{std::move(text)}}; }, Msg{sm::OpenPasswordPrompt{}},
+      [](std::string text) { return Msg{spm::InputEdited{std::move(text)}}; }, Msg{spm::OpenPasswordPrompt{}},
       prompt_popup<Msg>(panel.prompt, SplitFile::Input), panel.drop_hover);
-  return input_box<Msg>(Msg{sm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
+  return input_box<Msg>(Msg{spm::BrowseInput{}}, Msg{im::ClearInput{}}, Msg{im::ClearSettings{}}, std::move(field),
                         panel.input.summary);
 }
 
 Radio<Msg> split_mode_radio(std::string label, SplitKind value, SplitKind selected) {
   return radio<Msg>(std::move(label), value, std::optional<SplitKind>(selected),
-                    [](SplitKind kind) { return Msg{sm::SplitModeSelected{kind}}; })
+                    [](SplitKind kind) { return Msg{spm::SplitModeSelected{kind}}; })
       .size(14)
       .spacing(8)
       .text_size(panel_view::text_size)
@@ -61,7 +61,7 @@ Element<Msg> split_settings(const SplitPanel& panel) {
   if (panel.show_split_settings) {
     auto after = option_pick_list<Msg>(
         std::vector<SplitAfter>{SplitAfter::EveryPage, SplitAfter::EvenPages, SplitAfter::OddPages},
-        split_after_of(panel.split_mode), [](SplitAfter value) { return Msg{sm::SplitAfterSelected{value}}; },
+        split_after_of(panel.split_mode), [](SplitAfter value) { return Msg{spm::SplitAfterSelected{value}}; },
         split_after_label);
     content =
         column<Msg>(
@@ -69,17 +69,17 @@ Element<Msg> split_settings(const SplitPanel& panel) {
                         help_badge<Msg>(tr("split.split_after_help")), horizontal_space()),
             option_line(split_mode_radio(tr("split.split_page_numbers"), SplitKind::PageNumbers, kind)
                             .width(kind_label_width),
-                        kind_field<sm::PageNumbersEdited>(tr("split.split_page_numbers_placeholder"),
-                                                          panel.page_numbers, kind == SplitKind::PageNumbers),
+                        kind_field<spm::PageNumbersEdited>(tr("split.split_page_numbers_placeholder"),
+                                                           panel.page_numbers, kind == SplitKind::PageNumbers),
                         help_badge<Msg>(tr("split.split_page_numbers_help"))),
             option_line(
                 split_mode_radio(tr("split.split_every_n"), SplitKind::EveryN, kind).width(kind_label_width),
-                kind_field<sm::EveryNEdited>(tr("split.number_of_pages"), panel.every_n, kind == SplitKind::EveryN),
+                kind_field<spm::EveryNEdited>(tr("split.number_of_pages"), panel.every_n, kind == SplitKind::EveryN),
                 help_badge<Msg>(tr("split.split_every_n_help"))))
             .spacing(10)
             .width(Fill);
   }
-  return collapsible_section<Msg>(tr("split.settings"), panel.show_split_settings, Msg{sm::ToggleSplitSettings{}},
+  return collapsible_section<Msg>(tr("split.settings"), panel.show_split_settings, Msg{spm::ToggleSplitSettings{}},
                                   std::move(content));
 }
 

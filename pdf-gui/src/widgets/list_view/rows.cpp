@@ -1,8 +1,9 @@
 #include "widgets/list_view/rows.hpp"
 
+#include <optional>
+
 #include "app/base/format.hpp"
 #include "main/translation/translations.hpp"
-#include "widgets/progress.hpp"
 
 namespace vintrelsheaf {
 namespace {
@@ -13,17 +14,12 @@ using pdf_core::MixInput;
 // What the cells and keys of any row type are made of.
 struct RowFacts {
   const FileInfo& file;
-  std::optional<std::uint64_t> optimized_size;
-  std::optional<double> reduction;
   std::optional<std::uint32_t> pace;
   bool reverse = false;
 };
 
-RowFacts facts(const FileInfo& row) { return {row, std::nullopt, std::nullopt, std::nullopt}; }
-RowFacts facts(const MixInput& row) { return {row.file, std::nullopt, std::nullopt, row.pace, row.reverse}; }
-RowFacts facts(const OptimizeRow& row) {
-  return {row.info, row.optimized_size, reduction_percent(row), std::nullopt};
-}
+RowFacts facts(const FileInfo& row) { return {row, std::nullopt}; }
+RowFacts facts(const MixInput& row) { return {row.file, row.pace, row.reverse}; }
 
 std::string text_of(const RowFacts& row, std::size_t position, ColumnField field) {
   const FileInfo& file = row.file;
@@ -35,11 +31,9 @@ std::string text_of(const RowFacts& row, std::size_t position, ColumnField field
     case ColumnField::PageRanges: return file.page_ranges;
     case ColumnField::SelectedPages: return pdf_core::page_count_text(file.selected_pages, file.lock);
     case ColumnField::Modified: return file.modified;
+    // Only Optimize rows know these; its own cell_text shows them.
     case ColumnField::OptimizedSize:
-      return row.optimized_size ? format_file_size(*row.optimized_size) : tr("table.dash");
-    case ColumnField::Reduction:
-      if (!row.reduction) return tr("table.dash");
-      return tr("format.reduction_pct", {{"pct", format_fixed(*row.reduction, 1)}});
+    case ColumnField::Reduction: return tr("table.dash");
     case ColumnField::Pace: return row.pace ? std::to_string(*row.pace) : std::string();
     case ColumnField::Lock:
     case ColumnField::Reverse: break;
@@ -55,33 +49,16 @@ std::partial_ordering order_of(const RowFacts& a, const RowFacts& b, ColumnField
     case ColumnField::Pages: return a.file.pages <=> b.file.pages;
     case ColumnField::SelectedPages: return a.file.selected_pages <=> b.file.selected_pages;
     case ColumnField::Modified: return a.file.modified_secs <=> b.file.modified_secs;
-    case ColumnField::OptimizedSize: return a.optimized_size.value_or(0) <=> b.optimized_size.value_or(0);
-    case ColumnField::Reduction: return a.reduction.value_or(0.0) <=> b.reduction.value_or(0.0);
     default: return std::partial_ordering::equivalent;
   }
 }
 
 }  // namespace
 
-bool has_sort_key(ColumnField field) {
-  switch (field) {
-    case ColumnField::Name:
-    case ColumnField::Size:
-    case ColumnField::Pages:
-    case ColumnField::SelectedPages:
-    case ColumnField::Modified:
-    case ColumnField::OptimizedSize:
-    case ColumnField::Reduction: return true;
-    default: return false;
-  }
-}
-
 std::string edit_text(const FileInfo&) { return {}; }
 std::string edit_text(const MixInput& row) { return std::to_string(row.pace); }
-std::string edit_text(const OptimizeRow&) { return {}; }
 bool check_value(const FileInfo&) { return false; }
 bool check_value(const MixInput& row) { return row.reverse; }
-bool check_value(const OptimizeRow&) { return false; }
 
 std::string cell_text(const FileInfo& row, std::size_t position, ColumnField field) {
   return text_of(facts(row), position, field);
@@ -89,17 +66,11 @@ std::string cell_text(const FileInfo& row, std::size_t position, ColumnField fie
 std::string cell_text(const MixInput& row, std::size_t position, ColumnField field) {
   return text_of(facts(row), position, field);
 }
-std::string cell_text(const OptimizeRow& row, std::size_t position, ColumnField field) {
-  return text_of(facts(row), position, field);
-}
 
 std::partial_ordering compare_rows(const FileInfo& a, const FileInfo& b, ColumnField field) {
   return order_of(facts(a), facts(b), field);
 }
 std::partial_ordering compare_rows(const MixInput& a, const MixInput& b, ColumnField field) {
-  return order_of(facts(a), facts(b), field);
-}
-std::partial_ordering compare_rows(const OptimizeRow& a, const OptimizeRow& b, ColumnField field) {
   return order_of(facts(a), facts(b), field);
 }
 

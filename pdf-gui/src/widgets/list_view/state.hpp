@@ -41,13 +41,6 @@ float shown_width(const ListColumn& column);
 // for no columns.
 float columns_width(std::span<const ListColumn> columns);
 
-// The five file tables, whose column sets differ.
-enum class FileTable : std::uint8_t { Mix, Merge, Rotate, Extract, Optimize };
-
-// The column set of a table with the given widths (one per column, in order; a missing width
-// gives the least width). Position 1 is always the lock column.
-std::vector<ListColumn> file_table_columns(FileTable table, std::span<const float> widths);
-
 template <class R>
 struct ListState {
   std::optional<std::size_t> selected;     // a position in `rows`

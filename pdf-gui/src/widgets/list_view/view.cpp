@@ -1,5 +1,7 @@
 #include "widgets/list_view/view.hpp"
 
+#include "widgets/list_view/view_impl.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,13 +13,13 @@
 #include "toolkit/toolkit.hpp"
 #include "widgets/list_view/cell_label.hpp"
 #include "widgets/list_view/column_resize.hpp"
-#include "widgets/list_view/row_keys.hpp"
 #include "widgets/list_view/table_line.hpp"
 #include "widgets/lock_cell.hpp"
 
 namespace vintrelsheaf {
 namespace {
 
+using namespace list_view_detail;
 using pdf_core::FileInfo;
 using pdf_core::LockState;
 using toolkit::Alignment;
@@ -28,49 +30,7 @@ namespace m = list_message;
 
 using Msg = ListMessage;
 
-constexpr float line_height = 29;
-constexpr float cell_padding = 8;
 constexpr float divider_thickness = 2;
-
-// The horizontal geometry of one pass: the table width, each column's drawn width and the
-// filler's. Every table ends with its files' modification dates, the longest texts of a row: the
-// last column takes all the room the other columns leave, the least width's filler room included,
-// so that no free space stands beside a cut date. Only a table without columns has a filler.
-struct Fit {
-  float width;
-  std::vector<float> columns;
-  float filler = 0;
-};
-
-Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
-  const float width = std::isnan(available) ? min_width : std::max(available, min_width);
-  Fit fit{width, {}};
-  float sum = 0;
-  for (const ListColumn& column : columns) {
-    fit.columns.push_back(shown_width(column));
-    sum += fit.columns.back();
-  }
-  if (fit.columns.empty()) {
-    fit.filler = std::max(width - 2 * table_separator, min_column_width);
-    return fit;
-  }
-  // A separator before each cell and one after the last.
-  const float separators = static_cast<float>(columns.size() + 1) * table_separator;
-  fit.columns.back() += std::max(width - sum - separators, 0.f);
-  return fit;
-}
-
-// How a cut title or cell shows whole: in a card below it, as the padlocks' tips are drawn.
-toolkit::tip::TextTip cell_tip() {
-  toolkit::tip::TextTip tip;
-  tip.text_size = 12;
-  tip.text_color = current_palette().body_text;
-  tip.box = card_style();
-  tip.padding = 8;
-  tip.position = toolkit::tip::Position::Bottom;
-  tip.gap = 6;
-  return tip;
-}
 
 // A column's title: cut with an ellipsis where the column is too narrow for it, the sort arrow
 // kept whole after it, the whole title in a tip; a sortable one is a focusable press area that
@@ -101,6 +61,46 @@ Element<Msg> header_cell(const ListColumn& column, std::size_t position,
   return ColumnResize<Msg>(std::move(cell), column_drag_message(position), m::ColumnDragEnd{}, divider_thickness);
 }
 
+// The prompt of row `row` when it is open there.
+std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt, std::size_t row) {
+  if (!prompt || prompt->row != row) return std::nullopt;
+  return password_row<Msg>(std::string(prompt->text), prompt->error, m::SubmitPassword{},
+                           [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
+}
+
+}  // namespace
+
+namespace list_view_detail {
+
+Fit fit_columns(const std::vector<ListColumn>& columns, float min_width, float available) {
+  const float width = std::isnan(available) ? min_width : std::max(available, min_width);
+  Fit fit{width, {}};
+  float sum = 0;
+  for (const ListColumn& column : columns) {
+    fit.columns.push_back(shown_width(column));
+    sum += fit.columns.back();
+  }
+  if (fit.columns.empty()) {
+    fit.filler = std::max(width - 2 * table_separator, min_column_width);
+    return fit;
+  }
+  // A separator before each cell and one after the last.
+  const float separators = static_cast<float>(columns.size() + 1) * table_separator;
+  fit.columns.back() += std::max(width - sum - separators, 0.f);
+  return fit;
+}
+
+toolkit::tip::TextTip cell_tip() {
+  toolkit::tip::TextTip tip;
+  tip.text_size = 12;
+  tip.text_color = current_palette().body_text;
+  tip.box = card_style();
+  tip.padding = 8;
+  tip.position = toolkit::tip::Position::Bottom;
+  tip.gap = 6;
+  return tip;
+}
+
 Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::optional<std::size_t>& sort_column,
                          bool descending, const Fit& fit) {
   TableLine<Msg> line(fit.width);
@@ -109,13 +109,6 @@ Element<Msg> header_line(const std::vector<ListColumn>& columns, const std::opti
     line.add_cell(header_cell(columns[c], c, sort_column, descending), fit.columns[c]);
   if (fit.filler > 0) line.add_cell(header_filler_cell(fit.filler), fit.filler);
   return line;
-}
-
-// The prompt of row `row` when it is open there.
-std::optional<Element<Msg>> prompt_popup(const std::optional<PromptView>& prompt, std::size_t row) {
-  if (!prompt || prompt->row != row) return std::nullopt;
-  return password_row<Msg>(std::string(prompt->text), prompt->error, m::SubmitPassword{},
-                           [](std::string text) { return Msg{m::PasswordInput{std::move(text)}}; });
 }
 
 void add_lock_cell(TableLine<Msg>& line, LockState lock, std::size_t row, const std::optional<PromptView>& prompt,
@@ -136,54 +129,15 @@ toolkit::TextInput<Msg> cell_input(std::string placeholder, std::string value,
       .on_input(std::move(on_input));
 }
 
-// The look of body line i: selected wins over the stripe of every second line.
 toolkit::ContainerStyle (*line_look(const std::optional<std::size_t>& selected, std::size_t i, bool striped))() {
   if (selected == i) return selected_row_style;
   if (striped && i % 2 == 1) return striped_row_style;
   return plain_container_style;
 }
 
-// Body line i, its cells by kind, then the filler.
-template <class R>
-Element<Msg> body_line(const ListState<R>& list, std::size_t i, const TableConfig<R>& config, const Fit& fit,
-                       toolkit::Color text_color) {
-  const R& row = list.rows[i];
-  const FileInfo& file = row_file(row);
-  TableLine<Msg> line(fit.width);
-  line.set_height(line_height);
-  line.set_style(line_look(list.selected, i, list.striped));
-  line.set_text_color(text_color);
-  line.set_on_press(m::SelectRow{i});
-  line.set_tip(cell_tip());
-  for (std::size_t j = 0; j < list.columns.size(); ++j) {
-    const ListColumn& column = list.columns[j];
-    const float w = fit.columns[j];
-    if (j == config.lock_column) {
-      add_lock_cell(line, file.lock, i, config.prompt, w);
-    } else if (j == config.edit_column) {
-      // The pace as typed while the cell is edited: an empty cell stays empty under the caret while
-      // the row stores 1, and shows the stored pace once the focus leaves it.
-      line.add_cell(cell_input("1", edit_text(row), row_text_edited_message(i)).keeps_typed(), w, Padding(0, 4));
-    } else if (j == config.check_column) {
-      line.add_cell(toolkit::checkbox<Msg>("", check_value(row))
-                        .size(14)
-                        .style(checkbox_style)
-                        .on_toggle(row_toggled_message(i)),
-                    w, Padding(0), true);
-    } else if (j == config.page_range_column) {
-      line.add_cell(cell_input(config.placeholder, file.page_ranges, cell_edited_message(i, j)), w,
-                    Padding(0, cell_padding));
-    } else {
-      line.add_text(cell_text(row, i, column.field), w);
-    }
-  }
-  if (fit.filler > 0) line.add_text({}, fit.filler);
-  return line;
-}
-
 toolkit::RuleStyle table_rule_line() { return {current_palette().border_color, {}, true}; }
 
-}  // namespace
+}  // namespace list_view_detail
 
 std::size_t character_count(std::string_view text) {
   std::size_t count = 0;
@@ -232,85 +186,9 @@ float estimate_text_width(std::string_view text, float size) {
   return (size * static_cast<float>(character_count(text))) * 0.62f;
 }
 
-template <class R>
-TableConfig<R> table_config(const ListState<R>& list, std::optional<PromptView> prompt) {
-  TableConfig<R> config;
-  for (std::size_t c = 0; c < list.columns.size(); ++c) {
-    switch (list.columns[c].field) {
-      case ColumnField::PageRanges: config.page_range_column = c; break;
-      case ColumnField::Lock: config.lock_column = c; break;
-      case ColumnField::Pace: config.edit_column = c; break;
-      case ColumnField::Reverse: config.check_column = c; break;
-      default: break;
-    }
-  }
-  config.placeholder = tr("table.page_range_placeholder");
-  config.empty_text = tr("common.empty_table");
-  config.list = &list;
-  config.prompt = prompt;
-  config.min_width = columns_width(list.columns);
-  return config;
-}
-
-template <class R>
-Element<Msg> sortable_header(const ListState<R>& list, float width) {
-  return header_line(list.columns, list.sort_column, list.descending, fit_columns(list.columns, width, width));
-}
-
-template <class R>
-Element<Msg> table_body(const TableConfig<R>& config, float width) {
-  const ListState<R>& list = *config.list;
-  const Fit fit = fit_columns(list.columns, width, width);
-  const toolkit::Color text_color = current_palette().body_text;
-  std::vector<Element<Msg>> lines;
-  lines.reserve(list.rows.size());
-  for (std::size_t i = 0; i < list.rows.size(); ++i) lines.push_back(body_line(list, i, config, fit, text_color));
-  auto scrolled =
-      toolkit::scrollable<Msg>(toolkit::column<Msg>(std::move(lines)).width(fit.width)).width(Fill).height(Fill);
-  if (list.rows.empty()) return scrolled;
-  return RowKeys<Msg>(std::move(scrolled), list.rows.size(), list.selected,
-                      [](std::size_t row) { return Msg{m::SelectRow{row}}; });
-}
-
-template <class R>
-Element<Msg> list_table(const TableConfig<R>& config, toolkit::Size available) {
-  const ListState<R>& list = *config.list;
-  const Fit fit = fit_columns(list.columns, config.min_width, available.width);
-  Element<Msg> body = list.rows.empty() && config.empty_text
-                          ? empty_table_text(*config.empty_text, std::min(fit.width, available.width))
-                          : table_body(config, fit.width);
-  auto sheet = toolkit::column<Msg>(
-                   toolkit::container<Msg>(sortable_header(list, fit.width)).width(fit.width).height(line_height),
-                   toolkit::horizontal_rule(1).style(table_rule_line), std::move(body))
-                   .width(fit.width)
-                   .height(Fill);
-  auto sideways =
-      toolkit::scrollable<Msg>(std::move(sheet), toolkit::scroll::Direction::Horizontal).width(Fill).height(Fill);
-  return toolkit::container<Msg>(toolkit::column<Msg>(toolkit::horizontal_rule(1).style(table_rule_line),
-                                                      std::move(sideways), table_bottom_line())
-                                     .width(Fill)
-                                     .height(Fill))
-      .width(Fill)
-      .height(Fill)
-      .style(outlined_container_style);
-}
-
-template <class R>
-Element<Msg> file_table(TableConfig<R> config) {
-  return toolkit::responsive<Msg>(
-      [config = std::move(config)](toolkit::Size available) { return list_table(config, available); });
-}
-
-#define VINTRELSHEAF_LIST_VIEW_FOR(R)                                                      \
-  template TableConfig<R> table_config<R>(const ListState<R>&, std::optional<PromptView>); \
-  template Element<Msg> list_table<R>(const TableConfig<R>&, toolkit::Size);               \
-  template Element<Msg> file_table<R>(TableConfig<R>);                                     \
-  template Element<Msg> sortable_header<R>(const ListState<R>&, float);                    \
-  template Element<Msg> table_body<R>(const TableConfig<R>&, float);
-
+// The core's row records; a page instantiates the templates for a row of its own.
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::FileInfo)
 VINTRELSHEAF_LIST_VIEW_FOR(pdf_core::MixInput)
-VINTRELSHEAF_LIST_VIEW_FOR(OptimizeRow)
 #undef VINTRELSHEAF_LIST_VIEW_FOR
 
 }  // namespace vintrelsheaf

@@ -2,6 +2,9 @@
 // Extract, Optimize): table events, moves, removing and clearing, adding files by dialog, drop
 // and list file with their real background loads, unlocking a row with its password off the GUI
 // thread, and the reset of all settings, also while files load and while a run goes on.
+// The cases, instantiated for each page in file_table_panel_<page>_test.cpp.
+#pragma once
+
 #include "panels/file_table_panel/update.hpp"
 
 #include <gtest/gtest.h>
@@ -14,8 +17,13 @@
 
 #include "fixtures.hpp"
 #include "main/translation/translations.hpp"
+#include "panels/extract/update.hpp"
+#include "panels/merge/update.hpp"
+#include "panels/mix/update.hpp"
+#include "panels/optimize/update.hpp"
+#include "panels/rotate/update.hpp"
+#include "support/page_loops.hpp"
 #include "support/pages.hpp"
-#include "support/run_harness.hpp"
 #include "support/table_rows.hpp"
 #include "support/task_messages.hpp"
 #include "toolkit/test_dialogs.hpp"
@@ -201,11 +209,10 @@ typename Page::Panel with_rows(Names row_names, std::optional<std::size_t> selec
 
 template <class Page>
 class FileTableCommands : public ::testing::Test {};
-using Members = ::testing::Types<testing::Merge, testing::Mix, testing::Rotate, testing::Extract, testing::Optimize>;
-TYPED_TEST_SUITE(FileTableCommands, Members);
+TYPED_TEST_SUITE_P(FileTableCommands);
 
 // Messages that need no task: what each does to the table, the selection and the flags.
-TYPED_TEST(FileTableCommands, TableEventsMovesRemovalsAndFlagsChangeOnlyWhatTheyName) {
+TYPED_TEST_P(FileTableCommands, TableEventsMovesRemovalsAndFlagsChangeOnlyWhatTheyName) {
   using Page = TypeParam;
   using M = Member<Page>;
   using Panel = typename Page::Panel;
@@ -444,9 +451,9 @@ class FileTableLoads : public ::testing::Test {
   fixtures::TempDir dir_;
   Panel panel_ = Page::defaults();
 };
-TYPED_TEST_SUITE(FileTableLoads, Members);
+TYPED_TEST_SUITE_P(FileTableLoads);
 
-TYPED_TEST(FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOrder) {
+TYPED_TEST_P(FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOrder) {
   using Message = typename TypeParam::Message;
   toolkit::dialog::TestDialogs dialogs;
   testing::TaskMessages<Message> dialog(this->send(ft::AddFiles{}));
@@ -468,7 +475,7 @@ TYPED_TEST(FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOr
   EXPECT_FALSE(this->panel_.loading);
 }
 
-TYPED_TEST(FileTableLoads, APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds) {
+TYPED_TEST_P(FileTableLoads, APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds) {
   this->panel_.drag_hover = true;
   EXPECT_TRUE(this->send_and_answer(ft::FileDropped{this->three()}).is_none());
   EXPECT_EQ(names(this->panel_.list), Names{"THREE.PDF"});
@@ -476,7 +483,7 @@ TYPED_TEST(FileTableLoads, APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds) {
   EXPECT_FALSE(this->panel_.loading);
 }
 
-TYPED_TEST(FileTableLoads, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesItsLine) {
+TYPED_TEST_P(FileTableLoads, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesItsLine) {
   using Message = typename TypeParam::Message;
   {
     toolkit::dialog::TestDialogs dialogs;
@@ -504,7 +511,7 @@ TYPED_TEST(FileTableLoads, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesIts
 
 // The files a load could not add are named on the status line, with why, in the page's language
 // and as an error; the files that could be added are; a load that adds everything leaves the line.
-TYPED_TEST(FileTableLoads, FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy) {
+TYPED_TEST_P(FileTableLoads, FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy) {
   const fs::path text = fixtures::write_file(this->dir_ / "text.pdf", "not a PDF\n");
   const fs::path empty = fixtures::write_file(this->dir_ / "empty.pdf", "");
   const fs::path missing = this->dir_ / "missing.pdf";
@@ -553,7 +560,7 @@ TYPED_TEST(FileTableLoads, FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy) {
   EXPECT_FALSE(this->panel_.not_added) << "cleared with the table";
 }
 
-TYPED_TEST(FileTableLoads, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow) {
+TYPED_TEST_P(FileTableLoads, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow) {
   this->load({this->locked(), this->one()});
   ASSERT_EQ(this->file(0).lock, LockState::Locked);
 
@@ -577,7 +584,7 @@ TYPED_TEST(FileTableLoads, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnloc
   EXPECT_EQ(names(this->panel_.list), (Names{"locked.pdf", "one.pdf"}));
 }
 
-TYPED_TEST(FileTableLoads, AnAnswerThatArrivesLaterFindsItsRowByItsFile) {
+TYPED_TEST_P(FileTableLoads, AnAnswerThatArrivesLaterFindsItsRowByItsFile) {
   this->load({this->locked(), this->one(), this->three()});
   auto pending = this->submit(0, password);
   // While the file is being opened the user moves its row down (or sorts it there): the prompt no
@@ -608,7 +615,7 @@ TYPED_TEST(FileTableLoads, AnAnswerThatArrivesLaterFindsItsRowByItsFile) {
   EXPECT_EQ(this->panel_.prompt.row, other);
 }
 
-TYPED_TEST(FileTableLoads, AnAnswerForAFileThatLeftTheTableIsDropped) {
+TYPED_TEST_P(FileTableLoads, AnAnswerForAFileThatLeftTheTableIsDropped) {
   this->load({this->locked(), this->one()});
   auto pending = this->submit(0, password);
   this->panel_.list.selected = 0;
@@ -627,7 +634,7 @@ TYPED_TEST(FileTableLoads, AnAnswerForAFileThatLeftTheTableIsDropped) {
   EXPECT_FALSE(this->panel_.prompt.error);
 }
 
-TYPED_TEST(FileTableLoads, APromptOnARowBeyondTheTableAnswersInvalidRow) {
+TYPED_TEST_P(FileTableLoads, APromptOnARowBeyondTheTableAnswersInvalidRow) {
   this->load({this->one()});
   EXPECT_TRUE(this->submit(5, password).is_none());
   EXPECT_EQ(this->panel_.prompt.error, tr("common.invalid_row"));
@@ -635,7 +642,7 @@ TYPED_TEST(FileTableLoads, APromptOnARowBeyondTheTableAnswersInvalidRow) {
   EXPECT_FALSE(this->panel_.prompt.is_open());
 }
 
-TYPED_TEST(FileTableLoads, ClearFilesKeepsThePasswordsAndTheResetForgetsThem) {
+TYPED_TEST_P(FileTableLoads, ClearFilesKeepsThePasswordsAndTheResetForgetsThem) {
   this->load({this->locked()});
   EXPECT_TRUE(this->send(only_message(this->submit(0, password))).is_none());
   EXPECT_TRUE(this->send(ft::ClearFiles{}).is_none());
@@ -653,7 +660,7 @@ TYPED_TEST(FileTableLoads, ClearFilesKeepsThePasswordsAndTheResetForgetsThem) {
 
 // A refused Run empties the bar an earlier run filled; its "enter passwords" line goes once no row
 // is locked, whether the last locked row is unlocked or removed, and other lines stay.
-TYPED_TEST(FileTableLoads, APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmptiesTheBar) {
+TYPED_TEST_P(FileTableLoads, APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmptiesTheBar) {
   const std::string passwords_line = tr("common.enter_passwords");
   for (const bool unlock : {true, false}) {
     SCOPED_TRACE(unlock ? "unlocked" : "removed");
@@ -685,7 +692,7 @@ TYPED_TEST(FileTableLoads, APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmpties
   EXPECT_EQ(this->panel_.run.status_text, "another line");
 }
 
-TYPED_TEST(FileTableLoads, ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds) {
+TYPED_TEST_P(FileTableLoads, ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds) {
   using Page = TypeParam;
   using Message = typename Page::Message;
   {
@@ -742,7 +749,7 @@ TYPED_TEST(FileTableLoads, ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaul
   EXPECT_EQ(panel.output_defaults, output) << "and kept for the next reset";
 }
 
-TYPED_TEST(FileTableLoads, AResetWhileFilesLoadGetsTheirRowsAfterwards) {
+TYPED_TEST_P(FileTableLoads, AResetWhileFilesLoadGetsTheirRowsAfterwards) {
   auto pending = this->send(ft::FilesPicked{{this->one()}});
   EXPECT_TRUE(this->panel_.loading);
   EXPECT_TRUE(this->send(ft::ClearSettingsConfirmed{true}).is_none());
@@ -753,7 +760,7 @@ TYPED_TEST(FileTableLoads, AResetWhileFilesLoadGetsTheirRowsAfterwards) {
 
 // The reset keeps a run that is still going: otherwise a second run could start on the same
 // output while the first still writes it, and the exit question would not see the first.
-TYPED_TEST(FileTableLoads, AResetDuringARunKeepsTheRunUntilItsOperationEnds) {
+TYPED_TEST_P(FileTableLoads, AResetDuringARunKeepsTheRunUntilItsOperationEnds) {
   this->load({this->one()});
   start_run(this->panel_.run);
   const pdf_core::RunFlag job_flag = this->panel_.run.run_flag;
@@ -778,24 +785,16 @@ TYPED_TEST(FileTableLoads, AResetDuringARunKeepsTheRunUntilItsOperationEnds) {
   EXPECT_FALSE(this->panel_.run.status_text);
 }
 
-TEST(PdfPaths, OnlyTheExtensionPdfInAnyCaseCounts) {
-  struct Case {
-    const char* path;
-    bool pdf;
-  };
-  for (const Case c : {Case{"/a/b.pdf", true},
-                       {"/a/B.PDF", true},
-                       {"c.Pdf", true},
-                       {"/a/b.pdfx", false},
-                       {"/a/b.pd", false},
-                       {"/a/b", false},
-                       {"/a/.pdf", false},
-                       {"/a/b.pdf/", false},
-                       {"/a/b.txt", false},
-                       {"archive.tar.pdf", true}}) {
-    EXPECT_EQ(is_pdf_path(c.path), c.pdf) << c.path;
-  }
-}
+REGISTER_TYPED_TEST_SUITE_P(FileTableCommands, TableEventsMovesRemovalsAndFlagsChangeOnlyWhatTheyName);
+REGISTER_TYPED_TEST_SUITE_P(
+    FileTableLoads, AddFilesAsksForPdfFilesAndLoadsThePickedOnesInTheirOrder,
+    APdfDroppedInCapitalsIsLoadedAndTheHoverLookEnds, AListFileLoadsItsPathsAndAnUnreadableOneOnlyWritesItsLine,
+    FilesThatCannotBeAddedAreNamedUnderTheTableWithWhy, AWrongPasswordIsRefusedInThePromptAndTheRightOneUnlocksTheRow,
+    AnAnswerThatArrivesLaterFindsItsRowByItsFile, AnAnswerForAFileThatLeftTheTableIsDropped,
+    APromptOnARowBeyondTheTableAnswersInvalidRow, ClearFilesKeepsThePasswordsAndTheResetForgetsThem,
+    APasswordsLineGoesOnceNoRowIsLockedAndARefusalEmptiesTheBar,
+    ClearSettingsAsksFirstAndTheResetTakesTheOutputDefaultsTheShellHolds, AResetWhileFilesLoadGetsTheirRowsAfterwards,
+    AResetDuringARunKeepsTheRunUntilItsOperationEnds);
 
 }  // namespace
 }  // namespace vintrelsheaf

@@ -4,6 +4,9 @@
 // the core's error or the cancelled line; the checks of the pages that need unlocked rows and one
 // field, in their order; and the Run button, which answers only where a Run could start and turns
 // into Cancel while running.
+// The cases, instantiated for each page in page_run_<page>_test.cpp.
+#pragma once
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,11 +42,9 @@ void end_operation(Panel& panel) {
 
 template <class Page>
 class PageRun : public ::testing::Test {};
-using AllPages = ::testing::Types<testing::Merge, testing::Mix, testing::Rotate, testing::Extract, testing::Optimize,
-                                  testing::Split, testing::Insert>;
-TYPED_TEST_SUITE(PageRun, AllPages);
+TYPED_TEST_SUITE_P(PageRun);
 
-TYPED_TEST(PageRun, IsIgnoredWhileTheLastRunsOperationStillGoes) {
+TYPED_TEST_P(PageRun, IsIgnoredWhileTheLastRunsOperationStillGoes) {
   using Page = TypeParam;
   typename Page::Panel panel = Page::ready();
   start_run(panel.run);
@@ -56,7 +57,7 @@ TYPED_TEST(PageRun, IsIgnoredWhileTheLastRunsOperationStillGoes) {
   EXPECT_FALSE(testing::run_button_answers<Page>(panel));
 }
 
-TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndRunWaitsForTheOperationsEnd) {
+TYPED_TEST_P(PageRun, CancelShowsTheCancelledLineAtOnceAndRunWaitsForTheOperationsEnd) {
   using Page = TypeParam;
   typename Page::Panel panel = Page::ready();
   ASSERT_FALSE(Page::update(panel, pm::Run{}).is_none());
@@ -86,7 +87,7 @@ TYPED_TEST(PageRun, CancelShowsTheCancelledLineAtOnceAndRunWaitsForTheOperations
 // that show it (a success names what it wrote, since its output is there; a failure shows its
 // error), while Extract and Optimize keep the cancelled line whatever it says; a late cancellation
 // keeps the cancelled line everywhere. Run still waits for the operation's end.
-TYPED_TEST(PageRun, ACancelledRunsLateProgressIsDroppedAndItsLateOutcomeShownWhereThePageShowsIt) {
+TYPED_TEST_P(PageRun, ACancelledRunsLateProgressIsDroppedAndItsLateOutcomeShownWhereThePageShowsIt) {
   using Page = TypeParam;
   using Message = typename Page::Message;
   const auto cancelled = [] {
@@ -152,7 +153,7 @@ template <class Page>
 std::vector<OutcomeCase<Page>> outcome_cases();
 
 template <>
-std::vector<OutcomeCase<testing::Merge>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Merge>> outcome_cases() {
   return {
       {"done", Language::English, 12u, "Done — 3 files merged into 12 pages (output: merged.pdf)", false, 1},
       {"done in Spanish", Language::Spanish, 12u, "Listo — 3 archivos combinados en 12 páginas (salida: merged.pdf)",
@@ -163,9 +164,9 @@ std::vector<OutcomeCase<testing::Merge>> outcome_cases() {
       {"what the run was given, whatever the page shows by then", Language::English, 9u,
        "Done — 3 files merged into 9 pages (output: merged.pdf)", false, 1, nullptr,
        [](MergePanel& panel) {
-         EXPECT_TRUE(merge_update(panel, pm::DestinationEdited{"/elsewhere/other.pdf"}).is_none());
-         EXPECT_TRUE(merge_update(panel, ft::ClearFiles{}).is_none());
-         EXPECT_TRUE(merge_update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
+         EXPECT_TRUE(testing::Merge::update(panel, pm::DestinationEdited{"/elsewhere/other.pdf"}).is_none());
+         EXPECT_TRUE(testing::Merge::update(panel, ft::ClearFiles{}).is_none());
+         EXPECT_TRUE(testing::Merge::update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
        }},
       {"the core's error", Language::English, std::string("output file already exists: /tmp/m.pdf"),
        "output file already exists: /tmp/m.pdf", true, 0},
@@ -175,7 +176,7 @@ std::vector<OutcomeCase<testing::Merge>> outcome_cases() {
 }
 
 template <>
-std::vector<OutcomeCase<testing::Mix>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Mix>> outcome_cases() {
   return {
       {"done", Language::English, 10u, "Done — 10 pages interleaved into mixed.pdf", false, 1},
       {"done in Spanish", Language::Spanish, 10u, "Listo — 10 páginas intercaladas en mixed.pdf", false, 1},
@@ -189,7 +190,7 @@ std::vector<OutcomeCase<testing::Mix>> outcome_cases() {
 
 // The batch summary counts the files the run was given and names the first failure in input order.
 template <>
-std::vector<OutcomeCase<testing::Rotate>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Rotate>> outcome_cases() {
   const std::vector<BatchFailure> failures = {{"b.pdf", "invalid page range: x", 2},
                                               {"c.pdf", "output file already exists", 3}};
   const auto three_rows = [](RotatePanel& panel) {
@@ -218,10 +219,10 @@ std::vector<OutcomeCase<testing::Rotate>> outcome_cases() {
 }
 
 template <>
-std::vector<OutcomeCase<testing::Extract>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Extract>> outcome_cases() {
   // Rows added while the run goes on were not extracted from.
   const auto late_rows = [](ExtractPanel& panel) {
-    EXPECT_TRUE(extract_update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
+    EXPECT_TRUE(testing::Extract::update(panel, ft::FilesLoaded<FileInfo>{{file_row("late.pdf")}}).is_none());
   };
   std::vector<OutcomeCase<testing::Extract>> cases = {
       {"done", Language::English, std::uint64_t{6}, "Done — extracted pages from 3 files, 6 output files written",
@@ -238,11 +239,11 @@ std::vector<OutcomeCase<testing::Extract>> outcome_cases() {
 }
 
 template <>
-std::vector<OutcomeCase<testing::Split>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Split>> outcome_cases() {
   // The folder typed while the run goes on is not the one it writes into.
   const auto folders = [](SplitPanel& panel) { panel.output_dir = "  /tmp/out "; };
   const auto elsewhere = [](SplitPanel& panel) {
-    EXPECT_TRUE(split_update(panel, pm::OutputDirEdited{"/elsewhere"}).is_none());
+    EXPECT_TRUE(testing::Split::update(panel, pm::OutputDirEdited{"/elsewhere"}).is_none());
   };
   std::vector<OutcomeCase<testing::Split>> cases = {
       {"done", Language::English, std::uint64_t{4}, "Done — split into 4 files in   /tmp/out ", false, 1},
@@ -261,7 +262,7 @@ std::vector<OutcomeCase<testing::Split>> outcome_cases() {
 }
 
 template <>
-std::vector<OutcomeCase<testing::Insert>> outcome_cases() {
+inline std::vector<OutcomeCase<testing::Insert>> outcome_cases() {
   return {
       {"done", Language::English, InsertSummary{.count = 2, .pages = 16, .points = 5},
        "Done — inserted 2 pages at 5 points, output is 16 pages", false, 1},
@@ -279,11 +280,9 @@ class PageOutcome : public ::testing::Test {
  protected:
   void TearDown() override { set_locale(Language::English); }
 };
-using PagesWithAnOutcome = ::testing::Types<testing::Merge, testing::Mix, testing::Rotate, testing::Extract,
-                                            testing::Split, testing::Insert>;
-TYPED_TEST_SUITE(PageOutcome, PagesWithAnOutcome);
+TYPED_TEST_SUITE_P(PageOutcome);
 
-TYPED_TEST(PageOutcome, BecomesTheDoneLineTheErrorOrTheCancelledLine) {
+TYPED_TEST_P(PageOutcome, BecomesTheDoneLineTheErrorOrTheCancelledLine) {
   using Page = TypeParam;
   for (const OutcomeCase<Page>& c : outcome_cases<Page>()) {
     SCOPED_TRACE(c.name);
@@ -342,10 +341,9 @@ struct RotateChecks : testing::Rotate {
 
 template <class Page>
 class PageRunChecks : public ::testing::Test {};
-using PagesOfOneField = ::testing::Types<MergeChecks, MixChecks, RotateChecks>;
-TYPED_TEST_SUITE(PageRunChecks, PagesOfOneField);
+TYPED_TEST_SUITE_P(PageRunChecks);
 
-TYPED_TEST(PageRunChecks, ThePasswordsFirstThenTheRequiredFieldAndNothingWhileTheLastOperationGoes) {
+TYPED_TEST_P(PageRunChecks, ThePasswordsFirstThenTheRequiredFieldAndNothingWhileTheLastOperationGoes) {
   using Page = TypeParam;
   const std::string valid = Page::valid;
   struct Case {
@@ -403,7 +401,7 @@ std::string& run_field(Panel& panel) {
   else return panel.output_dir;
 }
 
-TYPED_TEST(PageRun, TheButtonAnswersWithItsFieldSetNoOperationGoingAndNoLoadAndCancelAlways) {
+TYPED_TEST_P(PageRun, TheButtonAnswersWithItsFieldSetNoOperationGoingAndNoLoadAndCancelAlways) {
   using Page = TypeParam;
   using Message = typename Page::Message;
   using Panel = typename Page::Panel;
@@ -446,6 +444,13 @@ TYPED_TEST(PageRun, TheButtonAnswersWithItsFieldSetNoOperationGoingAndNoLoadAndC
     EXPECT_EQ(screen.click({label->position.x + 3, label->position.y + label->size * 0.6f}), c.sent);
   }
 }
+
+REGISTER_TYPED_TEST_SUITE_P(PageRun, IsIgnoredWhileTheLastRunsOperationStillGoes,
+                            CancelShowsTheCancelledLineAtOnceAndRunWaitsForTheOperationsEnd,
+                            ACancelledRunsLateProgressIsDroppedAndItsLateOutcomeShownWhereThePageShowsIt,
+                            TheButtonAnswersWithItsFieldSetNoOperationGoingAndNoLoadAndCancelAlways);
+REGISTER_TYPED_TEST_SUITE_P(PageOutcome, BecomesTheDoneLineTheErrorOrTheCancelledLine);
+REGISTER_TYPED_TEST_SUITE_P(PageRunChecks, ThePasswordsFirstThenTheRequiredFieldAndNothingWhileTheLastOperationGoes);
 
 }  // namespace
 }  // namespace vintrelsheaf

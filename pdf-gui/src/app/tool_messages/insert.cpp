@@ -1,0 +1,7 @@
+#include "app/tool_message_members.hpp"
+
+namespace vintrelsheaf::message {
+
+template struct Tool<Tab::Insert>;
+
+}  // namespace vintrelsheaf::message

@@ -1,0 +1,9 @@
+#include "panels/merge/state.hpp"
+#include "support/page_loop_impl.hpp"
+#include "support/page_loops.hpp"
+
+namespace vintrelsheaf::testing {
+
+template class PageLoop<MergePanel, MergeMessage>;
+
+}  // namespace vintrelsheaf::testing
