@@ -249,11 +249,14 @@ INSTANTIATE_TEST_SUITE_P(Looks, RowKeysTest, ::testing::ValuesIn(page_looks), lo
 using PageSwitchTest = WindowTest;
 
 // The top of the page, where its toolbar shows while the page is at its top: the pixels of the
-// window's first 48 rows right of the sidebar.
+// window's first 48 rows right of the sidebar, short of the page's scrollbar at the right edge,
+// whose shade follows the pointer and the last scroll rather than where the page stands (two
+// frames of the same page at its top differed there alone).
 std::vector<std::uint32_t> page_top(const toolkit::Pixels& pixels, float sidebar) {
+  constexpr std::uint32_t scrollbar = 16;
   std::vector<std::uint32_t> band;
   for (std::uint32_t y = 0; y < 48; ++y)
-    for (auto x = static_cast<std::uint32_t>(sidebar); x < pixels.width; ++x)
+    for (auto x = static_cast<std::uint32_t>(sidebar); x + scrollbar < pixels.width; ++x)
       band.push_back(desktop::rgb_at(pixels, {float(x), float(y)}));
   return band;
 }
