@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "document/output_options.hpp"
@@ -404,6 +405,68 @@ TEST(Save, ReportBytesWrittenRule) {
     auto [sender, receiver] = bounded_channel<ProgressEvent>(4);
     report_bytes_written(sender, c.done, c.total);
     EXPECT_EQ(std::holds_alternative<ProgressEvent>(receiver.try_recv()), c.sent) << c.done << "/" << c.total;
+  }
+}
+
+// The packed document with a stream every 50 objects: a streamed save then interleaves written
+// streams with object streams still being compressed.
+PdfDocument packed_document_with_streams() {
+  PdfDocument document = packed_document();
+  for (std::uint32_t n = 50; n <= 12000; n += 50) {
+    PdfStream stream;
+    stream.set_data(std::string(1000 + n, static_cast<char>('a' + n % 26)));
+    document.set({n, 0}, std::move(stream));
+  }
+  return document;
+}
+
+// Writes `document` through a streamed save, object by object in key order; cancels the token
+// after `cancel_after` objects. The first failure, if any.
+VoidResult stream_out(const PdfDocument& document, const fs::path& out, std::size_t cancel_after = SIZE_MAX) {
+  CancelToken token = new_cancel_token();
+  std::uint32_t next = document.objects.max_number();
+  auto save = StreamedSave::begin(out, document.version, token, [&] { return ++next; });
+  if (!save) return save.error();
+  std::size_t written = 0;
+  for (const auto& [ref, object] : document.objects) {
+    if (written++ == cancel_after) token.cancel();
+    if (auto ok = save->write(ref, object); !ok) return ok.error();
+  }
+  if (written == cancel_after) token.cancel();
+  auto finished = save->finish(document.trailer, {});
+  if (!finished) return finished.error();
+  return put_in_place(std::move(*finished), true);
+}
+
+TEST(StreamedSave, WritesTheObjectsAWholeSaveWrites) {
+  fixtures::TempDir dir;
+  const PdfDocument document = packed_document_with_streams();
+  ASSERT_TRUE(stream_out(document, dir / "streamed.pdf").ok());
+  ASSERT_TRUE(save_document(document, dir / "whole.pdf", {}, {}).ok());
+  const auto check = fixtures::qpdf_check(dir / "streamed.pdf");
+  EXPECT_TRUE(check.ok) << check.output;
+  EXPECT_NE(fixtures::read_file(dir / "streamed.pdf").find("/ObjStm"), std::string::npos);
+  auto streamed = load_document(dir / "streamed.pdf", std::nullopt);
+  auto whole = load_document(dir / "whole.pdf", std::nullopt);
+  ASSERT_TRUE(streamed.ok()) << streamed.error().message();
+  ASSERT_TRUE(whole.ok()) << whole.error().message();
+  ASSERT_EQ(streamed->objects.size(), document.objects.size());
+  EXPECT_TRUE(
+      std::equal(streamed->objects.begin(), streamed->objects.end(), whole->objects.begin(), whole->objects.end()));
+  EXPECT_EQ(fixtures::page_texts(dir / "streamed.pdf"), std::vector<std::string>{"Page 1"});
+}
+
+// Wherever the cancel comes (among the first object stream, among the later ones, before the
+// end), the save ends cancelled and leaves no file.
+TEST(StreamedSave, CancelLeavesNothingBehind) {
+  const PdfDocument document = packed_document_with_streams();
+  for (const std::size_t at : {std::size_t{100}, std::size_t{7000}, document.objects.size()}) {
+    SCOPED_TRACE("cancelled after " + std::to_string(at) + " objects");
+    fixtures::TempDir dir;
+    const VoidResult saved = stream_out(document, dir / "out.pdf", at);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message(), "Operation cancelled.");
+    EXPECT_TRUE(dir.file_names().empty());
   }
 }
 

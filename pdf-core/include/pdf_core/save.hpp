@@ -38,6 +38,7 @@ class ProgressWriter {
   int error_number() const { return error_number_; }
   bool failed() const { return cancelled_ || error_number_ != 0; }
   const ProgressSender& sender() const { return sender_; }
+  const CancelToken& cancel_token() const { return cancel_; }
 
  private:
   bool write_out(const char* data, std::size_t size);

@@ -29,6 +29,19 @@ std::optional<std::string> DeflateCompressor::compress(const void* data, std::si
   }
 }
 
+std::optional<std::string_view> DeflateCompressor::compress_into(std::string_view bytes, std::string& buffer) {
+  try {
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor_, bytes.size());
+    if (buffer.size() < bound) buffer.resize(bound);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+  const std::size_t written =
+      libdeflate_zlib_compress(compressor_, bytes.data(), bytes.size(), buffer.data(), buffer.size());
+  if (written == 0) return std::nullopt;
+  return std::string_view(buffer.data(), written);
+}
+
 namespace {
 
 // zlib's streaming inflate, which can stop once the output is full.

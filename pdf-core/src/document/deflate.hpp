@@ -27,6 +27,9 @@ class DeflateCompressor {
   // A zlib stream of the bytes; nothing when memory runs out. Throws nothing.
   std::optional<std::string> compress(const void* data, std::size_t size);
   std::optional<std::string> compress(std::string_view bytes) { return compress(bytes.data(), bytes.size()); }
+  // The same zlib stream, made in `buffer`, which keeps its room for the next call: a view of it,
+  // or nothing when memory runs out.
+  std::optional<std::string_view> compress_into(std::string_view bytes, std::string& buffer);
 
  private:
   ::libdeflate_compressor* compressor_;

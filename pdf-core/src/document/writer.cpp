@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <exception>
 #include <iterator>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -124,6 +130,20 @@ void write_reference(std::string& out, const ObjectRef& ref) {
 
 void write_dictionary(std::string& out, const PdfDictionary& dict, std::optional<std::size_t> length);
 
+// The number, then a blank: the pairs that head an object stream.
+void append_with_blank(std::string& out, std::uint64_t value) {
+  char buffer[24];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  out.append(buffer, end);
+  out += ' ';
+}
+
+void write_object_header(std::string& out, const ObjectRef& ref) {
+  write_integer(out, ref.number);
+  write_integer(out, ref.generation);
+  out += " obj\n";
+}
+
 void write_value(std::string& out, const PdfObject& object) {
   struct Visitor {
     std::string& out;
@@ -171,14 +191,19 @@ bool skipped_in_standard_form(const PdfObject& object) {
   return type == "ObjStm" || type == "XRef";
 }
 
-// Where an object number ends up in the cross-reference section.
+// Where an object number ends up in the cross-reference section. A merge of many large files
+// holds millions of them until its end: 16 bytes each.
 struct XrefEntry {
   enum class Kind : std::uint8_t { Free, Offset, Compressed };
   std::uint32_t number = 0;
   Kind kind = Kind::Free;
+  std::uint16_t field3 = 0;  // generation, or the index within the object stream
   std::uint64_t field2 = 0;  // offset, or the object stream's number
-  std::uint32_t field3 = 0;  // generation, or the index within the object stream
 };
+static_assert(sizeof(XrefEntry) == 16);
+// Held in blocks, not one array: an array that grows by doubling leaves its old copies free in
+// the heap of the thread that writes, where nothing else takes them.
+using XrefEntries = std::deque<XrefEntry>;
 
 // The cross-reference section lists the objects present in runs of consecutive numbers, one
 // subsection each, so that its length follows the objects written and not their highest number.
@@ -187,7 +212,7 @@ struct XrefRun {
   std::size_t count;
 };
 
-std::vector<XrefRun> runs_of(const std::vector<XrefEntry>& sorted) {
+std::vector<XrefRun> runs_of(const XrefEntries& sorted) {
   std::vector<XrefRun> runs;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     if (runs.empty() || sorted[i].number != sorted[i - 1].number + 1) runs.push_back({i, 0});
@@ -252,15 +277,13 @@ class FileWriter {
   }
 
   void record(const ObjectRef& ref) {
-    entries_.push_back({ref.number, XrefEntry::Kind::Offset, writer_.written(), ref.generation});
+    entries_.push_back({ref.number, XrefEntry::Kind::Offset, ref.generation, writer_.written()});
   }
 
   bool emit_object(const ObjectRef& ref, const PdfObject& object) {
     record(ref);
     scratch_.clear();
-    write_integer(scratch_, ref.number);
-    write_integer(scratch_, ref.generation);
-    scratch_ += " obj\n";
+    write_object_header(scratch_, ref);
     write_value(scratch_, object);
     if (const PdfStream* stream = object.as_stream()) {
       scratch_ += "\nstream\n";
@@ -325,39 +348,62 @@ class FileWriter {
     return emit("%PDF-" + version + "\n%" + marker + "\n");
   }
 
-  // An object written on its own, whose body a chunk already holds.
-  bool emit_body(const ObjectRef& ref, std::string_view body) {
-    record(ref);
-    scratch_.clear();
-    write_integer(scratch_, ref.number);
-    write_integer(scratch_, ref.generation);
-    scratch_ += " obj\n";
-    scratch_ += body;
-    scratch_ += "\nendobj\n";
-    return emit(scratch_);
+  // An object written on its own, whose body a chunk already holds, as `emit_serialized` takes it.
+  static std::string serialized_body(const ObjectRef& ref, std::string_view body) {
+    std::string head;
+    head.reserve(body.size() + 32);
+    write_object_header(head, ref);
+    head += body;
+    head += "\nendobj\n";
+    return head;
   }
 
   bool emit_plain(const ObjectRef& ref, const PdfObject& object) { return emit_object(ref, object); }
 
+  // An object serialised already: `head` is the whole of it, or for a stream all up to its data.
+  bool emit_serialized(const ObjectRef& ref, std::string_view head, const StreamBytes* data) {
+    record(ref);
+    if (!emit(head)) return false;
+    if (!data) return true;
+    return emit(data->view()) && emit("\nendstream\nendobj\n");
+  }
+
+  // What `emit_serialized` is given for `object`.
+  static std::string serialized_head(const ObjectRef& ref, const PdfObject& object) {
+    std::string head;
+    write_object_header(head, ref);
+    write_value(head, object);
+    head += object.is_stream() ? "\nstream\n" : "\nendobj\n";
+    return head;
+  }
+
+  // The buffers are kept from one object stream to the next: a large merge writes thousands of
+  // them, on a thread whose heap then stays as small as one stream's bytes.
   bool emit_chunk(const ObjectRef& stream_ref, const Chunk& chunk) {
-    std::string offsets;
+    content_.clear();
     for (std::size_t i = 0; i < chunk.refs.size(); ++i) {
-      offsets += std::to_string(chunk.refs[i].number) + ' ' + std::to_string(chunk.starts[i]) + ' ';
+      append_with_blank(content_, chunk.refs[i].number);
+      append_with_blank(content_, chunk.starts[i]);
       entries_.push_back(
-          {chunk.refs[i].number, XrefEntry::Kind::Compressed, stream_ref.number, static_cast<std::uint32_t>(i)});
+          {chunk.refs[i].number, XrefEntry::Kind::Compressed, static_cast<std::uint16_t>(i), stream_ref.number});
     }
-    const std::string& bodies = chunk.bodies;
-    PdfStream stream;
-    stream.dict.set("Type", PdfObject::name("ObjStm"));
-    stream.dict.set("N", PdfObject::integer(static_cast<std::int64_t>(chunk.refs.size())));
-    stream.dict.set("First", PdfObject::integer(static_cast<std::int64_t>(offsets.size())));
-    std::string content = offsets + bodies;
-    if (auto compressed = compressor_.compress(content)) {
-      stream.dict.set("Filter", PdfObject::name("FlateDecode"));
-      content = std::move(*compressed);
+    const std::size_t first = content_.size();
+    content_ += chunk.bodies;
+    PdfDictionary dict;
+    dict.set("Type", PdfObject::name("ObjStm"));
+    dict.set("N", PdfObject::integer(static_cast<std::int64_t>(chunk.refs.size())));
+    dict.set("First", PdfObject::integer(static_cast<std::int64_t>(first)));
+    std::string_view data = content_;
+    if (auto compressed = compressor_.compress_into(content_, packed_)) {
+      dict.set("Filter", PdfObject::name("FlateDecode"));
+      data = *compressed;
     }
-    stream.set_data(std::move(content));
-    return emit_object(stream_ref, PdfObject(std::move(stream)));
+    record(stream_ref);
+    scratch_.clear();
+    write_object_header(scratch_, stream_ref);
+    write_dictionary(scratch_, dict, data.size());
+    scratch_ += "\nstream\n";
+    return emit(scratch_) && emit(data) && emit("\nendstream\nendobj\n");
   }
 
   void write_trailer_entries(PdfDictionary& dict) const {
@@ -370,7 +416,7 @@ class FileWriter {
   // The entries in number order, headed by the free entry of object 0 and reaching Size - 1
   // (readers take the highest listed number for the count that Size states).
   void sort_entries(std::uint32_t size) {
-    entries_.push_back({0, XrefEntry::Kind::Free, 0, 65535});
+    entries_.push_back({0, XrefEntry::Kind::Free, 65535, 0});
     std::sort(entries_.begin(), entries_.end(),
               [](const XrefEntry& a, const XrefEntry& b) { return a.number < b.number; });
     if (entries_.back().number + 1 < size) entries_.push_back({size - 1, XrefEntry::Kind::Free, 0, 0});
@@ -386,8 +432,8 @@ class FileWriter {
       for (std::size_t i = run.begin; i < run.begin + run.count; ++i) {
         const XrefEntry& e = entries_[i];
         const char kind = e.kind == XrefEntry::Kind::Offset ? 'n' : 'f';
-        std::snprintf(line, sizeof line, "%010llu %05u %c\r\n", static_cast<unsigned long long>(e.field2), e.field3,
-                      kind);
+        std::snprintf(line, sizeof line, "%010llu %05u %c\r\n", static_cast<unsigned long long>(e.field2),
+                      static_cast<unsigned>(e.field3), kind);
         table += line;
         if (table.size() >= 65536) {
           if (!emit(table)) return;
@@ -443,9 +489,7 @@ class FileWriter {
     write_trailer_entries(stream.dict);
     stream.set_data(std::move(data));
     scratch_.clear();
-    write_integer(scratch_, ref.number);
-    write_integer(scratch_, ref.generation);
-    scratch_ += " obj\n";
+    write_object_header(scratch_, ref);
     write_value(scratch_, PdfObject(stream));
     scratch_ += "\nstream\n";
     if (!emit(scratch_) || !emit(stream.data())) return;
@@ -454,9 +498,11 @@ class FileWriter {
 
   const PdfDocument& document_;
   ProgressWriter& writer_;
-  std::vector<XrefEntry> entries_;
+  XrefEntries entries_;
   std::unordered_set<ObjectRef, ObjectRefHash> compressed_;
   std::string scratch_;
+  std::string content_;  // of the object stream at hand, and the same compressed
+  std::string packed_;
   DeflateCompressor compressor_;
 };
 
@@ -467,6 +513,133 @@ void serialize_object(const PdfObject& object, std::string& out) { write_value(o
 void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams) {
   FileWriter(document, writer).write(object_streams);
 }
+
+namespace {
+
+// One piece of the file, as the writer thread is to write it: an object serialised already (a
+// stream's data shared with the object, not copied), or the objects of one object stream, still
+// to be compressed.
+struct WriteJob {
+  ObjectRef ref;
+  std::string head;
+  std::optional<StreamBytes> data;
+  std::optional<FileWriter::Chunk> chunk;
+
+  std::size_t bytes() const { return head.size() + (data ? data->size() : 0) + (chunk ? chunk->bodies.size() : 0); }
+};
+
+// What the writer thread may hold besides the piece it writes. A few object streams' worth keeps
+// it busy while the caller gathers the next; more would only keep memory from going back.
+constexpr std::size_t write_behind_bytes = std::size_t{4} << 20;
+
+// Writes the pieces of a file on a thread of its own, in the order given, so the file is the one
+// the caller would have written itself: compressing the object streams was about a seventh of a
+// large merge's time on the thread that also loads and prepares its inputs. Each piece goes
+// through the progress writer, which reads the cancel token before it.
+class WriteBehind {
+ public:
+  WriteBehind(FileWriter& file, ProgressWriter& progress) : file_(file), progress_(progress) {}
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+  // What is queued is dropped; the piece at hand is finished first.
+  ~WriteBehind() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  // Waits while the queue is full. False once writing failed or was cancelled; the thread is idle
+  // then, and the progress writer tells why.
+  bool push(WriteJob job) {
+    const std::size_t bytes = job.bytes();
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return failed_ || held_ == 0 || held_ + bytes <= write_behind_bytes; });
+    if (failed_) return rethrow_or_fail();
+    start();
+    held_ += bytes;
+    jobs_.push_back(std::move(job));
+    lock.unlock();
+    work_.notify_one();
+    return true;
+  }
+
+  // Starts the thread, unless it runs. Started before the work that the caller does meanwhile
+  // starts threads of its own, it takes a heap of its own rather than one that such a thread
+  // left free, and full, for the next of them.
+  void start() {
+    if (thread_.joinable()) return;
+    thread_ = std::thread([this] {
+      std::free(std::malloc(1));
+      run();
+    });
+  }
+
+  // Waits until every piece given is written: the file writer and the progress writer are the
+  // caller's again. False when writing failed or was cancelled.
+  bool drain() {
+    std::unique_lock lock(mutex_);
+    room_.wait(lock, [&] { return failed_ || held_ == 0; });
+    return failed_ ? rethrow_or_fail() : true;
+  }
+
+ private:
+  // An exception the writer thread met goes on in the caller's thread.
+  bool rethrow_or_fail() {
+    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+    return false;
+  }
+
+  bool write(WriteJob& job) {
+    if (job.chunk) return progress_.may_continue() && file_.emit_chunk(job.ref, *job.chunk);
+    return file_.emit_serialized(job.ref, job.head, job.data ? &*job.data : nullptr);
+  }
+
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+      if (stop_) return;
+      WriteJob job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      bool ok = false;
+      std::exception_ptr error;
+      try {
+        ok = write(job);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const std::size_t bytes = job.bytes();
+      job = WriteJob{};
+      lock.lock();
+      held_ -= bytes;
+      if (!ok) {
+        failed_ = true;
+        error_ = error;
+        jobs_.clear();
+        held_ = 0;
+      }
+      room_.notify_all();
+    }
+  }
+
+  FileWriter& file_;
+  ProgressWriter& progress_;
+  std::mutex mutex_;
+  std::condition_variable work_;  // a piece queued, or the end
+  std::condition_variable room_;  // a piece written, or writing failed
+  std::deque<WriteJob> jobs_;
+  std::size_t held_ = 0;  // the bytes of the pieces queued and of the piece at hand
+  bool stop_ = false;
+  bool failed_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // started with the first piece
+};
+
+}  // namespace
 
 struct IncrementalWriter::Impl {
   Impl(ProgressWriter& writer, std::string version, bool pack, std::function<std::uint32_t()> number)
@@ -482,13 +655,24 @@ struct IncrementalWriter::Impl {
   std::size_t objects = 0;
   bool first_chunk_written = false;
   std::uint32_t highest = 0;
+  // Object streams are written behind the caller, and so then is everything else, in order.
+  WriteBehind behind{file, progress};
 
   bool emit_chunk() {
-    if (!progress.may_continue()) return false;
-    const bool ok = file.emit_chunk(ObjectRef{new_number(), 0}, chunk);
-    chunk.clear();
+    if (is_cancelled(progress.cancel_token())) return false;
+    const std::size_t gathered = chunk.bodies.size();
+    WriteJob job{ObjectRef{new_number(), 0}, {}, std::nullopt, std::move(chunk)};
+    chunk = FileWriter::Chunk{};
+    chunk.bodies.reserve(gathered);
     first_chunk_written = true;
-    return ok;
+    return behind.push(std::move(job));
+  }
+
+  bool emit_plain(const ObjectRef& ref, const PdfObject& object) {
+    if (!packing) return file.emit_plain(ref, object);
+    const PdfStream* stream = object.as_stream();
+    return behind.push(WriteJob{ref, FileWriter::serialized_head(ref, object),
+                                stream ? std::optional(stream->content) : std::nullopt, std::nullopt});
   }
 };
 
@@ -498,7 +682,10 @@ IncrementalWriter::IncrementalWriter(ProgressWriter& writer, std::string version
 
 IncrementalWriter::~IncrementalWriter() = default;
 
-bool IncrementalWriter::begin() { return impl_->file.begin(impl_->shell.version, impl_->shell.binary_marker); }
+bool IncrementalWriter::begin() {
+  if (impl_->packing) impl_->behind.start();
+  return impl_->file.begin(impl_->shell.version, impl_->shell.binary_marker);
+}
 
 bool IncrementalWriter::add(const ObjectRef& ref, const PdfObject& object) {
   Impl& w = *impl_;
@@ -511,7 +698,7 @@ bool IncrementalWriter::add(const ObjectRef& ref, const PdfObject& object) {
   const std::string_view type = object.type();
   if (!w.packing || ref.generation != 0 || object.is_stream() || type == "XRef" || type == "ObjStm" ||
       type == "Linearized") {
-    return w.file.emit_plain(ref, object);
+    return w.emit_plain(ref, object);
   }
   w.chunk.gather(ref, object);
   if (w.chunk.refs.size() < objects_per_object_stream) return true;
@@ -525,12 +712,15 @@ bool IncrementalWriter::finish(const PdfDictionary& trailer) {
   // objects gathered so far are written on their own.
   if (!w.first_chunk_written && w.objects < object_stream_threshold) {
     for (std::size_t i = 0; i < w.chunk.refs.size(); ++i) {
-      if (!w.file.emit_body(w.chunk.refs[i], w.chunk.body(i))) return false;
+      const ObjectRef& ref = w.chunk.refs[i];
+      WriteJob job{ref, FileWriter::serialized_body(ref, w.chunk.body(i)), std::nullopt, std::nullopt};
+      if (!w.behind.push(std::move(job))) return false;
     }
     w.chunk.clear();
   }
   if (!w.chunk.refs.empty() && !w.emit_chunk()) return false;
-  if (!w.progress.may_continue()) return false;
+  // The rest is written here, once the thread has written all before it.
+  if (!w.behind.drain() || !w.progress.may_continue()) return false;
   w.file.end_with_xref_stream(ObjectRef{w.new_number(), 0});
   return !w.progress.failed();
 }
