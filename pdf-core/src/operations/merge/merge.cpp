@@ -288,6 +288,8 @@ class MergeRun {
     for (const ObjectRef& ref : refs) {
       if (PdfStream* stream = output_.get(ref)->as_stream()) streams.push_back(stream);
     }
+    // What the streams' compression takes on its threads is let go once they are done.
+    const PlainWorkerMemory plain;
     if (auto applied = apply_compression(output_, streams, options_.compression, options_.cancel); !applied) {
       return applied.error();
     }
