@@ -27,7 +27,8 @@ function(toolkit_embed_files target function)
     set(EMBED_NAMESPACE_CLOSE "")
     set(EMBED_FUNCTION ${function})
   endif()
-  string(MAKE_C_IDENTIFIER "toolkit_embedded_${function}" label)
+  # The labels are the object file's own; they need only differ from the rest of this source.
+  set(label toolkit_embedded_${EMBED_FUNCTION})
 
   set(EMBED_ASSEMBLY "")
   set(EMBED_DECLARATIONS "")
