@@ -111,7 +111,7 @@ TEST_P(KeyboardReachTest, AWholeMergeByTheKeyboardAlone) {
 
   // The toolbar: Tab to Add, Space for the file dialog.
   ASSERT_TRUE(tabs(*run, tabs_to_add));
-  const Point add{sidebar_width(look.language) + 12 + 10, 13 + 14};
+  const Point add = centre_of(face_of(WindowLayout(table_page(Tab::Merge, {})), tr("common.add"), "the Add button"));
   ASSERT_TRUE(ring_shows(
       *run, [&](const Rectangle& r) { return around(r, add); }, &ring))
       << describe(ring);

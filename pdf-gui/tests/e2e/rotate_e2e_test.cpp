@@ -55,13 +55,12 @@ TEST_P(RotateWindowTest, TurnsTheOddPagesOfEachFileWithinItsRange) {
   ASSERT_TRUE(before) << "the window within the screen";
   const auto list = face_of(layout, rotation_target_label(pdf_core::RotationTarget::all_pages()), "the target list");
   ASSERT_TRUE(list);
-  const WindowLayout opened(page, false, window, {list->center()});
-  const auto odd =
-      text_of(opened, rotation_target_label(pdf_core::RotationTarget::odd_pages()), "the odd-pages option");
-  ASSERT_TRUE(odd);
+  const Point odd =
+      option_in_menu(page, list->center(), rotation_target_label(pdf_core::RotationTarget::odd_pages()), window);
+  ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(run->click(list->center()));
   ASSERT_TRUE(run->wait_for_change(*before)) << "the list did not open";
-  ASSERT_TRUE(run->click(odd->center()));
+  ASSERT_TRUE(run->click(odd));
   ASSERT_TRUE(run->wait_for_change(*before));
   run->frame("window_rotate_ready_" + look.name);
   ASSERT_TRUE(run->key("ctrl+r"));

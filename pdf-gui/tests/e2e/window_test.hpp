@@ -30,14 +30,12 @@ namespace vintrelsheaf::e2e {
 inline constexpr float window_height = 700;
 
 // Colours of the window (0xRRGGBB): a selected sidebar entry, the page and the sidebar in each
-// theme, and the border of a field or a list.
+// theme.
 inline constexpr std::uint32_t selected_entry = 0x0078D4;
 inline constexpr std::uint32_t light_page = 0xF5F5F5;
 inline constexpr std::uint32_t dark_page = 0x1E1E1E;
 inline constexpr std::uint32_t light_sidebar = 0xF3F3F3;
 inline constexpr std::uint32_t dark_sidebar = 0x252526;
-inline constexpr std::uint32_t light_border = 0xCCCCCC;
-inline constexpr std::uint32_t dark_border = 0x454545;
 
 inline std::string read_text(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -134,6 +132,13 @@ inline toolkit::Point field_start(const std::optional<toolkit::Rectangle>& field
 }
 inline toolkit::Point centre_of(const std::optional<toolkit::Rectangle>& box) {
   return box ? box->center() : toolkit::Point{};
+}
+
+// Where the menu that a click at `at` opens on `page` (a pick list's, a menu button's) shows
+// `option`: the middle of its text.
+inline toolkit::Point option_in_menu(const App& page, toolkit::Point at, const std::string& option,
+                                     toolkit::Size window = {1100, 700}) {
+  return centre_of(text_of(WindowLayout(page, false, window, {at}), option, "the menu's option"));
 }
 
 // A blank place on the line of the text `content`: halfway from its end to the edge of the ground
