@@ -45,16 +45,10 @@ std::vector<fs::path> locked_and_plain(const fs::path& folder) {
           fixtures::write_file(folder / "b_plain.pdf", fixtures::make_pdf(spec))};
 }
 
-// Where the closed padlock shows, if it does: the middle of the pixels in its tint.
-std::optional<Point> closed_padlock(const toolkit::Pixels& pixels) {
-  const std::optional<toolkit::Rectangle> box = colour_box(pixels, rgb_of(locked_tint), 3);
-  if (!box) return std::nullopt;
-  return box->center();
-}
-
+// Whether the window shows a closed padlock: pixels in its tint.
 bool shows_closed_padlock(ProgramRun& run) {
   const auto pixels = run.frame();
-  return pixels && closed_padlock(*pixels);
+  return pixels && colour_box(*pixels, rgb_of(locked_tint), 3);
 }
 
 // A menu button of the Merge page's toolbar, labelled `label` in this process's language: the
@@ -92,14 +86,14 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(open_page(*run, Entry::Merge));
   ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row()));
 
-  // The password typed at once after the click lands in the prompt's field; Enter unlocks.
-  std::optional<Point> padlock;
-  ASSERT_TRUE(desktop::wait_until([&] {
-    const auto pixels = run->frame();
-    if (pixels) padlock = closed_padlock(*pixels);
-    return padlock.has_value();
-  })) << "no locked row";
-  ASSERT_TRUE(run->click(*padlock));
+  // The password typed at once after the click on the padlock (the first row's lock cell, beside
+  // its number, where the page's view puts it) lands in the prompt's field; Enter unlocks.
+  ASSERT_TRUE(desktop::wait_until([&] { return shows_closed_padlock(*run); })) << "no locked row";
+  const WindowLayout layout(table_page(Tab::Merge, two_files));
+  const auto lock_column = header_after(layout, tr("table.hash"));
+  const auto first_row = text_of(layout, two_files[0], "the first row");
+  ASSERT_TRUE(lock_column && first_row);
+  ASSERT_TRUE(run->click({lock_column->center().x, first_row->center().y}));
   ASSERT_TRUE(run->type(password));
   run->frame("window_keyboard_password_typed");
   ASSERT_TRUE(run->key("Return"));

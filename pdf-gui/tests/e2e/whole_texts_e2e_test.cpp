@@ -21,20 +21,6 @@ namespace fs = std::filesystem;
 using desktop::ProgramRun;
 using toolkit::Point;
 
-// The header cell right of the one titled `title`: the first box past its right edge, as high as it
-// (the handle between two titles is narrower and the table behind them taller).
-std::optional<toolkit::Rectangle> header_after(const WindowLayout& layout, const std::string& title) {
-  const auto header = face_of(layout, title, "the column's title");
-  if (!header) return std::nullopt;
-  for (float x = header->right(); x < header->right() + header->height; ++x) {
-    const auto next = layout.box_around({x, header->center().y});
-    if (next && next->x >= header->right() && next->height == header->height && next->width > header->height)
-      return next;
-  }
-  ADD_FAILURE() << "no title after " << title;
-  return std::nullopt;
-}
-
 class WholeTextsTest : public WindowTest, public ::testing::WithParamInterface<PageLook> {};
 
 // Whether the band of `height` rows under `top`, right of `left`, differs between two frames.

@@ -126,6 +126,20 @@ inline std::optional<toolkit::Rectangle> cell_of(const WindowLayout& layout, con
   return toolkit::Rectangle{header->x, line->y, header->width, line->height};
 }
 
+// The header cell right of the one titled `title`: the first box past its right edge, as high as it
+// (the handle between two titles is narrower and the table behind them taller).
+inline std::optional<toolkit::Rectangle> header_after(const WindowLayout& layout, const std::string& title) {
+  const auto header = face_of(layout, title, "the column's title");
+  if (!header) return std::nullopt;
+  for (float x = header->right(); x < header->right() + header->height; ++x) {
+    const auto next = layout.box_around({x, header->center().y});
+    if (next && next->x >= header->right() && next->height == header->height && next->width > header->height)
+      return next;
+  }
+  ADD_FAILURE() << "no title after " << title;
+  return std::nullopt;
+}
+
 // Inside a field beside its first character (or its placeholder's), where a click puts the cursor.
 inline toolkit::Point field_start(const std::optional<toolkit::Rectangle>& field) {
   return field ? toolkit::Point{field->x + 8, field->center().y} : toolkit::Point{};
