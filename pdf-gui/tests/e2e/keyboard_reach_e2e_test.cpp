@@ -275,7 +275,7 @@ TEST_F(PageSwitchTest, EachPageOpensAtItsTop) {
   auto run = started("keys_page_tops", look_settings(page_looks[0], "Rotate"));
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
-  const float sidebar = sidebar_width(Language::English);
+  const float sidebar = grounds(Language::English).sidebar_right;
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry));
   // Away from the sidebar and the toolbars, so that no hover changes what the tops show.
   ASSERT_TRUE(run->display().move_pointer(run->window(), 600, 400));

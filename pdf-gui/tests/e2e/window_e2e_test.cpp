@@ -58,39 +58,38 @@ TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
   ASSERT_FALSE(HasFailure());
   // No settings file: the Extract page in English and the light theme.
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Extract), selected_entry));
-  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 690}, light_page));
+  EXPECT_TRUE(run->wait_for_pixel(grounds(Language::English).page_start, light_page));
   picture_every_page(*run, "light_en");
 
   AppSettings settings;
   set_locale(Language::English);
   choose_in_list(*run, settings, theme_label(Theme::Light), theme_label(Theme::Dark));
   settings.theme = Theme::Dark;
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 690}, dark_page))
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::English).page_start, dark_page))
       << "the dark theme did not apply";
   EXPECT_TRUE(file_holds(run->settings_file(), "theme=Dark"));
   picture_every_page(*run, "dark_en");
 
-  set_locale(Language::English);
+  const Grounds english = grounds(Language::English);
   choose_in_list(*run, settings, language_label(Language::English), language_label(Language::Spanish));
   settings.language = Language::Spanish;
   // The Spanish labels are wider: the sidebar grows past its English width.
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 8, 690}, dark_sidebar))
-      << "the Spanish texts did not apply";
+  ASSERT_TRUE(run->wait_for_pixel(english.past_sidebar(8), dark_sidebar)) << "the Spanish texts did not apply";
   EXPECT_TRUE(file_holds(run->settings_file(), "language=es"));
   picture_every_page(*run, "dark_es");
 
   set_locale(Language::Spanish);
   choose_in_list(*run, settings, theme_label(Theme::Dark), theme_label(Theme::Light));
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) + 10, 690}, light_page));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).page_start, light_page));
   picture_every_page(*run, "light_es");
 
   // Collapsed, the sidebar shows icons only and the page takes the room.
   const auto expanded = run->frame();
   ASSERT_TRUE(run->click(toggle_centre(Language::Spanish)));
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish, true) + 10, 690}, light_page));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish, true).page_start, light_page));
   run->frame("window_collapsed_light_es");
   ASSERT_TRUE(run->click(toggle_centre(Language::Spanish, true)));
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) - 4, 690}, light_sidebar));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).sidebar_end(), light_sidebar));
 
   // At the minimum size the sidebar's list scrolls instead of running out of the window.
   ASSERT_TRUE(run->resize(900, 500));
@@ -153,7 +152,7 @@ TEST_F(WindowTest, StartsFromItsSettingsFile) {
   ASSERT_FALSE(HasFailure());
   set_locale(Language::Spanish);
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry));
-  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) + 10, 690}, dark_page));
+  EXPECT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).page_start, dark_page));
   run->frame("window_started_rotate_dark_es");
 }
 

@@ -214,6 +214,31 @@ inline toolkit::Point merge_run_button() {
 }
 inline constexpr std::uint32_t running_accent = 0x4A90D9;
 
+// The grounds of the sidebar and of the page as the shell's view lays them out in a window of
+// `window` size in `language`, the sidebar collapsed when `collapsed`: where a probe of their
+// colours looks, 10 px above the window's bottom, clear of every entry and section.
+struct Grounds {
+  float sidebar_right = 0;
+  float y = 0;
+  toolkit::Point page_start;                                             // just inside the page's left edge
+  toolkit::Point sidebar_end() const { return {sidebar_right - 4, y}; }  // just inside the sidebar's edge
+  toolkit::Point past_sidebar(float by) const { return {sidebar_right + by, y}; }
+};
+inline Grounds grounds(Language language, bool collapsed = false, toolkit::Size window = {1100, 700}) {
+  set_locale(language);
+  App app = table_page(Tab::Extract, {});
+  app.sidebar_collapsed = collapsed;
+  const WindowLayout layout(app, false, window);
+  const float y = window.height - 10;
+  const auto sidebar = layout.box_around({1, y});
+  EXPECT_TRUE(sidebar) << "the sidebar has no ground";
+  if (!sidebar) return {};
+  const auto page = layout.box_around({sidebar->right() + 1, y});
+  EXPECT_TRUE(page) << "the page has no ground";
+  if (!page) return {};
+  return {sidebar->right(), y, {page->x + 10, y}};
+}
+
 // The headers of the Optimize page's lossless and content-removal sections with two rows in a
 // window of `window` size, the second where it stands once the first has folded: the middles of
 // their titles.
