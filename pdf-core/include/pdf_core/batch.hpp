@@ -87,8 +87,8 @@ std::vector<std::size_t> heaviest_first(const std::vector<std::filesystem::path>
 std::optional<std::uint64_t> stated_object_count(const std::filesystem::path& path);
 
 namespace detail {
-// Calls `job(position)` for every position below `count`, in ascending order, on `workers` new
-// threads (pdf_core/parallel.hpp) while the calling thread waits; no position is taken once `stop`
+// Calls `job(position)` for every position below `count`, taken in ascending order from one queue
+// by `workers` new threads (pdf_core/parallel.hpp) while the calling thread waits; no position is taken once `stop`
 // is set. A call that throws leaves its job's slot empty and the other jobs run on.
 void run_workers(std::size_t count, std::size_t workers, const CancelToken& stop,
                  const std::function<void(std::size_t position)>& job);

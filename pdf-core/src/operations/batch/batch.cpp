@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -132,18 +135,34 @@ std::size_t running_batch_workers() { return running_workers.load(std::memory_or
 
 void run_workers(std::size_t count, std::size_t workers, const CancelToken& stop,
                  const std::function<void(std::size_t position)>& job) {
+  // The jobs wait in one first-in, first-out queue, filled before the first worker starts; each
+  // removal is made under the queue's own lock, which no worker holds while a job runs.
+  std::mutex queue_lock;  // "batch queue lock"
+  std::deque<std::size_t> queue(count);
+  std::iota(queue.begin(), queue.end(), std::size_t{0});
+  auto take = [&]() -> std::optional<std::size_t> {
+    const std::lock_guard lock(queue_lock);
+    if (queue.empty()) return std::nullopt;
+    const std::size_t position = queue.front();
+    queue.pop_front();
+    return position;
+  };
   running_workers += workers;
-  // The loop's next index is the queue. When no thread can be started at all, the calling thread
-  // does the work itself.
-  parallel_for(count,
-               [&](std::size_t position) {
-                 try {
-                   job(position);
-                 } catch (...) {
-                   // A worker's failure outside its job is discarded; the job keeps an empty slot.
+  // One call of the loop is one worker draining the queue. When no thread can be started at all,
+  // the calling thread does the work itself.
+  parallel_for(workers,
+               [&](std::size_t) {
+                 while (!is_cancelled(stop)) {
+                   const std::optional<std::size_t> position = take();
+                   if (!position) return;
+                   try {
+                     job(*position);
+                   } catch (...) {
+                     // A worker's failure outside its job is discarded; the job keeps an empty slot.
+                   }
                  }
                },
-               {.threads = workers, .stop = [&] { return is_cancelled(stop); }, .caller_works = false});
+               {.threads = workers, .caller_works = false});
   running_workers -= workers;
 }
 
