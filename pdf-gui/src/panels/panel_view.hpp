@@ -16,6 +16,7 @@
 #include "app/base/labels.hpp"
 #include "app/base/styles.hpp"
 #include "main/translation/translations.hpp"
+#include "panels/folder_output.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_icons.hpp"
 #include "pdf_core/options.hpp"
@@ -262,34 +263,33 @@ toolkit::Element<Message> destination_section(const Panel& panel) {
 // advanced box around `advanced` (the output options, and what else the page puts there); only
 // the header while it is collapsed.
 template <class Message>
-toolkit::Element<Message> output_folder_section(bool shown, const std::string& output_dir, bool overwrite,
-                                                bool show_advanced, toolkit::Element<Message> advanced) {
+toolkit::Element<Message> output_folder_section(const FolderOutput& output, toolkit::Element<Message> advanced) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (shown) {
+  if (output.show_output_settings) {
     content = output_rows<Message>(
-        tr("common.output_directory"), output_dir,
+        tr("common.output_directory"), output.output_dir,
         [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; },
-        Message{pm::BrowseOutputDir{}}, overwrite, tr("common.overwrite_output_help"), show_advanced,
+        Message{pm::BrowseOutputDir{}}, output.overwrite, tr("common.overwrite_output_help"), output.show_advanced,
         std::move(advanced));
   }
-  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
-                                      std::move(content));
+  return collapsible_section<Message>(tr("common.output_settings"), output.show_output_settings,
+                                      Message{pm::ToggleOutputSettings{}}, std::move(content));
 }
 
 // The file-names section of the pages that write into a folder, under
 // "common.file_names_settings": the prefix field between its label and its help badge `help`.
 template <class Message>
-toolkit::Element<Message> file_name_section(bool shown, const std::string& prefix, std::string help) {
+toolkit::Element<Message> file_name_section(const FolderOutput& output, std::string help) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (shown) {
+  if (output.show_file_name_settings) {
     content = labelled_field_row<Message>(
-        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), prefix,
+        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), output.prefix,
         [](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }, std::move(help));
   }
-  return collapsible_section<Message>(tr("common.file_names_settings"), shown, Message{pm::ToggleFileNameSettings{}},
-                                      std::move(content));
+  return collapsible_section<Message>(tr("common.file_names_settings"), output.show_file_name_settings,
+                                      Message{pm::ToggleFileNameSettings{}}, std::move(content));
 }
 
 // The looks of a status line.

@@ -53,7 +53,7 @@ void document_loaded(SplitPanel& panel, InputLoad load) {
   const std::filesystem::path path = load.path;
   const LoadApplied applied = single_input::file_loaded<SplitPage>(panel, SplitFile::Input, std::move(load));
   if (applied.effect == LoadEffect::Loaded || applied.effect == LoadEffect::Failed)
-    output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir, path);
+    output_dir_follows(panel, path);
 }
 
 Task run(SplitPanel& panel) {
