@@ -13,7 +13,7 @@
 #include "app/base/types.hpp"
 #include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
-#include "panels/folder_output.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
@@ -25,7 +25,7 @@
 
 namespace vintrelsheaf {
 
-// The output folder, its prefix and output options are the FolderOutput fields.
+// The output folder, the prefix and the output options are the FolderOutput fields.
 struct ExtractPanel : FolderOutput {
   ListState<pdf_core::FileInfo> list;  // the inputs
   TablePrompt prompt;                  // the password prompt of a locked row

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "app/base/types.hpp"
-#include "panels/folder_output.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "panels/single_input/input.hpp"
@@ -23,7 +23,7 @@ namespace vintrelsheaf {
 // The one input of the page, named where the shared input pieces ask which input is meant.
 enum class SplitFile : std::uint8_t { Input };
 
-// The output folder, its prefix and output options are the FolderOutput fields.
+// The output folder, the prefix and the output options are the FolderOutput fields.
 struct SplitPanel : FolderOutput {
   SingleInput input;
   InputPrompt<SplitFile> prompt;                                       // the password prompt of a locked input

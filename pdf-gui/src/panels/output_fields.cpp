@@ -1,4 +1,4 @@
-#include "panels/folder_output.hpp"
+#include "panels/output_fields.hpp"
 
 #include "widgets/file_loader.hpp"
 
