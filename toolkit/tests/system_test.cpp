@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 using namespace toolkit;
 
@@ -16,15 +15,6 @@ TEST(System, ExecutableDirectoryHoldsTheRunningProgram) {
   ASSERT_TRUE(dir);
   EXPECT_TRUE(dir->is_absolute());
   EXPECT_TRUE(std::filesystem::exists(*dir / "toolkit-tests"));
-}
-
-TEST(System, AvailableProcessorsAreCounted) {
-  const std::size_t n = available_parallelism();
-  EXPECT_GE(n, 1u);
-  const unsigned hardware = std::thread::hardware_concurrency();
-  if (hardware > 0) {
-    EXPECT_LE(n, hardware);
-  }
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/processors.hpp"
 #include "pdf_core/cancel.hpp"
 #include "pdf_core/error.hpp"
 
@@ -24,8 +25,9 @@ void set_batch_worker_limit(std::uint64_t limit);
 std::uint64_t batch_worker_limit();
 
 // The processors this process may run on (its affinity mask, which taskset or a container may
-// narrow), else the ones online; nothing when neither can be read.
-std::optional<std::uint64_t> available_processors();
+// narrow), else the ones online; nothing when neither can be read. The front end's pools count the
+// same ones.
+using os::available_processors;
 
 // The limit when set, else min(available processors, 4), or 2 when they cannot be read.
 std::uint64_t batch_worker_count();
@@ -85,8 +87,11 @@ std::vector<std::size_t> heaviest_first(const std::vector<std::filesystem::path>
 std::optional<std::uint64_t> stated_object_count(const std::filesystem::path& path);
 
 namespace detail {
-// Starts `count` workers running `loop`, each with a 2 MiB stack, and waits for all of them.
-void run_workers(std::size_t count, const std::function<void()>& loop);
+// Calls `job(position)` for every position below `count`, taken in ascending order from one queue
+// by `workers` new threads (pdf_core/parallel.hpp) while the calling thread waits; no position is taken once `stop`
+// is set. A call that throws leaves its job's slot empty and the other jobs run on.
+void run_workers(std::size_t count, std::size_t workers, const CancelToken& stop,
+                 const std::function<void(std::size_t position)>& job);
 // The batch workers running now, over every batch of the process.
 std::size_t running_batch_workers();
 }  // namespace detail
@@ -106,42 +111,32 @@ BatchResult<T> run_batch(std::vector<Job> jobs, std::shared_ptr<const Shared> sh
     for (std::size_t i = 0; i < jobs.size(); ++i) plan.order[i] = i;
   }
 
-  std::mutex queue_lock;  // "batch queue lock"
-  std::size_t next = 0;
   std::mutex results_lock;  // "batch results lock"
   std::vector<std::optional<Result<T>>> slots(jobs.size());
   // The lowest index of a failed job, when failures stop the later jobs.
   std::atomic<std::size_t> first_failure{jobs.size()};
 
-  auto loop = [&] {
-    for (;;) {
-      if (is_cancelled(stop)) return;
-      std::size_t index = 0;
-      {
-        std::lock_guard lock(queue_lock);
-        if (next == jobs.size()) return;
-        index = plan.order[next++];
+  // The workers take the jobs by their position in the plan.
+  detail::run_workers(jobs.size(), workers, stop, [&](std::size_t position) {
+    const std::size_t index = plan.order[position];
+    std::optional<Result<T>> result;
+    if (plan.failure_stops_later_jobs && index > first_failure.load()) {
+      result.emplace(PdfCoreError::cancelled());
+    } else {
+      try {
+        result.emplace(job_function(index, jobs[index], *shared));
+      } catch (...) {
+        result.emplace(error_from_current_exception());
       }
-      std::optional<Result<T>> result;
-      if (plan.failure_stops_later_jobs && index > first_failure.load()) {
-        result.emplace(PdfCoreError::cancelled());
-      } else {
-        try {
-          result.emplace(job_function(index, jobs[index], *shared));
-        } catch (...) {
-          result.emplace(error_from_current_exception());
-        }
-        if (plan.failure_stops_later_jobs && !*result && result->error().kind() != ErrorKind::Cancelled) {
-          std::size_t lowest = first_failure.load();
-          while (index < lowest && !first_failure.compare_exchange_weak(lowest, index)) {
-          }
+      if (plan.failure_stops_later_jobs && !*result && result->error().kind() != ErrorKind::Cancelled) {
+        std::size_t lowest = first_failure.load();
+        while (index < lowest && !first_failure.compare_exchange_weak(lowest, index)) {
         }
       }
-      std::lock_guard lock(results_lock);
-      slots[index] = std::move(result);
     }
-  };
-  detail::run_workers(workers, loop);
+    std::lock_guard lock(results_lock);
+    slots[index] = std::move(result);
+  });
 
   const bool stopped = is_cancelled(stop);
   std::lock_guard lock(results_lock);

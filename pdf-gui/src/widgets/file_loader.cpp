@@ -8,9 +8,9 @@
 
 #include <unistd.h>
 
+#include "pdf_core/batch.hpp"
 #include "pdf_core/page_ranges.hpp"
 #include "pdf_core/reader.hpp"
-#include "toolkit/system.hpp"
 #include "widgets/list_file.hpp"
 #include "widgets/memory_budget.hpp"
 #include "widgets/passwords.hpp"
@@ -49,8 +49,10 @@ std::string load_error_line(const std::filesystem::path& path, const std::string
 }
 
 LoadedFiles inspect_input_files(const std::vector<std::filesystem::path>& paths) {
-  // Threads beyond the budget's share would only wait for one.
-  const std::size_t threads = std::min(toolkit::available_parallelism(), file_loader_detail::inspections_at_once());
+  // Threads beyond the budget's share would only wait for one; the processors are the ones the
+  // core's workers count.
+  const std::size_t threads =
+      std::min<std::size_t>(pdf_core::available_processors().value_or(1), file_loader_detail::inspections_at_once());
   return file_loader_detail::inspect_input_files(
       paths, threads, [](const auto& path) { return pdf_core::inspect_document(path, std::nullopt); });
 }

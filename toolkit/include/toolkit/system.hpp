@@ -1,7 +1,6 @@
 // Operating-system services the runtime and its programs use.
 #pragma once
 
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 
@@ -13,8 +12,5 @@ std::optional<std::filesystem::path> executable_directory();
 // Ends the process at once with `status`: standard output and standard error are flushed,
 // nothing else runs (no destructors, no exit handlers, other threads stop where they are).
 [[noreturn]] void exit_process(int status);
-
-// The number of processors this process may run on (at least 1).
-std::size_t available_parallelism();
 
 }  // namespace toolkit

@@ -1,12 +1,9 @@
 #include "toolkit/system.hpp"
 
-#include <sched.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <system_error>
-#include <thread>
 
 namespace toolkit {
 
@@ -22,17 +19,6 @@ void exit_process(int status) {
   std::cerr.flush();
   std::fflush(nullptr);
   std::_Exit(status);
-}
-
-std::size_t available_parallelism() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
-    const int count = CPU_COUNT(&set);
-    if (count > 0) return std::size_t(count);
-  }
-  const unsigned hardware = std::thread::hardware_concurrency();
-  return hardware > 0 ? hardware : 1;
 }
 
 }  // namespace toolkit

@@ -1,6 +1,6 @@
 #include "toolkit/thread_pool.hpp"
 
-#include "toolkit/system.hpp"
+#include "os/processors.hpp"
 
 #include <cstdlib>
 #include <system_error>
@@ -86,9 +86,10 @@ void ThreadPool::work() {
 }
 
 // Both pools live as long as the process: threads that a detached job still blocks at exit
-// must not be joined by a static destructor.
+// must not be joined by a static destructor. The executor counts the processors as the PDF core
+// does.
 ThreadPool& executor() {
-  static ThreadPool* pool = new ThreadPool(available_parallelism());
+  static ThreadPool* pool = new ThreadPool(os::available_processors().value_or(1));
   return *pool;
 }
 

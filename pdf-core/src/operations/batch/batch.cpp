@@ -1,8 +1,6 @@
 #include "pdf_core/batch.hpp"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <sys/stat.h>
@@ -10,11 +8,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
+#include <mutex>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "worker_memory.hpp"
+#include "pdf_core/parallel.hpp"
 
 namespace pdf_core {
 
@@ -30,15 +31,6 @@ std::uint64_t batch_worker_count_for(std::uint64_t limit, std::optional<std::uin
   if (limit != 0) return limit;
   if (!processors || *processors == 0) return 2;
   return std::min<std::uint64_t>(*processors, 4);
-}
-
-std::optional<std::uint64_t> available_processors() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
-    return static_cast<std::uint64_t>(CPU_COUNT(&set));
-  }
-  if (const long online = ::sysconf(_SC_NPROCESSORS_ONLN); online > 0) return static_cast<std::uint64_t>(online);
-  return std::nullopt;
 }
 
 std::uint64_t batch_worker_count() { return batch_worker_count_for(batch_worker_limit(), available_processors()); }
@@ -133,38 +125,6 @@ std::vector<std::size_t> heaviest_first(const std::vector<std::filesystem::path>
   return by_estimate(estimates);
 }
 
-namespace {
-
-void* thread_entry(void* argument) {
-  auto* body = static_cast<const std::function<void()>*>(argument);
-  try {
-    prepare_worker_memory();
-    (*body)();
-  } catch (...) {
-    // A worker that ends abnormally is waited for like the others; its failure is discarded.
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-bool run_on_worker_threads(std::size_t count, const std::function<void()>& body) {
-  std::vector<pthread_t> threads;
-  threads.reserve(count);
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, worker_stack_size);
-  for (std::size_t i = 0; i < count; ++i) {
-    pthread_t thread;
-    if (pthread_create(&thread, &attributes, &thread_entry, const_cast<std::function<void()>*>(&body)) != 0) break;
-    threads.push_back(thread);
-  }
-  pthread_attr_destroy(&attributes);
-  const bool started = !threads.empty() || count == 0;
-  for (pthread_t thread : threads) pthread_join(thread, nullptr);
-  return started;
-}
-
 namespace detail {
 
 namespace {
@@ -173,11 +133,37 @@ std::atomic<std::size_t> running_workers{0};
 
 std::size_t running_batch_workers() { return running_workers.load(std::memory_order_relaxed); }
 
-void run_workers(std::size_t count, const std::function<void()>& loop) {
-  running_workers += count;
-  // When no thread can be started at all, the calling thread does the work itself.
-  if (!run_on_worker_threads(count, loop)) loop();
-  running_workers -= count;
+void run_workers(std::size_t count, std::size_t workers, const CancelToken& stop,
+                 const std::function<void(std::size_t position)>& job) {
+  // The jobs wait in one first-in, first-out queue, filled before the first worker starts; each
+  // removal is made under the queue's own lock, which no worker holds while a job runs.
+  std::mutex queue_lock;  // "batch queue lock"
+  std::deque<std::size_t> queue(count);
+  std::iota(queue.begin(), queue.end(), std::size_t{0});
+  auto take = [&]() -> std::optional<std::size_t> {
+    const std::lock_guard lock(queue_lock);
+    if (queue.empty()) return std::nullopt;
+    const std::size_t position = queue.front();
+    queue.pop_front();
+    return position;
+  };
+  running_workers += workers;
+  // One call of the loop is one worker draining the queue. When no thread can be started at all,
+  // the calling thread does the work itself.
+  parallel_for(workers,
+               [&](std::size_t) {
+                 while (!is_cancelled(stop)) {
+                   const std::optional<std::size_t> position = take();
+                   if (!position) return;
+                   try {
+                     job(*position);
+                   } catch (...) {
+                     // A worker's failure outside its job is discarded; the job keeps an empty slot.
+                   }
+                 }
+               },
+               {.threads = workers, .caller_works = false});
+  running_workers -= workers;
 }
 
 }  // namespace detail

@@ -3,10 +3,7 @@
 namespace vintrelsheaf {
 
 std::span<const std::uint8_t> embedded_asset(std::string_view name) {
-  for (const EmbeddedAsset& asset : embedded_assets()) {
-    if (asset.name == name) return asset.bytes;
-  }
-  return {};
+  return toolkit::find_embedded_file(embedded_assets(), name);
 }
 
 }  // namespace vintrelsheaf

@@ -6,12 +6,12 @@
 #include <span>
 #include <string_view>
 
+#include "toolkit/embedded_file.hpp"
+
 namespace vintrelsheaf {
 
-struct EmbeddedAsset {
-  std::string_view name;                // the file name, "chevron_down.svg"
-  std::span<const std::uint8_t> bytes;  // the file's bytes
-};
+// An asset's file name ("chevron_down.svg") and bytes.
+using EmbeddedAsset = toolkit::EmbeddedFile;
 
 // Every asset, in file-name order; the views live as long as the process.
 std::span<const EmbeddedAsset> embedded_assets();
