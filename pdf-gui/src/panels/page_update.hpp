@@ -64,9 +64,10 @@ constexpr bool input_takes() {
 }
 }  // namespace page_detail
 
-// The page's update: `own(panel, message)` for the page's own messages; `start()` runs the
-// page's checks when Run arrives and returns its run task, and `done_text(result)` gives the line
-// of a run that ended with `result` (a text or a RunSummary; pages whose runs end with an outcome).
+// The page's update: `own(panel, message)` for the page's own messages; `start(panel)` takes a
+// Run (start_if_allowed with the page's checks and job) and returns its run task, and
+// `done_text(panel, result)` gives the line of a run that ended with `result` (a text or a
+// RunSummary; pages whose runs end with an outcome).
 template <class Page, class Own, class Start, class DoneText = NoDoneText>
 toolkit::Task<typename Page::Message> page_update(typename Page::Panel& panel, typename Page::Message message,
                                                   Own own, Start start, DoneText done_text = {}) {
@@ -82,7 +83,7 @@ toolkit::Task<typename Page::Message> page_update(typename Page::Panel& panel, t
         } else if constexpr (is_output_message<T>) {
           return output_message<Message>(panel, Page::tab, alternative);
         } else if constexpr (is_run_message<T>) {
-          return run_message<Message>(panel.run, alternative, start, done_text, late_outcome_of<Page>());
+          return run_message<Message>(panel, alternative, start, done_text, late_outcome_of<Page>());
         } else {
           return own(panel, alternative);
         }

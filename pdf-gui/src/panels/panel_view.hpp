@@ -16,6 +16,7 @@
 #include "app/base/labels.hpp"
 #include "app/base/styles.hpp"
 #include "main/translation/translations.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_icons.hpp"
 #include "pdf_core/options.hpp"
@@ -104,41 +105,41 @@ toolkit::Element<Message> option_row(std::string label, std::vector<T> values, T
       .align_y(Alignment::Center);
 }
 
-// The compression and PDF-version rows; a choice sends `message(OutputOptionSelected)`.
-template <class Message, class F>
-toolkit::Element<Message> output_option_rows(pdf_core::Compression compression, pdf_core::PdfVersion version,
-                                             F message) {
+// The compression and PDF-version rows of a page's output options; a choice sends the page's
+// OutputOptionSelected.
+template <class Message>
+toolkit::Element<Message> output_option_rows(const OutputOptions& options) {
   using namespace toolkit;
+  using panel_message::OutputOptionSelected;
   using pdf_core::Compression;
   using pdf_core::PdfVersion;
   auto compression_row = option_row<Message>(
       tr("output_options.compression"),
-      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress}, compression,
-      [message](Compression c) {
-        return message(panel_message::OutputOptionSelected{0, static_cast<std::uint8_t>(c)});
+      std::vector<Compression>{Compression::Compress, Compression::Neutral, Compression::Uncompress},
+      options.compression,
+      [](Compression c) {
+        return Message{OutputOptionSelected{0, static_cast<std::uint8_t>(c)}};
       },
       compression_label, tr("output_options.compression_help"));
   auto version_row = option_row<Message>(
       tr("output_options.pdf_version"),
       std::vector<PdfVersion>{PdfVersion::V1_3, PdfVersion::V1_4, PdfVersion::V1_5, PdfVersion::V1_6,
                               PdfVersion::V1_7, PdfVersion::V2_0},
-      version,
-      [message](PdfVersion v) {
-        return message(panel_message::OutputOptionSelected{1, static_cast<std::uint8_t>(v)});
+      options.pdf_version,
+      [](PdfVersion v) {
+        return Message{OutputOptionSelected{1, static_cast<std::uint8_t>(v)}};
       },
       pdf_version_label, tr("output_options.pdf_version_help"));
   return column<Message>(std::move(compression_row), std::move(version_row)).spacing(10).width(Fill);
 }
 
 // The output options with the switch that drops the bookmarks of every output under them (the
-// advanced options of Split and Extract); `panel` has `compression`, `pdf_version` and
-// `discard_bookmarks`.
+// advanced options of Split and Extract); `panel` has the output options and `discard_bookmarks`.
 template <class Message, class Panel>
 toolkit::Element<Message> output_options_and_bookmarks(const Panel& panel, std::string label, std::string help) {
   namespace pm = panel_message;
   return toolkit::column<Message>(
-             output_option_rows<Message>(panel.compression, panel.pdf_version,
-                                         [](pm::OutputOptionSelected choice) { return Message{choice}; }),
+             output_option_rows<Message>(panel),
              option_checkbox_row<Message>(
                  panel.discard_bookmarks, std::move(label),
                  [](bool discard) { return Message{pm::DiscardBookmarksToggled{discard}}; }, std::move(help)))
@@ -237,23 +238,19 @@ toolkit::Element<Message> labelled_field_row(std::string label, std::string plac
 
 // The section of a page that writes one output file ("common.destination_file"): the destination
 // with its Browse button, the overwrite switch and the output options behind the advanced toggle;
-// only the header while it is collapsed. `panel` has `destination`, `overwrite`,
-// `show_destination`, `show_advanced`, `compression` and `pdf_version`; its messages take the
-// shared panel messages.
-template <class Message, class Panel>
-toolkit::Element<Message> destination_section(const Panel& panel) {
+// only the header while it is collapsed.
+template <class Message>
+toolkit::Element<Message> destination_section(const DestinationOutput& output) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (panel.show_destination) {
+  if (output.show_destination) {
     content = output_rows<Message>(
-        tr("common.select_destination"), panel.destination,
+        tr("common.select_destination"), output.destination,
         [](std::string text) { return Message{pm::DestinationEdited{std::move(text)}}; },
-        Message{pm::BrowseDestination{}}, panel.overwrite, tr("common.overwrite_destination_help"),
-        panel.show_advanced,
-        output_option_rows<Message>(panel.compression, panel.pdf_version,
-                                    [](pm::OutputOptionSelected choice) { return Message{choice}; }));
+        Message{pm::BrowseDestination{}}, output.overwrite, tr("common.overwrite_destination_help"),
+        output.show_advanced, output_option_rows<Message>(output));
   }
-  return collapsible_section<Message>(tr("common.destination_file"), panel.show_destination,
+  return collapsible_section<Message>(tr("common.destination_file"), output.show_destination,
                                       Message{pm::ToggleDestinationSection{}}, std::move(content));
 }
 
@@ -262,34 +259,33 @@ toolkit::Element<Message> destination_section(const Panel& panel) {
 // advanced box around `advanced` (the output options, and what else the page puts there); only
 // the header while it is collapsed.
 template <class Message>
-toolkit::Element<Message> output_folder_section(bool shown, const std::string& output_dir, bool overwrite,
-                                                bool show_advanced, toolkit::Element<Message> advanced) {
+toolkit::Element<Message> output_folder_section(const FolderOutput& output, toolkit::Element<Message> advanced) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (shown) {
+  if (output.show_output_settings) {
     content = output_rows<Message>(
-        tr("common.output_directory"), output_dir,
+        tr("common.output_directory"), output.output_dir,
         [](std::string text) { return Message{pm::OutputDirEdited{std::move(text)}}; },
-        Message{pm::BrowseOutputDir{}}, overwrite, tr("common.overwrite_output_help"), show_advanced,
+        Message{pm::BrowseOutputDir{}}, output.overwrite, tr("common.overwrite_output_help"), output.show_advanced,
         std::move(advanced));
   }
-  return collapsible_section<Message>(tr("common.output_settings"), shown, Message{pm::ToggleOutputSettings{}},
-                                      std::move(content));
+  return collapsible_section<Message>(tr("common.output_settings"), output.show_output_settings,
+                                      Message{pm::ToggleOutputSettings{}}, std::move(content));
 }
 
 // The file-names section of the pages that write into a folder, under
 // "common.file_names_settings": the prefix field between its label and its help badge `help`.
 template <class Message>
-toolkit::Element<Message> file_name_section(bool shown, const std::string& prefix, std::string help) {
+toolkit::Element<Message> file_name_section(const FolderOutput& output, std::string help) {
   namespace pm = panel_message;
   toolkit::Element<Message> content = nothing_shown<Message>();
-  if (shown) {
+  if (output.show_file_name_settings) {
     content = labelled_field_row<Message>(
-        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), prefix,
+        tr("common.prefix_label"), tr("common.default_prefix_placeholder"), output.prefix,
         [](std::string text) { return Message{pm::PrefixEdited{std::move(text)}}; }, std::move(help));
   }
-  return collapsible_section<Message>(tr("common.file_names_settings"), shown, Message{pm::ToggleFileNameSettings{}},
-                                      std::move(content));
+  return collapsible_section<Message>(tr("common.file_names_settings"), output.show_file_name_settings,
+                                      Message{pm::ToggleFileNameSettings{}}, std::move(content));
 }
 
 // The looks of a status line.

@@ -38,20 +38,23 @@ inline std::optional<std::string> first_refusal(std::initializer_list<RunCheck> 
   return std::nullopt;
 }
 
-// Whether a Run may start. Never while the latest run's operation is still going, and nothing
-// changes then, not even the status line; otherwise the page's own checks run (`refusal()`, the
-// reason of the first that fails, or none), and a refusal goes to the page's error line with the
-// bar empty.
-template <class Refusal>
-bool run_allowed(RunState& run, Refusal refusal) {
-  if (operation_busy(run)) return false;
-  std::optional<std::string> why = refusal();
-  if (!why) return true;
-  run.status_text = std::move(*why);
-  run.status_is_error = true;
-  // An earlier run's full bar does not stand beside the refusal.
-  run.progress_value = 0.0f;
-  return false;
+// A Run as every page takes it. Never while the latest run's operation is still going, and
+// nothing changes then, not even the status line; otherwise the page's own checks run
+// (`refusal()`, the reason of the first that fails, or none), and a refusal goes to the page's
+// error line with the bar empty. A run that passes is started on `run`, and `launch()` gives its
+// task: it is called only after the start, so that the job it builds holds the new run's token.
+template <class Message, class Refusal, class Launch>
+toolkit::Task<Message> start_if_allowed(RunState& run, Refusal refusal, Launch launch) {
+  if (operation_busy(run)) return {};
+  if (std::optional<std::string> why = refusal()) {
+    run.status_text = std::move(*why);
+    run.status_is_error = true;
+    // An earlier run's full bar does not stand beside the refusal.
+    run.progress_value = 0.0f;
+    return {};
+  }
+  start_run(run);
+  return launch();
 }
 
 // The refusal for locked inputs goes once no input is locked without its password any more: the
@@ -120,22 +123,24 @@ constexpr LateOutcome late_outcome_of() {
   else return LateOutcome::Shown;
 }
 
-// One run message of a page: Run returns `start()` (the page's checks and its run task), Cancel
-// cancels the run, Progress moves the line and the bar (not after a Cancel), Finished ends the run
-// as finish_run does with `done_text` and `late`.
-template <class Message, class M, class Start, class DoneText>
-toolkit::Task<Message> run_message(RunState& run, M& message, Start& start, DoneText& done_text, LateOutcome late) {
+// One run message of a page: Run returns `start(panel)` (the page's checks and its run task),
+// Cancel cancels the run, Progress moves the line and the bar (not after a Cancel), Finished ends
+// the run as finish_run does with `done_text(panel, result)` and `late`.
+template <class Message, class Panel, class M, class Start, class DoneText>
+toolkit::Task<Message> run_message(Panel& panel, M& message, Start& start, DoneText& done_text, LateOutcome late) {
   namespace pm = panel_message;
   static_assert(is_run_message<M>);
+  RunState& run = panel.run;
   if constexpr (std::is_same_v<M, pm::Run>) {
-    return start();
+    return start(panel);
   } else if constexpr (std::is_same_v<M, pm::Cancel>) {
     cancel_run(run);
   } else if constexpr (std::is_same_v<M, pm::Progress>) {
     apply_progress(run, message.event);
   } else {
     static_assert(!std::is_same_v<DoneText, NoDoneText>, "a page with a Finished message names its done line");
-    finish_run(run, std::move(message.outcome), done_text, late);
+    const auto result_text = [&](const auto& result) { return done_text(panel, result); };
+    finish_run(run, std::move(message.outcome), result_text, late);
   }
   return {};
 }

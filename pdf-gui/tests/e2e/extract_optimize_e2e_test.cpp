@@ -36,12 +36,8 @@ void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 // lets it, so that the pages show their done lines without scrolling.
 constexpr int screen_height = 1000;
 
-// Places at the default width, the pages scrolled to their top; the same in both languages.
-constexpr Point second_row{700, 127};
-constexpr Point extract_pages_field{700, 409};
-constexpr Point page_blank{600, 325};
-constexpr Point lossless_header{300, 370};
-constexpr Point content_removal_header{300, 568};
+// The inputs' pages.
+constexpr int input_pages = 5;
 
 // A table's second row and a success line, in the look's colours.
 std::uint32_t striped_row(const Look& look) { return look.dark ? 0x262626 : 0xFAFAFA; }
@@ -64,11 +60,13 @@ class ExtractOptimizeWindowTest : public WindowTest, public ::testing::WithParam
   std::unique_ptr<ProgramRun> started_tall() {
     auto run = started("extract_optimize_" + GetParam().name, settings_for(GetParam()));
     if (HasFailure()) return run;
+    set_locale(GetParam().language);
     EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Extract), selected_entry));
     const auto placed = run->display().geometry(run->window());
     EXPECT_TRUE(placed);
     if (!placed) return run;
     const int height = screen_height - placed->y;
+    window_ = {1100, static_cast<float>(height)};
     EXPECT_TRUE(run->resize(1100, height));
     EXPECT_TRUE(desktop::wait_until([&] {
       const auto g = run->display().geometry(run->window());
@@ -77,28 +75,33 @@ class ExtractOptimizeWindowTest : public WindowTest, public ::testing::WithParam
     return run;
   }
 
-  // Ctrl+O and the real file dialog, answered with `inputs`; waits until the table shows them.
-  void add_files(ProgramRun& run, const std::vector<fs::path>& inputs) {
+  // Ctrl+O and the real file dialog on `page`, answered with `inputs`; waits until the table
+  // shows them.
+  void add_files(ProgramRun& run, Tab page, const std::vector<fs::path>& inputs) {
     ASSERT_TRUE(run.key("ctrl+o"));
-    set_locale(GetParam().language);
     ASSERT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_files"), inputs));
-    ASSERT_TRUE(run.wait_for_pixel(second_row, striped_row(GetParam()), 2)) << "the files did not show";
+    ASSERT_TRUE(run.wait_for_pixel(second_row(page, window_), striped_row(GetParam()), 2))
+        << "the files did not show";
   }
+
+  toolkit::Size window_;  // as tall as the screen lets it
 };
 
 TEST_P(ExtractOptimizeWindowTest, ExtractsThenOptimizesTwoFilesFromTheWindow) {
   const Look& look = GetParam();
   auto run = started_tall();
   ASSERT_FALSE(HasFailure());
-  const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, 5);
+  const auto inputs = pdf_inputs(run->folder(), {"first", "second"}, input_pages);
 
   // Extract: the output folder follows the first file added; the ranges typed, then the field
   // let go (a click beside the table) so that Ctrl+R reaches the window.
-  add_files(*run, inputs);
+  add_files(*run, Tab::Extract, inputs);
   ASSERT_FALSE(HasFailure());
-  ASSERT_TRUE(run->click(extract_pages_field));
+  const WindowLayout extract(table_page(Tab::Extract, two_files), false, window_);
+  ASSERT_TRUE(
+      run->click(field_start(face_of(extract, tr("extract.extract_pages_placeholder"), "the page-range field"))));
   ASSERT_TRUE(run->type("2-3, 5"));
-  ASSERT_TRUE(run->click(page_blank));
+  ASSERT_TRUE(run->click(blank_beside_total(Tab::Extract, input_pages, window_)));
   ASSERT_TRUE(run->key("ctrl+r"));
   const fs::path first = run->folder() / "Vintrelsheaf_first.pdf";
   const fs::path second = run->folder() / "Vintrelsheaf_second.pdf";
@@ -111,11 +114,11 @@ TEST_P(ExtractOptimizeWindowTest, ExtractsThenOptimizesTwoFilesFromTheWindow) {
 
   // Optimize: each input rewritten beside it as <name>_optimized.pdf, every page kept.
   ASSERT_TRUE(open_page(*run, Entry::Optimize));
-  add_files(*run, inputs);
+  add_files(*run, Tab::Optimize, inputs);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(run->key("ctrl+r"));
   // Two sections folded by their headers, so that the done line shows in the window.
-  for (const Point header : {lossless_header, content_removal_header}) {
+  for (const Point header : optimize_fold_headers(window_)) {
     const auto before = run->frame();
     ASSERT_TRUE(before);
     ASSERT_TRUE(run->click(header));
@@ -125,7 +128,7 @@ TEST_P(ExtractOptimizeWindowTest, ExtractsThenOptimizesTwoFilesFromTheWindow) {
     const fs::path output = run->folder() / (name + "_optimized.pdf");
     ASSERT_TRUE(desktop::wait_for_file(output)) << output;
     Texts expected;
-    for (int page = 1; page <= 5; ++page) expected.push_back(name + " " + std::to_string(page));
+    for (int page = 1; page <= input_pages; ++page) expected.push_back(name + " " + std::to_string(page));
     EXPECT_EQ(checked_texts(output), expected);
   }
   EXPECT_TRUE(wait_for_status_line(*run, success_line(look))) << "no done line";

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_icon.hpp"
+#include "app/base/labels.hpp"
 #include "e2e/page_looks.hpp"
 #include "e2e/window_test.hpp"
 #include "main/translation/translations.hpp"
@@ -29,10 +30,6 @@ namespace fs = std::filesystem;
 using desktop::ProgramRun;
 using toolkit::Point;
 using KeyboardWindowTest = WindowTest;
-
-// The toolbar's buttons: their top, and the first one's left edge from the page's left edge.
-constexpr float toolbar_y = 13;
-constexpr float toolbar_left = 12;
 
 const std::string password = "secret";
 
@@ -48,40 +45,33 @@ std::vector<fs::path> locked_and_plain(const fs::path& folder) {
           fixtures::write_file(folder / "b_plain.pdf", fixtures::make_pdf(spec))};
 }
 
-// Where the closed padlock shows, if it does: the middle of the pixels in its tint.
-std::optional<Point> closed_padlock(const toolkit::Pixels& pixels) {
-  const std::optional<toolkit::Rectangle> box = colour_box(pixels, rgb_of(locked_tint), 3);
-  if (!box) return std::nullopt;
-  return box->center();
-}
-
+// Whether the window shows a closed padlock: pixels in its tint.
 bool shows_closed_padlock(ProgramRun& run) {
   const auto pixels = run.frame();
-  return pixels && closed_padlock(*pixels);
+  return pixels && colour_box(*pixels, rgb_of(locked_tint), 3);
 }
 
-// The arrow strip of the toolbar's `index`th menu button (0 Add, 1 Clear) in this process's
-// language, for a sidebar `sidebar` wide.
-Point menu_arrow(float sidebar, int index) {
-  const toolkit::Limits open({0, 0}, {toolkit::INFINITE, toolkit::INFINITE});
-  float x = sidebar + toolbar_left;
-  const std::string labels[] = {tr("common.add"), tr("common.clear")};
-  for (int i = 0;; ++i) {
-    const float width = menu_button::layout(labels[i], open).size.width;
-    if (i == index) return {x + width - menu_button::arrow_strip_width / 2, toolbar_y + 14};
-    x += width + 8;
-  }
+// A menu button of the Merge page's toolbar, labelled `label` in this process's language: the
+// middle of its arrow strip, and where the list it drops shows `option`.
+struct ToolbarMenu {
+  Point arrow;
+  Point option;
+};
+
+ToolbarMenu toolbar_menu(const std::string& label, const std::string& option) {
+  const App page = table_page(Tab::Merge, {});
+  const auto button = face_of(WindowLayout(page), label, "the menu button");
+  if (!button) return {};
+  const Point arrow{button->right() - menu_button::arrow_strip_width / 2, button->center().y};
+  return {arrow, option_in_menu(page, arrow, option)};
 }
 
-// The first option of the list a toolbar menu drops below itself.
-Point first_option(Point arrow) { return {arrow.x + 20, toolbar_y + menu_button::button_height + 16}; }
-
-// Clicks a menu button's arrow and waits for its list to be drawn over the place of its first
-// option, so that a click meant for the option cannot reach the window before the list does.
-bool opened_list(ProgramRun& run, Point arrow) {
-  const Point option = first_option(arrow);
+// Clicks a menu button's arrow and waits for its list to be drawn over the place of its option,
+// so that a click meant for the option cannot reach the window before the list does.
+bool opened_list(ProgramRun& run, const ToolbarMenu& menu) {
   const auto closed = run.frame();
-  if (!closed || !run.click(arrow)) return false;
+  if (!closed || !run.click(menu.arrow)) return false;
+  const Point option = menu.option;
   const std::uint32_t under_list = desktop::rgb_at(*closed, option);
   return desktop::wait_until([&] {
     const auto pixels = run.frame();
@@ -96,14 +86,14 @@ TEST_F(KeyboardWindowTest, UnlocksTrimsAndMergesFromTheKeyboard) {
   ASSERT_TRUE(open_page(*run, Entry::Merge));
   ASSERT_TRUE(added_through_dialog(*run, locked_and_plain(run->folder()), merge_second_row()));
 
-  // The password typed at once after the click lands in the prompt's field; Enter unlocks.
-  std::optional<Point> padlock;
-  ASSERT_TRUE(desktop::wait_until([&] {
-    const auto pixels = run->frame();
-    if (pixels) padlock = closed_padlock(*pixels);
-    return padlock.has_value();
-  })) << "no locked row";
-  ASSERT_TRUE(run->click(*padlock));
+  // The password typed at once after the click on the padlock (the first row's lock cell, beside
+  // its number, where the page's view puts it) lands in the prompt's field; Enter unlocks.
+  ASSERT_TRUE(desktop::wait_until([&] { return shows_closed_padlock(*run); })) << "no locked row";
+  const WindowLayout layout(table_page(Tab::Merge, two_files));
+  const auto lock_column = header_after(layout, tr("table.hash"));
+  const auto first_row = text_of(layout, two_files[0], "the first row");
+  ASSERT_TRUE(lock_column && first_row);
+  ASSERT_TRUE(run->click({lock_column->center().x, first_row->center().y}));
   ASSERT_TRUE(run->type(password));
   run->frame("window_keyboard_password_typed");
   ASSERT_TRUE(run->key("Return"));
@@ -138,17 +128,18 @@ TEST_F(KeyboardWindowTest, EscapeClosesTheAddMenu) {
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
   ASSERT_TRUE(open_page(*run, Entry::Merge));
-  const Point arrow = menu_arrow(sidebar_width(Language::English), 0);
-  const Point option = first_option(arrow);
+  const ToolbarMenu add = toolbar_menu(tr("common.add"), add_menu_option_label(AddMenuOption::FromList));
+  ASSERT_FALSE(HasFailure());
+  const Point option = add.option;
   const auto closed = run->frame();
   ASSERT_TRUE(closed);
   const std::uint32_t under_list = desktop::rgb_at(*closed, option);
-  ASSERT_TRUE(opened_list(*run, arrow)) << "the list did not open";
+  ASSERT_TRUE(opened_list(*run, add)) << "the list did not open";
   run->frame("window_keyboard_add_menu_open");
   ASSERT_TRUE(run->key("Escape"));
   EXPECT_TRUE(run->wait_for_pixel(option, under_list, 0)) << "the list stayed open";
   // Closed so, a press on the arrow opens it again.
-  EXPECT_TRUE(opened_list(*run, arrow));
+  EXPECT_TRUE(opened_list(*run, add));
 }
 
 TEST_F(KeyboardWindowTest, TheDesktopKnowsTheWindowByTheProgramsClassAndIcon) {
@@ -215,9 +206,11 @@ TEST_F(KeyboardWindowTest, QtsDialogsTakeTheProgramsLanguageAndTheme) {
     };
     ASSERT_TRUE(run->key("ctrl+o"));
     check_dialog(tr("dialog.select_pdf_files"), "dialog_files");
-    const Point clear = menu_arrow(sidebar_width(look.language), 1);
+    const ToolbarMenu clear =
+        toolbar_menu(tr("common.clear"), panel_menu_option_label(PanelMenuOption::ClearAllSettings));
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(opened_list(*run, clear)) << "the Clear list did not open";
-    ASSERT_TRUE(run->click(first_option(clear)));
+    ASSERT_TRUE(run->click(clear.option));
     check_dialog(tr("dialog.clear_settings_title"), "dialog_question");
   }
 }

@@ -111,7 +111,7 @@ TEST_P(KeyboardReachTest, AWholeMergeByTheKeyboardAlone) {
 
   // The toolbar: Tab to Add, Space for the file dialog.
   ASSERT_TRUE(tabs(*run, tabs_to_add));
-  const Point add{sidebar_width(look.language) + 12 + 10, 13 + 14};
+  const Point add = centre_of(face_of(WindowLayout(table_page(Tab::Merge, {})), tr("common.add"), "the Add button"));
   ASSERT_TRUE(ring_shows(
       *run, [&](const Rectangle& r) { return around(r, add); }, &ring))
       << describe(ring);
@@ -275,7 +275,7 @@ TEST_F(PageSwitchTest, EachPageOpensAtItsTop) {
   auto run = started("keys_page_tops", look_settings(page_looks[0], "Rotate"));
   ASSERT_FALSE(HasFailure());
   use_look(page_looks[0]);
-  const float sidebar = sidebar_width(Language::English);
+  const float sidebar = grounds(Language::English).sidebar_right;
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry));
   // Away from the sidebar and the toolbars, so that no hover changes what the tops show.
   ASSERT_TRUE(run->display().move_pointer(run->window(), 600, 400));

@@ -44,9 +44,14 @@ TEST_P(LoadFailureWindowTest, ANonPdfFileIsNamedUnderTheTableInSight) {
     const fs::path text = fixtures::write_file(run->folder() / "notes.pdf", "a shopping list, not a PDF\n");
     const auto real = pdf_inputs(run->folder(), {"real"}, 2);
 
-    // The line fills the page's width inside its 12 px padding; 5 px into the line is its own left
-    // padding, clear of the text and of the rounded corners' curve.
-    const float padding_x = sidebar_width(look.language) + 12 + 5;
+    // 5 px into the line, where the page's view puts it under the table, is its own left padding,
+    // clear of the text and of the rounded corners' curve.
+    App page = table_page(Tab::Mix, {"real.pdf"}, 2);
+    page.mix.not_added = "notes.pdf";
+    const auto line =
+        face_of(WindowLayout(page, false, {float(width), float(height)}), "notes.pdf", "the error line");
+    ASSERT_TRUE(line);
+    const float padding_x = line->x + 5;
     const std::uint32_t error_background = rgb_of(current_palette().error_background);
     const auto before = run->frame();
     ASSERT_TRUE(before);

@@ -17,15 +17,15 @@ using desktop::ProgramRun;
 using toolkit::Point;
 using MergeWindowTest = WindowTest;
 
-// Places on the Merge page at the default window size in English, the page scrolled to its top.
-constexpr Point merge_page_blank{600, 325};
+// The inputs' pages.
+constexpr int input_pages = 3;
 // The status line's background after a success.
 constexpr std::uint32_t light_success = 0xE8F8EF;
 
-// The Merge page with two inputs of `pages` pages each, added through Ctrl+O and the real file
+// The Merge page with two inputs of `input_pages` pages each, added through Ctrl+O and the real file
 // dialog, and a run started with Ctrl+R that writes into `folder`; gives the destination file.
-fs::path start_merge_run(ProgramRun& run, int pages, const fs::path& folder) {
-  const auto inputs = pdf_inputs(run.folder(), {"first", "second"}, pages);
+fs::path start_merge_run(ProgramRun& run, const fs::path& folder) {
+  const auto inputs = pdf_inputs(run.folder(), {"first", "second"}, input_pages);
   const fs::path destination = folder / "merged.pdf";
   EXPECT_TRUE(open_page(run, Entry::Merge));
   EXPECT_TRUE(run.key("ctrl+o"));
@@ -38,7 +38,7 @@ fs::path start_merge_run(ProgramRun& run, int pages, const fs::path& folder) {
   // click beside the table), so that Ctrl+R reaches the window rather than the field.
   EXPECT_TRUE(run.click(merge_destination_field()));
   EXPECT_TRUE(run.type(destination.string()));
-  EXPECT_TRUE(run.click(merge_page_blank));
+  EXPECT_TRUE(run.click(blank_beside_total(Tab::Merge, input_pages)));
   EXPECT_TRUE(run.key("ctrl+r"));
   return destination;
 }
@@ -46,7 +46,7 @@ fs::path start_merge_run(ProgramRun& run, int pages, const fs::path& folder) {
 TEST_F(MergeWindowTest, MergesTwoFilesFromTheWindow) {
   auto run = started("merge");
   ASSERT_FALSE(HasFailure());
-  const fs::path destination = start_merge_run(*run, 3, run->folder());
+  const fs::path destination = start_merge_run(*run, run->folder());
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(desktop::wait_for_file(destination));
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
@@ -65,7 +65,7 @@ TEST_F(MergeWindowTest, CloseButtonAsksWhileARunGoes) {
   auto run = started("close_while_running", std::nullopt, desktop::SaveHold::environment(out));
   ASSERT_FALSE(HasFailure());
   desktop::SaveHold hold(out);
-  const fs::path destination = start_merge_run(*run, 3, out);
+  const fs::path destination = start_merge_run(*run, out);
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(hold.wait_for_held()) << "the run did not come to its save";
   ASSERT_TRUE(scrolled_to_end(*run));

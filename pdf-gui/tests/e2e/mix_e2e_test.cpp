@@ -24,17 +24,22 @@ using toolkit::Point;
 // the screen.
 constexpr int wide_window = 1300;
 
-// Places on the Mix page, measured from its left edge (the sidebar's right one), the page at its
-// top: the table's columns start at 12, 61, 110, 303, 431, 559, 687, 815 (pace), 943 (reverse)
-// and 1071; its rows are 29 px high under a 30-px header.
-constexpr float first_row_y = 98;
-constexpr float second_row_y = 127;
-constexpr float second_row_blank_y = 138;  // low in the second row, under its texts
-constexpr float size_column_blank_x = 400;
-constexpr float pace_cell_x = 875;
-constexpr float reverse_box_x = 1007;  // the box, centred in its cell
-constexpr float destination_field_y = 409;
-constexpr Point page_blank{600, 325};  // beside the total line
+// The places the flows click, found in the page's view with two rows in the wide window: the pace
+// cells of both rows, the second row's reverse box (centred in its cell), the destination field
+// and a blank beside the total line.
+struct MixPlaces {
+  Point first_pace, second_pace, second_reverse, destination, blank;
+};
+
+MixPlaces mix_places(int pages) {
+  const toolkit::Size window{wide_window, window_height};
+  const WindowLayout layout(table_page(Tab::Mix, two_files, pages), false, window);
+  return {centre_of(cell_of(layout, two_files[0], tr("table.pace"))),
+          centre_of(cell_of(layout, two_files[1], tr("table.pace"))),
+          centre_of(cell_of(layout, two_files[1], tr("table.reverse"))),
+          field_start(face_of(layout, tr("common.select_destination"), "the destination field")),
+          blank_beside_total(Tab::Mix, pages, window)};
+}
 
 class MixWindowTest : public WindowTest, public ::testing::WithParamInterface<PageLook> {
  protected:
@@ -45,23 +50,19 @@ class MixWindowTest : public WindowTest, public ::testing::WithParamInterface<Pa
     const PageLook& look = GetParam();
     auto run = started(name + "_" + look.name, look_settings(look, "Mix"));
     if (HasFailure()) return run;
-    page_ = sidebar_width(look.language);
     use_look(look);
+    places_ = mix_places(pages);
     EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Mix), selected_entry)) << "started on the Mix page";
     EXPECT_TRUE(resized(*run, wide_window, static_cast<int>(window_height)));
     EXPECT_TRUE(added_through_dialog(*run, pdf_inputs(run->folder(), {"first", "second"}, pages),
-                                     at(size_column_blank_x, second_row_blank_y)));
+                                     second_row(Tab::Mix, {wide_window, window_height})));
     return run;
   }
-  // A place measured from the page's left edge.
-  Point at(float x, float y) const { return {page_ + x, y}; }
   // The destination typed into its field, the field let go (so that Ctrl+R reaches the window),
   // the page's picture `picture` kept and the run started with Ctrl+R; true once its output, which
   // qpdf checks, is written.
   bool mixed_into(desktop::ProgramRun& run, const fs::path& destination, const std::string& picture) {
-    if (!run.click(at(300, destination_field_y)) || !run.type(destination.string()) ||
-        !run.click(at(page_blank.x, page_blank.y)))
-      return false;
+    if (!run.click(places_.destination) || !run.type(destination.string()) || !run.click(places_.blank)) return false;
     run.frame(picture);
     if (!run.key("ctrl+r") || !desktop::wait_for_file(destination)) return false;
     const fixtures::CheckResult check = fixtures::qpdf_check(destination);
@@ -69,7 +70,7 @@ class MixWindowTest : public WindowTest, public ::testing::WithParamInterface<Pa
     return true;
   }
 
-  float page_ = 0;
+  MixPlaces places_;
 };
 
 TEST_P(MixWindowTest, InterleavesTwoFilesByTheirPacesAndDirections) {
@@ -79,10 +80,10 @@ TEST_P(MixWindowTest, InterleavesTwoFilesByTheirPacesAndDirections) {
   const fs::path destination = run->folder() / "mixed.pdf";
 
   // Two pages of the first file per turn, the second file from its last page to its first.
-  ASSERT_TRUE(run->click(at(pace_cell_x, first_row_y)));
+  ASSERT_TRUE(run->click(places_.first_pace));
   ASSERT_TRUE(run->key("ctrl+a"));
   ASSERT_TRUE(run->type("2"));
-  ASSERT_TRUE(run->click(at(reverse_box_x, second_row_y)));
+  ASSERT_TRUE(run->click(places_.second_reverse));
   ASSERT_TRUE(mixed_into(*run, destination, "window_mix_ready_" + look.name)) << run->log();
   EXPECT_EQ(fixtures::page_texts(destination),
             (std::vector<std::string>{"first 1", "first 2", "second 3", "first 3", "second 2", "second 1"}));
@@ -99,13 +100,13 @@ TEST_P(MixWindowTest, APaceClearedWithBackSpaceTakesTheNextDigitWhole) {
   ASSERT_FALSE(HasFailure());
   const fs::path destination = run->folder() / "mixed.pdf";
 
-  ASSERT_TRUE(run->click(at(pace_cell_x, first_row_y)));
+  ASSERT_TRUE(run->click(places_.first_pace));
   ASSERT_TRUE(run->key("End"));
   ASSERT_TRUE(run->key("BackSpace"));
   run->frame("window_mix_pace_cleared_" + look.name);
   ASSERT_TRUE(run->type("3"));
   run->frame("window_mix_pace_typed_" + look.name);
-  ASSERT_TRUE(run->click(at(pace_cell_x, second_row_y)));
+  ASSERT_TRUE(run->click(places_.second_pace));
   ASSERT_TRUE(run->key("End"));
   ASSERT_TRUE(run->key("BackSpace"));
   ASSERT_TRUE(mixed_into(*run, destination, "window_mix_pace_ready_" + look.name)) << run->log();

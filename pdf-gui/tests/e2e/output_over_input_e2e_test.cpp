@@ -45,9 +45,7 @@ TEST_F(OutputOverInputWindowTest, RotateWithAnEmptyPrefixIntoTheInputsFolderIsRe
   fs::create_directory(folder);
   const auto inputs = pdf_inputs(folder, {"first", "second"}, 3);
   const auto before = folder_bytes(folder);
-  const float page = sidebar_width(look.language);
-  // A blank place low in the table's second row (the page's own layout, as its flow test has it).
-  ASSERT_TRUE(added_through_dialog(*run, inputs, {page + 420, 138}));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, second_row(Tab::Rotate, {1100, 850})));
 
   ASSERT_TRUE(run->key("ctrl+r"));
   EXPECT_TRUE(wait_for_status_line(*run, rgb_of(current_palette().error_background))) << "no error line";
@@ -63,16 +61,17 @@ TEST_F(OutputOverInputWindowTest, OptimizeOfAFileNamedLikeAnothersOutputIsRefuse
   const auto placed = run->display().geometry(run->window());
   ASSERT_TRUE(placed);
   // As tall as the screen lets it (1000 px), so the status line shows with two sections folded.
+  const toolkit::Size window{1100, static_cast<float>(1000 - placed->y)};
   ASSERT_TRUE(resized(*run, 1100, 1000 - placed->y));
   const fs::path folder = run->folder() / "in";
   fs::create_directory(folder);
   // An earlier run's output added again beside its input: the input's output is that file.
   const auto inputs = pdf_inputs(folder, {"first", "first_optimized"}, 3);
   const auto before = folder_bytes(folder);
-  ASSERT_TRUE(added_through_dialog(*run, inputs, {700, 127}));
+  ASSERT_TRUE(added_through_dialog(*run, inputs, second_row(Tab::Optimize, window)));
 
   ASSERT_TRUE(run->key("ctrl+r"));
-  for (const Point header : {Point{300, 370}, Point{300, 568}}) {  // the lossless and removal sections
+  for (const Point header : optimize_fold_headers(window)) {
     const auto shown = run->frame();
     ASSERT_TRUE(shown);
     ASSERT_TRUE(run->click(header));

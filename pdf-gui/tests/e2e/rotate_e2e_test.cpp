@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/base/labels.hpp"
 #include "batch_fixtures.hpp"
 #include "e2e/page_looks.hpp"
 #include "e2e/window_test.hpp"
@@ -27,57 +27,40 @@ class RotateWindowTest : public WindowTest, public ::testing::WithParamInterface
 // yet within the screen: a frame is read from the screen.
 constexpr int tall_window = 850;
 
-// Places on the Rotate page, measured from its left edge (the sidebar's right one): the table's
-// columns start at 12, 61, 110, 303, 376 (pages), 433 (page ranges) and 594; its rows are 29 px
-// high under a 30-px header; the rotation row's pick lists are centred 409 px down.
-constexpr float first_row_y = 98;
-constexpr float second_row_blank_y = 138;  // low in the second row, under its texts
-constexpr float pages_column_blank_x = 420;
-constexpr float page_ranges_cell_x = 513;
-constexpr float rotation_row_y = 409;
-constexpr Point page_blank{600, 325};  // beside the total line
-
-// The left edge of the first control bordered in `border` on the rotation row: the target list
-// (the label before it has no border). A border is a vertical run through the row's middle.
-std::optional<float> target_list_left(const toolkit::Pixels& frame, float page, std::uint32_t border) {
-  for (float x = page + 20; x < page + 300; ++x) {
-    bool run = true;
-    for (float dy = -8; dy <= 8 && run; ++dy) run = desktop::rgb_at(frame, {x, rotation_row_y + dy}) == border;
-    if (run) return x;
-  }
-  return std::nullopt;
-}
+// The inputs' pages.
+constexpr int input_pages = 3;
 
 TEST_P(RotateWindowTest, TurnsTheOddPagesOfEachFileWithinItsRange) {
   const PageLook& look = GetParam();
   auto run = started("rotate_" + look.name, look_settings(look, "Rotate"));
   ASSERT_FALSE(HasFailure());
-  const float page = sidebar_width(look.language);
   use_look(look);
-  const auto at = [page](float x, float y) { return Point{page + x, y}; };
   ASSERT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry)) << "started on the Rotate page";
   ASSERT_TRUE(resized(*run, 1100, tall_window));
+  const toolkit::Size window{1100, tall_window};
   const fs::path folder = run->folder();
-  const auto inputs = pdf_inputs(folder, {"first", "second"}, 3);
-  ASSERT_TRUE(added_through_dialog(*run, inputs, at(pages_column_blank_x, second_row_blank_y)));
+  const auto inputs = pdf_inputs(folder, {"first", "second"}, input_pages);
+  ASSERT_TRUE(added_through_dialog(*run, inputs, second_row(Tab::Rotate, window)));
 
-  ASSERT_TRUE(run->click(at(page_ranges_cell_x, first_row_y)));
+  const App page = table_page(Tab::Rotate, two_files, input_pages);
+  const WindowLayout layout(page, false, window);
+  ASSERT_TRUE(
+      run->click(field_start(face_of(layout, tr("table.page_range_placeholder"), "the first row's page ranges"))));
   ASSERT_TRUE(run->type("2-3"));
-  ASSERT_TRUE(run->click(at(page_blank.x, page_blank.y)));
+  ASSERT_TRUE(run->click(blank_beside_total(Tab::Rotate, input_pages, window)));
 
+  // The target list on the rotation row, opened, and its odd-pages option where the open list
+  // shows it.
   const auto before = run->frame();
   ASSERT_TRUE(before) << "the window within the screen";
-  const std::uint32_t border = rgb_of(current_palette().border_color);
-  const std::optional<float> list = target_list_left(*before, page, border);
-  ASSERT_TRUE(list) << "the target list on the rotation row";
-  const auto edges = field_runs(*before, *list, border);
-  std::optional<float> list_bottom;
-  for (const auto& [top, bottom] : edges)
-    if (top < rotation_row_y && rotation_row_y < bottom) list_bottom = bottom;
-  ASSERT_TRUE(list_bottom);
-  ASSERT_TRUE(run->click({*list + 40, rotation_row_y}));
+  const auto list = face_of(layout, rotation_target_label(pdf_core::RotationTarget::all_pages()), "the target list");
+  ASSERT_TRUE(list);
+  const Point odd =
+      option_in_menu(page, list->center(), rotation_target_label(pdf_core::RotationTarget::odd_pages()), window);
+  ASSERT_FALSE(HasFailure());
+  ASSERT_TRUE(run->click(list->center()));
   ASSERT_TRUE(run->wait_for_change(*before)) << "the list did not open";
-  ASSERT_TRUE(run->click(menu_option_centre(*list, *list_bottom, 2)));  // odd pages
+  ASSERT_TRUE(run->click(odd));
   ASSERT_TRUE(run->wait_for_change(*before));
   run->frame("window_rotate_ready_" + look.name);
   ASSERT_TRUE(run->key("ctrl+r"));

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "e2e/window_test.hpp"
 #include "main/translation/translations.hpp"
+#include "widgets/file_loader.hpp"
 
 namespace vintrelsheaf::e2e {
 namespace {
@@ -21,27 +24,29 @@ using desktop::ProgramRun;
 using toolkit::Point;
 using SplitInsertWindowTest = WindowTest;
 
-// The window's width at its default size.
-constexpr float window_width = 1100;
+// The core's own summary line of `input`, as the page shows it once the file is read.
+std::string summary_of(const fs::path& input) {
+  const auto summary = document_summary_job(input, {});
+  EXPECT_TRUE(std::holds_alternative<DocumentSummary>(summary)) << input;
+  return std::holds_alternative<DocumentSummary>(summary) ? std::get<DocumentSummary>(summary).text : "";
+}
 
-// A place on a page, `x` from the page's left edge (the sidebar's right edge in `language`).
-Point on_page(float x, float y, Language language = Language::English) { return {sidebar_width(language) + x, y}; }
-// A place `dx` in from the window's right edge: right-aligned controls such as Browse.
-Point from_right(float dx, float y) { return {window_width - dx, y}; }
+// `page` (Split or Insert) as the window shows it at its default size, in this process's
+// language, with `first` (the Split input, the Insert base) picked and its summary `first_summary`
+// shown, and on Insert the insert file `insert` read when given.
+App single_input_page(Tab page, const fs::path& first, const std::string& first_summary,
+                      const std::optional<fs::path>& insert = std::nullopt) {
+  App app = table_page(page, {});
+  SingleInput& input = page == Tab::Split ? app.split.input : app.insert.base;
+  input.path = first.string();
+  input.summary = first_summary;
+  if (insert) {
+    app.insert.insert.path = insert->string();
+    app.insert.insert.summary = summary_of(*insert);
+  }
+  return app;
+}
 
-// Places at the default window size in English, the page scrolled to its top, once the first
-// input's summary line shows (the Split input, the Insert base).
-constexpr float summary_top = 102;           // the first input's summary line
-constexpr float split_every_n_y = 285;       // the "every n pages" choice and its field
-constexpr float split_blank_y = 421;         // the overwrite row, right of its badge: nothing there
-constexpr float insert_browse_y = 209;       // the insert file's Browse button
-constexpr float insert_summary_gap_y = 250;  // in the repeat field until the insert file's summary
-                                             // line pushes it down
-// Once the insert file's summary line shows too.
-constexpr float insert_repeat_pages_y = 277;
-constexpr float insert_repeat_every_y = 316;
-constexpr float insert_destination_y = 419;
-constexpr float insert_run_y = 560;
 // The status line's background after a success.
 constexpr std::uint32_t light_success = 0xE8F8EF;
 
@@ -53,21 +58,34 @@ bool wait_while_pixel(ProgramRun& run, Point p, std::uint32_t rgb) {
   });
 }
 
-// Waits until the first input's summary line is written out past where "common.loading" ends:
-// the file has been read. In the same frame the input's box must have grown to hold the line,
-// just inside its left edge (clear of where a dialog stands): the window has been painted since
-// the dialog closed, and none of its pixels are left to pass for a text. Rows that are one
-// colour across (a box's edge, the page) are no text.
-bool wait_for_first_summary(ProgramRun& run, Language language) {
-  const float x0 = on_page(110, 0, language).x;
-  const float x1 = on_page(180, 0, language).x;
-  const Point below_field = on_page(14, summary_top + 10, language);
+// Waits until the first input's summary line on `page` is written out past where
+// "common.loading" ends: the file has been read. In the same frame the input's box must have grown
+// to hold the line, just inside its left edge (clear of where a dialog stands): the window has been
+// painted since the dialog closed, and none of its pixels are left to pass for a text. Rows that
+// are one colour across (a box's edge, the page) are no text. The places are the view's, with the
+// line loading and read.
+bool wait_for_first_summary(ProgramRun& run, Tab page, const fs::path& input) {
+  const std::string loading = tr("common.loading");
+  const std::string summary = summary_of(input);
+  const auto loading_line =
+      text_of(WindowLayout(single_input_page(page, input, loading)), loading, "the loading line");
+  const WindowLayout loaded(single_input_page(page, input, summary));
+  const auto line = text_of(loaded, summary, "the summary line");
+  if (!loading_line || !line) return false;
+  const auto box = loaded.box_around({line->x + 1, line->center().y});
+  EXPECT_TRUE(box && line->right() > loading_line->right() + 4)
+      << "the summary line within its box, past the loading line";
+  if (!box || line->right() <= loading_line->right() + 4) return false;
+  const float x0 = loading_line->right() + 2;
+  const float x1 = line->right();
+  const Point below_field{box->x + 2, line->center().y};
+  const Point page_ground{box->x - 6, window_height - 4};
   return desktop::wait_until([&] {
     const auto pixels = run.frame();
     if (!pixels) return false;
-    const std::uint32_t page = desktop::rgb_at(*pixels, on_page(6, window_height - 4, language));
-    if (desktop::rgb_at(*pixels, below_field) == page) return false;
-    for (float y = summary_top + 2; y < summary_top + 15; ++y) {
+    const std::uint32_t ground_colour = desktop::rgb_at(*pixels, page_ground);
+    if (desktop::rgb_at(*pixels, below_field) == ground_colour) return false;
+    for (float y = line->y + 1; y < line->bottom() - 1; ++y) {
       const std::uint32_t ground = desktop::rgb_at(*pixels, {x0, y});
       for (float x = x0; x < x1; ++x)
         if (desktop::rgb_at(*pixels, {x, y}) != ground) return true;
@@ -83,24 +101,28 @@ std::vector<std::string> labelled(const std::string& name, int first, int last) 
   return texts;
 }
 
-// Picks `input` through Ctrl+O and the page's file dialog and waits until its summary shows.
-void pick_first_input(ProgramRun& run, const fs::path& input, Language language) {
+// Picks `input` through Ctrl+O and the file dialog of `page` and waits until its summary shows.
+void pick_first_input(ProgramRun& run, Tab page, const fs::path& input, Language language) {
   ASSERT_TRUE(run.key("ctrl+o"));
   set_locale(language);
   ASSERT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_file"), {input}));
-  ASSERT_TRUE(wait_for_first_summary(run, language)) << "the input's summary did not show";
+  ASSERT_TRUE(wait_for_first_summary(run, page, input)) << "the input's summary did not show";
 }
 
-// On the Insert page with its base loaded: picks `insert` through the insert file's Browse
-// button and waits until its summary line has pushed the repeat rows down.
-void pick_insert_file(ProgramRun& run, const fs::path& insert, Language language) {
-  // Near the field's right end, clear of where the dialog stands.
-  const Point gap = from_right(80, insert_summary_gap_y);
+// On the Insert page with its base `base` loaded: picks `insert` through the insert file's Browse
+// button and waits until its summary line has pushed the repeat rows down: until the place near
+// the repeat field's right end (clear of where the dialog stands) no longer shows the field.
+void pick_insert_file(ProgramRun& run, const fs::path& base, const fs::path& insert, Language language) {
+  set_locale(language);
+  const WindowLayout layout(single_input_page(Tab::Insert, base, summary_of(base)));
+  const auto browse = face_of(layout, tr("common.browse"), "the insert file's Browse button");
+  const auto field = face_of(layout, tr("insert.repeat_pages_placeholder"), "the repeat field");
+  ASSERT_TRUE(browse && field);
+  const Point gap{field->right() - 12, field->center().y};
   const auto before = run.frame();
   ASSERT_TRUE(before);
   const std::uint32_t field_fill = desktop::rgb_at(*before, gap);
-  ASSERT_TRUE(run.click(from_right(60, insert_browse_y)));
-  set_locale(language);
+  ASSERT_TRUE(run.click(browse->center()));
   ASSERT_TRUE(run.answer_file_dialog(tr("dialog.select_pdf_file"), {insert}));
   ASSERT_TRUE(wait_while_pixel(run, gap, field_fill)) << "the insert file's summary did not show";
 }
@@ -112,15 +134,20 @@ TEST_F(SplitInsertWindowTest, SplitsAFileEveryTwoPagesFromTheWindow) {
   fs::create_directories(folder);
   const fs::path input = pdf_inputs(folder, {"report"}, 6)[0];
   ASSERT_TRUE(open_page(*run, Entry::Split));
-  pick_first_input(*run, input, Language::English);
+  pick_first_input(*run, Tab::Split, input, Language::English);
   ASSERT_FALSE(HasFailure());
   // The "every n pages" choice, then its field, which takes edits once the choice is made; the
   // output folder is the input's own. A click on a blank place lets the field go, so that
   // Ctrl+R reaches the window.
-  ASSERT_TRUE(run->click(on_page(100, split_every_n_y)));
-  ASSERT_TRUE(run->click(on_page(600, split_every_n_y)));
+  const WindowLayout layout(single_input_page(Tab::Split, input, summary_of(input)));
+  const auto choice = text_of(layout, tr("split.split_every_n"), "the every-n choice");
+  const auto field = face_of(layout, tr("split.number_of_pages"), "the every-n field");
+  const Point blank = blank_beside(layout, tr("common.overwrite_exists"), "the overwrite row");
+  ASSERT_TRUE(choice && field);
+  ASSERT_TRUE(run->click(choice->center()));
+  ASSERT_TRUE(run->click(field_start(field)));
   ASSERT_TRUE(run->type("2"));
-  ASSERT_TRUE(run->click(on_page(600, split_blank_y)));
+  ASSERT_TRUE(run->click(blank));
   ASSERT_TRUE(run->key("ctrl+r"));
   for (int part = 1; part <= 3; ++part) {
     SCOPED_TRACE(part);
@@ -141,20 +168,27 @@ TEST_F(SplitInsertWindowTest, InsertsAPageAfterEveryTwoBasePagesFromTheWindow) {
   const auto inputs = pdf_inputs(run->folder(), {"base", "separator"}, 5);
   const fs::path destination = run->folder() / "with separators.pdf";
   ASSERT_TRUE(open_page(*run, Entry::Insert));
-  pick_first_input(*run, inputs[0], Language::English);
+  pick_first_input(*run, Tab::Insert, inputs[0], Language::English);
   ASSERT_FALSE(HasFailure());
-  pick_insert_file(*run, inputs[1], Language::English);
+  pick_insert_file(*run, inputs[0], inputs[1], Language::English);
+  ASSERT_FALSE(HasFailure());
+  const App page = single_input_page(Tab::Insert, inputs[0], summary_of(inputs[0]), inputs[1]);
+  const WindowLayout layout(page);
+  const auto repeat_pages = face_of(layout, tr("insert.repeat_pages_placeholder"), "the repeat field");
+  const auto repeat_every = face_of(layout, page.insert.repeat_interval, "the repeat-every field");
+  const auto destination_field = face_of(layout, tr("common.select_destination"), "the destination field");
+  const auto run_button = face_of(layout, tr("common.run"), "the Run button");
   ASSERT_FALSE(HasFailure());
   // The separator's second page after every two base pages, but not after the last.
-  ASSERT_TRUE(run->click(on_page(560, insert_repeat_pages_y)));
+  ASSERT_TRUE(run->click(field_start(repeat_pages)));
   ASSERT_TRUE(run->type("2"));
-  ASSERT_TRUE(run->click(on_page(560, insert_repeat_every_y)));
+  ASSERT_TRUE(run->click(field_start(repeat_every)));
   ASSERT_TRUE(run->key("End"));
   ASSERT_TRUE(run->key("BackSpace"));
   ASSERT_TRUE(run->type("2"));
-  ASSERT_TRUE(run->click(on_page(400, insert_destination_y)));
+  ASSERT_TRUE(run->click(field_start(destination_field)));
   ASSERT_TRUE(run->type(destination.string()));
-  ASSERT_TRUE(run->click(on_page(50, insert_run_y)));
+  ASSERT_TRUE(run->click(centre_of(run_button)));
   ASSERT_TRUE(desktop::wait_for_file(destination));
   EXPECT_TRUE(fixtures::qpdf_check(destination).ok);
   EXPECT_EQ(fixtures::page_texts(destination), (std::vector<std::string>{"base 1", "base 2", "separator 2", "base 3",
@@ -181,13 +215,13 @@ TEST_F(SplitInsertWindowTest, BothPagesInBothThemesAndLanguages) {
     ASSERT_FALSE(HasFailure());
     const auto inputs = pdf_inputs(run->folder(), {"handbook", "separator"}, 3);
     ASSERT_TRUE(open_page(*run, Entry::Split));
-    pick_first_input(*run, inputs[0], look.language);
+    pick_first_input(*run, Tab::Split, inputs[0], look.language);
     ASSERT_FALSE(HasFailure());
     run->frame("window_split_loaded_" + look.name);
     ASSERT_TRUE(open_page(*run, Entry::Insert));
-    pick_first_input(*run, inputs[0], look.language);
+    pick_first_input(*run, Tab::Insert, inputs[0], look.language);
     ASSERT_FALSE(HasFailure());
-    pick_insert_file(*run, inputs[1], look.language);
+    pick_insert_file(*run, inputs[0], inputs[1], look.language);
     ASSERT_FALSE(HasFailure());
     run->frame("window_insert_loaded_" + look.name);
   }

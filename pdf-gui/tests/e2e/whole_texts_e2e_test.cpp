@@ -65,14 +65,20 @@ TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {
     ASSERT_TRUE(resized(*run, width, height));
     const auto inputs = pdf_inputs(run->folder(), {"a file whose name is longer than its column", "b short"}, 2);
     ASSERT_TRUE(added_through_dialog(*run, inputs, merge_second_row({float(width), float(height)})));
-    // The table's left edge, and its columns' (#, padlock, Name, Size, Pages) after it.
-    const float table = sidebar_width(look.language) + 12;
-    const Point away{table + 40, 330};
+    // In the page's view at the window's size: the table's first column's left edge, the first
+    // row's name cell and a blank away from the table's texts, beside its total line.
+    const toolkit::Size window{float(width), float(height)};
+    const WindowLayout layout(table_page(Tab::Merge, two_files), false, window);
+    const auto first_column = face_of(layout, tr("table.hash"), "the # column");
+    ASSERT_TRUE(first_column);
+    const float table = first_column->x;
+    const Point name_cell = centre_of(cell_of(layout, two_files[0], tr("table.name")));
+    const Point away = blank_beside_total(Tab::Merge, 2, window);
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(run->display().move_pointer(run->window(), int(away.x), int(away.y)));
     const auto plain = settled_frame(*run);
     ASSERT_TRUE(plain);
 
-    const Point name_cell{table + 1 + 49 + 49 + 60, 98};
     ASSERT_TRUE(tip_under(*run, name_cell, table, *plain)) << "no tip under the cut name";
     run->frame("window_keys_tip_name_" + look.name + "_" + std::to_string(width));
     ASSERT_TRUE(run->display().move_pointer(run->window(), int(away.x), int(away.y)));
@@ -84,7 +90,7 @@ TEST_P(WholeTextsTest, CutTextsShowWholeInATip) {
 
     // "Páginas" is cut in its 56 px; "Pages" fits and has no tip.
     if (look.language == Language::Spanish) {
-      const Point pages_title{table + 1 + 49 + 49 + 193 + 73 + 20, 68};
+      const Point pages_title = centre_of(header_after(layout, tr("table.size")));
       ASSERT_TRUE(tip_under(*run, pages_title, table, *plain)) << "no tip under the cut title";
       run->frame("window_keys_tip_title_" + look.name + "_" + std::to_string(width));
     }

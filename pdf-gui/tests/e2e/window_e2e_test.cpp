@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/base/labels.hpp"
 #include "e2e/window_test.hpp"
 #include "main/translation/translations.hpp"
 
@@ -28,19 +29,28 @@ void picture_every_page(ProgramRun& run, const std::string& look) {
   }
 }
 
-// On the Settings page: opens the pick list number `list` of the left column and chooses its
-// option number `option`.
-void choose_in_left_list(ProgramRun& run, Language shown, bool dark, int list, int option) {
+// The Settings page as the program shows it with `settings`, in their language.
+App settings_page(const AppSettings& settings) {
+  set_locale(settings.language);
+  App app = table_page(Tab::Settings, {});
+  app.settings = settings;
+  return app;
+}
+
+// On the Settings page shown with `settings`: opens the pick list that shows `current` and
+// chooses its option `option`, both where the page's view puts them.
+void choose_in_list(ProgramRun& run, const AppSettings& settings, const std::string& current,
+                    const std::string& option) {
   ASSERT_TRUE(open_page(run, Entry::Settings));
-  const float x = settings_left_list_x(sidebar_width(shown));
+  const App shown = settings_page(settings);
+  const toolkit::Point list = centre_of(face_of(WindowLayout(shown), current, "the pick list"));
+  const toolkit::Point choice = option_in_menu(shown, list, option);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   const auto page = run.frame();
   ASSERT_TRUE(page);
-  const auto fields = field_runs(*page, x, dark ? dark_border : light_border);
-  ASSERT_GE(fields.size(), 4u) << "the four lists of the left column";
-  const auto [top, bottom] = fields[static_cast<std::size_t>(list)];
-  ASSERT_TRUE(run.click({x + 90, (top + bottom) / 2}));
+  ASSERT_TRUE(run.click(list));
   ASSERT_TRUE(run.wait_for_change(*page)) << "the list did not open";
-  ASSERT_TRUE(run.click(menu_option_centre(x, bottom, option)));
+  ASSERT_TRUE(run.click(choice));
 }
 
 TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
@@ -48,33 +58,38 @@ TEST_F(WindowTest, EveryPageInBothThemesAndLanguages) {
   ASSERT_FALSE(HasFailure());
   // No settings file: the Extract page in English and the light theme.
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Extract), selected_entry));
-  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 690}, light_page));
+  EXPECT_TRUE(run->wait_for_pixel(grounds(Language::English).page_start, light_page));
   picture_every_page(*run, "light_en");
 
-  choose_in_left_list(*run, Language::English, false, 2, 1);  // Theme: Dark
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 690}, dark_page))
+  AppSettings settings;
+  set_locale(Language::English);
+  choose_in_list(*run, settings, theme_label(Theme::Light), theme_label(Theme::Dark));
+  settings.theme = Theme::Dark;
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::English).page_start, dark_page))
       << "the dark theme did not apply";
   EXPECT_TRUE(file_holds(run->settings_file(), "theme=Dark"));
   picture_every_page(*run, "dark_en");
 
-  choose_in_left_list(*run, Language::English, true, 0, 1);  // Language: Spanish
+  const Grounds english = grounds(Language::English);
+  choose_in_list(*run, settings, language_label(Language::English), language_label(Language::Spanish));
+  settings.language = Language::Spanish;
   // The Spanish labels are wider: the sidebar grows past its English width.
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 8, 690}, dark_sidebar))
-      << "the Spanish texts did not apply";
+  ASSERT_TRUE(run->wait_for_pixel(english.past_sidebar(8), dark_sidebar)) << "the Spanish texts did not apply";
   EXPECT_TRUE(file_holds(run->settings_file(), "language=es"));
   picture_every_page(*run, "dark_es");
 
-  choose_in_left_list(*run, Language::Spanish, true, 2, 0);  // Tema: Claro
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) + 10, 690}, light_page));
+  set_locale(Language::Spanish);
+  choose_in_list(*run, settings, theme_label(Theme::Dark), theme_label(Theme::Light));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).page_start, light_page));
   picture_every_page(*run, "light_es");
 
   // Collapsed, the sidebar shows icons only and the page takes the room.
   const auto expanded = run->frame();
   ASSERT_TRUE(run->click(toggle_centre(Language::Spanish)));
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish, true) + 10, 690}, light_page));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish, true).page_start, light_page));
   run->frame("window_collapsed_light_es");
   ASSERT_TRUE(run->click(toggle_centre(Language::Spanish, true)));
-  ASSERT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) - 4, 690}, light_sidebar));
+  ASSERT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).sidebar_end(), light_sidebar));
 
   // At the minimum size the sidebar's list scrolls instead of running out of the window.
   ASSERT_TRUE(run->resize(900, 500));
@@ -106,14 +121,16 @@ TEST_F(WindowTest, APrefixTheFileCannotHoldIsRefusedAndTheLastSavedOneKept) {
   auto run = started("prefix_refused", "[output]\ndefault_prefix=Old_\n");
   ASSERT_FALSE(HasFailure());
   ASSERT_TRUE(open_page(*run, Entry::Settings));
-  const float x = settings_output_list_x(sidebar_width(Language::English));
+  AppSettings settings;
+  settings.output.default_prefix = "Old_";
+  const auto field = face_of(WindowLayout(settings_page(settings)), "Old_", "the prefix field");
+  ASSERT_TRUE(field);
+  // Under the field, where the reason shows.
+  const toolkit::Point under{field->x, field->bottom() + 2};
   const auto page = run->frame();
   ASSERT_TRUE(page);
-  const auto fields = field_runs(*page, x, light_border);
-  ASSERT_EQ(fields.size(), 3u) << "the two lists of the output column and the prefix field";
-  const auto [top, bottom] = fields[2];
-  ASSERT_FALSE(shows_red(*page, {x, bottom + 2}, 300, 40));
-  ASSERT_TRUE(run->click({x + 170, (top + bottom) / 2}));  // past the text: the cursor at its end
+  ASSERT_FALSE(shows_red(*page, under, 300, 40));
+  ASSERT_TRUE(run->click({field->right() - 10, field->center().y}));  // past the text: the cursor at its end
   ASSERT_TRUE(run->type("x"));
   EXPECT_TRUE(file_holds(run->settings_file(), "default_prefix=Old_x\n"));
   const auto saved = run->frame();
@@ -122,7 +139,7 @@ TEST_F(WindowTest, APrefixTheFileCannotHoldIsRefusedAndTheLastSavedOneKept) {
   ASSERT_TRUE(run->wait_for_change(*saved));
   const auto refused = run->frame("window_settings_prefix_refused_light_en");
   ASSERT_TRUE(refused);
-  EXPECT_TRUE(shows_red(*refused, {x, bottom + 2}, 300, 40)) << "the reason under the field";
+  EXPECT_TRUE(shows_red(*refused, under, 300, 40)) << "the reason under the field";
   ASSERT_TRUE(run->close_button());
   EXPECT_EQ(run->wait_exit(), 0) << run->log();
   const std::string file = read_text(run->settings_file());
@@ -135,7 +152,7 @@ TEST_F(WindowTest, StartsFromItsSettingsFile) {
   ASSERT_FALSE(HasFailure());
   set_locale(Language::Spanish);
   EXPECT_TRUE(run->wait_for_pixel(entry_probe(Entry::Rotate), selected_entry));
-  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::Spanish) + 10, 690}, dark_page));
+  EXPECT_TRUE(run->wait_for_pixel(grounds(Language::Spanish).page_start, dark_page));
   run->frame("window_started_rotate_dark_es");
 }
 

@@ -15,7 +15,8 @@ struct WindowLayout::Drawn {
   testing::DrawLog log;
 };
 
-WindowLayout::WindowLayout(App app, bool at_end, toolkit::Size size) : drawn_(new Drawn) {
+WindowLayout::WindowLayout(App app, bool at_end, toolkit::Size size, const std::vector<toolkit::Point>& clicks)
+    : drawn_(new Drawn) {
   testing::Screen<Message> screen(size);
   screen.view(app_view(app));
   if (at_end) {
@@ -23,6 +24,7 @@ WindowLayout::WindowLayout(App app, bool at_end, toolkit::Size size) : drawn_(ne
     screen.move_to({600, 400});
     screen.wheel(100);
   }
+  for (const toolkit::Point point : clicks) screen.click(point);
   drawn_->log = testing::record(screen);
 }
 
@@ -44,11 +46,21 @@ std::optional<toolkit::Rectangle> WindowLayout::box_around(toolkit::Point point)
   return smallest;
 }
 
-App merge_page(const std::vector<std::string>& names) {
+App table_page(Tab page, const std::vector<std::string>& names, std::uint32_t pages) {
   App app = initial_app(AppSettings{}, OutputSettings{},
                         AboutPanel{*toolkit::ImageHandle::from_rgba(1, 1, std::vector<std::uint8_t>(4, 0))});
-  app.current = Tab::Merge;
-  for (const std::string& name : names) app.merge.list.rows.push_back(testing::file_row(name));
+  app.current = page;
+  for (const std::string& name : names) {
+    pdf_core::FileInfo file = testing::file_row(name, 1000, pages);
+    switch (page) {
+      case Tab::Merge: app.merge.list.rows.push_back(file); break;
+      case Tab::Mix: app.mix.list.rows.push_back(pdf_core::MixInput{file}); break;
+      case Tab::Rotate: app.rotate.list.rows.push_back(file); break;
+      case Tab::Extract: app.extract.list.rows.push_back(file); break;
+      case Tab::Optimize: app.optimize.list.rows.push_back(OptimizeRow{std::nullopt, file}); break;
+      default: break;  // no table
+    }
+  }
   return app;
 }
 

@@ -4,6 +4,7 @@
 // window's text engine, so that a flow clicks an element where the view puts it rather than at a
 // number worked out by hand.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,9 @@ namespace vintrelsheaf::e2e {
 class WindowLayout {
  public:
   // `app` as a window of `size` (the default 1100 x 700) shows it, scrolled to the page's end when
-  // `at_end`.
-  explicit WindowLayout(App app, bool at_end = false, toolkit::Size size = {1100, 700});
+  // `at_end`, once the pointer has clicked at each of `clicks` (a pick list opened shows its menu).
+  explicit WindowLayout(App app, bool at_end = false, toolkit::Size size = {1100, 700},
+                        const std::vector<toolkit::Point>& clicks = {});
   ~WindowLayout();
   WindowLayout(const WindowLayout&) = delete;
   WindowLayout& operator=(const WindowLayout&) = delete;
@@ -34,7 +36,8 @@ class WindowLayout {
   std::unique_ptr<Drawn> drawn_;
 };
 
-// The Merge page shown with the default settings, its table holding rows named `names`.
-App merge_page(const std::vector<std::string>& names);
+// The tool page `page` (a page with a file table: Merge, Mix, Rotate, Extract or Optimize) shown
+// with the default settings, its table holding rows named `names` of `pages` pages each.
+App table_page(Tab page, const std::vector<std::string>& names, std::uint32_t pages = 10);
 
 }  // namespace vintrelsheaf::e2e

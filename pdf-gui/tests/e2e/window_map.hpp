@@ -1,6 +1,6 @@
 #pragma once
-// Where things are in the program's window, worked out from the sidebar's own metrics and the
-// Settings page's fixed sizes, so that clicks land where a person would click.
+// Where the sidebar's entries and toggle are in the program's window, worked out from the
+// sidebar's own metrics, so that clicks land where a person would click.
 //
 // Adding a page's flow: write pdf-gui/tests/e2e/<page>_e2e_test.cpp (the build picks it up) with
 // `using <Page>WindowTest = WindowTest;` from window_test.hpp and TEST_F(<Page>WindowTest, ...).
@@ -11,9 +11,10 @@
 // fixtures::qpdf_check / page_texts check it, and `wait_for_status_line` its done line. Wait on
 // pixels (`wait_for_pixel`, `wait_for_change`) or files, never on time, and never probe where a
 // text may run (a text that holds a path is as long as the clone's folder makes it); a flow that
-// needs a run still going holds it with desktop::SaveHold. Put the page's own places (its fields
-// and rows at the default 1100 x 700 size, in English) beside its test as named constants, or
-// here when they follow from the sidebar's or a shared widget's sizes. `frame("window_<page>_<look>")`
+// needs a run still going holds it with desktop::SaveHold. Find the page's own places (its fields,
+// rows, cells, buttons and list options) in the shell's view of the page at the window's size and
+// in the look's language (window_test.hpp: face_of, cell_of, option_in_menu, blank_beside over a
+// WindowLayout), never as numbers worked out by hand. `frame("window_<page>_<look>")`
 // keeps a picture in build/test-artefacts. The tests run one at a time, each on its own X server,
 // so keep each flow to a few seconds.
 
@@ -80,52 +81,6 @@ inline toolkit::Point toggle_centre(Language language, bool collapsed = false) {
   const SidebarMetrics m = sidebar_metrics();
   const float width = sidebar_width(language, collapsed);
   return {width - 8 - 18, m.content_vertical_space + 12};
-}
-
-// The vertical runs of 1-px field borders of `border` colour down the column `x`: one (top,
-// bottom) pair per control, top to bottom.
-inline std::vector<std::pair<float, float>> border_runs(const toolkit::Pixels& pixels, float x,
-                                                        std::uint32_t border) {
-  std::vector<std::pair<float, float>> runs;
-  constexpr float none = -1;  // not inside a run
-  float start = none;
-  for (std::uint32_t y = 0; y < pixels.height; ++y) {
-    const std::uint32_t c = desktop::rgb_at(pixels, {x, static_cast<float>(y)});
-    const bool on = c == border;
-    if (on && start == none) start = static_cast<float>(y);
-    if (!on && start != none) {
-      if (static_cast<float>(y) - start >= 16) runs.emplace_back(start, static_cast<float>(y));
-      start = none;
-    }
-  }
-  return runs;
-}
-
-// The fields whose left border lies at `x`, give or take the pixel that snapping moves it by.
-inline std::vector<std::pair<float, float>> field_runs(const toolkit::Pixels& pixels, float x, std::uint32_t border) {
-  std::vector<std::pair<float, float>> best;
-  for (float dx : {-1.f, 0.f, 1.f}) {
-    auto runs = border_runs(pixels, std::round(x) + dx, border);
-    if (runs.size() > best.size()) best = std::move(runs);
-  }
-  return best;
-}
-
-// The Settings page's left column of pick lists: their left edge, for a sidebar `sidebar` wide.
-inline float settings_left_list_x(float sidebar) { return sidebar + 20 + 16 + 108 + 8; }
-// The output column's pick lists and the prefix field, while the page holds both columns side by
-// side: behind the left column's holder (its padding, indent, label, list and badge), the gap, the
-// right holder's padding, the indent, the label and the spacing.
-inline float settings_output_list_x(float sidebar) {
-  const float left_holder = 20 + 16 + 108 + 8 + 180 + 8 + 18 + 20;
-  return sidebar + left_holder + 20 + 20 + 16 + 200 + 8;
-}
-
-// The centre of option `index` in the menu that a pick list (bottom edge `field_bottom`, left
-// edge `x`) opens below itself: one line of size 13 and 10 px of padding per option.
-inline toolkit::Point menu_option_centre(float x, float field_bottom, int index) {
-  const float option = toolkit::LineHeight{}.to_pixels(13) + 10;
-  return {x + 60, field_bottom + option * static_cast<float>(index) + option / 2};
 }
 
 }  // namespace vintrelsheaf::e2e

@@ -21,7 +21,8 @@ TEST_F(WindowMinimumTest, TheWindowAsksNotToBeMadeSmallerThan900By500) {
   ASSERT_TRUE(first);
   ASSERT_TRUE(resized(*run, 900, 500));
   ASSERT_TRUE(run->wait_for_change(*first));
-  EXPECT_TRUE(run->wait_for_pixel({sidebar_width(Language::English) + 10, 490}, light_page)) << "the page fills it";
+  EXPECT_TRUE(run->wait_for_pixel(grounds(Language::English, false, {900, 500}).page_start, light_page))
+      << "the page fills it";
   EXPECT_EQ(run->display().minimum_size(run->window()), (std::pair{900, 500})) << "and still asks";
   run->frame("window_minimum_900x500");
 }

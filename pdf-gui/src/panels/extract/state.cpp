@@ -1,7 +1,6 @@
 #include "panels/extract/state.hpp"
 
 #include "panels/file_table_panel/member.hpp"
-#include "widgets/file_loader.hpp"
 
 namespace vintrelsheaf {
 
@@ -12,8 +11,7 @@ ExtractPanel extract_columns() {
 }
 
 void ExtractTable::after_files_loaded(ExtractPanel& panel, const std::filesystem::path& first_loaded) {
-  output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir,
-                           first_loaded);
+  output_dir_follows(panel, first_loaded);
 }
 
 }  // namespace vintrelsheaf

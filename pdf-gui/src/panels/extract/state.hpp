@@ -13,6 +13,7 @@
 #include "app/base/types.hpp"
 #include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
@@ -24,23 +25,15 @@
 
 namespace vintrelsheaf {
 
-struct ExtractPanel {
+// The output folder, the prefix and the output options are the FolderOutput fields.
+struct ExtractPanel : FolderOutput {
   ListState<pdf_core::FileInfo> list;  // the inputs
   TablePrompt prompt;                  // the password prompt of a locked row
   pdf_core::PasswordMap passwords;     // accepted on this page, by canonical path
   std::string pages;                   // the page ranges of every file, as typed; blank: all pages
   bool separate_files = false;         // one output per listed range
-  std::string output_dir;              // as typed or picked
-  std::string prefix{default_prefix_text};
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  OutputDirectoryMode output_dir_mode = OutputDirectoryMode::DocumentDirectory;
-  bool overwrite = false;
   bool discard_bookmarks = false;
   bool show_extract_settings = true;
-  bool show_output_settings = true;
-  bool show_file_name_settings = true;
-  bool show_advanced = false;
   RunState run;
   RunGiven latest_run;             // the number of files it extracts from, named by its done line
   OutputSettings output_defaults;  // the shell's, for the reset

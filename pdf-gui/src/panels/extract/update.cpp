@@ -45,15 +45,16 @@ std::optional<std::string> range_refusal(const ExtractPanel& panel) {
 }
 
 Task run(ExtractPanel& panel) {
-  if (!run_allowed(panel.run, [&] { return extract_refusal(panel); })) return {};
-  start_run(panel.run);
-  panel.latest_run = {.files = panel.list.rows.size()};
-  return run_stream<ExtractMessage>(panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)));
+  return start_if_allowed<ExtractMessage>(
+      panel.run, [&] { return extract_refusal(panel); },
+      [&] {
+        panel.latest_run = {.files = panel.list.rows.size()};
+        return run_stream<ExtractMessage>(panel.run, bind_job(&pdf_core::run_extract_batch, extract_options(panel)));
+      });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(ExtractPanel& panel, T& message) {
+constexpr auto own = []<class T>(ExtractPanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, em::PagesEdited>) {
     panel.pages = std::move(message.text);
   } else if constexpr (std::is_same_v<T, em::SeparateFilesToggled>) {
@@ -64,14 +65,12 @@ Task own(ExtractPanel& panel, T& message) {
     static_assert(no_handler_for<T>, "an Extract message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task extract_update(ExtractPanel& panel, ExtractMessage message) {
-  return page_update<ExtractTable>(
-      panel, std::move(message), [](ExtractPanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); }, [&](std::uint64_t outputs) { return extract_done_text(panel, outputs); });
+  return page_update<ExtractTable>(panel, std::move(message), own, run, extract_done_text);
 }
 
 std::optional<std::string> extract_refusal(const ExtractPanel& panel) {

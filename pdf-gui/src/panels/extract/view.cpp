@@ -43,10 +43,9 @@ Element<Msg> extract_view(const ExtractPanel& panel) {
   sections.push_back(file_table_panel::table_block<ExtractTable>(panel, file_table_panel::page_total(panel.list)));
   sections.push_back(extract_settings(panel));
   sections.push_back(
-      output_folder_section<Msg>(panel.show_output_settings, panel.output_dir, panel.overwrite, panel.show_advanced,
-                                 output_options_and_bookmarks<Msg>(panel, tr("settings.discard_bookmarks"),
-                                                                   tr("extract.discard_bookmarks_help"))));
-  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("extract.prefix_help")));
+      output_folder_section<Msg>(panel, output_options_and_bookmarks<Msg>(panel, tr("settings.discard_bookmarks"),
+                                                                          tr("extract.discard_bookmarks_help"))));
+  sections.push_back(file_name_section<Msg>(panel, tr("extract.prefix_help")));
   sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/single_input/input.hpp"
 #include "panels/single_input/messages.hpp"
@@ -25,20 +26,15 @@ namespace vintrelsheaf {
 // The page's two inputs.
 enum class InsertFile : std::uint8_t { Base = 0, Insert = 1 };
 
-struct InsertPanel {
+// The destination and the output options are the DestinationOutput fields.
+struct InsertPanel : DestinationOutput {
   SingleInput base;
   SingleInput insert;
   InputPrompt<InsertFile> prompt;    // the password prompt of one locked input
   pdf_core::PasswordMap passwords;   // accepted on this page, by canonical path
   std::string repeat_pages;          // the insert file's pages to repeat, as typed
   std::string repeat_interval{"1"};  // n, as typed
-  std::string destination;           // as typed or picked
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  bool overwrite = false;
   bool show_insert_settings = true;
-  bool show_destination = true;
-  bool show_advanced = false;
   RunState run;
   OutputSettings output_defaults;  // the shell's, for the reset
   bool drop_hover = false;         // files are dragged over the window: both fields show it

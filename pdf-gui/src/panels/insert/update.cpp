@@ -33,14 +33,13 @@ Task file_loaded(InsertPanel& panel, InsertFile file, InputLoad load) {
 }
 
 Task run(InsertPanel& panel) {
-  if (!run_allowed(panel.run, [&] { return insert_run_refusal(panel); })) return {};
-  start_run(panel.run);
-  return run_stream<InsertMessage>(panel.run, bind_job(&pdf_core::run_insert, insert_options(panel)));
+  return start_if_allowed<InsertMessage>(
+      panel.run, [&] { return insert_run_refusal(panel); },
+      [&] { return run_stream<InsertMessage>(panel.run, bind_job(&pdf_core::run_insert, insert_options(panel))); });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(InsertPanel& panel, T& message) {
+constexpr auto own = []<class T>(InsertPanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, ins::RepeatPagesEdited>) {
     panel.repeat_pages = std::move(message.text);
   } else if constexpr (std::is_same_v<T, ins::RepeatIntervalEdited>) {
@@ -53,14 +52,13 @@ Task own(InsertPanel& panel, T& message) {
     static_assert(no_handler_for<T>, "an Insert message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task insert_update(InsertPanel& panel, InsertMessage message) {
-  return page_update<InsertPage>(
-      panel, std::move(message), [](InsertPanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); }, [](const InsertSummary& summary) { return insert_done_text(summary); });
+  const auto done = [](const InsertPanel&, const InsertSummary& summary) { return insert_done_text(summary); };
+  return page_update<InsertPage>(panel, std::move(message), own, run, done);
 }
 
 std::optional<std::string> insert_run_refusal(const InsertPanel& panel) {

@@ -12,6 +12,7 @@
 #include "app/base/types.hpp"
 #include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
@@ -23,23 +24,18 @@
 
 namespace vintrelsheaf {
 
-struct MergePanel {
+// The destination and the output options are the DestinationOutput fields.
+struct MergePanel : DestinationOutput {
   ListState<pdf_core::FileInfo> list;  // the inputs, in merge order
   TablePrompt prompt;                  // the password prompt of a locked row
   pdf_core::PasswordMap passwords;     // accepted on this page, by canonical path
-  std::string destination;             // as typed or picked
   bool add_blank_odd = false;
   bool add_footer = false;
   pdf_core::PagesNormalization pages_normalization = pdf_core::PagesNormalization::None;
   pdf_core::AcroFormPolicy acroforms = pdf_core::AcroFormPolicy::MergeFields;
   pdf_core::BookmarksPolicy bookmarks = pdf_core::BookmarksPolicy::Retain;
   pdf_core::TocPolicy toc = pdf_core::TocPolicy::DontGenerate;
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  bool overwrite = false;
   bool show_merge_settings = true;
-  bool show_destination = true;
-  bool show_advanced = false;
   RunState run;
   RunGiven latest_run;             // the destination it writes and the number of files it merges
   OutputSettings output_defaults;  // the shell's, for the reset

@@ -17,15 +17,14 @@ Task run(MergePanel& panel) {
   const auto refusal = [&] {
     return file_table_panel::table_refusal<MergeTable>(panel, panel.destination, "merge.select_destination");
   };
-  if (!run_allowed(panel.run, refusal)) return {};
-  start_run(panel.run);
-  panel.latest_run = {panel.destination, panel.list.rows.size()};
-  return run_stream<MergeMessage>(panel.run, bind_job(&pdf_core::run_merge, merge_options(panel)));
+  return start_if_allowed<MergeMessage>(panel.run, refusal, [&] {
+    panel.latest_run = {panel.destination, panel.list.rows.size()};
+    return run_stream<MergeMessage>(panel.run, bind_job(&pdf_core::run_merge, merge_options(panel)));
+  });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(MergePanel& panel, T& message) {
+constexpr auto own = []<class T>(MergePanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, mm::AddBlankOddToggled>) {
     panel.add_blank_odd = message.checked;
   } else if constexpr (std::is_same_v<T, mm::AddFooterToggled>) {
@@ -44,14 +43,12 @@ Task own(MergePanel& panel, T& message) {
     static_assert(no_handler_for<T>, "a Merge message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task merge_update(MergePanel& panel, MergeMessage message) {
-  return page_update<MergeTable>(
-      panel, std::move(message), [](MergePanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); }, [&](std::uint32_t pages) { return merge_done_text(panel, pages); });
+  return page_update<MergeTable>(panel, std::move(message), own, run, merge_done_text);
 }
 
 pdf_core::MergeOptions merge_options(const MergePanel& panel) {

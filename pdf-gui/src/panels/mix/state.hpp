@@ -13,6 +13,7 @@
 #include "app/base/types.hpp"
 #include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "pdf_core/file_info.hpp"
@@ -24,16 +25,11 @@
 
 namespace vintrelsheaf {
 
-struct MixPanel {
+// The destination and the output options are the DestinationOutput fields.
+struct MixPanel : DestinationOutput {
   ListState<pdf_core::MixInput> list;  // the inputs, in turn order
   TablePrompt prompt;                  // the password prompt of a locked row
   pdf_core::PasswordMap passwords;     // accepted on this page, by canonical path
-  std::string destination;             // as typed or picked
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  bool overwrite = false;
-  bool show_destination = true;
-  bool show_advanced = false;
   RunState run;
   RunGiven latest_run;             // the destination it writes, named by its done line
   OutputSettings output_defaults;  // the shell's, for the reset

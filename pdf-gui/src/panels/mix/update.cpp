@@ -20,15 +20,14 @@ Task run(MixPanel& panel) {
   const auto refusal = [&] {
     return file_table_panel::table_refusal<MixTable>(panel, panel.destination, "common.select_destination");
   };
-  if (!run_allowed(panel.run, refusal)) return {};
-  start_run(panel.run);
-  panel.latest_run = {.output = panel.destination};
-  return run_stream<MixMessage>(panel.run, bind_job(&run_mix_counting_locked_rows, mix_options(panel)));
+  return start_if_allowed<MixMessage>(panel.run, refusal, [&] {
+    panel.latest_run = {.output = panel.destination};
+    return run_stream<MixMessage>(panel.run, bind_job(&run_mix_counting_locked_rows, mix_options(panel)));
+  });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(MixPanel& panel, T& message) {
+constexpr auto own = []<class T>(MixPanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, xm::PaceEdited>) {
     // The cell keeps showing what was typed while it is edited (an empty cell stays empty, so the
     // next digit is the whole pace); once the focus leaves it, it shows the stored pace.
@@ -42,14 +41,12 @@ Task own(MixPanel& panel, T& message) {
     static_assert(no_handler_for<T>, "a Mix message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task mix_update(MixPanel& panel, MixMessage message) {
-  return page_update<MixTable>(
-      panel, std::move(message), [](MixPanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); }, [&](std::uint32_t pages) { return mix_done_text(panel, pages); });
+  return page_update<MixTable>(panel, std::move(message), own, run, mix_done_text);
 }
 
 std::uint32_t pace_from_text(std::string_view text) {

@@ -28,15 +28,15 @@ Task run(OptimizePanel& panel) {
     started = std::get<OptimizePlan>(std::move(plan));
     return std::nullopt;
   };
-  if (!run_allowed(panel.run, refusal)) return {};
-  start_run(panel.run);
-  // No row shows an earlier run's result any more: each gets this run's, once its file is done.
-  for (OptimizeRow& row : panel.list.rows) row.optimized_size.reset();
-  panel.latest_run = {.jobs = std::move(started->files)};
-  return optimize_stream_task(panel.run, optimize_run_job(std::move(started->jobs), panel.run.cancel),
-                              [jobs = panel.latest_run.jobs](pdf_core::ProgressEvent event) {
-                                return worker_event_message(std::move(event), jobs);
-                              });
+  return start_if_allowed<OptimizeMessage>(panel.run, refusal, [&] {
+    // No row shows an earlier run's result any more: each gets this run's, once its file is done.
+    for (OptimizeRow& row : panel.list.rows) row.optimized_size.reset();
+    panel.latest_run = {.jobs = std::move(started->files)};
+    return optimize_stream_task(panel.run, optimize_run_job(std::move(started->jobs), panel.run.cancel),
+                                [jobs = panel.latest_run.jobs](pdf_core::ProgressEvent event) {
+                                  return worker_event_message(std::move(event), jobs);
+                                });
+  });
 }
 
 // The job an event's 1-based number names; the core never sends 0, which is taken as the first.
@@ -99,8 +99,7 @@ void worker_event(OptimizePanel& panel, const om::WorkerEvent& message) {
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(OptimizePanel& panel, T& message) {
+constexpr auto own = []<class T>(OptimizePanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, om::RemoveMetadataToggled>) {
     panel.remove_metadata = message.checked;
   } else if constexpr (std::is_same_v<T, om::RemoveUnusedToggled>) {
@@ -131,14 +130,12 @@ Task own(OptimizePanel& panel, T& message) {
     static_assert(no_handler_for<T>, "an Optimize message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task optimize_update(OptimizePanel& panel, OptimizeMessage message) {
-  return page_update<OptimizeTable>(
-      panel, std::move(message), [](OptimizePanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); });
+  return page_update<OptimizeTable>(panel, std::move(message), own, run);
 }
 
 OptimizeMessage worker_event_message(pdf_core::ProgressEvent event, const std::vector<OptimizeRunFile>& jobs) {

@@ -12,6 +12,7 @@
 #include "app/base/types.hpp"
 #include "panels/file_table_panel/columns.hpp"
 #include "panels/file_table_panel/messages.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "pdf_core/batch.hpp"
@@ -24,22 +25,14 @@
 
 namespace vintrelsheaf {
 
-struct RotatePanel {
+// The output folder, the prefix and the output options are the FolderOutput fields.
+struct RotatePanel : FolderOutput {
   ListState<pdf_core::FileInfo> list;  // the inputs, each with its own page ranges
   TablePrompt prompt;                  // the password prompt of a locked row
   pdf_core::PasswordMap passwords;     // accepted on this page, by canonical path
-  std::string output_dir;              // as typed or picked
-  std::string prefix{default_prefix_text};
   pdf_core::RotationTarget target = pdf_core::RotationTarget::all_pages();
   pdf_core::RotationAngle angle = pdf_core::RotationAngle::Cw90;
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  OutputDirectoryMode output_dir_mode = OutputDirectoryMode::DocumentDirectory;
-  bool overwrite = false;
   bool show_rotate_settings = true;
-  bool show_output_settings = true;
-  bool show_file_name_settings = true;
-  bool show_advanced = false;
   RunState run;
   RunGiven latest_run;             // the folder it writes into and the number of files it rotates
   OutputSettings output_defaults;  // the shell's, for the reset

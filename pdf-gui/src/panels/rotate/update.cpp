@@ -24,15 +24,14 @@ Task run(RotatePanel& panel) {
       return clash.error().message();
     return std::nullopt;
   };
-  if (!run_allowed(panel.run, refusal)) return {};
-  start_run(panel.run);
-  panel.latest_run = {panel.output_dir, panel.list.rows.size()};
-  return run_stream<RotateMessage>(panel.run, bind_job(&pdf_core::run_rotate_batch, rotate_options(panel)));
+  return start_if_allowed<RotateMessage>(panel.run, refusal, [&] {
+    panel.latest_run = {panel.output_dir, panel.list.rows.size()};
+    return run_stream<RotateMessage>(panel.run, bind_job(&pdf_core::run_rotate_batch, rotate_options(panel)));
+  });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(RotatePanel& panel, T& message) {
+constexpr auto own = []<class T>(RotatePanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, rm::TargetSelected>) {
     panel.target = std::move(message.target);
   } else if constexpr (std::is_same_v<T, rm::AngleSelected>) {
@@ -43,15 +42,12 @@ Task own(RotatePanel& panel, T& message) {
     static_assert(no_handler_for<T>, "a Rotate message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task rotate_update(RotatePanel& panel, RotateMessage message) {
-  return page_update<RotateTable>(
-      panel, std::move(message), [](RotatePanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); },
-      [&](const pdf_core::BatchSummary& summary) { return rotate_summary_text(panel, summary); });
+  return page_update<RotateTable>(panel, std::move(message), own, run, rotate_summary_text);
 }
 
 pdf_core::RotateOptions rotate_options(const RotatePanel& panel) {

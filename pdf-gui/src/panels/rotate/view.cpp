@@ -15,7 +15,6 @@ namespace vintrelsheaf {
 namespace {
 
 using namespace toolkit;
-namespace pm = panel_message;
 namespace rm = rotate_message;
 using pdf_core::RotationAngle;
 using pdf_core::RotationTarget;
@@ -53,11 +52,8 @@ Element<Msg> rotate_view(const RotatePanel& panel) {
   sections.push_back(ft::toolbar<RotateTable>(panel));
   sections.push_back(ft::table_block<RotateTable>(panel, ft::page_total(panel.list)));
   sections.push_back(rotate_settings(panel));
-  sections.push_back(output_folder_section<Msg>(
-      panel.show_output_settings, panel.output_dir, panel.overwrite, panel.show_advanced,
-      output_option_rows<Msg>(panel.compression, panel.pdf_version,
-                              [](pm::OutputOptionSelected choice) { return Msg{choice}; })));
-  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("rotate.prefix_help")));
+  sections.push_back(output_folder_section<Msg>(panel, output_option_rows<Msg>(panel)));
+  sections.push_back(file_name_section<Msg>(panel, tr("rotate.prefix_help")));
   sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
   return tool_page<Msg>(std::move(sections));

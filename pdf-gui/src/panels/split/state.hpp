@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/base/types.hpp"
+#include "panels/output_fields.hpp"
 #include "panels/panel_messages.hpp"
 #include "panels/run_given.hpp"
 #include "panels/single_input/input.hpp"
@@ -22,24 +23,16 @@ namespace vintrelsheaf {
 // The one input of the page, named where the shared input pieces ask which input is meant.
 enum class SplitFile : std::uint8_t { Input };
 
-struct SplitPanel {
+// The output folder, the prefix and the output options are the FolderOutput fields.
+struct SplitPanel : FolderOutput {
   SingleInput input;
   InputPrompt<SplitFile> prompt;                                       // the password prompt of a locked input
   pdf_core::PasswordMap passwords;                                     // accepted on this page, by canonical path
   pdf_core::SplitMode split_mode = pdf_core::SplitMode::every_page();  // what Run starts from
   std::string page_numbers;                                            // as typed
   std::string every_n;                                                 // as typed
-  std::string output_dir;                                              // as typed or picked
-  std::string prefix{default_prefix_text};
-  pdf_core::Compression compression = pdf_core::Compression::Compress;
-  pdf_core::PdfVersion pdf_version = pdf_core::PdfVersion::V1_5;
-  OutputDirectoryMode output_dir_mode = OutputDirectoryMode::DocumentDirectory;
-  bool overwrite = false;
   bool discard_bookmarks = false;
   bool show_split_settings = true;
-  bool show_output_settings = true;
-  bool show_file_name_settings = true;
-  bool show_advanced = false;
   RunState run;
   RunGiven latest_run;             // the folder it writes into, named by its done line
   OutputSettings output_defaults;  // the shell's, for the reset

@@ -52,8 +52,11 @@ void every_n_edited(SplitPanel& panel, std::string text) {
 void document_loaded(SplitPanel& panel, InputLoad load) {
   const std::filesystem::path path = load.path;
   const LoadApplied applied = single_input::file_loaded<SplitPage>(panel, SplitFile::Input, std::move(load));
-  if (applied.effect == LoadEffect::Loaded || applied.effect == LoadEffect::Failed)
-    output_dir_from_document(panel.output_dir_mode == OutputDirectoryMode::DocumentDirectory, panel.output_dir, path);
+  if (applied.effect == LoadEffect::Loaded || applied.effect == LoadEffect::Failed) output_dir_follows(panel, path);
+}
+
+std::string split_done_text(const SplitPanel& panel, std::uint64_t count) {
+  return tr("split.done", {{"count", count}, {"output_dir", panel.latest_run.output}});
 }
 
 Task run(SplitPanel& panel) {
@@ -69,15 +72,15 @@ Task run(SplitPanel& panel) {
     mode = std::get<SplitMode>(std::move(rule));
     return std::nullopt;
   };
-  if (!run_allowed(panel.run, refusal)) return {};
-  start_run(panel.run);
-  panel.latest_run = {.output = panel.output_dir};
-  return run_stream<SplitMessage>(panel.run, bind_job(&pdf_core::run_split, split_options(panel, std::move(*mode))));
+  return start_if_allowed<SplitMessage>(panel.run, refusal, [&] {
+    panel.latest_run = {.output = panel.output_dir};
+    return run_stream<SplitMessage>(panel.run,
+                                    bind_job(&pdf_core::run_split, split_options(panel, std::move(*mode))));
+  });
 }
 
 // The page's own messages (page_update has given the others to their shared pieces).
-template <class T>
-Task own(SplitPanel& panel, T& message) {
+constexpr auto own = []<class T>(SplitPanel& panel, T& message) -> Task {
   if constexpr (std::is_same_v<T, spm::SplitModeSelected>) {
     select_kind(panel, message.kind);
   } else if constexpr (std::is_same_v<T, spm::SplitAfterSelected>) {
@@ -95,17 +98,12 @@ Task own(SplitPanel& panel, T& message) {
     static_assert(no_handler_for<T>, "a Split message that nothing handles");
   }
   return {};
-}
+};
 
 }  // namespace
 
 Task split_update(SplitPanel& panel, SplitMessage message) {
-  const auto done = [&](std::uint64_t count) {
-    return tr("split.done", {{"count", count}, {"output_dir", panel.latest_run.output}});
-  };
-  return page_update<SplitPage>(
-      panel, std::move(message), [](SplitPanel& page, auto& own_message) { return own(page, own_message); },
-      [&] { return run(panel); }, done);
+  return page_update<SplitPage>(panel, std::move(message), own, run, split_done_text);
 }
 
 std::variant<SplitMode, std::string> split_run_mode(const SplitPanel& panel) {

@@ -90,9 +90,9 @@ Element<Msg> split_view(const SplitPanel& panel) {
   sections.push_back(input(panel));
   sections.push_back(split_settings(panel));
   sections.push_back(output_folder_section<Msg>(
-      panel.show_output_settings, panel.output_dir, panel.overwrite, panel.show_advanced,
+      panel,
       output_options_and_bookmarks<Msg>(panel, tr("split.discard_bookmarks"), tr("split.discard_bookmarks_help"))));
-  sections.push_back(file_name_section<Msg>(panel.show_file_name_settings, panel.prefix, tr("common.prefix_help")));
+  sections.push_back(file_name_section<Msg>(panel, tr("common.prefix_help")));
   // Without a status line the run row keeps the sections' gap above it.
   if (panel.run.status_text) sections.push_back(status_banner<Msg>(panel.run));
   sections.push_back(run_row<Msg>(panel.run, can_run(panel)));
