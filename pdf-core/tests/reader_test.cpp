@@ -11,8 +11,10 @@
 #include <ctime>
 
 #include "document/qpdf_bridge.hpp"
+#include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
+#include "pdf_core/save.hpp"
 
 namespace pdf_core {
 namespace {
@@ -264,6 +266,78 @@ TEST(Reader, KeepsTheModelFaithful) {
   EXPECT_EQ((*dict->get("MediaBox")->as_array())[2].as_number(), 612.5);
   EXPECT_EQ((*dict->get("MediaBox")->as_array())[3].as_number(), -1.25);
   EXPECT_EQ(document->trailer.get_reference("Root"), (ObjectRef{1, 0}));
+}
+
+// A modern file of 2,600 objects in object streams: a page, and a chain of small dictionaries
+// that each refer to the one before, so that references run across any parts the objects are
+// read in.
+std::string chained_objects_pdf() {
+  fixtures::PdfBuilder pdf;
+  const int catalog = pdf.reserve();
+  const int pages = pdf.reserve();
+  const int content = pdf.add_stream("", fixtures::page_content("Page", 1));
+  int previous = content;
+  for (int i = 0; i < 2600; ++i) {
+    previous = pdf.add("<< /Index " + std::to_string(i) + " /Previous " + std::to_string(previous) + " 0 R >>");
+  }
+  const int page = pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents " +
+                           std::to_string(content) + " 0 R /Last " + std::to_string(previous) + " 0 R >>");
+  pdf.set(pages, "<< /Type /Pages /Kids [" + std::to_string(page) + " 0 R] /Count 1 >>");
+  pdf.set(catalog, "<< /Type /Catalog /Pages 2 0 R >>");
+  auto document = load_document_from_memory(pdf.build(catalog), std::nullopt);
+  EXPECT_TRUE(document.ok());
+  fixtures::TempDir dir;
+  EXPECT_TRUE(save_document(*document, dir / "chain.pdf", {}, {}).ok());
+  return fixtures::read_file(dir / "chain.pdf");
+}
+
+// Reading a file in parts, each part through a qpdf instance of its own, gives the document that
+// one reading gives, whatever the parts' size: over object streams that span the parts, with a
+// password each instance opens with, and for a file whose table qpdf rebuilds as it reads.
+TEST(Reader, ReadingInPartsGivesTheDocumentOneReadingGives) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::optional<std::string> password;
+    bool clean;  // read without a warning, so every part has an instance of its own
+    std::vector<std::size_t> parts;
+  };
+  const std::string chain = chained_objects_pdf();
+  ASSERT_NE(chain.find("/ObjStm"), std::string::npos);
+  const std::vector<Case> cases = {
+      {"object streams", chain, std::nullopt, true, {61, 1000, 2049}},
+      {"encrypted", fixtures::encrypt_pdf(chain, Cipher::Aes256, "user", "owner"), "user", true, {61, 2049}},
+      {"classic table", fixtures::make_pdf({.pages = 12, .outlines = {{"One", 1}, {"Two", 2}}}), std::nullopt, true,
+       {1, 2, 7}},
+      {"table rebuilt as read", fixtures::repaired_xref_pdf(), std::nullopt, false, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    const auto bytes = std::make_shared<const std::string>(c.bytes);
+    std::size_t opened = 0;
+    const auto open = [&] {
+      ++opened;
+      auto qpdf = make_quiet_qpdf();
+      qpdf->processMemoryFile(c.name.c_str(), bytes->data(), bytes->size(),
+                              c.password ? c.password->c_str() : nullptr);
+      return qpdf;
+    };
+    const auto whole = convert_document(open(), bytes, open, SIZE_MAX);
+    ASSERT_TRUE(whole.ok()) << c.name << ": " << whole.error().message();
+    for (const std::size_t part : c.parts) {
+      SCOPED_TRACE(c.name + ", parts of " + std::to_string(part));
+      opened = 0;
+      const auto parts = convert_document(open(), bytes, open, part);
+      ASSERT_TRUE(parts.ok()) << parts.error().message();
+      EXPECT_EQ(parts->objects, whole->objects);
+      EXPECT_EQ(parts->trailer, whole->trailer);
+      EXPECT_EQ(parts->version, whole->version);
+      EXPECT_EQ(parts->page_refs(), whole->page_refs());
+      // The table lists the objects converted and the old file's object streams too.
+      if (c.clean) {
+        EXPECT_GE(opened, (whole->objects.size() + part - 1) / part);
+      }
+    }
+  }
 }
 
 TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {

@@ -654,33 +654,55 @@ bool table_lists(QPDF& qpdf, const std::vector<QPDFObjGen>& objects) {
 // the start. Objects left out (see `resolved_objects`) are found only as they are read, so the
 // references to them become null afterwards. Nothing when reading the objects made qpdf rebuild
 // its table: the numbering planned no longer holds. The document's page tree is left to repair.
-std::optional<Result<PdfDocument>> convert_as_read(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
-  PdfDocument document = document_shell(qpdf, *file);
-  QPDFObjectHandle trailer = qpdf.getTrailer();
-  const std::optional<QPDFObjGen> encrypt = encrypt_of(trailer);
-  TableEntries table = table_entries(qpdf);
+//
+// What qpdf keeps of an object once it is converted and let go of (its entry in qpdf's cache,
+// and the null standing for it) is about 300 bytes: for a file of 100,000 objects and more, a
+// third of what the load holds at its end. So the objects are read in parts of
+// `objects_per_reading`, each part through an instance of its own, opened afresh through
+// `reopen`, and the one before goes with all it kept. A file is read in parts only while qpdf
+// reads it without a warning: one that qpdf repairs as it goes is read by one instance, as
+// before.
+std::optional<Result<PdfDocument>> convert_as_read(std::unique_ptr<QPDF>& qpdf,
+                                                   const std::shared_ptr<const std::string>& file,
+                                                   const std::function<std::unique_ptr<QPDF>()>& reopen,
+                                                   std::size_t objects_per_reading) {
+  PdfDocument document = document_shell(*qpdf, *file);
+  TableEntries table = table_entries(*qpdf);
   const std::vector<std::int64_t> offsets = std::move(table.offsets);
   auto keys = ObjectKeys::plan(std::move(table.objects), number_limit(*file));
   if (!keys) return Result<PdfDocument>(keys.error());
   // qpdf warns whenever it rebuilds its table; without a new warning the table stands as it was.
-  const std::size_t warnings = qpdf.numWarnings();
+  std::size_t warnings = qpdf->numWarnings();
 
   Converter converter(*keys, file);
-  convert_trailer(converter, trailer, document);
+  std::optional<QPDFObjGen> encrypt;
+  {
+    QPDFObjectHandle trailer = qpdf->getTrailer();
+    encrypt = encrypt_of(trailer);
+    convert_trailer(converter, trailer, document);
+  }
   std::vector<ObjectRef> left_out;
   const std::vector<QPDFObjGen>& objects = keys->objects();
+  const std::size_t part = std::max<std::size_t>(objects_per_reading, 1);
   for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (i % part == 0 && i > 0 && qpdf->numWarnings() == warnings) {
+      qpdf.reset();
+      qpdf = reopen();
+      // The same bytes open to the same table; should they not, the numbering planned is void.
+      if (!table_lists(*qpdf, objects)) return std::nullopt;
+      warnings = qpdf->numWarnings();
+    }
     const QPDFObjGen og = objects[i];
-    QPDFObjectHandle handle = qpdf.getObject(og);
+    QPDFObjectHandle handle = qpdf->getObject(og);
     if (!worth_converting(handle, og, encrypt, document.linearized)) {
       left_out.push_back(*keys->key(og));
       continue;
     }
     std::optional<std::int64_t> offset;
     if (offsets[i] >= 0) offset = offsets[i];
-    convert_and_release(qpdf, converter, *keys, document, og, std::move(handle), offset);
+    convert_and_release(*qpdf, converter, *keys, document, og, std::move(handle), offset);
   }
-  if (qpdf.numWarnings() != warnings && !table_lists(qpdf, objects)) return std::nullopt;
+  if (qpdf->numWarnings() != warnings && !table_lists(*qpdf, objects)) return std::nullopt;
   if (!left_out.empty()) {
     std::sort(left_out.begin(), left_out.end());
     for (auto& [key, object] : document.objects) null_references_to(object, left_out);
@@ -711,8 +733,9 @@ Result<PdfDocument> convert_resolved(QPDF& qpdf, const std::shared_ptr<const std
 }  // namespace
 
 Result<PdfDocument> convert_document(std::unique_ptr<QPDF> qpdf, std::shared_ptr<const std::string> file,
-                                     const std::function<std::unique_ptr<QPDF>()>& reopen) {
-  std::optional<Result<PdfDocument>> converted = convert_as_read(*qpdf, file);
+                                     const std::function<std::unique_ptr<QPDF>()>& reopen,
+                                     std::size_t objects_per_reading) {
+  std::optional<Result<PdfDocument>> converted = convert_as_read(qpdf, file, reopen, objects_per_reading);
   if (!converted) {
     // Objects of the first reading were let go of: the file is read afresh.
     qpdf.reset();

@@ -5,6 +5,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,8 +35,13 @@ std::uint32_t count_pages(QPDF& qpdf);
 // streams take over without a copy. Each object is converted as soon as qpdf has read it, and
 // qpdf's copy let go of; `qpdf` itself goes once the objects are converted. When reading the
 // objects made qpdf rebuild its table, the file is read again through `reopen` (the same file,
-// opened afresh) and converted once every object is read. Fails for a file without a catalog.
+// opened afresh) and converted once every object is read. A file of more objects than
+// `objects_per_reading` that qpdf reads without a warning is read in parts of that many objects,
+// each through an instance of its own opened through `reopen`, so that what qpdf keeps of the
+// objects converted never piles up. Fails for a file without a catalog.
+constexpr std::size_t default_objects_per_reading = 32768;
 Result<PdfDocument> convert_document(std::unique_ptr<QPDF> qpdf, std::shared_ptr<const std::string> file,
-                                     const std::function<std::unique_ptr<QPDF>()>& reopen);
+                                     const std::function<std::unique_ptr<QPDF>()>& reopen,
+                                     std::size_t objects_per_reading = default_objects_per_reading);
 
 }  // namespace pdf_core
