@@ -659,9 +659,9 @@ bool table_lists(QPDF& qpdf, const std::vector<QPDFObjGen>& objects) {
 // and the null standing for it) is about 300 bytes: for a file of 100,000 objects and more, a
 // third of what the load holds at its end. So the objects are read in parts of
 // `objects_per_reading`, each part through an instance of its own, opened afresh through
-// `reopen`, and the one before goes with all it kept. A file is read in parts only while qpdf
-// reads it without a warning: one that qpdf repairs as it goes is read by one instance, as
-// before.
+// `reopen`, and the one before goes with all it kept. A new part gets a new instance only while
+// qpdf reads the file without a warning: from its first warning on (qpdf repairing the file as
+// it goes), the instance that warned reads the rest, as one instance read all of it before.
 std::optional<Result<PdfDocument>> convert_as_read(std::unique_ptr<QPDF>& qpdf,
                                                    const std::shared_ptr<const std::string>& file,
                                                    const std::function<std::unique_ptr<QPDF>()>& reopen,
