@@ -77,22 +77,22 @@ void advise_huge_pages(const void* address) {
 
 }  // namespace pdf_core
 
-// mimalloc's call that hands its free memory back, when the program runs on it (every program of
-// ours does, see CMakeLists.txt; the sanitizer builds keep the C library's allocator).
-extern "C" void mi_collect(bool force) __attribute__((weak));
+// The thread-caching allocator's call that hands its free pages back, when the program runs on
+// it (every program of ours does, see CMakeLists.txt; the sanitizer builds keep the C library's).
+extern "C" void MallocExtension_ReleaseFreeMemory(void) __attribute__((weak));
 
 namespace pdf_core {
 
 namespace {
 
-bool on_mimalloc() { return mi_collect != nullptr; }
+bool on_thread_caching_allocator() { return MallocExtension_ReleaseFreeMemory != nullptr; }
 
 }  // namespace
 
 void prepare_worker_memory() {
-  // mimalloc gives every thread a heap of its own and takes memory from the system in large
-  // segments already; the tuning below is the C library allocator's.
-  if (on_mimalloc()) return;
+  // The thread-caching allocator gives every thread a cache of its own and takes memory from the
+  // system in large spans already; the tuning below is the C library allocator's.
+  if (on_thread_caching_allocator()) return;
   static std::once_flag tuned;
   std::call_once(tuned, tune_allocator);
   // A thread takes a heap the first time it allocates; threads often share one, and each heap
@@ -124,8 +124,8 @@ PlainWorkerMemory::~PlainWorkerMemory() { --plain_scopes; }
 bool worker_memory_wanted() { return plain_scopes == 0; }
 
 void release_free_memory() {
-  if (on_mimalloc()) {
-    mi_collect(true);
+  if (on_thread_caching_allocator()) {
+    MallocExtension_ReleaseFreeMemory();
   } else {
     malloc_trim(0);
   }
