@@ -77,8 +77,8 @@ void advise_huge_pages(const void* address) {
 
 }  // namespace pdf_core
 
-// The thread-caching allocator's call that hands its free pages back, when the program runs on
-// it (every program of ours does, see CMakeLists.txt; the sanitizer builds keep the C library's).
+// tcmalloc's call that hands its free pages back, when the program runs on it (every program of
+// ours does, see CMakeLists.txt; the sanitizer builds keep the C library's allocator).
 extern "C" void MallocExtension_ReleaseFreeMemory(void) __attribute__((weak));
 
 namespace pdf_core {
@@ -90,8 +90,8 @@ bool on_thread_caching_allocator() { return MallocExtension_ReleaseFreeMemory !=
 }  // namespace
 
 void prepare_worker_memory() {
-  // The thread-caching allocator gives every thread a cache of its own and takes memory from the
-  // system in large spans already; the tuning below is the C library allocator's.
+  // tcmalloc gives every thread a cache of its own and takes memory from the system in large
+  // spans already; the tuning below is the C library allocator's.
   if (on_thread_caching_allocator()) return;
   static std::once_flag tuned;
   std::call_once(tuned, tune_allocator);

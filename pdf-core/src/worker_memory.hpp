@@ -3,8 +3,8 @@
 
 namespace pdf_core {
 
-// Called first thing on every worker thread. On the C library's allocator (the programs run on a
-// thread-caching one, which needs none of this): loading a document touches tens of MiB of fresh
+// Called first thing on every worker thread. On the C library's allocator (the programs run on
+// tcmalloc, which needs none of this): loading a document touches tens of MiB of fresh
 // heap; with four workers the allocator's default of growing each thread's heap a little at a
 // time, and handing memory back between files, means thousands of small remappings (each of
 // which stops every other thread's page faults) and a page fault per 4 KiB. Here the heaps grow

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "document/qpdf_bridge.hpp"
 #include "damaged_fixtures.hpp"
+#include "document/qpdf_bridge.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
 #include "pdf_core/save.hpp"
@@ -307,7 +307,10 @@ TEST(Reader, ReadingInPartsGivesTheDocumentOneReadingGives) {
   const std::vector<Case> cases = {
       {"object streams", chain, std::nullopt, true, {61, 1000, 2049}},
       {"encrypted", fixtures::encrypt_pdf(chain, Cipher::Aes256, "user", "owner"), "user", true, {61, 2049}},
-      {"classic table", fixtures::make_pdf({.pages = 12, .outlines = {{"One", 1}, {"Two", 2}}}), std::nullopt, true,
+      {"classic table",
+       fixtures::make_pdf({.pages = 12, .outlines = {{"One", 1}, {"Two", 2}}}),
+       std::nullopt,
+       true,
        {1, 2, 7}},
       {"table rebuilt as read", fixtures::repaired_xref_pdf(), std::nullopt, false, {1, 2}},
   };
