@@ -10,9 +10,15 @@
 #include <mutex>
 #include <set>
 
+// tcmalloc's call that hands its free pages back, when the program runs on it (every program of
+// ours does, see CMakeLists.txt; the sanitizer builds keep the C library's allocator).
+extern "C" void MallocExtension_ReleaseFreeMemory(void) __attribute__((weak));
+
 namespace pdf_core {
 
 namespace {
+
+bool on_tcmalloc() { return MallocExtension_ReleaseFreeMemory != nullptr; }
 
 thread_local int plain_scopes = 0;
 
@@ -75,24 +81,10 @@ void advise_huge_pages(const void* address) {
 
 }  // namespace
 
-}  // namespace pdf_core
-
-// tcmalloc's call that hands its free pages back, when the program runs on it (every program of
-// ours does, see CMakeLists.txt; the sanitizer builds keep the C library's allocator).
-extern "C" void MallocExtension_ReleaseFreeMemory(void) __attribute__((weak));
-
-namespace pdf_core {
-
-namespace {
-
-bool on_thread_caching_allocator() { return MallocExtension_ReleaseFreeMemory != nullptr; }
-
-}  // namespace
-
 void prepare_worker_memory() {
   // tcmalloc gives every thread a cache of its own and takes memory from the system in large
   // spans already; the tuning below is the C library allocator's.
-  if (on_thread_caching_allocator()) return;
+  if (on_tcmalloc()) return;
   static std::once_flag tuned;
   std::call_once(tuned, tune_allocator);
   // A thread takes a heap the first time it allocates; threads often share one, and each heap
@@ -124,7 +116,7 @@ PlainWorkerMemory::~PlainWorkerMemory() { --plain_scopes; }
 bool worker_memory_wanted() { return plain_scopes == 0; }
 
 void release_free_memory() {
-  if (on_thread_caching_allocator()) {
+  if (on_tcmalloc()) {
     MallocExtension_ReleaseFreeMemory();
   } else {
     malloc_trim(0);
