@@ -146,13 +146,13 @@ TEST_F(MergeForms, MergeRenamingGivesRepeatedNamesACounter) {
   // A name object becomes a literal string when it is renamed.
   EXPECT_TRUE(fixtures::dict_at(out, PdfObject(form.fields[4])).get("T")->is_string());
   // The defaults the fields were drawn with travel along; the second input's own DA stays with
-  // its fields.
-  EXPECT_EQ(form.acroform->get("NeedAppearances")->as_bool(), true);
+  // its fields. No input asked viewers to draw the fields anew, so the merge does not either.
+  EXPECT_FALSE(form.acroform->has("NeedAppearances"));
   EXPECT_TRUE(fixtures::dict_at(out, *form.acroform->get("DR")).get("Font")->as_dictionary()->has("Helv"));
   EXPECT_EQ(form.acroform->get("DA")->as_string(), "/Helv 0 Tf 0 g");
   EXPECT_EQ(fixtures::dict_at(out, PdfObject(form.fields[2])).get("DA")->as_string(), "/Helv 10 Tf 1 0 0 rg");
   EXPECT_FALSE(fixtures::dict_at(out, PdfObject(form.fields[0])).has("DA"));
-  // NeedAppearances lets viewers redraw the fields, values and all.
+  // The widgets' own appearances show the values.
   ASSERT_EQ(texts.size(), 3u);
   for (const auto& [page, value] : std::vector<std::pair<std::size_t, std::string>>{
            {0, "Alice"}, {0, "alice@example.org"}, {1, "Bob"}, {1, "Elsewhere"}, {2, "Carol"}}) {

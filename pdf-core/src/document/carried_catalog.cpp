@@ -5,6 +5,7 @@
 #include <map>
 #include <string_view>
 
+#include "document/form_defaults.hpp"
 #include "document/object_graph.hpp"
 
 namespace pdf_core {
@@ -14,7 +15,7 @@ namespace {
 // The entries that make a dictionary a field rather than only its widget annotation.
 constexpr std::array<std::string_view, 15> field_entries{"FT", "T", "TU",     "TM",   "Ff", "V",  "DV", "Opt",
                                                          "TI", "I", "MaxLen", "Lock", "SV", "RV", "DS"};
-constexpr std::array<std::string_view, 4> form_default_entries{"DR", "DA", "Q", "NeedAppearances"};
+constexpr std::array<std::string_view, 5> form_default_entries{"DR", "DA", "Q", "NeedAppearances", "SigFlags"};
 // A field tree nested deeper than this is cut there; real forms stay within a handful of levels.
 constexpr std::size_t max_field_depth = 32;
 
@@ -205,27 +206,30 @@ PdfArray ordered_kids(const PdfDocument& document, const ObjectRef& field, const
   return kids;
 }
 
-// The parts' DR entries together, category by category; the first part to name a resource wins.
-PdfDictionary merged_resources(const PdfDocument& document, const std::vector<CatalogPart>& parts) {
-  PdfDictionary merged;
-  for (const CatalogPart& part : parts) {
-    const PdfDictionary* resources = document.resolve_dictionary(part.form_defaults.get("DR"));
-    if (!resources) continue;
-    for (const DictEntry& category : *resources) {
-      PdfObject* present = merged.get(category.key);
-      const PdfDictionary* adding = document.resolve_dictionary(&category.value);
-      if (!present) {
-        merged.append(category.key, adding ? PdfObject(*adding) : category.value);
-        continue;
-      }
-      PdfDictionary* into = present->as_dictionary();
-      if (!into || !adding) continue;
-      for (const DictEntry& entry : *adding) {
-        if (!into->has(entry.key)) into->append(entry.key, entry.value);
-      }
+// Where each source field named in a calculation order is in the new document: the field made of
+// its copies, so a widget's copy that became a kid of such a field leads there too.
+std::map<std::pair<std::size_t, ObjectRef>, ObjectRef> fields_by_origin(const PdfDocument& document,
+                                                                        const std::vector<ObjectRef>& tops,
+                                                                        const FieldOrigin& origin) {
+  std::map<std::pair<std::size_t, ObjectRef>, ObjectRef> found;
+  RefSet visited;
+  std::vector<std::pair<ObjectRef, std::size_t>> stack;
+  for (auto top = tops.rbegin(); top != tops.rend(); ++top) stack.emplace_back(*top, 0);
+  while (!stack.empty()) {
+    const auto [node, depth] = stack.back();
+    stack.pop_back();
+    const PdfDictionary* field = document.get_dictionary(node);
+    if (!field || depth > max_field_depth || !visited.insert(node).second) continue;
+    if (!field->has("T")) continue;
+    if (const auto from = origin(node)) found.emplace(*from, node);
+    for (const ObjectRef& kid : refs_in(document, field->get("Kids"))) {
+      const PdfDictionary* dict = document.get_dictionary(kid);
+      if (!dict) continue;
+      if (const auto from = dict->has("T") ? std::nullopt : origin(kid)) found.emplace(*from, node);
+      stack.emplace_back(kid, depth + 1);
     }
   }
-  return merged;
+  return found;
 }
 
 bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector<ObjectRef>& pages,
@@ -257,31 +261,28 @@ bool carry_form(PdfDocument& document, PdfDictionary& catalog, const std::vector
   }
   if (listed.empty()) return true;
 
-  PdfDictionary form;
-  PdfArray fields;
-  for (const ObjectRef& field : listed) fields.emplace_back(field);
-  form.set("Fields", std::move(fields));
-  PdfDictionary resources = merged_resources(document, parts);
-  if (!resources.empty()) form.set("DR", std::move(resources));
-  const bool needs_appearances = std::any_of(parts.begin(), parts.end(), [](const CatalogPart& part) {
-    const PdfObject* value = part.form_defaults.get("NeedAppearances");
-    return value && value->as_bool() == true;
-  });
-  if (needs_appearances) form.set("NeedAppearances", PdfObject::boolean(true));
-  // The first part's DA and Q are the form's; a part that differs keeps its own on its fields.
-  for (std::string_view key : {std::string_view("DA"), std::string_view("Q")}) {
-    const PdfObject* chosen = nullptr;
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-      const PdfObject* own = parts[listed_part[i]].form_defaults.get(key);
-      if (!own) continue;
-      if (!chosen) {
-        chosen = own;
-        form.set(key, *own);
+  const auto by_origin = fields_by_origin(document, listed, origin);
+  FormDefaults defaults;
+  std::vector<std::optional<std::size_t>> source_of_part(parts.size());
+  std::vector<std::pair<ObjectRef, std::size_t>> fields;
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const std::size_t p = listed_part[i];
+    if (!source_of_part[p]) {
+      std::vector<ObjectRef> tops;
+      for (std::size_t j = i; j < listed.size(); ++j) {
+        if (listed_part[j] == p) tops.push_back(listed[j]);
       }
-      PdfDictionary* field = document.get_dictionary(listed[i]);
-      if (!(*own == *chosen) && !field->has(key)) field->set(key, *own);
+      PdfDictionary form = parts[p].form_defaults;
+      PdfArray order;
+      for (const ObjectRef& field : parts[p].calculation_order) {
+        if (const auto it = by_origin.find({p, field}); it != by_origin.end()) order.emplace_back(it->second);
+      }
+      form.set("CO", std::move(order));
+      source_of_part[p] = defaults.add_source(document, form, tops);
     }
+    fields.emplace_back(listed[i], *source_of_part[p]);
   }
+  PdfDictionary form = defaults.form(document, fields);
   catalog.set("AcroForm", std::move(form));
   return true;
 }
@@ -382,6 +383,7 @@ CatalogPart catalog_part_of(const PdfDocument& source) {
   for (std::string_view key : form_default_entries) {
     if (const PdfObject* value = form->get(key)) part.form_defaults.set(key, *value);
   }
+  part.calculation_order = refs_in(source, form->get("CO"));
   return part;
 }
 

@@ -15,14 +15,16 @@ namespace pdf_core {
 
 // One source's share, every reference in it naming an object of the new document.
 struct CatalogPart {
-  std::optional<PdfObject> layers;  // the source's /OCProperties
-  PdfDictionary form_defaults;      // the /DR, /DA, /Q and /NeedAppearances of its /AcroForm
-  std::vector<ObjectRef> fields;    // its /AcroForm /Fields, by the source's own keys
+  std::optional<PdfObject> layers;           // the source's /OCProperties
+  PdfDictionary form_defaults;               // the /DR, /DA, /Q, /NeedAppearances and /SigFlags of its /AcroForm
+  std::vector<ObjectRef> fields;             // its /AcroForm /Fields, by the source's own keys
+  std::vector<ObjectRef> calculation_order;  // its /AcroForm /CO, by the source's own keys
   bool has_form() const { return !fields.empty(); }
 };
 
 // The source keys a catalog part needs copied beside the pages: what its layers and form
-// defaults refer to. `fields` stays in the source's keys.
+// defaults refer to. `fields` and `calculation_order` stay in the source's keys: only the fields
+// on the kept pages come along.
 CatalogPart catalog_part_of(const PdfDocument& source);
 std::vector<ObjectRef> references_of(const CatalogPart& part);
 
@@ -40,7 +42,8 @@ void mend_form_fields(PdfDocument& source, const std::vector<ObjectRef>& pages);
 // Gives the catalog (already holding the new page tree) the parts' layers and a form of the
 // fields whose widgets sit on `pages`: each field keeps only those kids, a field that a page
 // listed twice brought in twice becomes one field with a widget per listing, and what only the
-// other pages' fields needed leaves the document.
+// other pages' fields needed leaves the document. The form keeps how its sources drew their
+// fields (see FormDefaults::form).
 void carry_catalog_parts(PdfDocument& document, const ObjectRef& catalog, const std::vector<ObjectRef>& pages,
                          const std::vector<CatalogPart>& parts, const FieldOrigin& origin);
 

@@ -387,28 +387,7 @@ class FieldJoin {
   RefSet taken_;
 };
 
-// ---- Default resources and appearance
-
-void add_default_resources(const PdfDocument& document, const PdfObject& dr_value, PdfDictionary& merged) {
-  const PdfDictionary* dr = document.resolve_dictionary(&dr_value);
-  if (!dr) return;
-  for (const DictEntry& category : *dr) {
-    const PdfObject* resolved = document.resolve(category.value);
-    const PdfDictionary* entries = resolved ? resolved->as_dictionary() : nullptr;
-    PdfObject* target = merged.get(category.key);
-    if (!entries || (target && !target->is_dictionary())) {
-      if (!target && resolved) merged.set(category.key, *resolved);
-      continue;
-    }
-    if (!target) {
-      merged.set(category.key, PdfDictionary{});
-      target = merged.get(category.key);
-    }
-    for (const DictEntry& entry : *entries) {
-      if (!target->as_dictionary()->has(entry.key)) target->as_dictionary()->set(entry.key, entry.value);
-    }
-  }
-}
+// ---- The input's form
 
 // The AcroForm entry of an input's catalog, which is a dictionary or a reference to one; anything
 // else fails the input, with a text that says what was found.
@@ -445,45 +424,41 @@ VoidResult collect_fields(PdfDocument& document, const PdfDictionary& input_cata
     if (!acroform_value || acroform_value->is_null()) return {};
     auto found = acroform_dictionary(document, *acroform_value);
     if (!found) return found.error();
-    const PdfDictionary* acroform = *found;
+    // A copy: taking the fields in adds objects to the document.
+    const PdfDictionary acroform = **found;
 
-    if (const PdfObject* dr = acroform->get("DR")) add_default_resources(document, *dr, state.default_resources);
-    std::optional<PdfObject> own_appearance;
-    if (const PdfObject* da = acroform->get("DA")) {
-      const PdfObject* resolved = document.resolve(*da);
-      if (resolved && resolved->is_string()) {
-        if (!state.default_appearance) state.default_appearance = *resolved;
-        if (*state.default_appearance != *resolved) own_appearance = *resolved;
-      }
-    }
-
-    const PdfObject* fields = document.resolve(acroform->get("Fields"));
+    const PdfObject* fields = document.resolve(acroform.get("Fields"));
     if (!fields || !fields->is_array()) return {};
     const PdfArray list = *fields->as_array();
-    FieldJoin join(document, state.fields);
+    std::vector<ObjectRef> listed;
     for (const PdfObject& item : list) {
-      ObjectRef ref;
-      if (const auto r = item.as_reference()) {
-        ref = *r;
+      if (const auto ref = item.as_reference()) {
+        listed.push_back(*ref);
       } else if (item.is_dictionary()) {
-        ref = document.add(item);
-      } else {
-        continue;
+        listed.push_back(document.add(item));
       }
+    }
+    if (listed.empty()) return {};
+    // Before any field joins another one, so each is still where its input put it.
+    const std::size_t source = state.defaults.add_source(document, acroform, listed);
+
+    FieldJoin join(document, state.fields);
+    for (const ObjectRef& ref : listed) {
       PdfDictionary* field = document.get_dictionary(ref);
       // A field joined to another one, or moved below it, as a kid of an earlier one is not listed again.
       if (!field || join.taken(ref) || !state.listed.insert(ref).second) continue;
-      if (own_appearance && !field->has("DA")) field->set("DA", *own_appearance);
 
       const std::size_t position = state.fields.size();
       const auto name = field_name(document, *field);
       if (!name || insert_field_name(state, *name, position)) {
         state.fields.emplace_back(ref);
+        state.field_sources.push_back(source);
         continue;
       }
       if (policy == AcroFormPolicy::MergeFields && join.join(state.names.at(*name), ref)) continue;
       rename_field(document, *field, *name, state, position);
       state.fields.emplace_back(ref);
+      state.field_sources.push_back(source);
     }
     return {};
   });
@@ -497,12 +472,11 @@ void finish_acroform(PdfDocument& document, PdfDictionary& catalog, AcroFormPoli
   }
   send_status_text(sender, "Merging AcroForm fields…");
   if (state.fields.empty()) return;
-  PdfDictionary acroform{{"Fields", PdfArray(std::make_move_iterator(state.fields.begin()),
-                                             std::make_move_iterator(state.fields.end()))},
-                         {"NeedAppearances", PdfObject::boolean(true)}};
-  if (!state.default_resources.empty()) acroform.set("DR", std::move(state.default_resources));
-  if (state.default_appearance) acroform.set("DA", std::move(*state.default_appearance));
-  catalog.set("AcroForm", document.add(std::move(acroform)));
+  std::vector<std::pair<ObjectRef, std::size_t>> listed;
+  for (std::size_t i = 0; i < state.fields.size(); ++i) {
+    if (const auto ref = state.fields[i].as_reference()) listed.emplace_back(*ref, state.field_sources[i]);
+  }
+  catalog.set("AcroForm", document.add(state.defaults.form(document, listed)));
 }
 
 }  // namespace pdf_core

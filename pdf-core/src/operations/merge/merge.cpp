@@ -216,7 +216,7 @@ class MergeRun {
     }
     if (outline_root_) roots.push_back(*outline_root_);
     for (const PdfObject& field : forms_.fields) collect_references(field, roots);
-    for (const DictEntry& entry : forms_.default_resources) collect_references(entry.value, roots);
+    for (const DictEntry& entry : forms_.defaults.resources()) collect_references(entry.value, roots);
     return roots;
   }
 
