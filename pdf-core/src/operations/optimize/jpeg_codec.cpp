@@ -262,7 +262,9 @@ bool run_encode(EncodeRecord* job) {
   jpeg_create_compress(&cinfo);
   attach_destination(&cinfo, &job->out);
   configure_encoder(&cinfo, job);
-  if (job->trellis) {
+  // libjpeg refuses images beyond its dimensions, with its own message, as it starts; the pixel
+  // path gets there before any work is done.
+  if (job->trellis && job->width <= JPEG_MAX_DIMENSION && job->height <= JPEG_MAX_DIMENSION) {
     write_trellis_coefficients(&cinfo, job);
   } else {
     write_pixels(&cinfo, job);

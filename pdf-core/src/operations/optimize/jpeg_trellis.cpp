@@ -41,20 +41,53 @@ std::int16_t rounded(float value, float inverse_step, int limit) {
   return value < 0 ? static_cast<std::int16_t>(-q) : q;
 }
 
-// The DCT basis, transposed for the transform below: basis[x][u] = C(u) / 2 cos((2x + 1) u pi / 16).
-struct DctBasis {
-  float at[8][8];
-  DctBasis() {
+// cos(k pi / 16) for k = 0..7.
+struct Cosines {
+  float of[8];
+  Cosines() {
     const double pi = std::acos(-1.0);
-    for (int x = 0; x < 8; ++x) {
-      for (int u = 0; u < 8; ++u) {
-        const double c = u == 0 ? std::sqrt(0.125) : 0.5;
-        at[x][u] = static_cast<float>(c * std::cos((2 * x + 1) * u * pi / 16));
-      }
-    }
+    for (int k = 0; k < 8; ++k) of[k] = static_cast<float>(std::cos(k * pi / 16));
   }
 };
-const DctBasis dct_basis;
+const Cosines cosines;
+
+// The orthonormal 8-point DCT of each of the eight columns of `b`, in place. A column's samples
+// x0..x7 meet their mirror images first: the even coefficients depend only on the sums
+// x(n) + x(7 - n), the odd ones only on the differences, which halves the products; each step
+// works on a whole row, so eight columns go at once.
+void dct_columns(float (&b)[8][8]) {
+  const float* c = cosines.of;
+  const float half = 0.5F, dc = 0.35355339F;  // sqrt(1 / 8)
+  float sum[4][8], difference[4][8];
+  for (int n = 0; n < 4; ++n) {
+    for (int x = 0; x < 8; ++x) {
+      sum[n][x] = b[n][x] + b[7 - n][x];
+      difference[n][x] = b[n][x] - b[7 - n][x];
+    }
+  }
+  for (int x = 0; x < 8; ++x) {
+    // The sums are again symmetric (coefficients 0 and 4) or antisymmetric (2 and 6) about
+    // their middle.
+    const float e0 = sum[0][x] + sum[3][x], e1 = sum[1][x] + sum[2][x];
+    const float f0 = sum[0][x] - sum[3][x], f1 = sum[1][x] - sum[2][x];
+    const float d0 = difference[0][x], d1 = difference[1][x], d2 = difference[2][x], d3 = difference[3][x];
+    b[0][x] = dc * (e0 + e1);
+    b[4][x] = half * c[4] * (e0 - e1);
+    b[2][x] = half * (c[2] * f0 + c[6] * f1);
+    b[6][x] = half * (c[6] * f0 - c[2] * f1);
+    // cos((2n + 1) u pi / 16) for odd u, folded into the first quadrant.
+    b[1][x] = half * (c[1] * d0 + c[3] * d1 + c[5] * d2 + c[7] * d3);
+    b[3][x] = half * (c[3] * d0 - c[7] * d1 - c[1] * d2 - c[5] * d3);
+    b[5][x] = half * (c[5] * d0 - c[1] * d1 + c[7] * d2 + c[3] * d3);
+    b[7][x] = half * (c[7] * d0 - c[5] * d1 + c[3] * d2 - c[1] * d3);
+  }
+}
+
+void transpose(float (&b)[8][8]) {
+  for (int i = 0; i < 8; ++i) {
+    for (int j = i + 1; j < 8; ++j) std::swap(b[i][j], b[j][i]);
+  }
+}
 
 // The lambda of a block of AC energy `energy` (mean squared AC coefficient).
 struct LambdaRule {
@@ -81,12 +114,12 @@ void mcu_samples(const unsigned char* rgb, std::uint32_t width, std::uint32_t he
   float sum_r[64] = {}, sum_g[64] = {}, sum_b[64] = {};
   for (std::uint32_t py = 0; py < 16; ++py) {
     const unsigned char* row = rgb + std::size_t{std::min(mcu_y * 16 + py, height - 1)} * stride;
-    float* luma = out.luma[(py / 8) * 2] + (py % 8) * 8;
+    float* const luma[2] = {out.luma[(py / 8) * 2] + (py % 8) * 8, out.luma[(py / 8) * 2 + 1] + (py % 8) * 8};
     const std::size_t chroma_row = (py / 2) * 8;
     for (std::uint32_t px = 0; px < 16; ++px) {
       const unsigned char* p = row + columns[px];
       const float r = p[0], g = p[1], b = p[2];
-      luma[(px / 8) * 64 + px % 8] = 0.29900F * r + 0.58700F * g + 0.11400F * b - 128.0F;
+      luma[px / 8][px % 8] = 0.29900F * r + 0.58700F * g + 0.11400F * b - 128.0F;
       const std::size_t c = chroma_row + px / 2;
       sum_r[c] += r;
       sum_g[c] += g;
@@ -100,14 +133,14 @@ void mcu_samples(const unsigned char* rgb, std::uint32_t width, std::uint32_t he
   }
 }
 
-// Walks the image MCU by MCU and hands every block that the planes hold to `block` with its
-// component (0 luma, 1 Cb, 2 Cr) and its place.
+// Walks the image MCU by MCU, in every `row_step`th row of MCUs, and hands every block that the
+// planes hold to `block` with its component (0 luma, 1 Cb, 2 Cr) and its place.
 template <class BlockFunction>
 void for_each_block(const unsigned char* rgb, std::uint32_t width, std::uint32_t height,
-                    const CoefficientPlane* planes, BlockFunction&& block) {
+                    const CoefficientPlane* planes, std::uint32_t row_step, BlockFunction&& block) {
   McuSamples samples;
   float coefficients[64];
-  for (std::uint32_t my = 0; my < planes[1].height_in_blocks; ++my) {
+  for (std::uint32_t my = 0; my < planes[1].height_in_blocks; my += row_step) {
     for (std::uint32_t mx = 0; mx < planes[1].width_in_blocks; ++mx) {
       mcu_samples(rgb, width, height, mx, my, samples);
       for (std::uint32_t i = 0; i < 4; ++i) {
@@ -241,24 +274,13 @@ void count_ac_symbols(const std::int16_t* block, SymbolCounts& counts) {
 }
 
 void forward_dct(const float* samples, float* coefficients) {
-  // Rows, then columns; each inner loop runs over eight outputs at once.
-  float rows[64];
-  for (int y = 0; y < 8; ++y) {
-    float out[8] = {};
-    for (int x = 0; x < 8; ++x) {
-      const float s = samples[y * 8 + x];
-      for (int u = 0; u < 8; ++u) out[u] += s * dct_basis.at[x][u];
-    }
-    for (int u = 0; u < 8; ++u) rows[y * 8 + u] = out[u];
-  }
-  for (int v = 0; v < 8; ++v) {
-    float out[8] = {};
-    for (int y = 0; y < 8; ++y) {
-      const float b = dct_basis.at[y][v];
-      for (int u = 0; u < 8; ++u) out[u] += b * rows[y * 8 + u];
-    }
-    for (int u = 0; u < 8; ++u) coefficients[v * 8 + u] = out[u];
-  }
+  float b[8][8];
+  std::copy(samples, samples + 64, &b[0][0]);
+  dct_columns(b);  // vertical frequencies
+  transpose(b);
+  dct_columns(b);  // horizontal ones
+  transpose(b);
+  std::copy(&b[0][0], &b[0][0] + 64, coefficients);
 }
 
 QuantSteps quant_steps(const unsigned int* table) {
@@ -355,19 +377,22 @@ void trellis_quantise_block(const float* coefficients, const QuantSteps& steps, 
 void trellis_quantise_image(const unsigned char* rgb, std::uint32_t width, std::uint32_t height,
                             const unsigned int* table, const CoefficientPlane* planes) noexcept {
   const QuantSteps steps = quant_steps(table);
-  // The first pass rounds, only to learn which symbols the image needs and how often.
+  // The first pass rounds, only to learn which symbols the image needs and how often. About
+  // 32 rows of MCUs spread over the image tell that as well as all of them.
   SymbolCounts counts[2] = {};
-  for_each_block(rgb, width, height, planes,
+  const std::uint32_t sample_step = std::max<std::uint32_t>(1, planes[1].height_in_blocks / 32);
+  for_each_block(rgb, width, height, planes, sample_step,
                  [&](int component, std::uint32_t, std::uint32_t, const float* coefficients) {
                    std::int16_t block[64];
                    round_quantise_block(coefficients, steps, block);
                    count_ac_symbols(block, counts[component == 0 ? 0 : 1]);
                  });
   const AcRates rates[2] = {ac_rates(counts[0]), ac_rates(counts[1])};
-  for_each_block(
-      rgb, width, height, planes, [&](int component, std::uint32_t bx, std::uint32_t by, const float* coefficients) {
-        trellis_quantise_block(coefficients, steps, rates[component == 0 ? 0 : 1], planes[component].rows[by][bx]);
-      });
+  for_each_block(rgb, width, height, planes, 1,
+                 [&](int component, std::uint32_t bx, std::uint32_t by, const float* coefficients) {
+                   trellis_quantise_block(coefficients, steps, rates[component == 0 ? 0 : 1],
+                                          planes[component].rows[by][bx]);
+                 });
 }
 
 }  // namespace pdf_core
