@@ -143,8 +143,10 @@ TEST(OptimizeTrellis, BlockChoiceIsTheCheapestOfItsCandidates) {
   counts[0x00] = 4000;
   counts[0xF0] = 20;
   for (int run = 0; run < 16; ++run) {
-    for (int size = 1; size <= 10; ++size)
-      counts[static_cast<std::size_t>(run << 4 | size)] = 60000u >> (run + 2 * size);
+    for (int size = 1; size <= 10; ++size) {
+      const int rarity = run + 2 * size;
+      counts[static_cast<std::size_t>(run << 4 | size)] = rarity < 32 ? 60000u >> rarity : 0;
+    }
   }
   const AcRates rates = ac_rates(counts);
 
