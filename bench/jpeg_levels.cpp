@@ -1,5 +1,8 @@
 #include "jpeg_levels.hpp"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -10,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <thread>
+#include <type_traits>
 
 #include "measure.hpp"
 #include "operations/optimize/image_decode.hpp"
@@ -192,15 +196,18 @@ SameSize same_size(const pdf_core::RgbImage& image, const pdf_core::JpegEncodeSe
   return out;
 }
 
-// Every photograph at every level, on up to four threads (no figure here is a time).
-std::vector<std::vector<SameSize>> same_size_all(const std::vector<fs::path>& files) {
-  std::vector<std::vector<SameSize>> results(files.size());
+// Every photograph at every level (file by file, levels in order), on up to four threads (no
+// figure here is a time).
+std::vector<SameSize> same_size_all(const std::vector<fs::path>& files) {
+  std::vector<SameSize> results(files.size() * std::size(levels));
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < files.size();) {
       const auto images = drawn_images(files[i]);
       if (images.empty() || !images.front()) continue;
-      for (const Level& level : levels) results[i].push_back(same_size(*images.front(), level.settings));
+      for (std::size_t l = 0; l < std::size(levels); ++l) {
+        results[i * std::size(levels) + l] = same_size(*images.front(), levels[l].settings);
+      }
     }
   };
   std::vector<std::thread> threads;
@@ -209,6 +216,48 @@ std::vector<std::vector<SameSize>> same_size_all(const std::vector<fs::path>& fi
   for (std::size_t t = 0; t < count; ++t) threads.emplace_back(work);
   for (std::thread& thread : threads) thread.join();
   return results;
+}
+
+// `count` plain values worked out by `work` in a child process of its own, sent back through a
+// pipe: the memory of decoding whole photographs stays out of this process, whose size every
+// process measured after it would otherwise count in its peak (a fork starts as a copy).
+// Values the child did not send stay default.
+template <class T>
+std::vector<T> worked_out_in_child(std::size_t count, const std::function<std::vector<T>()>& work) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  std::vector<T> values(count);
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return values;
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_ends[0]);
+    std::vector<T> result = work();
+    result.resize(count);
+    const auto* bytes = reinterpret_cast<const char*>(result.data());
+    std::size_t left = count * sizeof(T);
+    while (left > 0) {
+      const ssize_t n = ::write(pipe_ends[1], bytes, left);
+      if (n <= 0) _exit(1);
+      bytes += n, left -= static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  ::close(pipe_ends[1]);
+  if (pid > 0) {
+    std::vector<T> received(count);
+    auto* bytes = reinterpret_cast<char*>(received.data());
+    std::size_t got = 0;
+    for (ssize_t n;
+         got < count * sizeof(T) && (n = ::read(pipe_ends[0], bytes + got, count * sizeof(T) - got)) > 0;) {
+      got += static_cast<std::size_t>(n);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (got == count * sizeof(T) && WIFEXITED(status) && WEXITSTATUS(status) == 0) values = std::move(received);
+  }
+  ::close(pipe_ends[0]);
+  return values;
 }
 
 std::uint64_t bytes_of(const std::vector<fs::path>& files) {
@@ -224,7 +273,7 @@ std::uint64_t bytes_of(const std::vector<fs::path>& files) {
 // What does not change with the core setting, worked out under the first one.
 struct SetFigures {
   Fidelity fidelity[std::size(levels)][2];
-  std::vector<std::vector<SameSize>> same_size;
+  std::vector<SameSize> same_size;  // by file, then level
   bool goals_recorded = false;
 };
 
@@ -292,6 +341,7 @@ void run_jpeg_levels(const Context& context, const std::string& title, const std
     std::uint64_t bytes = 0;
   };
   Line lines[std::size(levels)][2];
+  std::vector<fs::path> outputs[std::size(levels)][2];
   for (std::size_t l = 0; l < std::size(levels); ++l) {
     std::vector<std::function<Measurement()>> runs;
     for (const char* quantiser : quantisers) {
@@ -305,13 +355,25 @@ void run_jpeg_levels(const Context& context, const std::string& title, const std
     const std::vector<Measurement> measured = paired_medians(context.repeats, runs);
     for (std::size_t q = 0; q < 2; ++q) {
       const fs::path out = out_root / (std::string(levels[l].argument) + "_" + quantisers[q]);
-      std::vector<fs::path> outputs;
-      for (const fs::path& file : files) outputs.push_back(pdf_core::optimize_default_output_path(out, file));
-      lines[l][q] = {measured[q], bytes_of(outputs)};
-      if (first && measured[q].ok) figures.fidelity[l][q] = compare(files, outputs);
+      for (const fs::path& file : files) outputs[l][q].push_back(pdf_core::optimize_default_output_path(out, file));
+      lines[l][q] = {measured[q], bytes_of(outputs[l][q])};
     }
   }
-  if (first && same_size_comparison) figures.same_size = same_size_all(files);
+  if (first) {
+    const std::vector<Fidelity> fidelity = worked_out_in_child<Fidelity>(std::size(levels) * 2, [&] {
+      std::vector<Fidelity> all;
+      for (std::size_t l = 0; l < std::size(levels); ++l) {
+        for (std::size_t q = 0; q < 2; ++q)
+          all.push_back(lines[l][q].m.ok ? compare(files, outputs[l][q]) : Fidelity{});
+      }
+      return all;
+    });
+    for (std::size_t i = 0; i < fidelity.size(); ++i) figures.fidelity[i / 2][i % 2] = fidelity[i];
+    if (same_size_comparison) {
+      figures.same_size =
+          worked_out_in_child<SameSize>(files.size() * std::size(levels), [&] { return same_size_all(files); });
+    }
+  }
 
   const Fidelity& any = figures.fidelity[0][0];
   std::printf("\n## optimize JPEG levels, %s: %zu files, %d images, %.1f MP, %.2f MB in; %s (median of %d runs)\n",
@@ -324,13 +386,14 @@ void run_jpeg_levels(const Context& context, const std::string& title, const std
     double mean_trellis = 0, mean_rounding = 0;
     std::uint64_t trellis_bytes = 0;
     int photos = 0, below = 0;
-    for (const auto& per_file : figures.same_size) {
-      if (l >= per_file.size() || !per_file[l].ok) continue;
+    for (std::size_t i = l; i < figures.same_size.size(); i += std::size(levels)) {
+      const SameSize& photo = figures.same_size[i];
+      if (!photo.ok) continue;
       ++photos;
-      mean_trellis += per_file[l].trellis_psnr;
-      mean_rounding += per_file[l].rounding_psnr;
-      trellis_bytes += per_file[l].trellis_bytes;
-      below += per_file[l].below_rounding;
+      mean_trellis += photo.trellis_psnr;
+      mean_rounding += photo.rounding_psnr;
+      trellis_bytes += photo.trellis_bytes;
+      below += photo.below_rounding;
     }
     if (photos) mean_trellis /= photos, mean_rounding /= photos;
     for (std::size_t q = 0; q < 2; ++q) {
