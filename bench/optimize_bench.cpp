@@ -1,5 +1,6 @@
 // Optimize on the real documents and on generated image-heavy ones: the size after the lossless
-// switches and after Balanced image recompression, next to the peers' lossless and lossy modes.
+// switches and after Balanced image recompression, next to the peers' lossless and lossy modes;
+// then every JPEG level with and without trellis quantisation.
 
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_levels.hpp"
+#include "operations/optimize/image_encode.hpp"
 #include "pdf_core/model.hpp"
 #include "pdf_core/optimize.hpp"
 #include "pdf_core/save.hpp"
@@ -116,13 +119,17 @@ pdf_core::OptimizeJob lossless_job(const fs::path& input, const fs::path& output
   return job;
 }
 
-// The same file with its images stored as JPEG at quality 85, made by our own High level.
+// The same file with its images stored as JPEG at quality 85, made by our own High level as it
+// quantised before it had a trellis, so that the input stays what it was.
 fs::path jpeg_heavy_pdf(const Context& context, const fs::path& flate_source) {
   const fs::path path = context.work_dir / ("jpeg_" + flate_source.filename().string());
   if (fs::exists(path)) return path;
   pdf_core::OptimizeJob job = lossless_job(flate_source, path);
   job.image_quality = pdf_core::ImageQuality::High;
+  const pdf_core::JpegQuantiser quantiser =
+      pdf_core::jpeg_level_quantiser.exchange(pdf_core::JpegQuantiser::Rounding);
   if (!optimize_file(job).ok()) std::fprintf(stderr, "could not write %s\n", path.c_str());
+  pdf_core::jpeg_level_quantiser = quantiser;
   return path;
 }
 
@@ -186,6 +193,14 @@ void run(const Context& context) {
   inputs.push_back(flate);
   inputs.push_back(jpeg_heavy_pdf(context, flate));
   for (const fs::path& input : inputs) run_file(context, input);
+
+  // The JPEG levels, trellis against rounding: on the image-heavy files, then on photographs.
+  run_jpeg_levels(context, "generated Flate images", {flate}, false);
+  run_jpeg_levels(context, "generated JPEG images", {jpeg_heavy_pdf(context, flate)}, false);
+  for (const char* name : {"images.pdf", "issue1905.pdf", "TAMReview.pdf"}) {
+    if (fs::exists(context.data_dir / name)) run_jpeg_levels(context, name, {context.data_dir / name}, false);
+  }
+  run_jpeg_levels(context, "photographs", photographs(context), true);
 }
 
 const Registration registration{"optimize", run};

@@ -1,7 +1,8 @@
 // A small command-line driver of the core: runs one operation as the window would start it, so
 // that the benchmark can time each of our runs as a process of its own, the way the peers run.
 //
-//   vintrelsheaf-run [--workers N] [--compression compress|neutral|uncompress] OPERATION ARGS...
+//   vintrelsheaf-run [--workers N] [--compression compress|neutral|uncompress] [--quantiser trellis|rounding]
+//                    OPERATION ARGS...
 //     merge OUT IN...
 //     split OUT_DIR IN                       after every page
 //     mix OUT A B                            pace 1, B last to first
@@ -9,6 +10,11 @@
 //     rotate OUT_DIR IN...                   90° clockwise, prefix "o_"
 //     extract OUT_DIR IN RANGES [IN RANGES]...  prefix "o_"
 //     optimize OUT IN [lossless]             the page's default switches, or the lossless ones
+//     optimize-level OUT_DIR LEVEL IN...     the page's default switches at an image level (best, high,
+//                                            balanced, small, maximum), the files as one batch, each into
+//                                            OUT_DIR/<stem>_optimized.pdf
+//
+// --quantiser rounding makes the JPEG levels quantise as the encoder did before it had a trellis.
 //     build-save OUT BOOK PAGES COPIES EXTRA pages 1..PAGES of BOOK, then page 1 of EXTRA, COPIES times
 //     inspect IN...                          the file table's row of each, its page count printed
 //
@@ -18,7 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "pdf_core/batch.hpp"
@@ -32,6 +42,8 @@
 #include "pdf_core/rotate.hpp"
 #include "pdf_core/save.hpp"
 #include "pdf_core/split.hpp"
+// The switch of the JPEG levels' quantiser.
+#include "operations/optimize/image_encode.hpp"
 
 namespace {
 
@@ -73,9 +85,62 @@ Options& as_from_window(Options& options, Compression compression, const pdf_cor
 }
 
 int usage() {
-  std::fputs("usage: vintrelsheaf-run [--workers N] [--compression compress|neutral|uncompress] OPERATION ARGS...\n",
-             stderr);
+  std::fputs(
+      "usage: vintrelsheaf-run [--workers N] [--compression compress|neutral|uncompress] "
+      "[--quantiser trellis|rounding] OPERATION ARGS...\n",
+      stderr);
   return 2;
+}
+
+// The Optimize page's switches as it starts with them.
+void default_switches(pdf_core::OptimizeJob& job) {
+  job.remove_metadata = job.remove_unused = job.compress_streams = job.rebuild_structure = true;
+  job.optimize_images = true;
+  job.remove_annotations = job.remove_forms = job.remove_attachments = true;
+}
+
+std::optional<pdf_core::ImageQuality> image_level(const std::string& name) {
+  using pdf_core::ImageQuality;
+  const std::pair<const char*, ImageQuality> levels[] = {{"best", ImageQuality::Best},
+                                                         {"high", ImageQuality::High},
+                                                         {"balanced", ImageQuality::Balanced},
+                                                         {"small", ImageQuality::Small},
+                                                         {"maximum", ImageQuality::Maximum}};
+  for (const auto& [text, level] : levels) {
+    if (name == text) return level;
+  }
+  return std::nullopt;
+}
+
+// The files as the Optimize page runs them: one batch, its events read as the page reads them.
+// Fails when any file failed.
+int optimize_batch(const fs::path& output_dir, pdf_core::ImageQuality level, const std::vector<std::string>& inputs) {
+  const pdf_core::CancelToken cancel = pdf_core::new_cancel_token();
+  std::vector<pdf_core::OptimizeJob> jobs;
+  for (const std::string& input : inputs) {
+    pdf_core::OptimizeJob job;
+    job.input = row(input).path;
+    job.output = pdf_core::optimize_default_output_path(output_dir, job.input);
+    job.name = job.input.filename().string();
+    job.overwrite = true;
+    job.cancel = cancel;
+    default_switches(job);
+    job.image_quality = level;
+    jobs.push_back(std::move(job));
+  }
+  auto [sender, receiver] = pdf_core::bounded_channel<pdf_core::ProgressEvent>(pdf_core::progress_channel_capacity);
+  std::thread body(pdf_core::run_optimize_batch, std::move(jobs), std::move(sender), cancel,
+                   pdf_core::RunFlag::make());
+  int failures = 0;
+  while (auto event = receiver.recv()) {
+    if (const auto* failed = std::get_if<pdf_core::event::FileFailed>(&*event)) {
+      std::fprintf(stderr, "%s: %s\n", failed->name.c_str(), failed->error.c_str());
+      ++failures;
+    }
+    if (std::holds_alternative<pdf_core::event::Finished>(*event)) break;
+  }
+  body.join();
+  return failures == 0 ? 0 : 1;
 }
 
 int run(const std::string& operation, const std::vector<std::string>& a, Compression compression) {
@@ -138,14 +203,17 @@ int run(const std::string& operation, const std::vector<std::string>& a, Compres
     job.input = row(a[1]).path;
     job.overwrite = true;
     job.cancel = cancel;
-    job.remove_metadata = job.remove_unused = job.compress_streams = job.rebuild_structure = true;
-    job.optimize_images = true;
     if (a.size() == 3) {
+      job.remove_metadata = job.remove_unused = job.compress_streams = job.rebuild_structure = true;
+      job.optimize_images = true;
       job.image_quality = pdf_core::ImageQuality::Best;  // lossless: every page and image as it was
     } else {
-      job.remove_annotations = job.remove_forms = job.remove_attachments = true;  // the page's defaults
+      default_switches(job);
     }
     return finish(pdf_core::optimize_file(job));
+  }
+  if (operation == "optimize-level" && a.size() >= 3 && image_level(a[1])) {
+    return optimize_batch(a[0], *image_level(a[1]), {a.begin() + 2, a.end()});
   }
   if (operation == "build-save" && a.size() == 5) {
     const fs::path book = row(a[1]).path, extra = row(a[4]).path;
@@ -189,6 +257,9 @@ int main(int argc, char** argv) {
       compression = Compression::Neutral;
     } else if (flag == "--compression" && value == "uncompress") {
       compression = Compression::Uncompress;
+    } else if (flag == "--quantiser" && (value == "trellis" || value == "rounding")) {
+      pdf_core::jpeg_level_quantiser =
+          value == "trellis" ? pdf_core::JpegQuantiser::Trellis : pdf_core::JpegQuantiser::Rounding;
     } else {
       return usage();
     }

@@ -63,7 +63,9 @@ double mean_difference(const std::string& a, const std::string& b) {
 }
 
 TEST(OptimizeImages, EachQualityLevel) {
-  const int width = 96, height = 64;
+  // Large enough that the levels' data, not the headers of ten progressive scans, tell their
+  // sizes apart.
+  const int width = 144, height = 96;
   const std::string rgb = fixtures::pattern_samples(width, height, 3);
   ImagePdf pdf;
   const int image = pdf.add_image(width, height, flate_rgb_entries(), fixtures::zlib(rgb, 6));

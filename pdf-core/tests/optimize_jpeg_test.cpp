@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -60,6 +63,139 @@ TEST(OptimizeJpeg, EncoderWritesProgressive420JfifAt72DpiWithTheScaledTable) {
       EXPECT_EQ(header.restart_interval, 0u);
       EXPECT_EQ(header.luma, scaled_quant_table(quality)) << quality;
       EXPECT_EQ(header.chroma, scaled_quant_table(quality)) << quality;
+    }
+  }
+}
+
+// Peak signal-to-noise ratio of decoded samples against the source, in dB.
+double psnr(const Bytes& decoded, const std::string& source) {
+  if (decoded.size() != source.size()) return 0;
+  double sum = 0;
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const double d = static_cast<double>(decoded.data()[i]) - static_cast<unsigned char>(source[i]);
+    sum += d * d;
+  }
+  return sum == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * static_cast<double>(source.size()) / sum);
+}
+
+int largest_difference(const Bytes& decoded, const std::string& source) {
+  int largest = 0;
+  for (std::size_t i = 0; i < source.size() && i < decoded.size(); ++i) {
+    largest = std::max(largest, std::abs(int{decoded.data()[i]} - static_cast<unsigned char>(source[i])));
+  }
+  return largest;
+}
+
+TEST(OptimizeJpeg, TrellisEncodingsOfEveryLevelKeepTheSettings) {
+  struct Image {
+    std::string name;
+    int width, height;
+    std::string rgb;
+    // For images of one colour, how far any sample may come back off: there the ratio in dB
+    // of a handful of pixels says little. 0: judged by the ratio.
+    int max_difference = 0;
+  };
+  auto make = [](int width, int height, auto pixel) {
+    std::string rgb;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) rgb += static_cast<char>(pixel(x, y, c));
+      }
+    }
+    return rgb;
+  };
+  std::uint32_t seed = 88172645u;
+  auto random_byte = [&seed](int, int, int) {
+    seed ^= seed << 13;
+    seed ^= seed >> 17;
+    seed ^= seed << 5;
+    return static_cast<int>(seed & 0xFF);
+  };
+  std::string grey_as_rgb;
+  for (char g : fixtures::pattern_samples(50, 30, 1)) grey_as_rgb.append(3, g);
+  const std::vector<Image> images = {
+      {"flat", 40, 24, make(40, 24, [](int, int, int c) { return 70 + 70 * c; }), 3},
+      {"gradient", 64, 48,
+       make(64, 48, [](int x, int y, int c) { return c == 0   ? x * 4
+                                                     : c == 1 ? y * 5
+                                                              : 255 - x - y; })},
+      {"noise", 48, 32, make(48, 32, random_byte)},
+      {"sharp edges", 64, 64,
+       make(64, 64, [](int x, int y, int c) { return ((x + 3) / 5 + (y + 2) / 5) % 2 ? 250 - 100 * (c == 2) : 10; })},
+      {"1x1", 1, 1, std::string("\xC8\x1E\x5A"), 6},
+      {"odd sizes 17x9", 17, 9, fixtures::photo_samples(17, 9)},
+      {"odd sizes 33x65", 33, 65, fixtures::photo_samples(33, 65, 1)},
+      {"grey made RGB", 50, 30, grey_as_rgb},
+      {"photo-like", 256, 160, fixtures::photo_samples(256, 160, 2)},
+  };
+  struct Level {
+    int quality;
+    bool search;
+  };
+  const Level levels[] = {{85, false}, {75, false}, {60, true}, {40, true}};
+  for (const Image& image : images) {
+    const auto* pixels = reinterpret_cast<const unsigned char*>(image.rgb.data());
+    const auto width = static_cast<std::uint32_t>(image.width), height = static_cast<std::uint32_t>(image.height);
+    for (const Level& level : levels) {
+      const std::string name = image.name + " at " + std::to_string(level.quality);
+      auto trellis = encode_jpeg(pixels, width, height, {level.quality, level.search});
+      auto rounded = encode_jpeg(pixels, width, height, {level.quality, level.search, JpegQuantiser::Rounding});
+      ASSERT_TRUE(trellis && rounded) << name;
+      const fixtures::JpegHeader header = read_header(*trellis);
+      ASSERT_TRUE(header.valid) << name;
+      EXPECT_NE(trellis->find("\xFF\xC2"), std::string::npos) << name << ": progressive Huffman frame";
+      EXPECT_TRUE(header.progressive) << name;
+      EXPECT_EQ(header.components, 3) << name;
+      EXPECT_EQ(header.sampling[0][0], 2) << name;
+      EXPECT_EQ(header.sampling[0][1], 2) << name;
+      for (int c = 1; c < 3; ++c) EXPECT_TRUE(header.sampling[c][0] == 1 && header.sampling[c][1] == 1) << name;
+      EXPECT_TRUE(header.jfif && header.density_unit == 1 && header.x_density == 72 && header.y_density == 72)
+          << name;
+      EXPECT_EQ(header.restart_interval, 0u) << name;
+      EXPECT_EQ(header.luma, scaled_quant_table(level.quality)) << name;
+      EXPECT_EQ(header.chroma, scaled_quant_table(level.quality)) << name;
+
+      auto decoded = decode_jpeg(*trellis, {});
+      auto reference = decode_jpeg(*rounded, {});
+      ASSERT_TRUE(decoded && reference) << name;
+      EXPECT_EQ(decoded->width, width) << name;
+      EXPECT_EQ(decoded->height, height) << name;
+      EXPECT_EQ(decoded->components, 3) << name;
+      // What the trellis drops costs some fidelity, never the picture: a wrong transform,
+      // colour conversion or edge would cost far more.
+      if (image.max_difference != 0) {
+        EXPECT_LE(largest_difference(decoded->samples, image.rgb), image.max_difference) << name;
+      } else {
+        const double ours = psnr(decoded->samples, image.rgb), theirs = psnr(reference->samples, image.rgb);
+        EXPECT_GT(ours, theirs - 3.0) << name << ": " << ours << " dB against rounding's " << theirs;
+      }
+      if (image.name == "photo-like") {
+        EXPECT_LE(trellis->size(), rounded->size()) << name;
+      }
+    }
+  }
+}
+
+TEST(OptimizeJpeg, EncoderFailuresReadTheSameWithEitherQuantiser) {
+  const std::string one_row(70000 * 3, '\x40');
+  struct Case {
+    std::string name;
+    const unsigned char* rgb;
+    std::uint32_t width, height;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"zero width", nullptr, 0, 10, "cannot encode zero-sized image"},
+      {"zero height", reinterpret_cast<const unsigned char*>(one_row.data()), 10, 0,
+       "cannot encode zero-sized image"},
+      {"wider than JPEG allows", reinterpret_cast<const unsigned char*>(one_row.data()), 70000, 1,
+       "Maximum supported image dimension is 65500 pixels"},
+  };
+  for (const Case& c : cases) {
+    for (JpegQuantiser quantiser : {JpegQuantiser::Trellis, JpegQuantiser::Rounding}) {
+      auto encoded = encode_jpeg(c.rgb, c.width, c.height, {75, false, quantiser});
+      ASSERT_FALSE(encoded) << c.name;
+      EXPECT_EQ(encoded.error().message(), c.text) << c.name;
     }
   }
 }

@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "document/deflate.hpp"
-#include "operations/optimize/jpeg_codec.hpp"
 
 namespace pdf_core {
+
+std::atomic<JpegQuantiser> jpeg_level_quantiser{JpegQuantiser::Trellis};
 
 namespace {
 
@@ -76,6 +77,7 @@ std::optional<std::string> encode_image(const DecodedImage& decoded, ImageQualit
     case ImageQuality::Small: settings = {60, true}; break;
     default: settings = {40, true}; break;
   }
+  settings.quantiser = jpeg_level_quantiser.load(std::memory_order_relaxed);
   Result<std::string> jpeg = encode_jpeg(image.pixels.data(), image.width, image.height, settings);
   if (!jpeg) return std::nullopt;
   filter = "DCTDecode";

@@ -1,12 +1,14 @@
 #pragma once
 // Encoding one decoded image at a quality level.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "operations/optimize/image_decode.hpp"
+#include "operations/optimize/jpeg_codec.hpp"
 #include "pdf_core/options.hpp"
 
 namespace pdf_core {
@@ -21,6 +23,10 @@ inline constexpr std::uint32_t lossless_estimate_band_period = 64;
 // because its colours are not exact or it has no chance to be shorter than `stored` bytes. Only
 // images at least one band period high are estimated from bands.
 bool lossless_has_a_chance(const DecodedImage& bands, std::uint32_t full_height, std::size_t stored);
+
+// How the JPEG levels quantise: by trellis. Only the benchmark's driver sets rounding, to show
+// the encoder as it was before, next to it.
+extern std::atomic<JpegQuantiser> jpeg_level_quantiser;
 
 // The image encoded for the level (Flate data for Best, JPEG for the others), with the filter
 // name in `filter`; nothing when encoding fails, and at Best also when the colours would not be

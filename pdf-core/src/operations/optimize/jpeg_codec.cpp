@@ -11,6 +11,9 @@
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+
+#include "operations/optimize/jpeg_trellis.hpp"
 
 namespace pdf_core {
 
@@ -165,10 +168,87 @@ struct EncodeRecord {
   JDIMENSION width;
   JDIMENSION height;
   unsigned int quant[64];
+  bool trellis;
   ScanScript script;
   GrowingDestination out;
   ErrorManager errors;
 };
+
+// YCbCr at 4:2:0, the scaled table for every component, optimised Huffman tables, the
+// progressive script, no restart markers, JFIF at 72 dpi.
+void configure_encoder(j_compress_ptr cinfo, EncodeRecord* job) {
+  cinfo->image_width = job->width;
+  cinfo->image_height = job->height;
+  cinfo->input_components = 3;
+  cinfo->in_color_space = JCS_RGB;
+  jpeg_set_defaults(cinfo);
+  jpeg_set_colorspace(cinfo, JCS_YCbCr);
+  cinfo->comp_info[0].h_samp_factor = 2;
+  cinfo->comp_info[0].v_samp_factor = 2;
+  for (int c = 1; c < 3; ++c) {
+    cinfo->comp_info[c].h_samp_factor = 1;
+    cinfo->comp_info[c].v_samp_factor = 1;
+  }
+  // The table is scaled already; a factor of 100 takes it as it is.
+  jpeg_add_quant_table(cinfo, 0, job->quant, 100, FALSE);
+  jpeg_add_quant_table(cinfo, 1, job->quant, 100, FALSE);
+  cinfo->comp_info[0].quant_tbl_no = 0;
+  cinfo->comp_info[1].quant_tbl_no = 1;
+  cinfo->comp_info[2].quant_tbl_no = 1;
+  cinfo->optimize_coding = TRUE;
+  cinfo->restart_interval = 0;
+  cinfo->restart_in_rows = 0;
+  cinfo->dct_method = JDCT_ISLOW;
+  set_jfif_density(cinfo);
+  cinfo->scan_info = job->script.scans;
+  cinfo->num_scans = job->script.count;
+}
+
+// libjpeg's own path: its colour conversion, downsampling, transform and rounding quantiser.
+void write_pixels(j_compress_ptr cinfo, EncodeRecord* job) {
+  jpeg_start_compress(cinfo, TRUE);
+  const std::size_t stride = static_cast<std::size_t>(job->width) * 3;
+  JSAMPROW rows[16];
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JDIMENSION n = 0;
+    while (n < 16 && cinfo->next_scanline + n < cinfo->image_height) {
+      rows[n] = const_cast<JSAMPROW>(job->rgb + (cinfo->next_scanline + n) * stride);
+      ++n;
+    }
+    jpeg_write_scanlines(cinfo, rows, n);
+  }
+}
+
+static_assert(std::is_same_v<JCOEF, std::int16_t>, "coefficient planes are libjpeg's blocks");
+
+// Our own path: the coefficients quantised by the trellis, written through libjpeg's coefficient
+// interface into the same progressive stream. The arrays are whole images in memory, so one
+// access gives every row; libjpeg pads the MCUs at the edges with blocks of its own.
+void write_trellis_coefficients(j_compress_ptr cinfo, EncodeRecord* job) {
+  jvirt_barray_ptr arrays[3];
+  CoefficientPlane planes[3];
+  JDIMENSION stored_rows[3];
+  for (int c = 0; c < 3; ++c) {
+    // As libjpeg sizes each component: ceil(width x h / (max h x 8)) blocks.
+    const std::uint64_t block_pixels = c == 0 ? 8 : 16;
+    const auto blocks_across = static_cast<JDIMENSION>((std::uint64_t{job->width} + block_pixels - 1) / block_pixels);
+    const auto blocks_down = static_cast<JDIMENSION>((std::uint64_t{job->height} + block_pixels - 1) / block_pixels);
+    const auto h = static_cast<JDIMENSION>(cinfo->comp_info[c].h_samp_factor);
+    const auto v = static_cast<JDIMENSION>(cinfo->comp_info[c].v_samp_factor);
+    stored_rows[c] = (blocks_down + v - 1) / v * v;
+    arrays[c] = (*cinfo->mem->request_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_IMAGE, TRUE,
+                                                   (blocks_across + h - 1) / h * h, stored_rows[c], stored_rows[c]);
+    planes[c].width_in_blocks = blocks_across;
+    planes[c].height_in_blocks = blocks_down;
+  }
+  (*cinfo->mem->realize_virt_arrays)(reinterpret_cast<j_common_ptr>(cinfo));
+  for (int c = 0; c < 3; ++c) {
+    planes[c].rows =
+        (*cinfo->mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(cinfo), arrays[c], 0, stored_rows[c], TRUE);
+  }
+  trellis_quantise_image(job->rgb, job->width, job->height, job->quant, planes);
+  jpeg_write_coefficients(cinfo, arrays);
+}
 
 bool run_encode(EncodeRecord* job) {
   jpeg_compress_struct cinfo;
@@ -181,41 +261,13 @@ bool run_encode(EncodeRecord* job) {
   }
   jpeg_create_compress(&cinfo);
   attach_destination(&cinfo, &job->out);
-  cinfo.image_width = job->width;
-  cinfo.image_height = job->height;
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_colorspace(&cinfo, JCS_YCbCr);
-  cinfo.comp_info[0].h_samp_factor = 2;
-  cinfo.comp_info[0].v_samp_factor = 2;
-  for (int c = 1; c < 3; ++c) {
-    cinfo.comp_info[c].h_samp_factor = 1;
-    cinfo.comp_info[c].v_samp_factor = 1;
-  }
-  // The table is scaled already; a factor of 100 takes it as it is.
-  jpeg_add_quant_table(&cinfo, 0, job->quant, 100, FALSE);
-  jpeg_add_quant_table(&cinfo, 1, job->quant, 100, FALSE);
-  cinfo.comp_info[0].quant_tbl_no = 0;
-  cinfo.comp_info[1].quant_tbl_no = 1;
-  cinfo.comp_info[2].quant_tbl_no = 1;
-  cinfo.optimize_coding = TRUE;
-  cinfo.restart_interval = 0;
-  cinfo.restart_in_rows = 0;
-  cinfo.dct_method = JDCT_ISLOW;
-  set_jfif_density(&cinfo);
-  cinfo.scan_info = job->script.scans;
-  cinfo.num_scans = job->script.count;
-  jpeg_start_compress(&cinfo, TRUE);
-  const std::size_t stride = static_cast<std::size_t>(job->width) * 3;
-  JSAMPROW rows[16];
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JDIMENSION n = 0;
-    while (n < 16 && cinfo.next_scanline + n < cinfo.image_height) {
-      rows[n] = const_cast<JSAMPROW>(job->rgb + (cinfo.next_scanline + n) * stride);
-      ++n;
-    }
-    jpeg_write_scanlines(&cinfo, rows, n);
+  configure_encoder(&cinfo, job);
+  // libjpeg refuses images beyond its dimensions, with its own message, as it starts; the pixel
+  // path gets there before any work is done.
+  if (job->trellis && job->width <= JPEG_MAX_DIMENSION && job->height <= JPEG_MAX_DIMENSION) {
+    write_trellis_coefficients(&cinfo, job);
+  } else {
+    write_pixels(&cinfo, job);
   }
   jpeg_finish_compress(&cinfo);
   jpeg_destroy_compress(&cinfo);
@@ -395,6 +447,7 @@ Result<std::string> encode_jpeg(const unsigned char* rgb, std::uint32_t width, s
   job->height = height;
   const auto quant = scaled_quant_table(settings.quality);
   std::copy(quant.begin(), quant.end(), job->quant);
+  job->trellis = settings.quantiser == JpegQuantiser::Trellis;
   progressive_script(5, &job->script);
   const bool ok = run_encode(job.get());
   Bytes owned = Bytes::adopt(job->out.buffer, job->out.size);

@@ -22,10 +22,16 @@ std::array<unsigned int, 64> scaled_quant_table(int quality);
 // The luma AC split points the scan search tries; 5 is the standard progression's.
 inline constexpr std::array<int, 5> jpeg_scan_splits = {2, 8, 5, 12, 18};
 
+// How the AC coefficients are quantised: by trellis quantisation, or by rounding each to the
+// nearest step as libjpeg's own encoder does (the encoder's way before it had a trellis, kept
+// for comparison).
+enum class JpegQuantiser { Trellis, Rounding };
+
 struct JpegEncodeSettings {
   int quality = 75;
   // Try a progressive scan script per split point and keep the shortest file.
   bool search_scans = false;
+  JpegQuantiser quantiser = JpegQuantiser::Trellis;
 };
 
 // Progressive JPEG (YCbCr, 4:2:0, optimised Huffman tables, JFIF at 72 x 72 dpi, no restart
