@@ -129,13 +129,16 @@ std::vector<fs::path> files_in(const fs::path& directory) {
 bool merge_reads_page_boxes = false;
 // Set when the drawn Merge options add footers, which draw with a font of the page's resources.
 bool merge_adds_footers = false;
+// Set when the drawn Merge options normalise page widths to the first page's.
+bool merge_normalizes = false;
 
 // One operation's outcome: with pages, success and outputs holding `expected` pages between them;
 // without, a refusal that wrote nothing.
 // Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
 // dictionary; and when it normalises page widths or adds footers, it fails on a page whose
 // MediaBox is missing or not four numbers (an input's page while normalising, a merged one for
-// the footers), and for footers on a page whose Resources or their Font is not a dictionary.
+// the footers), when normalising on an input whose first page is of no width (every page would
+// be scaled to none), and for footers on a page whose Resources or their Font is not a dictionary.
 bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
   const std::string message = error.message();
   if (operation != "Merge") return false;
@@ -145,6 +148,7 @@ bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) 
     if (box_text == "page missing MediaBox" || box_text == "invalid MediaBox" ||
         box_text == "invalid numeric value in MediaBox")
       return true;
+    if (merge_normalizes && box_text == "cannot normalize: the first page has no width") return true;
   }
   if (merge_adds_footers && (message == "invalid page Resources" || message == "invalid Font resources")) return true;
   return message.starts_with("Failed while loading ") &&
@@ -297,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options_text = drawn.text();
   merge_reads_page_boxes = drawn.normalization != PagesNormalization::None || drawn.footer;
   merge_adds_footers = drawn.footer;
+  merge_normalizes = drawn.normalization != PagesNormalization::None;
   run_every_operation(in, pages, work, drawn);
   fs::remove_all(work, ignored);
   return 0;
