@@ -1,7 +1,8 @@
 // Writes the PDF files the core's test fixtures build into a directory, as fuzzing seeds: pages
 // with inherited attributes, outlines, forms, links, rotations, encryption and deep page trees,
-// and the page trees that are not trees, the deep nesting, the loosely linked forms and the field
-// graphs that lead back into themselves that the operations once mishandled.
+// images of every kind Optimize recodes, and the page trees that are not trees, the deep
+// nesting, the loosely linked forms, the field graphs that lead back into themselves and the
+// entries naming objects of another role that the operations once mishandled.
 //
 //   fuzz-make-pdf-seeds DIRECTORY
 
@@ -13,7 +14,39 @@
 #include "damaged_fixtures.hpp"
 #include "fixtures.hpp"
 #include "merge_fixtures.hpp"
+#include "optimize_fixtures.hpp"
 #include "split_fixtures.hpp"
+
+namespace {
+
+// One page drawing small images of the kinds the image step recodes: JPEG in RGB, gray and
+// CMYK, Flate RGB behind a PNG predictor with a soft mask, and an indexed one.
+std::string image_seed() {
+  constexpr int side = 16;
+  fixtures::ImagePdf pdf;
+  const std::string rgb = fixtures::pattern_samples(side, side, 3);
+  const std::string dct = " /BitsPerComponent 8 /Filter /DCTDecode";
+  const int mask = pdf.add_image(side, side, "/ColorSpace /DeviceGray /BitsPerComponent 8 /Filter /FlateDecode",
+                                 fixtures::zlib(fixtures::pattern_samples(side, side, 1, 3)));
+  std::vector<int> images = {
+      pdf.add_image(side, side, "/ColorSpace /DeviceRGB" + dct, fixtures::make_jpeg(rgb, side, side, 3, 90)),
+      pdf.add_image(side, side, "/ColorSpace /DeviceGray" + dct,
+                    fixtures::make_jpeg(fixtures::pattern_samples(side, side, 1), side, side, 1, 90)),
+      pdf.add_image(side, side, "/ColorSpace /DeviceCMYK" + dct,
+                    fixtures::make_jpeg(fixtures::pattern_samples(side, side, 4), side, side, 4, 90)),
+      pdf.add_image(side, side,
+                    "/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /DecodeParms << /Predictor 15 "
+                    "/Colors 3 /BitsPerComponent 8 /Columns 16 >> /SMask " +
+                        std::to_string(mask) + " 0 R",
+                    fixtures::zlib(fixtures::png_filtered(rgb, side, side, 3))),
+      pdf.add_image(side, side, "/ColorSpace [/Indexed /DeviceRGB 1 <000000FFFFFF>] /BitsPerComponent 8",
+                    std::string(side * side, '\1')),
+  };
+  pdf.add_page(images);
+  return pdf.build();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -73,5 +106,18 @@ int main(int argc, char** argv) {
     if (!fixtures::is_form_loop(loop.kind)) continue;
     for (char policy : std::string("0123")) write("loop-" + name + "-forms-" + policy, bytes + policy);
   }
+  // Entries that Optimize's removals take, naming a page, the tree, the catalog or what the pages
+  // use; each also with every switch stated after its end (the Optimize target reads its options
+  // there: the image level, then the switches).
+  for (const fixtures::MisnamedCase& misnamed : fixtures::misnamed_cases()) {
+    std::string name;
+    for (const char c : misnamed.name) {
+      if (c != '\'') name += c == ' ' ? '-' : c;
+    }
+    const std::string bytes = fixtures::misnamed_pdf(misnamed.kind);
+    write("misnamed-" + name, bytes);
+    write("misnamed-" + name + "-every-switch", bytes + "111111111");
+  }
+  write("images", image_seed());
   return 0;
 }

@@ -5,21 +5,16 @@
 // nothing else; a file without a readable page must be refused with nothing written; no failure
 // may show a library's own text.
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-
 #include <algorithm>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "driver/fuzz_target.hpp"
+#include "pdf_checks.hpp"
 #include "pdf_core/extract.hpp"
 #include "pdf_core/insert.hpp"
 #include "pdf_core/merge.hpp"
@@ -33,44 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace pdf_core;
-
-// The operation being checked and its failure, told beside a finding, which names neither so that
-// findings group.
-std::string context;
-
-[[noreturn]] void found(const char* what) {
-  std::fprintf(stderr, "fuzz: %s\n", context.c_str());
-  fuzz::finding(what);
-}
-
-// Texts of the standard library's exceptions, which a user must never be shown.
-constexpr std::array<std::string_view, 9> library_texts{
-    "unordered_map::at",   "map::at", "vector::", "basic_string", "bad_variant_access",
-    "bad_optional_access", "std::",   "stoi",     "stoul"};
-
-void check_message(const PdfCoreError& error) {
-  const std::string message = error.message();
-  for (std::string_view text : library_texts) {
-    if (message.find(text) != std::string::npos) found("an operation failed with a library's own text");
-  }
-}
-
-// What qpdf makes of a written file: its page count, or a finding when it cannot read it or warns.
-std::size_t qpdf_pages(const fs::path& file) {
-  try {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile(file.c_str());
-    const std::size_t pages = QPDFPageDocumentHelper(pdf).getAllPages().size();
-    if (pdf.anyWarnings()) {
-      for (const QPDFExc& warning : pdf.getWarnings()) std::fprintf(stderr, "fuzz: qpdf: %s\n", warning.what());
-      found("qpdf warns about a written file");
-    }
-    return pages;
-  } catch (const std::exception&) {
-    found("qpdf cannot read a written file");
-  }
-}
+using namespace fuzz_checks;
 
 // Whether a page of the document lists its page tree or catalog among its annotations: a node
 // typed so, or the catalog or page-tree root the file names, whatever type it says it has (Merge
@@ -118,57 +76,8 @@ void check_output(const fs::path& file, std::size_t pages, bool built) {
   if (qpdf_pages(file) != pages) found("qpdf counts other pages in a written file than the core");
 }
 
-// The options of one run, drawn from the input so that a finding runs again with the same ones.
-// The bytes after the input's last "%%EOF" line (where readers look no further) are taken one per
-// option, in the order of DrawnOptions' members, as byte modulo the number of choices, and 0 once
-// they run out: so a file states its options by a line after its end. A file without such bytes
-// has its options drawn from a hash of all its bytes, so that every input, and every mutation of
-// it, runs with options of its own.
-class OptionDraw {
- public:
-  explicit OptionDraw(std::string_view input) {
-    const std::size_t end = input.rfind("%%EOF");
-    if (end != std::string_view::npos) {
-      tail_ = input.substr(end + 5);
-      while (!tail_.empty() && (tail_.front() == '\r' || tail_.front() == '\n')) tail_.remove_prefix(1);
-    }
-    stated_ = !tail_.empty();
-    for (unsigned char c : input) state_ = (state_ ^ c) * 0x100000001b3;
-  }
-
-  // A number below `choices`.
-  std::uint32_t below(std::uint32_t choices) {
-    if (stated_) {
-      if (tail_.empty()) return 0;
-      const auto byte = static_cast<unsigned char>(tail_.front());
-      tail_.remove_prefix(1);
-      return byte % choices;
-    }
-    // splitmix64
-    std::uint64_t z = state_ += 0x9e3779b97f4a7c15;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111eb;
-    return static_cast<std::uint32_t>((z ^ (z >> 31)) % choices);
-  }
-  template <class Enum>
-  Enum choice(std::uint32_t choices) {
-    return static_cast<Enum>(below(choices));
-  }
-  bool flag() { return below(2) == 1; }
-  // 1 to pages + 2, or the largest count the window's number fields take.
-  std::uint32_t count(std::size_t pages) {
-    const auto choices = static_cast<std::uint32_t>(std::min<std::size_t>(pages, 250) + 3);
-    const std::uint32_t drawn = below(choices);
-    return drawn == choices - 1 ? std::numeric_limits<std::uint32_t>::max() : drawn + 1;
-  }
-
- private:
-  std::string_view tail_;
-  bool stated_ = false;
-  std::uint64_t state_ = 0xcbf29ce484222325;
-};
-
-// Every option of the tool pages that can change what an operation makes of a file.
+// Every option of the tool pages that can change what an operation makes of a file, drawn in the
+// order of the members.
 struct DrawnOptions {
   AcroFormPolicy forms;
   BookmarksPolicy bookmarks;
@@ -220,13 +129,16 @@ std::vector<fs::path> files_in(const fs::path& directory) {
 bool merge_reads_page_boxes = false;
 // Set when the drawn Merge options add footers, which draw with a font of the page's resources.
 bool merge_adds_footers = false;
+// Set when the drawn Merge options normalise page widths to the first page's.
+bool merge_normalizes = false;
 
 // One operation's outcome: with pages, success and outputs holding `expected` pages between them;
 // without, a refusal that wrote nothing.
 // Merge reads an input's form before the others do, and fails an input whose /AcroForm names no
 // dictionary; and when it normalises page widths or adds footers, it fails on a page whose
 // MediaBox is missing or not four numbers (an input's page while normalising, a merged one for
-// the footers), and for footers on a page whose Resources or their Font is not a dictionary.
+// the footers), when normalising on an input whose first page is of no width (every page would
+// be scaled to none), and for footers on a page whose Resources or their Font is not a dictionary.
 bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) {
   const std::string message = error.message();
   if (operation != "Merge") return false;
@@ -236,6 +148,7 @@ bool refused_by_its_rule(std::string_view operation, const PdfCoreError& error) 
     if (box_text == "page missing MediaBox" || box_text == "invalid MediaBox" ||
         box_text == "invalid numeric value in MediaBox")
       return true;
+    if (merge_normalizes && box_text == "cannot normalize: the first page has no width") return true;
   }
   if (merge_adds_footers && (message == "invalid page Resources" || message == "invalid Font resources")) return true;
   return message.starts_with("Failed while loading ") &&
@@ -388,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options_text = drawn.text();
   merge_reads_page_boxes = drawn.normalization != PagesNormalization::None || drawn.footer;
   merge_adds_footers = drawn.footer;
+  merge_normalizes = drawn.normalization != PagesNormalization::None;
   run_every_operation(in, pages, work, drawn);
   fs::remove_all(work, ignored);
   return 0;

@@ -4,9 +4,11 @@
 //   TARGET [options] [CORPUS_DIR | FILE]...
 // Without -runs or -max_total_time, runs each input once (a reproducer check) and ends.
 // Otherwise runs every given input, then mutates the corpus until the time or run count is spent;
-// inputs that reach new coverage are written into the first directory. An input that crashes, trips
-// a sanitizer, breaks a target's check, runs past -timeout or takes memory past -rss_limit_mb is
-// written to <artifact_prefix>crash-|timeout-|oom-<hash>.
+// inputs that reach new coverage are written into the first directory. An input that crashes (a
+// signal), trips a sanitizer, throws an exception out of the target, breaks a target's check, runs
+// past -timeout or takes memory past -rss_limit_mb is written to
+// <artifact_prefix>crash-|timeout-|oom-<hash>, and its report line is printed: "fuzz finding: "
+// and what the target or the driver found, or "fuzz report: " and the sanitizer's summary.
 //   -max_total_time=S  -runs=N  -seed=N  -max_len=BYTES  -timeout=S  -rss_limit_mb=MB
 //   -dict=FILE (lines of "token" with \xNN, \\ and \" escapes)  -artifact_prefix=PATH
 //   -keep_going=1  runs the fuzzing in child processes and starts a new one after each finding,
@@ -14,8 +16,10 @@
 //   -minimize=FILE  shrinks a crashing input, keeping the same report line, into
 //                   <artifact_prefix>minimized-<hash>; -runs bounds its attempts.
 
+#include <cxxabi.h>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -45,10 +50,14 @@
 #include "fuzz_target.hpp"
 #include "mutator.hpp"
 
+// AddressSanitizer takes every signal that ends a run by a fault (SIGSEGV, SIGBUS, SIGFPE, SIGILL,
+// SIGABRT) and reports it; its death callback then keeps the input. UndefinedBehaviorSanitizer,
+// a runtime of its own, never calls that callback, so it ends by abort() and so through
+// AddressSanitizer too.
 extern "C" const char* __asan_default_options() {
-  return "handle_abort=1:detect_leaks=0:max_allocation_size_mb=2048:allocator_may_return_null=0";
+  return "handle_abort=1:handle_sigill=1:detect_leaks=0:max_allocation_size_mb=2048:allocator_may_return_null=0";
 }
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1:abort_on_error=1"; }
 
 namespace fuzz {
 namespace {
@@ -86,6 +95,15 @@ struct CurrentRun {
 };
 CurrentRun current;
 double current_timeout = 20;
+
+// The last report AddressSanitizer made, for the report line of a process it ends; and whether
+// the process already printed its report line (a target's finding).
+char sanitizer_report[1 << 16] = {};
+bool reported = false;
+
+void keep_sanitizer_report(const char* report) {
+  std::strncpy(sanitizer_report, report, sizeof sanitizer_report - 1);
+}
 
 // The scratch directory, kept where a dying process can read it, and the process that made it:
 // only that one removes it, the children of a supervisor share it.
@@ -167,12 +185,80 @@ void save_artifact(const char* kind) {
   std::fprintf(stderr, "fuzz: input written to %s\n", path.c_str());
 }
 
-// A process a sanitizer ends (its own fault, or an abort): the input it ran is kept, the
-// supervisor's child goes with it, and so does the scratch directory.
+// The first frame of a sanitizer's stack that lies in the project's own code, without its
+// address: "in pdf_core::write_document ../pdf-core/src/writer.cpp:193".
+std::string first_own_frame(const std::string& output) {
+  for (std::size_t at = output.find("    #"); at != std::string::npos; at = output.find("    #", at + 1)) {
+    const auto line = output.substr(at, output.find('\n', at) - at);
+    if (line.find("/fuzz/") != std::string::npos) break;  // past the code under test
+    if (line.find("pdf-core/") == std::string::npos && line.find("pdf-gui/") == std::string::npos) {
+      continue;
+    }
+    const auto in = line.find(" in ");
+    if (in != std::string::npos) return line.substr(in + 1);
+  }
+  return {};
+}
+
+// What a sanitizer found, in one line that is the same for every input with the same fault: its
+// kind and the first frame of our code. Undefined behaviour is named by the runtime's handler
+// that reported it (__ubsan_handle_add_overflow_abort: add_overflow), which the stack of the
+// abort that ends it shows; everything else by AddressSanitizer's summary.
+std::string sanitizer_line(const std::string& output) {
+  std::string line;
+  constexpr std::string_view handler = "__ubsan_handle_";
+  if (const auto at = output.find(handler); at != std::string::npos) {
+    const auto from = at + handler.size();
+    std::string kind = output.substr(from, output.find_first_of(" \n(", from) - from);
+    for (const std::string_view suffix : {"_abort", "_v1"}) {
+      if (kind.ends_with(suffix)) kind.resize(kind.size() - suffix.size());
+    }
+    line = "UndefinedBehaviorSanitizer: " + kind;
+  } else if (output.find("runtime error: ") != std::string::npos) {
+    line = "UndefinedBehaviorSanitizer: runtime error";
+  } else if (const auto summary_at = output.find("SUMMARY: "); summary_at != std::string::npos) {
+    line = output.substr(summary_at, output.find('\n', summary_at) - summary_at);
+  } else {
+    return {};
+  }
+  const auto frame = first_own_frame(output);
+  const auto location = frame.substr(frame.rfind(' ') + 1);  // file:line[:column]
+  if (!frame.empty() && line.find(location) == std::string::npos) line += " / " + frame;
+  return line;
+}
+
+// A process a sanitizer ends (its own fault, a signal, an abort): the input it ran is kept, its
+// report line is printed, the supervisor's child goes with it, and so does the scratch directory.
 void on_sanitizer_death() {
   if (current.started_ms.load() >= 0) save_artifact("crash");
+  if (!reported) {
+    const std::string line = sanitizer_line(sanitizer_report);
+    if (!line.empty()) std::fprintf(stderr, "fuzz report: %s\n", line.c_str());
+  }
   if (const pid_t child = running_child.load(); child > 0) ::kill(child, SIGTERM);
   remove_scratch_directory();
+}
+
+// Signals that end a process and that AddressSanitizer leaves alone: one that ends a run is a
+// finding like a fault, and the process ends by it as it would have.
+constexpr std::pair<int, const char*> other_fatal_signals[] = {
+    {SIGTRAP, "SIGTRAP"}, {SIGSYS, "SIGSYS"},   {SIGXCPU, "SIGXCPU"}, {SIGXFSZ, "SIGXFSZ"},
+    {SIGALRM, "SIGALRM"}, {SIGUSR1, "SIGUSR1"}, {SIGUSR2, "SIGUSR2"},
+};
+
+void end_on_fatal_signal(int signal) {
+  if (current.started_ms.load() >= 0 && !reported) {
+    const char* name = "a signal";
+    for (const auto& [number, text] : other_fatal_signals) {
+      if (number == signal) name = text;
+    }
+    std::fprintf(stderr, "fuzz finding: ended by %s\n", name);
+    save_artifact("crash");
+  }
+  if (const pid_t child = running_child.load(); child > 0) ::kill(child, SIGTERM);
+  remove_scratch_directory();
+  std::signal(signal, SIG_DFL);
+  ::raise(signal);
 }
 
 int run_one(const std::string& input) {
@@ -264,35 +350,17 @@ std::vector<std::string> read_inputs(const std::vector<std::string>& paths) {
   return inputs;
 }
 
-// The first frame of a sanitizer's stack that lies in the project's own code, without its
-// address: "in pdf_core::write_document ../pdf-core/src/writer.cpp:193".
-std::string first_own_frame(const std::string& output) {
-  for (std::size_t at = output.find("    #"); at != std::string::npos; at = output.find("    #", at + 1)) {
-    const auto line = output.substr(at, output.find('\n', at) - at);
-    if (line.find("/fuzz/") != std::string::npos) break;  // past the code under test
-    if (line.find("pdf-core/") == std::string::npos && line.find("pdf-gui/") == std::string::npos) {
-      continue;
-    }
-    const auto in = line.find(" in ");
-    if (in != std::string::npos) return line.substr(in + 1);
-  }
-  return {};
-}
-
 // What went wrong, in one line that is the same for every input with the same fault: a target's
-// finding, or a sanitizer's summary with the first frame of our code.
+// or the driver's finding, the report line a dying process printed, or else what its sanitizer
+// printed.
 std::string report_line(const std::string& output) {
-  const auto finding_at = output.find("fuzz finding: ");
-  if (finding_at != std::string::npos) {
-    return output.substr(finding_at, output.find('\n', finding_at) - finding_at);
+  for (const std::string_view prefix : {"fuzz finding: ", "fuzz report: "}) {
+    const auto at = output.find(prefix);
+    if (at == std::string::npos) continue;
+    const auto from = prefix == "fuzz finding: " ? at : at + prefix.size();
+    return output.substr(from, output.find('\n', at) - from);
   }
-  const auto summary_at = output.find("SUMMARY: ");
-  if (summary_at == std::string::npos) return {};
-  std::string line = output.substr(summary_at, output.find('\n', summary_at) - summary_at);
-  const auto frame = first_own_frame(output);
-  const auto location = frame.substr(frame.rfind(' ') + 1);  // file:line[:column]
-  if (!frame.empty() && line.find(location) == std::string::npos) line += " / " + frame;
-  return line;
+  return sanitizer_line(output);
 }
 
 // Runs `input` in a child process; the report line when it died, nothing when it ran clean.
@@ -421,10 +489,36 @@ const fs::path& scratch_directory() {
 void finding(const char* what) {
   std::fprintf(stderr, "fuzz finding: %s\n", what);
   save_artifact("crash");
-  current.write_artifacts = false;  // the abort below must not write it twice
+  // The abort below must not write the input twice, nor a second report line.
+  current.write_artifacts = false;
+  reported = true;
   remove_scratch_directory();
   std::abort();
 }
+
+namespace {
+
+// An exception that leaves the target (or any thread of it) ends the process through here: a
+// finding named by the exception's type, its text told beside.
+void on_terminate() {
+  const std::type_info* thrown = abi::__cxa_current_exception_type();
+  if (!thrown) finding("std::terminate was called without an exception");
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(thrown->name(), nullptr, nullptr, &status);
+  try {
+    std::rethrow_exception(std::current_exception());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fuzz: what(): %s\n", e.what());
+  } catch (...) {
+  }
+  static char line[512];
+  std::snprintf(line, sizeof line, "an exception of type %s left the target",
+                status == 0 && demangled ? demangled : thrown->name());
+  std::free(demangled);
+  finding(line);
+}
+
+}  // namespace
 
 namespace {
 
@@ -603,6 +697,9 @@ int main(int argc, char** argv) {
   // Made here, so that the child processes share it and this process removes it at the end.
   fuzz::scratch_directory();
   __sanitizer_set_death_callback(fuzz::on_sanitizer_death);
+  __asan_set_error_report_callback(fuzz::keep_sanitizer_report);
+  std::set_terminate(fuzz::on_terminate);
+  for (const auto& [signal, name] : fuzz::other_fatal_signals) std::signal(signal, fuzz::end_on_fatal_signal);
   if (options.keep_going && options.minimize.empty() && (options.max_total_time > 0 || options.runs > 0)) {
     return fuzz::supervise(options);
   }

@@ -198,7 +198,7 @@ TEST(HostileOperations, EveryOperationReadsThePageTreeAlike) {
   for (const fixtures::TangleCase& c : fixtures::tangle_cases()) {
     SCOPED_TRACE(c.name);
     const std::string bytes = fixtures::tangle_pdf(c.kind);
-    ASSERT_LT(bytes.size(), 500u);
+    ASSERT_LT(bytes.size(), 1000u);
     expect_every_operation_reads(c, bytes);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "damaged_fixtures.hpp"
 #include "optimize_fixtures.hpp"
 #include "pdf_core/optimize.hpp"
 #include "pdf_core/reader.hpp"
@@ -146,6 +147,41 @@ TEST(OptimizeRemoval, InfoThatIsTheCatalogLosesOnlyTheTrailerEntry) {
   ASSERT_TRUE(output);
   EXPECT_FALSE(output->trailer.has("Info"));
   EXPECT_NE(output->catalog(), nullptr);
+}
+
+// An entry that a removal takes out may name what the pages need: a page, the page tree, the
+// catalog, a content stream, the resources. Each removal alone, and all of them together, take
+// the entry and leave the object: both pages show as they did, every reference names an object,
+// and qpdf finds nothing wrong.
+TEST(OptimizeRemoval, EntriesNamingWhatThePagesNeedLeaveItInPlace) {
+  const std::vector<std::pair<std::string, Switches>> switch_sets = {
+      {"metadata", {.metadata = true}},       {"unused", {.unused = true}},
+      {"annotations", {.annotations = true}}, {"forms", {.forms = true}},
+      {"attachments", {.attachments = true}}, {"every removal", {true, true, true, true, true}},
+  };
+  const std::vector<std::string> texts = {"Page 1", "Page 2"};
+  for (const fixtures::MisnamedCase& c : fixtures::misnamed_cases()) {
+    fixtures::TempDir dir;
+    const fs::path input = fixtures::write_file(dir / "in.pdf", fixtures::misnamed_pdf(c.kind));
+    ASSERT_EQ(fixtures::page_texts(input), texts) << c.name;
+    for (const auto& [name, switches] : switch_sets) {
+      SCOPED_TRACE(c.name + ", " + name);
+      const fs::path output = dir / (name + ".pdf");
+      auto summary = optimize_file(job_for(input, output, switches));
+      ASSERT_TRUE(summary) << summary.error().message();
+      const auto check = fixtures::qpdf_check(output);
+      EXPECT_TRUE(check.ok) << check.output;
+      EXPECT_EQ(fixtures::page_texts(output), texts);
+      EXPECT_EQ(fixtures::dangling_references(output), 0u);
+      auto document = load_document(output, std::nullopt);
+      ASSERT_TRUE(document) << document.error().message();
+      EXPECT_EQ(document->page_count(), 2u);
+      if (switches.metadata) {
+        EXPECT_FALSE(document->catalog()->has("Metadata"));
+        EXPECT_FALSE(document->trailer.has("Info"));
+      }
+    }
+  }
 }
 
 TEST(OptimizeRemoval, PageLoopsReportEveryPageAndStopWhenCancelled) {

@@ -4,13 +4,17 @@
 
 #include <sys/stat.h>
 #include <qpdf/Buffer.hh>
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdlib>
 #include <ctime>
+#include <limits>
+#include <stdexcept>
 
 #include "damaged_fixtures.hpp"
+#include "document/file_bytes.hpp"
 #include "document/qpdf_bridge.hpp"
 #include "fixtures.hpp"
 #include "pdf_core/paths.hpp"
@@ -410,6 +414,54 @@ TEST(Reader, StreamDataIsTheFilesRawBytesWhateverSurroundsThem) {
   const std::string_view b = document->get({static_cast<std::uint32_t>(second), 0})->as_stream()->data();
   EXPECT_EQ(b.data() - a.data(),
             static_cast<std::ptrdiff_t>(file.find("second stream's") - file.find("first stream's")));
+}
+
+// qpdf seeks by what a file says, a stream's /Length past its data above all, so the file
+// read in place takes any 64-bit offset: a target past the end reads nothing, one that no offset
+// can hold (or one before the start) is refused, and the position stays where it was.
+TEST(Reader, SeeksInPlaceTakeAnyOffset) {
+  fixtures::TempDir dir;
+  const fs::path path = fixtures::write_file(dir / "ten.bin", "0123456789");
+  constexpr qpdf_offset_t max = std::numeric_limits<qpdf_offset_t>::max();
+  constexpr qpdf_offset_t min = std::numeric_limits<qpdf_offset_t>::min();
+  struct Case {
+    qpdf_offset_t from;  // the position before the seek
+    qpdf_offset_t offset;
+    int whence;
+    std::optional<qpdf_offset_t> target;  // none: refused
+  };
+  const std::vector<Case> cases = {
+      {4, max, SEEK_CUR, std::nullopt},
+      {4, max - 4, SEEK_CUR, max},
+      {4, min, SEEK_CUR, std::nullopt},
+      {4, -4, SEEK_CUR, 0},
+      {4, -5, SEEK_CUR, std::nullopt},
+      {0, max, SEEK_END, std::nullopt},
+      {0, max - 10, SEEK_END, max},
+      {0, min, SEEK_END, std::nullopt},
+      {0, -10, SEEK_END, 0},
+      {0, -11, SEEK_END, std::nullopt},
+      {4, max, SEEK_SET, max},
+      {4, min, SEEK_SET, std::nullopt},
+      {max, 0, SEEK_CUR, max},
+      {max, 1, SEEK_CUR, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + ", " + std::to_string(c.offset) + ", " + std::to_string(c.whence));
+    const InputSourceFile file = open_input_source(path);
+    ASSERT_TRUE(file.source);
+    InputSource& source = *file.source;
+    source.seek(c.from, SEEK_SET);
+    if (!c.target) {
+      EXPECT_THROW(source.seek(c.offset, c.whence), std::range_error);
+      EXPECT_EQ(source.tell(), c.from);
+      continue;
+    }
+    source.seek(c.offset, c.whence);
+    EXPECT_EQ(source.tell(), *c.target);
+    char byte = 0;
+    EXPECT_EQ(source.read(&byte, 1), *c.target < 10 ? 1u : 0u);
+  }
 }
 
 TEST(Reader, ModificationTimeText) {

@@ -5,8 +5,13 @@
 #include <mutex>
 #include <thread>
 
+#include "document/carried_catalog.hpp"
+#include "document/destinations.hpp"
 #include "fixtures.hpp"
+#include "operations/split/split_streams.hpp"
+#include "pdf_core/doc_builder.hpp"
 #include "pdf_core/durable.hpp"
+#include "pdf_core/reader.hpp"
 #include "split_fixtures.hpp"
 
 namespace pdf_core {
@@ -436,6 +441,94 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
       EXPECT_EQ(bytes.find("/ASCIIHexDecode"), std::string::npos);
       const std::string label = "Alpha " + std::to_string(k + 1);
       EXPECT_TRUE(fixtures::shows_pages((*written)[k], {k == 1 ? label : label + "\n\nShared"}));
+    }
+  }
+}
+
+// A stream that a chunk copies through the form's defaults rather than through its pages is
+// given the output options before that chunk is built and kept until the last chunk that copies
+// it is built, however the chunks come in turn: each chunk here is prepared, built and let go
+// before the next one starts, the latest any writer may build it.
+TEST(Split, StreamsTheFormDefaultsReachLastAsLongAsAChunkCopiesThem) {
+  struct Case {
+    const char* what;
+    bool default_is_xobject;  // the form's defaults hold an XObject, else a font with its file
+    int used_on_page;         // the page whose resources share it, 0 for none
+  };
+  const Case cases[] = {
+      {"a font of the form and of page 1", false, 1},
+      {"a font of the form and of page 2", false, 2},
+      {"a font of the form alone", false, 0},
+      {"an XObject of the form and of page 1", true, 1},
+  };
+  const auto r = [](int n) { return std::to_string(n) + " 0 R"; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixtures::PdfBuilder pdf;
+    const int catalog = pdf.reserve(), tree = pdf.reserve();
+    const int plain_font = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+    int shared = 0;
+    std::string kind;
+    if (c.default_is_xobject) {
+      kind = "/XObject";
+      shared = pdf.add_stream("/Type /XObject /Subtype /Form /BBox [0 0 20 20]",
+                              "0 0 20 20 re f\n%" + std::string(400, 'x'));
+    } else {
+      kind = "/Font";
+      const int file = pdf.add_stream("/Length1 400", std::string(400, 'F'));
+      const int descriptor = pdf.add(
+          "<< /Type /FontDescriptor /FontName /Shared /Flags 32 /FontBBox [0 0 1000 1000] "
+          "/ItalicAngle 0 /Ascent 800 /Descent -200 /CapHeight 700 /StemV 80 /FontFile2 " +
+          r(file) + " >>");
+      shared =
+          pdf.add("<< /Type /Font /Subtype /TrueType /BaseFont /Shared /FontDescriptor " + r(descriptor) + " >>");
+    }
+    // One field with a widget on each page, so that both chunks carry the form.
+    const int field = pdf.reserve();
+    std::vector<int> pages, widgets;
+    std::string kids, widget_list;
+    for (int i = 1; i <= 2; ++i) pages.push_back(pdf.reserve());
+    for (int i = 1; i <= 2; ++i) {
+      const int widget = pdf.add("<< /Type /Annot /Subtype /Widget /Rect [100 600 300 630] /P " + r(pages[i - 1]) +
+                                 " /Parent " + r(field) + " >>");
+      widget_list += r(widget) + " ";
+      // A long comment makes the content worth compressing.
+      const int content = pdf.add_stream("", fixtures::page_content("Page", i) + "\n%" + std::string(400, 'x'));
+      std::string resources = "/Font << /F1 " + r(plain_font) + " >>";
+      if (i == c.used_on_page) resources += " " + kind + " << /S " + r(shared) + " >>";
+      pdf.set(pages[i - 1], "<< /Type /Page /Parent " + r(tree) + " /MediaBox [0 0 612 792] /Contents " + r(content) +
+                                " /Resources << " + resources + " >> /Annots [" + r(widget) + "] >>");
+      kids += r(pages[i - 1]) + " ";
+    }
+    pdf.set(field, "<< /FT /Tx /T (name) /V (Alice) /Kids [" + widget_list + "] >>");
+    pdf.set(tree, "<< /Type /Pages /Kids [" + kids + "] /Count 2 >>");
+    pdf.set(catalog, "<< /Type /Catalog /Pages " + r(tree) + " /AcroForm << /Fields [" + r(field) + "] /DR << " +
+                         kind + " << /S " + r(shared) + " >> >> /DA (/S 12 Tf 0 g) >> >>");
+    auto loaded = load_document_from_memory(pdf.build(catalog), std::nullopt);
+    ASSERT_TRUE(loaded);
+    PdfDocument& source = *loaded;
+    const std::vector<ObjectRef> page_map = source.page_refs();
+    mend_form_fields(source, page_map);
+    const NamedDestinations names(source);
+    const std::vector<std::vector<std::uint32_t>> chunks = {{1}, {2}};
+    auto streams = ChunkStreams::plan(source, page_map, chunks, Compression::Compress);
+    ASSERT_TRUE(streams);
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+      ASSERT_TRUE(streams->prepare(k, CancelToken{}));
+      auto built = build_from_pages(source, page_map, names, chunks[k]);
+      ASSERT_TRUE(built);
+      std::size_t copied = 0;
+      for (const auto& [ref, object] : built->objects) {
+        const PdfStream* stream = object.as_stream();
+        if (!stream) continue;
+        ++copied;
+        const PdfObject* filter = stream->dict.get("Filter");
+        EXPECT_TRUE(filter && filter->is_name("FlateDecode")) << "chunk " << k + 1 << ", " << to_string(ref);
+        EXPECT_FALSE(stream->data().empty()) << "chunk " << k + 1 << ", " << to_string(ref);
+      }
+      // The page's content and the shared stream.
+      EXPECT_EQ(copied, 2u) << "chunk " << k + 1;
+      streams->release(k);
     }
   }
 }

@@ -36,6 +36,12 @@ Result<CollectedPages> collect_page_objects(const PdfDocument& document,
 Result<CollectedPages> collect_page_objects(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
                                             const std::vector<std::uint32_t>& page_numbers);
 
+// Every object `build_from_pages` copies from the source for the listed pages: those of
+// `collect_page_objects`, and what the parts of the source's catalog that it keeps (the layers,
+// the form) lead to.
+Result<CollectedPages> collect_built_objects(const PdfDocument& document, const std::vector<ObjectRef>& page_map,
+                                             const std::vector<std::uint32_t>& page_numbers);
+
 // A new document of the listed pages (1-based, in the listed order) of one loaded document. A
 // page listed twice gets a page dictionary of its own for each occurrence. The document keeps the
 // source's optional-content layers and the form fields whose widgets are on the listed pages. It

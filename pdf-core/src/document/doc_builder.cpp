@@ -118,14 +118,35 @@ Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vecto
   });
 }
 
+namespace {
+
+// The objects `build_from_pages` copies, and the catalog part it carries.
+Result<CollectedPages> collect_built_objects(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
+                                             const std::vector<std::uint32_t>& page_numbers,
+                                             const CatalogPart& part) {
+  auto collected = collect_page_objects(source, page_map, page_numbers);
+  if (!collected) return collected.error();
+  const RefSet pages(collected->pages.begin(), collected->pages.end());
+  collect_reachable(source, references_of(part), pages, collected->objects);
+  return collected;
+}
+
+}  // namespace
+
+Result<CollectedPages> collect_built_objects(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
+                                             const std::vector<std::uint32_t>& page_numbers) {
+  return guarded([&]() -> Result<CollectedPages> {
+    return collect_built_objects(source, page_map, page_numbers, catalog_part_of(source));
+  });
+}
+
 Result<PdfDocument> build_from_pages(const PdfDocument& source, const std::vector<ObjectRef>& page_map,
                                      const NamedDestinations& names, const std::vector<std::uint32_t>& page_numbers) {
   return guarded([&]() -> Result<PdfDocument> {
-    auto collected = collect_page_objects(source, page_map, page_numbers);
-    if (!collected) return collected.error();
     const CatalogPart part = catalog_part_of(source);
+    auto collected = collect_built_objects(source, page_map, page_numbers, part);
+    if (!collected) return collected.error();
     const RefSet pages(collected->pages.begin(), collected->pages.end());
-    collect_reachable(source, references_of(part), pages, collected->objects);
     // The new page tree and catalog are numbered above every object of the source, so that no
     // reference the copies hold to one that stays behind (another page, the old page tree) can
     // name them; such references turn into null when the document is renumbered below.

@@ -44,10 +44,15 @@ class BlockInputSource : public InputSource {
     if (position_ > 0) --position_;
   }
 
+  // qpdf seeks by what the file says, such as a stream's /Length past its data: an offset may be
+  // anything a 64-bit number holds. A target past the end is kept (reads there find nothing), as
+  // qpdf's own sources keep it; one that no offset can hold is refused as they refuse it.
   void seek(qpdf_offset_t offset, int whence) override {
     qpdf_offset_t target = offset;
-    if (whence == SEEK_CUR) target = position_ + offset;
-    if (whence == SEEK_END) target = size_ + offset;
+    if ((whence == SEEK_CUR && __builtin_add_overflow(position_, offset, &target)) ||
+        (whence == SEEK_END && __builtin_add_overflow(size_, offset, &target))) {
+      throw std::range_error(name_ + ": seek beyond what a file offset can hold");
+    }
     if (target < 0) throw std::range_error(name_ + ": seek before the start of the file");
     position_ = target;
   }

@@ -1,11 +1,13 @@
 #include "document/qpdf_bridge.hpp"
 
+#include <qpdf/InputSource.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDFLogger.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -393,16 +395,111 @@ bool worth_converting(QPDFObjectHandle handle, const QPDFObjGen& og, std::option
   return true;
 }
 
+// The objects of qpdf's table, ascending, and where each stands in the file unless it is in an
+// object stream: a tenth of the table's own size, for a file of many objects.
+struct TableEntries {
+  std::vector<QPDFObjGen> objects;
+  std::vector<std::int64_t> offsets;  // -1 for an object in an object stream
+};
+
+TableEntries table_entries(QPDF& qpdf) {
+  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
+  TableEntries entries;
+  entries.objects.reserve(table.size());
+  entries.offsets.reserve(table.size());
+  for (const auto& [og, entry] : table) {
+    entries.objects.push_back(og);
+    entries.offsets.push_back(entry.getType() == 1 ? entry.getOffset() : -1);
+  }
+  return entries;
+}
+
+// How many bytes of an object's header are looked at: comments before it can be long, and a
+// header not found within them counts as missing, which costs a reading of every object at most.
+constexpr std::size_t header_window = 256;
+
+bool is_pdf_space(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool is_pdf_delimiter(char c) { return c != '\0' && std::strchr("()<>[]{}/%", c) != nullptr; }
+
+// Whether `bytes` begin with the header "n g obj" of `og`, after any white space and comments.
+bool begins_header_of(std::string_view bytes, const QPDFObjGen& og) {
+  std::size_t at = 0;
+  const auto skip_space = [&] {
+    while (at < bytes.size()) {
+      if (is_pdf_space(bytes[at])) {
+        ++at;
+      } else if (bytes[at] == '%') {
+        while (at < bytes.size() && bytes[at] != '\r' && bytes[at] != '\n') ++at;
+      } else {
+        break;
+      }
+    }
+  };
+  const auto token_ends = [&] {
+    return at == bytes.size() || is_pdf_space(bytes[at]) || is_pdf_delimiter(bytes[at]);
+  };
+  const auto number_is = [&](long long wanted) {
+    skip_space();
+    long long value = 0;
+    const auto [end, error] = std::from_chars(bytes.data() + at, bytes.data() + bytes.size(), value);
+    if (error != std::errc() || bytes[at] == '-') return false;
+    at = static_cast<std::size_t>(end - bytes.data());
+    return value == wanted && at < bytes.size() && token_ends();
+  };
+  if (!number_is(og.getObj()) || !number_is(og.getGen())) return false;
+  skip_space();
+  if (bytes.substr(at, 3) != "obj") return false;
+  at += 3;
+  return token_ends();
+}
+
+// Whether qpdf's table places an object where the file holds no header of it. qpdf rebuilds its
+// table from the file's lines when it reads such an object (an entry that names a generation the
+// object does not have, say, or an offset off by a few bytes), and what the file holds is what
+// the rebuilt table lists: so wherever this holds, every reader of the core first reads every
+// object, until the table stands, and takes the objects listed then; a reader that went by the
+// table as it opened would miss what the rebuilt table finds, or find what it drops. An entry at
+// offset 0 is no such object: qpdf reads it as null. `bytes_at(offset)` gives the file's bytes
+// from an offset on, up to `header_window` of them.
+template <class BytesAt>
+bool table_misplaces_an_object(const TableEntries& table, BytesAt&& bytes_at) {
+  for (std::size_t i = 0; i < table.objects.size(); ++i) {
+    if (table.offsets[i] <= 0) continue;
+    if (!begins_header_of(bytes_at(table.offsets[i]), table.objects[i])) return true;
+  }
+  return false;
+}
+
+// Up to `header_window` bytes of `file` from `offset` on, in `buffer`; the position qpdf reads
+// at is kept.
+std::string_view bytes_at(InputSource& file, std::int64_t offset, std::string& buffer) {
+  const qpdf_offset_t kept = file.tell();
+  buffer.resize(header_window);
+  file.seek(offset, SEEK_SET);
+  buffer.resize(file.read(buffer.data(), buffer.size()));
+  file.seek(kept, SEEK_SET);
+  return buffer;
+}
+
 // The objects that are the file's own: those qpdf's cross-reference table lists, and that hold
-// some of the document's content (see `worth_converting`). qpdf also keeps, and resolves
-// references to, objects it read outside its table, such as one the startxref offset led to
-// while it looked for the table it then rebuilt from the file's lines. The full load converts the
-// listed objects alone, so a reference to any other leads nowhere there; reading the file in
-// place, the page count follows the same rule, or the file table would show pages that no run
-// of the file has.
+// some of the document's content (see `worth_converting`), by the table the full load takes (see
+// `table_misplaces_an_object`). qpdf also keeps, and resolves references to, objects it read
+// outside its table, such as one the startxref offset led to while it looked for the table it
+// then rebuilt from the file's lines. The full load converts the listed objects alone, so a
+// reference to any other leads nowhere there; reading the file in place, the page count follows
+// the same rule, or the file table would show pages that no run of the file has.
 class FileObjects {
  public:
-  explicit FileObjects(QPDF& qpdf) : qpdf_(qpdf), encrypt_(encrypt_of(qpdf.getTrailer())) { take_table(); }
+  // `file` is the source qpdf reads.
+  FileObjects(QPDF& qpdf, InputSource& file) : qpdf_(qpdf), encrypt_(encrypt_of(qpdf.getTrailer())) {
+    TableEntries table = table_entries(qpdf_);
+    warnings_ = qpdf_.numWarnings();
+    std::string buffer;
+    const bool misplaced =
+        table_misplaces_an_object(table, [&](std::int64_t offset) { return bytes_at(file, offset, buffer); });
+    listed_ = std::move(table.objects);
+    if (misplaced) settle();
+  }
 
   bool lists(const QPDFObjGen& og) const { return std::binary_search(listed_.begin(), listed_.end(), og); }
 
@@ -415,11 +512,12 @@ class FileObjects {
     return lists(og) && worth_converting(handle, og, encrypt_, linearized);
   }
 
-  // Reads every listed object, as the full load does; reading one that the table misplaces makes
-  // qpdf rebuild the table, which is taken again then.
-  void read_all() {
-    for (const QPDFObjGen& og : listed_) (void)qpdf_.getObject(og).isNull();
-    renew();
+  // Reads every listed object, as the full load does, until reading them changes qpdf's table no
+  // more (qpdf rebuilds it once at most).
+  void settle() {
+    do {
+      for (const QPDFObjGen& og : listed_) (void)qpdf_.getObject(og).isNull();
+    } while (renew());
   }
 
   // Takes qpdf's table again when qpdf may have rebuilt it since it was taken (it warns whenever
@@ -427,16 +525,12 @@ class FileObjects {
   bool renew() {
     if (qpdf_.numWarnings() == warnings_) return false;
     const std::vector<QPDFObjGen> before = std::move(listed_);
-    take_table();
+    listed_ = table_keys(qpdf_.getXRefTable());
+    warnings_ = qpdf_.numWarnings();
     return listed_ != before;
   }
 
  private:
-  void take_table() {
-    listed_ = table_keys(qpdf_.getXRefTable());
-    warnings_ = qpdf_.numWarnings();
-  }
-
   QPDF& qpdf_;
   std::optional<QPDFObjGen> encrypt_;
   std::vector<QPDFObjGen> listed_;  // ascending
@@ -530,17 +624,16 @@ std::uint64_t count_listed_pages(QPDF& qpdf, const FileObjects& objects, std::se
 
 }  // namespace
 
-std::uint32_t count_pages(QPDF& qpdf) {
-  FileObjects objects(qpdf);
-  // Asked for first, a catalog that the table lacks is missing for good; the full load finds it,
-  // as it reads every object first. So does the count then, at no cost to other files.
-  QPDFObjectHandle root = qpdf.getTrailer().getKey("/Root");
-  if (root.isIndirect() && !objects.lists(root.getObjGen())) objects.read_all();
+std::uint32_t count_pages(QPDF& qpdf, InputSource& file) {
+  FileObjects objects(qpdf, file);
   std::set<QPDFObjGen> released;
   std::uint64_t pages = count_listed_pages(qpdf, objects, released);
-  // Reading the tree can make qpdf rebuild its table; the tree is then read by the rebuilt one,
-  // as the full load reads it.
-  if (objects.renew()) pages = count_listed_pages(qpdf, objects, released);
+  // Should reading the tree still make qpdf rebuild its table, the full load meets that rebuild
+  // too and reads every object by the rebuilt table; so does the count then.
+  if (objects.renew()) {
+    objects.settle();
+    pages = count_listed_pages(qpdf, objects, released);
+  }
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(pages, UINT32_MAX));
 }
 
@@ -623,25 +716,6 @@ Result<PdfDocument> finish_document(PdfDocument document) {
   return document;
 }
 
-// The objects of qpdf's table, ascending, and where each stands in the file unless it is in an
-// object stream: a tenth of the table's own size, for a file of many objects.
-struct TableEntries {
-  std::vector<QPDFObjGen> objects;
-  std::vector<std::int64_t> offsets;  // -1 for an object in an object stream
-};
-
-TableEntries table_entries(QPDF& qpdf) {
-  const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
-  TableEntries entries;
-  entries.objects.reserve(table.size());
-  entries.offsets.reserve(table.size());
-  for (const auto& [og, entry] : table) {
-    entries.objects.push_back(og);
-    entries.offsets.push_back(entry.getType() == 1 ? entry.getOffset() : -1);
-  }
-  return entries;
-}
-
 // Whether qpdf's table still lists `objects`, and nothing else.
 bool table_lists(QPDF& qpdf, const std::vector<QPDFObjGen>& objects) {
   const std::map<QPDFObjGen, QPDFXRefEntry> table = qpdf.getXRefTable();
@@ -650,8 +724,28 @@ bool table_lists(QPDF& qpdf, const std::vector<QPDFObjGen>& objects) {
                     [](const auto& a, const QPDFObjGen& b) { return a.first == b; });
 }
 
+// Every object resolved first, while qpdf rebuilds its table as often as it does, then converted.
+Result<PdfDocument> convert_resolved(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
+  PdfDocument document = document_shell(qpdf, *file);
+  QPDFObjectHandle trailer = qpdf.getTrailer();
+  auto objects = resolved_objects(qpdf, encrypt_of(trailer), document.linearized);
+  std::vector<QPDFObjGen> numbers;
+  numbers.reserve(objects.size());
+  for (const ResolvedObject& object : objects) numbers.push_back(object.og);
+  auto keys = ObjectKeys::plan(std::move(numbers), number_limit(*file));
+  if (!keys) return keys.error();
+
+  Converter converter(*keys, file);
+  convert_trailer(converter, trailer, document);
+  for (ResolvedObject& object : objects) {
+    convert_and_release(qpdf, converter, *keys, document, object.og, std::move(object.handle), object.offset);
+  }
+  return document;
+}
+
 // Every object converted as soon as qpdf has read it, numbered by qpdf's table as it stands at
-// the start. Objects left out (see `resolved_objects`) are found only as they are read, so the
+// the start; a table that misplaces an object (see `table_misplaces_an_object`) is settled first,
+// by `convert_resolved`. Objects left out (see `resolved_objects`) are found only as they are read, so the
 // references to them become null afterwards. Nothing when reading the objects made qpdf rebuild
 // its table: the numbering planned no longer holds. The document's page tree is left to repair.
 //
@@ -666,8 +760,16 @@ std::optional<Result<PdfDocument>> convert_as_read(std::unique_ptr<QPDF>& qpdf,
                                                    const std::shared_ptr<const std::string>& file,
                                                    const std::function<std::unique_ptr<QPDF>()>& reopen,
                                                    std::size_t objects_per_reading) {
-  PdfDocument document = document_shell(*qpdf, *file);
   TableEntries table = table_entries(*qpdf);
+  const std::string_view bytes = *file;
+  if (table_misplaces_an_object(table, [&](std::int64_t offset) {
+        return offset < 0 || static_cast<std::uint64_t>(offset) >= bytes.size()
+                   ? std::string_view()
+                   : bytes.substr(static_cast<std::size_t>(offset), header_window);
+      })) {
+    return convert_resolved(*qpdf, file);
+  }
+  PdfDocument document = document_shell(*qpdf, *file);
   const std::vector<std::int64_t> offsets = std::move(table.offsets);
   auto keys = ObjectKeys::plan(std::move(table.objects), number_limit(*file));
   if (!keys) return Result<PdfDocument>(keys.error());
@@ -709,25 +811,6 @@ std::optional<Result<PdfDocument>> convert_as_read(std::unique_ptr<QPDF>& qpdf,
     for (DictEntry& entry : document.trailer) null_references_to(entry.value, left_out);
   }
   return Result<PdfDocument>(std::move(document));
-}
-
-// Every object resolved first, while qpdf rebuilds its table as often as it does, then converted.
-Result<PdfDocument> convert_resolved(QPDF& qpdf, const std::shared_ptr<const std::string>& file) {
-  PdfDocument document = document_shell(qpdf, *file);
-  QPDFObjectHandle trailer = qpdf.getTrailer();
-  auto objects = resolved_objects(qpdf, encrypt_of(trailer), document.linearized);
-  std::vector<QPDFObjGen> numbers;
-  numbers.reserve(objects.size());
-  for (const ResolvedObject& object : objects) numbers.push_back(object.og);
-  auto keys = ObjectKeys::plan(std::move(numbers), number_limit(*file));
-  if (!keys) return keys.error();
-
-  Converter converter(*keys, file);
-  convert_trailer(converter, trailer, document);
-  for (ResolvedObject& object : objects) {
-    convert_and_release(qpdf, converter, *keys, document, object.og, std::move(object.handle), object.offset);
-  }
-  return document;
 }
 
 }  // namespace

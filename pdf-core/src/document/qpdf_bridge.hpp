@@ -2,6 +2,7 @@
 // The one place where qpdf's objects meet the core's model: opening files, error mapping and
 // conversion of qpdf's objects.
 
+#include <qpdf/InputSource.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 
@@ -22,11 +23,12 @@ std::unique_ptr<QPDF> make_quiet_qpdf();
 LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 
 // The number of pages, by the walk every page count of the core follows (page_tree_walk.hpp),
-// over the objects the full load converts: those qpdf's cross-reference table lists.
-// Each page counted is let go of in `qpdf` (replaced by null), so the instance serves for the
-// count and the document information only. Throws qpdf's error for a file without a catalog,
-// and for one whose catalog is no object that the table lists.
-std::uint32_t count_pages(QPDF& qpdf);
+// over the objects the full load converts: those qpdf's cross-reference table lists, once every
+// object is read where the table places one that the file does not hold there. `file` is the
+// source `qpdf` reads. Each page counted is let go of in `qpdf` (replaced by null), so the
+// instance serves for the count and the document information only. Throws qpdf's error for a
+// file without a catalog, and for one whose catalog is no object that the table lists.
+std::uint32_t count_pages(QPDF& qpdf, InputSource& file);
 
 // Converts every object of an opened file into the core's model, objects found while qpdf
 // repairs the file included; the page tree comes out repaired (see `repair_page_tree`).

@@ -74,7 +74,7 @@ MetadataResult read_metadata(const InputSourceFile& input, const char* password)
 
     DocumentMetadata metadata;
     metadata.version = qpdf->getPDFVersion();
-    metadata.pages = count_pages(*qpdf);
+    metadata.pages = count_pages(*qpdf, *input.source);
     QPDFObjectHandle info = qpdf->getTrailer().getKey("/Info");
     metadata.title = info_text(info, "/Title");
     metadata.author = info_text(info, "/Author");

@@ -52,7 +52,8 @@ bool ProgressWriter::write(std::string_view bytes) {
   }
   if (bytes.size() >= sizeof buffer_) {
     if (!write_out(bytes.data(), bytes.size())) return false;
-  } else {
+  } else if (!bytes.empty()) {
+    // An empty stream's bytes may have no address at all, which memcpy must not be given.
     std::memcpy(buffer_ + used_, bytes.data(), bytes.size());
     used_ += bytes.size();
   }

@@ -26,7 +26,20 @@ PdfDictionary* catalog_of(PdfDocument& document) {
   return root ? document.get_dictionary(*root) : nullptr;
 }
 
+// A page, a node of the page tree or the catalog: a loaded document types every page and node,
+// while its catalog may carry no type.
+bool is_document_structure(const PdfDocument& document, const PdfObject& value) {
+  const std::optional<ObjectRef> ref = value.as_reference();
+  if (ref && ref == document.catalog_ref()) return true;
+  const PdfDictionary* dict = document.resolve_dictionary(&value);
+  const std::string_view type = dict ? dict->type() : std::string_view();
+  return type == "Page" || type == "Pages" || type == "Catalog";
+}
+
+// An annotation that attaches a file; an array that a page's Annots shares with the page tree
+// lists pages there, which stay whatever they say they are.
 bool is_file_attachment(const PdfDocument& document, const PdfObject& annotation) {
+  if (is_document_structure(document, annotation)) return false;
   const PdfDictionary* dict = document.resolve_dictionary(&annotation);
   return dict && dict->get_name("Subtype") == "FileAttachment";
 }
@@ -48,10 +61,33 @@ std::uint32_t remove_file_attachment_annotations(PdfDocument& document, PdfDicti
   return removed;
 }
 
+// A stream of metadata: typed so, or untyped as some writers leave it.
+bool is_metadata_stream(const PdfObject* object) {
+  return object && object->is_stream() && (object->type().empty() || object->type() == "Metadata");
+}
+
+// Deletes those of `named` (objects that removed entries named) that nothing the document keeps
+// still reaches from its trailer; returns how many it deleted.
+std::uint32_t delete_unless_needed(PdfDocument& document, const std::vector<ObjectRef>& named) {
+  if (named.empty()) return 0;
+  std::vector<ObjectRef> roots;
+  for (const DictEntry& entry : document.trailer) collect_references(entry.value, roots);
+  const RefSet reached = reachable_from(document, roots, true);
+  std::uint32_t deleted = 0;
+  for (const ObjectRef& ref : named) {
+    if (!reached.count(ref)) deleted += document.objects.erase(ref) ? 1 : 0;
+  }
+  return deleted;
+}
+
 }  // namespace
 
 std::uint32_t remove_metadata(PdfDocument& document) {
   std::uint32_t removed = 0;
+  // What the document information and the catalog's metadata name is deleted last, and only
+  // when nothing kept needs it: a careless or hostile writer may name a page, the page tree or
+  // the catalog there, or something those use.
+  std::vector<ObjectRef> named;
   if (const PdfObject* info = document.trailer.get("Info")) {
     const std::optional<ObjectRef> ref = info->as_reference();
     document.trailer.remove("Info");
@@ -59,12 +95,12 @@ std::uint32_t remove_metadata(PdfDocument& document) {
     const PdfObject* object = ref ? document.get(*ref) : nullptr;
     if (object && object->is_dictionary()) {
       const std::string_view type = object->as_dictionary()->type();
-      if (type != "Page" && type != "Catalog" && type != "Pages") removed += document.objects.erase(*ref) ? 1 : 0;
+      if (type != "Page" && type != "Catalog" && type != "Pages") named.push_back(*ref);
     }
   }
   if (PdfDictionary* catalog = catalog_of(document)) {
     if (const std::optional<ObjectRef> metadata = catalog->get_reference("Metadata")) {
-      removed += document.objects.erase(*metadata) ? 1 : 0;
+      if (is_metadata_stream(document.get(*metadata))) named.push_back(*metadata);
       catalog->remove("Metadata");
       ++removed;
     }
@@ -74,7 +110,7 @@ std::uint32_t remove_metadata(PdfDocument& document) {
     PdfDictionary* dict = object ? object->dictionary_of() : nullptr;
     if (dict && dict->remove("Metadata")) ++removed;
   }
-  return removed;
+  return removed + delete_unless_needed(document, named);
 }
 
 Result<std::uint32_t> remove_annotations(PdfDocument& document, const ProgressSender& sender,

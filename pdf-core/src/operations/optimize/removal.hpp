@@ -11,8 +11,9 @@
 
 namespace pdf_core {
 
-// The trailer's Info (and its dictionary, unless that is a page-tree node or the catalog), the
-// catalog's metadata stream, and every object's Metadata entry.
+// The trailer's Info, the catalog's Metadata and every object's Metadata entry; the Info
+// dictionary and the catalog's metadata stream go too, unless the document still needs them (a
+// page, a page-tree node, the catalog, or anything those reach).
 std::uint32_t remove_metadata(PdfDocument& document);
 
 // Every page's Annots, with a cancel check and Pages progress per page.
@@ -23,7 +24,8 @@ Result<std::uint32_t> remove_annotations(PdfDocument& document, const ProgressSe
 Result<std::uint32_t> remove_forms(PdfDocument& document, const ProgressSender& sender, const CancelToken& cancel);
 
 // The embedded-files name tree, the catalog's and every page's AF, and the FileAttachment
-// annotations of every page (each one counts).
+// annotations of every page (each one counts; a page, page-tree node or catalog listed among
+// them stays).
 Result<std::uint32_t> remove_attachments(PdfDocument& document, const ProgressSender& sender,
                                          const CancelToken& cancel);
 

@@ -16,7 +16,9 @@ Result<ChunkStreams> ChunkStreams::plan(PdfDocument& source, const std::vector<O
     if (compression == Compression::Neutral) return streams;
     std::unordered_map<PdfStream*, std::size_t> last_chunk;
     for (std::size_t k = 0; k < chunks.size(); ++k) {
-      auto collected = collect_page_objects(source, page_map, chunks[k]);
+      // Every object the chunk copies, those its form and layers lead to too: a stream let go
+      // while a later chunk still copies it would come out empty there.
+      auto collected = collect_built_objects(source, page_map, chunks[k]);
       if (!collected) return collected.error();
       for (const ObjectRef& ref : collected->objects) {
         PdfObject* object = source.get(ref);
