@@ -1,6 +1,7 @@
 // The file form of written documents: header, objects, cross-reference table or stream, trailer.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -262,6 +263,13 @@ int byte_width(std::uint64_t value, int least) {
   return std::max(width, least);
 }
 
+// The compressor of this thread's writers: made once, as a save of a few objects would otherwise
+// spend more on making it than on compressing.
+DeflateCompressor& writer_compressor() {
+  thread_local DeflateCompressor compressor;
+  return compressor;
+}
+
 // Objects gathered for one object stream: their keys, and their bodies one after another.
 struct Chunk {
   std::vector<ObjectRef> refs;
@@ -369,7 +377,7 @@ class FileWriter {
     dict.set("Type", PdfObject::name("ObjStm"));
     dict.set("N", PdfObject::integer(static_cast<std::int64_t>(chunk.refs.size())));
     dict.set("First", PdfObject::integer(static_cast<std::int64_t>(first)));
-    if (auto compressed = compressor_.compress_into(content_, packed_)) {
+    if (auto compressed = writer_compressor().compress_into(content_, packed_)) {
       dict.set("Filter", PdfObject::name("FlateDecode"));
       out.data.assign(*compressed);
     } else {
@@ -621,7 +629,7 @@ class FileWriter {
     std::string head = head_of(rows.size());
     std::string_view data = rows;
     // Compressed, unless the few entries of the smallest files come out shorter as they are.
-    if (auto packed = compressor_.compress_into(predicted, packed_)) {
+    if (auto packed = compressed_rows(predicted)) {
       dict.set("Filter", PdfObject::name("FlateDecode"));
       dict.set("DecodeParms", PdfDictionary{{"Columns", PdfObject::integer(static_cast<std::int64_t>(columns))},
                                             {"Predictor", PdfObject::integer(12)}});
@@ -636,6 +644,27 @@ class FileWriter {
     return emit(head) && emit(data) && emit(tail);
   }
 
+  // The rows of a cross-reference stream compressed. Those of a stream measured before are
+  // compressed once: the stream written is the one measured for its form.
+  std::optional<std::string_view> compressed_rows(const std::string& rows) {
+    for (const CompressedRows& known : measured_rows_) {
+      if (known.valid && known.rows == rows) return std::string_view(known.packed);
+    }
+    auto packed = writer_compressor().compress_into(rows, packed_);
+    if (!packed || !dry_) return packed;
+    CompressedRows& slot = measured_rows_[next_measured_++ % measured_rows_.size()];
+    slot.rows = rows;
+    slot.packed.assign(*packed);
+    slot.valid = true;
+    return std::string_view(slot.packed);
+  }
+
+  struct CompressedRows {
+    std::string rows;
+    std::string packed;
+    bool valid = false;
+  };
+
   const PdfDocument& document_;
   ProgressWriter& writer_;
   XrefEntries entries_;
@@ -644,7 +673,8 @@ class FileWriter {
   std::string content_;  // of the object stream at hand
   std::string packed_;   // the same compressed, and the compressed cross-reference stream
   PackedStream packing_;
-  DeflateCompressor compressor_;
+  std::array<CompressedRows, 2> measured_rows_;  // one for each form measured
+  std::size_t next_measured_ = 0;
   bool dry_ = false;                // measuring: nothing is written
   std::uint64_t dry_position_ = 0;  // where the file would stand, while measuring
   std::uint64_t xref_bytes_ = 0;    // of the cross-reference stream last written or measured
