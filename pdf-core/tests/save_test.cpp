@@ -50,10 +50,31 @@ PdfDocument document_with_objects(std::size_t count, std::string version) {
   return document;
 }
 
-// `count` objects as loaded from a file: one in the standard form with a classic table, or one
-// with object streams and a cross-reference stream.
-PdfDocument loaded_with_objects(std::size_t count, const std::string& version, bool from_object_streams) {
-  PdfDocument document = document_with_objects(count, version);
+// The smallest of documents: a catalog, a page tree, one page and its content (a line).
+PdfDocument bare_document(std::string version) {
+  PdfDocument document;
+  document.version = std::move(version);
+  const ObjectRef catalog{1, 0}, tree{2, 0}, page{3, 0}, content{4, 0};
+  PdfStream stream;
+  stream.set_data("0 0 m 612 792 l S");
+  document.set(content, std::move(stream));
+  document.set(page, PdfDictionary{{"Type", PdfObject::name("Page")},
+                                   {"Parent", tree},
+                                   {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0),
+                                                         PdfObject::integer(612), PdfObject::integer(792)}},
+                                   {"Contents", content}});
+  document.set(tree, PdfDictionary{{"Type", PdfObject::name("Pages")},
+                                   {"Kids", PdfArray{PdfObject(page)}},
+                                   {"Count", PdfObject::integer(1)}});
+  document.set(catalog, PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", tree}});
+  document.trailer.set("Root", catalog);
+  return document;
+}
+
+// `count` objects (or the bare document) as loaded from a file: one in the standard form with a
+// classic table, or one with object streams and a cross-reference stream.
+PdfDocument loaded_with_objects(std::size_t count, const std::string& version, bool from_object_streams, bool bare) {
+  PdfDocument document = bare ? bare_document(version) : document_with_objects(count, version);
   document.xref_form = from_object_streams ? XrefForm::Stream : XrefForm::Table;
   const std::string file =
       fixtures::written_in(document, from_object_streams ? FileForm::ObjectStreams : FileForm::Standard);
@@ -75,22 +96,28 @@ TEST(Save, ObjectStreamsWheneverTheyMakeTheFileShorter) {
     std::uint64_t before;
     std::uint64_t packed_before;  // 0: the version allows no object streams
     bool packed;
+    bool bare = false;
   };
   const std::vector<Case> cases = {
-      {5, "1.4", false, 570, 0, false},          {5, "1.4", true, 544, 0, false},
-      {5, "1.7", false, 570, 538, true},         {5, "1.7", true, 544, 538, true},
-      {50, "1.4", false, 3126, 0, false},        {50, "1.4", true, 2516, 0, false},
-      {50, "1.7", false, 3126, 1195, true},      {50, "1.7", true, 2516, 1195, true},
-      {1999, "1.4", false, 122924, 0, false},    {1999, "1.4", true, 96979, 0, false},
-      {1999, "1.7", false, 122924, 29702, true}, {1999, "1.7", true, 96979, 29702, true},
-      {2001, "1.4", false, 123050, 0, false},    {2001, "1.4", true, 97079, 0, false},
-      {2001, "1.7", false, 29864, 29864, true},  {2001, "1.7", true, 29864, 29864, true},
+      // The bare document is too small to gain from an object stream; four objects with a page's
+      // resources gain from one against a classic table, not against a cross-reference stream.
+      {4, "1.7", false, 415, 447, false, true}, {4, "1.7", true, 402, 447, false, true},
+      {4, "1.4", true, 402, 0, false, true},    {4, "1.7", false, 517, 519, true},
+      {4, "1.7", true, 504, 519, false},        {5, "1.4", false, 570, 0, false},
+      {5, "1.4", true, 544, 0, false},          {5, "1.7", false, 570, 538, true},
+      {5, "1.7", true, 544, 538, true},         {50, "1.4", false, 3126, 0, false},
+      {50, "1.4", true, 2516, 0, false},        {50, "1.7", false, 3126, 1195, true},
+      {50, "1.7", true, 2516, 1195, true},      {1999, "1.4", false, 122924, 0, false},
+      {1999, "1.4", true, 96979, 0, false},     {1999, "1.7", false, 122924, 29702, true},
+      {1999, "1.7", true, 96979, 29702, true},  {2001, "1.4", false, 123050, 0, false},
+      {2001, "1.4", true, 97079, 0, false},     {2001, "1.7", false, 29864, 29864, true},
+      {2001, "1.7", true, 29864, 29864, true},
   };
   fixtures::TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.objects) + " objects, " + c.version +
+    SCOPED_TRACE(std::to_string(c.objects) + (c.bare ? " bare" : "") + " objects, " + c.version +
                  (c.from_object_streams ? ", from object streams" : ", from a classic table"));
-    const PdfDocument document = loaded_with_objects(c.objects, c.version, c.from_object_streams);
+    const PdfDocument document = loaded_with_objects(c.objects, c.version, c.from_object_streams, c.bare);
     ASSERT_EQ(document.objects.size(), c.objects);
     EXPECT_EQ(object_streams_allowed(document), c.packed_before > 0);
     const fs::path out = dir / "out.pdf";
@@ -119,10 +146,16 @@ TEST(Save, ObjectStreamsWheneverTheyMakeTheFileShorter) {
     auto reloaded = load_document(out, std::nullopt);
     ASSERT_TRUE(reloaded.ok()) << reloaded.error().message();
     EXPECT_EQ(reloaded->objects.size(), c.objects);
-    EXPECT_EQ(*reloaded->get({5, 0}), *document.get({5, 0}));
+    EXPECT_EQ(*reloaded->get({3, 0}), *document.get({3, 0}));
     const ObjectRef last{static_cast<std::uint32_t>(c.objects), 0};
     EXPECT_EQ(*reloaded->get(last), *document.get(last));
-    EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{"Page 1"});
+    EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{c.bare ? "" : "Page 1"});
+    // A cancelled save leaves the output as it was, and nothing beside it.
+    CancelToken cancelled = new_cancel_token();
+    cancelled.cancel();
+    EXPECT_EQ(save_document(document, out, cancelled, {}).error().message(), "Operation cancelled.");
+    EXPECT_EQ(fixtures::read_file(out), bytes);
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"out.pdf"});
   }
 }
 
@@ -540,6 +573,12 @@ TEST(StreamedSave, ObjectStreamsWheneverTheyMakeTheFileShorter) {
     EXPECT_EQ(streamed->objects.size(), c.objects);
     EXPECT_TRUE(
         std::equal(streamed->objects.begin(), streamed->objects.end(), whole->objects.begin(), whole->objects.end()));
+    // Cancelled once every object is given, while the two forms are being measured.
+    fixtures::TempDir cancelled_dir;
+    const VoidResult cancelled = stream_out(document, cancelled_dir / "out.pdf", document.objects.size());
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().message(), "Operation cancelled.");
+    EXPECT_TRUE(cancelled_dir.file_names().empty());
   }
 }
 

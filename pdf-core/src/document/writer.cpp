@@ -253,7 +253,7 @@ std::size_t decimal_digits(std::uint64_t value) {
 
 // The length of what `write_object_header` writes.
 std::size_t object_header_size(const ObjectRef& ref) {
-  return decimal_digits(ref.number) + decimal_digits(ref.generation) + 5;
+  return decimal_digits(ref.number) + decimal_digits(ref.generation) + 6;
 }
 
 // The fewest bytes that hold `value`, and at least `least`.
