@@ -1,4 +1,5 @@
-// Runs the benchmark sections: `vintrelsheaf-bench [--repeats N] [--cores 2|all] [section ...]`.
+// Runs the benchmark sections:
+// `vintrelsheaf-bench [--repeats N] [--cores 2|all] [--data DIR] [--corpus DIR] [section ...]`.
 // Each section runs held to two cores, then on all of them, unless --cores names one.
 
 #include <algorithm>
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
       context.repeats = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       context.data_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc) {
+      context.corpus_dir = argv[++i];
     } else {
       wanted.insert(argv[i]);
     }
