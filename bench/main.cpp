@@ -28,7 +28,7 @@ Registration::Registration(std::string name, Section section, Cores cores) {
 std::filesystem::path book(const Context& context) { return context.data_dir / "freeculture.pdf"; }
 
 std::uint32_t page_count(const std::filesystem::path& path) {
-  const std::string command = "qpdf --show-npages '" + path.string() + "'";
+  const std::string command = "qpdf --show-npages '" + path.string() + "' 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[64] = {0};
   if (pipe) {
