@@ -71,8 +71,8 @@ void run(const Context& context) {
     return size_row(label, "qpdf", argv, out, expected);
   };
   const Row qpdf_packed = packed({}, "merge_qpdf_packed.pdf", "qpdf --object-streams=generate");
-  const Row qpdf9_packed = packed({"--recompress-flate", "--compression-level=9"}, "merge_qpdf9_packed.pdf",
-                                  "qpdf --recompress-flate -9 --object-streams=generate");
+  const Row qpdf9_packed =
+      packed({"--recompress-flate", "--compression-level=9"}, "merge_qpdf9_packed.pdf", "qpdf -9, object streams");
 
   const std::string title =
       "merge " + std::to_string(copies) + " distinct copies of the book (" + std::to_string(expected) + " pages)";

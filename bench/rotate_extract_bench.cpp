@@ -268,7 +268,7 @@ void run(const Context& context) {
         clear_outputs();
         const Measurement m = measure_peer(
             inputs, [&](const Input& i) { return qpdf.command(i, extra + "--object-streams=generate "); }, false);
-        against.push_back(row_of(qpdf.tool + " --object-streams=generate, one after another (one run)", m));
+        against.push_back(row_of("qpdf object streams, one by one (one run)", m));
       }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);
       // Four workers need four processors: the goal is set on all of them.

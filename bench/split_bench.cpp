@@ -204,7 +204,7 @@ void run_mix(const Context& context) {
   });
   rows.push_back(file_row("qpdf --collate", qpdf, qpdf_out, expected));
   const fs::path packed_out = out_dir / "qpdf_packed.pdf";
-  rows.push_back(size_row("qpdf --collate --object-streams=generate", "qpdf",
+  rows.push_back(size_row("qpdf --collate, object streams", "qpdf",
                           {"qpdf", "--object-streams=generate", "--collate", "--empty", "--pages", a.string(), "1-z",
                            b.string(), "z-1", "--", packed_out.string()},
                           packed_out, expected));
@@ -260,7 +260,7 @@ void run_insert(const Context& context) {
   const fs::path packed_out = out_dir / "qpdf_packed.pdf";
   packed_argv.back() = packed_out.string();
   packed_argv.insert(packed_argv.begin() + 1, "--object-streams=generate");
-  rows.push_back(size_row("qpdf --pages --object-streams=generate", "qpdf", packed_argv, packed_out, expected));
+  rows.push_back(size_row("qpdf --pages, object streams", "qpdf", packed_argv, packed_out, expected));
 
   // The two slow peers (seconds to minutes per run) are measured once whatever the repeat count.
   if (tool_available("mutool")) {
