@@ -58,47 +58,48 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
     std::size_t stored = 0;
     for (const PdfStream* stream : streams) stored += stream->content.size();
     const std::size_t threads = std::min(stream_worker_count(), 1 + stored / bytes_per_thread);
-    const bool complete = parallel_for(
-        streams.size(),
-        [&](std::size_t i) {
-          StreamCoders* coders = thread_coders();
-          PdfStream& stream = *streams[i];
-          StreamDecoder* decoder = &coders->decoder;
-          if (compress && stream.allows_compression && !stream.dict.has("Filter")) {
-            if (auto packed = coders->recompressor.compress(stream.data());
-                packed && worth_keeping(packed->size(), stream.content.size())) {
-              stream.set_data(std::move(*packed));
-              stream.dict.set("Filter", PdfObject::name("FlateDecode"));
-              stream.dict.remove("DecodeParms");
-            }
-            return;
-          }
-          if (decode && compress && stream.allows_compression && stream.dict.has("Filter")) {
-            // Plain Flate data goes through memory; anything else is compressed while it is
-            // decoded, so a large image never sits in memory decoded.
-            auto recompressed = coders->recompressor.recompress(stream);
-            if (!recompressed) recompressed = decoder->decode_compressed(stream, &document);
-            if (!recompressed) return;
-            switch (filtered_form(recompressed->data.size(), recompressed->decoded_size, stream.content.size())) {
-              case FilteredForm::Recompressed:
-                stream.set_data(std::move(recompressed->data));
-                stream.dict.remove("Filter");
-                stream.dict.remove("DecodeParms");
-                stream.dict.set("Filter", PdfObject::name("FlateDecode"));
-                return;
-              case FilteredForm::AsStored: return;
-              case FilteredForm::Decoded: break;  // decoded below
-            }
-          }
-          if (decode && stream.dict.has("Filter")) {
-            if (auto decoded = decoder->decode_bytes(stream, &document)) {
-              stream.set_data(std::move(*decoded));
-              stream.dict.remove("Filter");
-              stream.dict.remove("DecodeParms");
-            }
-          }
-        },
-        {.threads = threads, .stop = [&] { return is_cancelled(cancel); }});
+    const bool complete =
+        parallel_for(streams.size(),
+                     [&](std::size_t i) {
+                       StreamCoders* coders = thread_coders();
+                       PdfStream& stream = *streams[i];
+                       StreamDecoder* decoder = &coders->decoder;
+                       if (compress && stream.allows_compression && !stream.dict.has("Filter")) {
+                         if (auto packed = coders->recompressor.compress(stream.data());
+                             packed && worth_keeping(packed->size(), stream.content.size())) {
+                           stream.set_data(std::move(*packed));
+                           stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+                           stream.dict.remove("DecodeParms");
+                         }
+                         return;
+                       }
+                       if (decode && compress && stream.allows_compression && stream.dict.has("Filter")) {
+                         // Plain Flate data goes through memory; anything else is compressed while it is
+                         // decoded, so a large image never sits in memory decoded.
+                         auto recompressed = coders->recompressor.recompress(stream);
+                         if (!recompressed) recompressed = decoder->decode_compressed(stream, &document);
+                         if (!recompressed) return;
+                         const FilteredForm form = filtered_form(recompressed->data.size(),
+                                                                 recompressed->decoded_size, stream.content.size());
+                         if (form == FilteredForm::AsStored) return;
+                         if (form == FilteredForm::Recompressed) {
+                           stream.set_data(std::move(recompressed->data));
+                           stream.dict.remove("Filter");
+                           stream.dict.remove("DecodeParms");
+                           stream.dict.set("Filter", PdfObject::name("FlateDecode"));
+                           return;
+                         }
+                         // Compression does not pay: the stream is stored decoded.
+                       }
+                       if (decode && stream.dict.has("Filter")) {
+                         if (auto decoded = decoder->decode_bytes(stream, &document)) {
+                           stream.set_data(std::move(*decoded));
+                           stream.dict.remove("Filter");
+                           stream.dict.remove("DecodeParms");
+                         }
+                       }
+                     },
+                     {.threads = threads, .stop = [&] { return is_cancelled(cancel); }});
     if (!complete || is_cancelled(cancel)) return PdfCoreError::cancelled();
     return {};
   });
