@@ -32,6 +32,11 @@ void run(const Context& context) {
   }
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
   rows.push_back(peer_file_row(context.repeats, "qpdf --empty --pages", "qpdf", qpdf_argv, qpdf_out, expected));
+  std::vector<std::string> packed_argv = qpdf_argv;
+  const auto packed_out = context.work_dir / "build_save_qpdf_packed.pdf";
+  packed_argv.back() = packed_out.string();
+  packed_argv.insert(packed_argv.begin() + 1, "--object-streams=generate");
+  rows.push_back(size_row("qpdf --object-streams=generate", "qpdf", packed_argv, packed_out, expected));
   print_block("build and save " + std::to_string(expected) + " pages (" + std::to_string(copies) + " x book + 1)",
               rows);
 }

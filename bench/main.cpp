@@ -1,4 +1,5 @@
-// Runs the benchmark sections: `vintrelsheaf-bench [--repeats N] [--cores 2|all] [section ...]`.
+// Runs the benchmark sections:
+// `vintrelsheaf-bench [--repeats N] [--cores 2|all] [--data DIR] [--corpus DIR] [section ...]`.
 // Each section runs held to two cores, then on all of them, unless --cores names one.
 
 #include <algorithm>
@@ -27,7 +28,7 @@ Registration::Registration(std::string name, Section section, Cores cores) {
 std::filesystem::path book(const Context& context) { return context.data_dir / "freeculture.pdf"; }
 
 std::uint32_t page_count(const std::filesystem::path& path) {
-  const std::string command = "qpdf --show-npages '" + path.string() + "'";
+  const std::string command = "qpdf --show-npages '" + path.string() + "' 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   char buffer[64] = {0};
   if (pipe) {
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
       context.repeats = std::max(1, std::atoi(argv[++i]));
     } else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
       context.data_dir = argv[++i];
+    } else if (std::strcmp(argv[i], "--corpus") == 0 && i + 1 < argc) {
+      context.corpus_dir = argv[++i];
     } else {
       wanted.insert(argv[i]);
     }

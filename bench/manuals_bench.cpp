@@ -129,6 +129,11 @@ std::vector<Row> merge_rows(const Context& context, const std::vector<fs::path>&
   const std::vector<Measurement> measured = paired_medians(context.repeats, runs);
   std::vector<Row> rows{file_row("vintrelsheaf merge (default: Compress)", measured[0], ours_out, pages),
                         file_row("qpdf --empty --pages", measured[1], qpdf_out, pages)};
+  const fs::path packed_out = context.work_dir / ("manuals_" + tag + "_qpdf_packed.pdf");
+  std::vector<std::string> packed = qpdf;
+  packed.back() = packed_out.string();
+  packed.insert(packed.begin() + 1, "--object-streams=generate");
+  rows.push_back(size_row("qpdf --object-streams=generate", "qpdf", packed, packed_out, pages));
   if (have_mutool) {
     // mutool leaves out every link and named destination, so it writes far less.
     rows.push_back(file_row("mutool merge (drops links)", measured[2], mutool_out, pages));
@@ -160,12 +165,15 @@ std::vector<Row> rotate_rows(const Context& context, const std::vector<fs::path>
     fs::remove_all(dir);
     fs::create_directories(dir);
   };
+  const fs::path packed_dir = context.work_dir / "manuals_rotate_qpdf_packed";
   std::vector<std::string> ours{"rotate", ours_dir.string()};
-  std::string script;
+  std::string script, packed_script;
   for (const fs::path& input : inputs) {
     ours.push_back(input.string());
-    script += "qpdf --warning-exit-0 --rotate=+90 " + quoted(input) + " " +
-              quoted(qpdf_dir / ("o_" + input.filename().string())) + " && ";
+    const std::string output = "o_" + input.filename().string();
+    script += "qpdf --warning-exit-0 --rotate=+90 " + quoted(input) + " " + quoted(qpdf_dir / output) + " && ";
+    packed_script += "qpdf --warning-exit-0 --object-streams=generate --rotate=+90 " + quoted(input) + " " +
+                     quoted(packed_dir / output) + " && ";
   }
   const std::vector<Measurement> measured =
       paired_medians(context.repeats, {[&] {
@@ -176,8 +184,11 @@ std::vector<Row> rotate_rows(const Context& context, const std::vector<fs::path>
                                          fresh(qpdf_dir);
                                          return measure_command({"sh", "-c", script + "true"});
                                        }});
+  fresh(packed_dir);
   return {rotate_row("vintrelsheaf rotate (default: Compress)", measured[0], ours_dir),
-          rotate_row("qpdf --rotate=+90, one after the other", measured[1], qpdf_dir)};
+          rotate_row("qpdf --rotate=+90, one after the other", measured[1], qpdf_dir),
+          rotate_row("qpdf --object-streams=generate (one run)",
+                     measure_command({"sh", "-c", packed_script + "true"}), packed_dir)};
 }
 
 void run(const Context& context) {
@@ -195,7 +206,7 @@ void run(const Context& context) {
               forty);
   record_goal_here("manuals merge of 40: wall / qpdf", time_ratio(forty[0], forty[1]), 0.5);
   record_goal_here("manuals merge of 40: CPU / qpdf", cpu_ratio(forty[0], forty[1]), 0.7);
-  record_goal_here("manuals merge of 40: peak / mutool merge", memory_ratio(forty[0], forty[2]), 1.5);
+  record_goal_here("manuals merge of 40: peak / mutool merge", memory_ratio(forty[0], forty.back()), 1.5);
 
   // The smallest of the forty: the bulk of a batch of manuals, each under a megabyte.
   const std::vector<fs::path> smaller(manuals.end() - rotated_manuals, manuals.end());
@@ -224,9 +235,13 @@ void run(const Context& context) {
   const Row ours = file_row("vintrelsheaf optimize lossless", measured[0], ours_out, source2e_pages);
   const Row peer =
       file_row("qpdf --object-streams=generate --recompress-flate", measured[1], qpdf_out, source2e_pages);
+  const fs::path packed_out = context.work_dir / "manuals_source2e_qpdf_packed.pdf";
+  const Row packed = size_row("qpdf --object-streams=generate", "qpdf",
+                              {"qpdf", "--object-streams=generate", source2e.string(), packed_out.string()},
+                              packed_out, source2e_pages);
   const Row input{"(input)", Measurement{true, 0, 0, 0, {}}, "", fs::file_size(source2e)};
   print_block("optimize lossless of source2e.pdf (" + std::to_string(source2e_pages) + " pages)",
-              {ours, peer, input});
+              {ours, peer, packed, input});
   if (ours.output_bytes > 0) {
     record_goal_here("manuals optimize lossless source2e: output / input",
                      static_cast<double>(ours.output_bytes) / static_cast<double>(input.output_bytes), 1.0);

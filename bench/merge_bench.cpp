@@ -60,10 +60,24 @@ void run(const Context& context) {
                         ? file_row("pdftk cat (one run)", measure_command(pdftk_argv), pdftk_out, expected)
                         : peer_file_row(1, "pdftk cat", "pdftk", pdftk_argv, pdftk_out, expected);
 
+  // The same two with object streams, for the size of a packed file.
+  const auto packed = [&](std::vector<std::string> options, const std::string& name, const std::string& label) {
+    const auto out = context.work_dir / name;
+    std::vector<std::string> argv{"qpdf", "--object-streams=generate"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), {"--empty", "--pages"});
+    argv = with_inputs(argv);
+    argv.insert(argv.end(), {"--", out.string()});
+    return size_row(label, "qpdf", argv, out, expected);
+  };
+  const Row qpdf_packed = packed({}, "merge_qpdf_packed.pdf", "qpdf --object-streams=generate");
+  const Row qpdf9_packed =
+      packed({"--recompress-flate", "--compression-level=9"}, "merge_qpdf9_packed.pdf", "qpdf -9, object streams");
+
   const std::string title =
       "merge " + std::to_string(copies) + " distinct copies of the book (" + std::to_string(expected) + " pages)";
-  print_block(title + ", default options", {compress, qpdf, qpdf9});
-  print_block(title + ", streams kept", {neutral, mutool, pdfunite, pdftk, qpdf});
+  print_block(title + ", default options", {compress, qpdf, qpdf9, qpdf9_packed});
+  print_block(title + ", streams kept", {neutral, mutool, pdfunite, pdftk, qpdf, qpdf_packed});
   record_goal_here("merge Neutral: peak / mutool merge", memory_ratio(neutral, mutool), 1.5);
 }
 

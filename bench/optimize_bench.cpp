@@ -170,6 +170,7 @@ void run_file(const Context& context, const fs::path& input) {
   };
   peer("qpdf recompress-flate -9 (lossless)", "qpdf9",
        {"qpdf", "--object-streams=generate", "--recompress-flate", "--compression-level=9", input.string()});
+  peer("qpdf object streams (lossless)", "qpdfpacked", {"qpdf", "--object-streams=generate", input.string()});
   peer("qpdf --optimize-images", "qpdfimg", {"qpdf", "--optimize-images", input.string()});
   if (tool_available("gs")) {
     peer("gs /ebook", "gs",

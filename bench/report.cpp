@@ -46,6 +46,19 @@ Row file_row(std::string tool, const Measurement& m, const std::filesystem::path
   return {std::move(tool), m, check_output(out, pages), std::filesystem::file_size(out)};
 }
 
+Row size_row(const std::string& tool, const std::string& package, const std::vector<std::string>& argv,
+             const std::filesystem::path& out, std::uint32_t pages) {
+  if (!tool_available(argv.front())) {
+    return {tool, Measurement{false, 0, 0, 0, argv.front() + " not installed (" + package + ")"}, "", 0};
+  }
+  return file_row(tool + " (one run)", measure_command(argv), out, pages);
+}
+
+double output_ratio(const Row& ours, const Row& peer) {
+  if (ours.output_bytes == 0 || peer.output_bytes == 0) return 0;
+  return static_cast<double>(ours.output_bytes) / static_cast<double>(peer.output_bytes);
+}
+
 Measurement run_peer(int repeats, const std::vector<std::string>& argv) {
   return median_of(repeats, [&] { return measure_command(argv); });
 }
@@ -69,8 +82,8 @@ std::vector<std::string>& failed_blocks() {
 void print_block(const std::string& operation, const std::vector<Row>& rows) {
   const int runs = rows.empty() ? minimum_runs : rows.front().measurement.runs;
   std::printf("\n## %s, %s (median of %d runs)\n", operation.c_str(), cores_label().c_str(), runs);
-  std::printf("%-40s %8s %17s %8s %9s %7s %7s %11s  %s\n", "tool", "wall s", "(min-max)", "cpu s", "peak MiB",
-              "time x", "mem x", "output B", "check");
+  std::printf("%-40s %8s %17s %8s %9s %7s %7s %11s %7s  %s\n", "tool", "wall s", "(min-max)", "cpu s", "peak MiB",
+              "time x", "mem x", "output B", "size x", "check");
   const Row* ours = rows.empty() ? nullptr : &rows.front();
   const auto comparable = [](const Row& row) {
     return row.measurement.ok && (row.check.empty() || row.check == "ok");
@@ -95,12 +108,20 @@ void print_block(const std::string& operation, const std::vector<Row>& rows) {
                     static_cast<double>(ours->measurement.peak_kib) / static_cast<double>(m.peak_kib));
       mem_ratio = buffer;
     }
+    // Our output's size over this one's: what a run writes matters as much as how soon.
+    std::string size_ratio = "-";
+    if (ours && &row != ours && ours->output_bytes > 0 && row.output_bytes > 0 && comparable(*ours) &&
+        comparable(row)) {
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.3f", output_ratio(*ours, row));
+      size_ratio = buffer;
+    }
     char spread[48];
     std::snprintf(spread, sizeof spread, "(%.3f-%.3f)", m.wall_min, m.wall_max);
     const std::string check = comparable(row) ? row.check : row.check + " (left out of the ratios)";
-    std::printf("%-40s %8.3f %17s %8.3f %9.1f %7s %7s %11s  %s\n", row.tool.c_str(), m.wall_seconds, spread,
+    std::printf("%-40s %8.3f %17s %8.3f %9.1f %7s %7s %11s %7s  %s\n", row.tool.c_str(), m.wall_seconds, spread,
                 m.cpu_seconds, static_cast<double>(m.peak_kib) / 1024.0, time_ratio.c_str(), mem_ratio.c_str(),
-                row.output_bytes ? std::to_string(row.output_bytes).c_str() : "", check.c_str());
+                row.output_bytes ? std::to_string(row.output_bytes).c_str() : "", size_ratio.c_str(), check.c_str());
   }
   std::fflush(stdout);
 }

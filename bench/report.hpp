@@ -18,7 +18,7 @@ struct Row {
 };
 
 // Prints a block headed by `operation` and the core setting; ratios are ours (the first row) /
-// peer's, on median wall time and peak. A row whose output failed its check is marked and given
+// peer's, on median wall time, peak and output size. A row whose output failed its check is marked and given
 // no ratio: a wrong result is no measure of speed.
 void print_block(const std::string& operation, const std::vector<Row>& rows);
 
@@ -27,6 +27,14 @@ std::string check_output(const std::filesystem::path& path, std::uint32_t pages)
 
 // A row for a run that wrote one file: checked and sized when the run succeeded.
 Row file_row(std::string tool, const Measurement& m, const std::filesystem::path& out, std::uint32_t pages);
+
+// A peer that writes the same output in the form it is smallest in (qpdf with object streams,
+// above all), run once: its size stands beside ours, its time is one run's.
+Row size_row(const std::string& tool, const std::string& package, const std::vector<std::string>& argv,
+             const std::filesystem::path& out, std::uint32_t pages);
+
+// Our output's bytes over the peer's; 0 when either wrote nothing.
+double output_ratio(const Row& ours, const Row& peer);
 
 // The median of `repeats` (at least five) runs of a peer's command.
 Measurement run_peer(int repeats, const std::vector<std::string>& argv);

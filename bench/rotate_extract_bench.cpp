@@ -262,6 +262,14 @@ void run(const Context& context) {
               peer.tool + (four ? ", 4 at once (summed)" : ", one after another") + (slow ? " (one run)" : ""), m));
         }
       }
+      // qpdf writing object streams, once: the size of the outputs packed as they can be.
+      const Peer& qpdf = operation.peers.front();
+      if (tool_available("qpdf")) {
+        clear_outputs();
+        const Measurement m = measure_peer(
+            inputs, [&](const Input& i) { return qpdf.command(i, extra + "--object-streams=generate "); }, false);
+        against.push_back(row_of("qpdf object streams, one by one (one run)", m));
+      }
       print_block(operation.title + ", " + label + ": workers (time x = speed-up over 1 worker)", scaling);
       // Four workers need four processors: the goal is set on all of them.
       if (cores_label().rfind("all", 0) == 0) {

@@ -9,8 +9,9 @@
 namespace bench {
 
 struct Context {
-  std::filesystem::path data_dir;  // the real documents
-  std::filesystem::path work_dir;  // prepared inputs and outputs
+  std::filesystem::path data_dir;    // the real documents
+  std::filesystem::path work_dir;    // prepared inputs and outputs
+  std::filesystem::path corpus_dir;  // real files of many producers, for their output sizes; none when empty
   int repeats = 1;
 };
 

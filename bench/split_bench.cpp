@@ -112,6 +112,14 @@ void split_block(const Context& context, const fs::path& input, pdf_core::Compre
   chunks_row(uncompress ? "vintrelsheaf split (Uncompress)" : "vintrelsheaf split (default: Compress)", measured[0],
              ours_dir);
   chunks_row(uncompress ? "qpdf --split-pages (uncompress)" : "qpdf --split-pages", measured[1], qpdf_dir);
+  if (!populated) {
+    const fs::path packed_dir = fresh_dir(context, "split_qpdf_packed");
+    std::vector<std::string> packed_argv = qpdf_argv;
+    packed_argv.back() = (packed_dir / "page.pdf").string();
+    packed_argv.insert(packed_argv.begin() + 1, "--object-streams=generate");
+    chunks_row("qpdf --object-streams=generate (one run)", measure_command(packed_argv), packed_dir);
+    if (uncompress) fs::remove_all(packed_dir);
+  }
   if (!uncompress && !populated && tool_available("pdftk")) {
     const fs::path pdftk_dir = fresh_dir(context, "split_pdftk");
     // pdftk takes seconds a run: it is measured once.
@@ -195,6 +203,11 @@ void run_mix(const Context& context) {
         {"qpdf", "--collate", "--empty", "--pages", a.string(), "1-z", b.string(), "z-1", "--", qpdf_out.string()});
   });
   rows.push_back(file_row("qpdf --collate", qpdf, qpdf_out, expected));
+  const fs::path packed_out = out_dir / "qpdf_packed.pdf";
+  rows.push_back(size_row("qpdf --collate, object streams", "qpdf",
+                          {"qpdf", "--object-streams=generate", "--collate", "--empty", "--pages", a.string(), "1-z",
+                           b.string(), "z-1", "--", packed_out.string()},
+                          packed_out, expected));
 
   if (tool_available("pdftk")) {
     const fs::path pdftk_out = out_dir / "pdftk.pdf";
@@ -243,6 +256,11 @@ void run_insert(const Context& context) {
   qpdf_argv.insert(qpdf_argv.end(), {"--", qpdf_out.string()});
   const Measurement qpdf = median_of(context.repeats, [&] { return measure_command(qpdf_argv); });
   rows.push_back(file_row("qpdf --pages (groups)", qpdf, qpdf_out, expected));
+  std::vector<std::string> packed_argv = qpdf_argv;
+  const fs::path packed_out = out_dir / "qpdf_packed.pdf";
+  packed_argv.back() = packed_out.string();
+  packed_argv.insert(packed_argv.begin() + 1, "--object-streams=generate");
+  rows.push_back(size_row("qpdf --pages, object streams", "qpdf", packed_argv, packed_out, expected));
 
   // The two slow peers (seconds to minutes per run) are measured once whatever the repeat count.
   if (tool_available("mutool")) {

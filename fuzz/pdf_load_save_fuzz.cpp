@@ -26,13 +26,13 @@ std::string read_back(const fs::path& path) {
 }
 
 // The bytes write_document gives, through a memory file; nothing when it threw.
-std::optional<std::string> write_to_memory(const PdfDocument& document, bool object_streams) {
+std::optional<std::string> write_to_memory(const PdfDocument& document, FileForm form) {
   const int fd = ::memfd_create("fuzz-output", MFD_CLOEXEC);
   if (fd < 0) fuzz::finding("cannot make a memory file");
   std::optional<std::string> bytes;
   try {
     ProgressWriter writer(fd, CancelToken{}, ProgressSender{});
-    write_document(document, writer, object_streams);
+    write_document(document, writer, form);
     if (!writer.failed() && writer.flush()) {
       bytes.emplace(static_cast<std::size_t>(::lseek(fd, 0, SEEK_CUR)), '\0');
       if (::pread(fd, bytes->data(), bytes->size(), 0) != static_cast<ssize_t>(bytes->size())) {
@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (save_document(*document, path, CancelToken{}, ProgressSender{}).ok()) {
     check_saved(input, read_back(path), pages);
   }
-  if (const auto streamed = write_to_memory(*document, true)) check_saved(input, *streamed, pages);
+  if (const auto streamed = write_to_memory(*document, FileForm::ObjectStreams)) check_saved(input, *streamed, pages);
   return 0;
 }

@@ -300,6 +300,27 @@ TEST_F(MergeTest, BookmarksOfDroppedPagesKeepTheirPlace) {
   EXPECT_FALSE(second.has("A"));
 }
 
+// The first input's catalog is carried, but its /Version is no longer a version of the output:
+// the header states the chosen one, lower or higher than the input's, and nothing contradicts it.
+TEST_F(MergeTest, TheChosenVersionStandsForTheFirstInputsCatalogVersion) {
+  fixtures::write_file(dir / "later.pdf",
+                       fixtures::make_pdf({.label = "Later", .version = "1.4", .catalog_entries = "/Version /1.7"}));
+  write("b.pdf", 1, "Beta");
+  for (const PdfVersion version : {PdfVersion::V1_5, PdfVersion::V2_0}) {
+    const std::string text(version_text(version));
+    SCOPED_TRACE(text);
+    MergeOptions options;
+    options.inputs = {fixtures::merge_input(dir / "later.pdf"), fixtures::merge_input(dir / "b.pdf")};
+    options.version = version;
+    options.overwrite = true;
+    Merged merged = merge(std::move(options), dir);
+    ASSERT_TRUE(merged.result.ok()) << merged.result.error().message();
+    EXPECT_EQ(merged.texts, (std::vector<std::string>{"Later 1", "Beta 1"}));
+    EXPECT_EQ(fixtures::read_file(dir / "out.pdf").substr(0, 9), "%PDF-" + text + "\n");
+    EXPECT_EQ(fixtures::catalog_version_of(dir / "out.pdf"), "");
+  }
+}
+
 TEST_F(MergeTest, KeepsInheritedPageAttributesAndWritesTheChosenVersion) {
   fixtures::write_file(
       dir / "inherit.pdf",

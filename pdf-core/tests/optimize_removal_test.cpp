@@ -117,7 +117,7 @@ TEST(OptimizeRemoval, EachSwitchRemovesItsItemsAndCountsThem) {
     ASSERT_TRUE(summary) << c.name << ": " << summary.error().message();
     EXPECT_EQ(summary->items_removed, c.items) << c.name;
     EXPECT_TRUE(fixtures::qpdf_check(output).ok) << c.name << fixtures::qpdf_check(output).output;
-    const std::string bytes = fixtures::read_file(output);
+    const std::string bytes = fixtures::unpacked_bytes(output);
     for (const std::string& text : c.gone) EXPECT_EQ(bytes.find(text), std::string::npos) << c.name << ": " << text;
     for (const std::string& text : c.kept) EXPECT_NE(bytes.find(text), std::string::npos) << c.name << ": " << text;
   }

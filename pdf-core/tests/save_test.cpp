@@ -50,36 +50,112 @@ PdfDocument document_with_objects(std::size_t count, std::string version) {
   return document;
 }
 
-TEST(Save, ObjectStreamsForLargeModernDocumentsWithOrWithoutAToken) {
+// The smallest of documents: a catalog, a page tree, one page and its content (a line).
+PdfDocument bare_document(std::string version) {
+  PdfDocument document;
+  document.version = std::move(version);
+  const ObjectRef catalog{1, 0}, tree{2, 0}, page{3, 0}, content{4, 0};
+  PdfStream stream;
+  stream.set_data("0 0 m 612 792 l S");
+  document.set(content, std::move(stream));
+  document.set(page, PdfDictionary{{"Type", PdfObject::name("Page")},
+                                   {"Parent", tree},
+                                   {"MediaBox", PdfArray{PdfObject::integer(0), PdfObject::integer(0),
+                                                         PdfObject::integer(612), PdfObject::integer(792)}},
+                                   {"Contents", content}});
+  document.set(tree, PdfDictionary{{"Type", PdfObject::name("Pages")},
+                                   {"Kids", PdfArray{PdfObject(page)}},
+                                   {"Count", PdfObject::integer(1)}});
+  document.set(catalog, PdfDictionary{{"Type", PdfObject::name("Catalog")}, {"Pages", tree}});
+  document.trailer.set("Root", catalog);
+  return document;
+}
+
+// `count` objects (or the bare document) as loaded from a file: one in the standard form with a
+// classic table, or one with object streams and a cross-reference stream.
+PdfDocument loaded_with_objects(std::size_t count, const std::string& version, bool from_object_streams, bool bare) {
+  PdfDocument document = bare ? bare_document(version) : document_with_objects(count, version);
+  document.xref_form = from_object_streams ? XrefForm::Stream : XrefForm::Table;
+  const std::string file =
+      fixtures::written_in(document, from_object_streams ? FileForm::ObjectStreams : FileForm::Standard);
+  EXPECT_EQ(file.find("/ObjStm") != std::string::npos, from_object_streams);
+  auto loaded = load_document_from_memory(file, std::nullopt);
+  EXPECT_TRUE(loaded.ok());
+  return loaded ? std::move(*loaded) : PdfDocument{};
+}
+
+// Object streams whatever the object count, whenever they make the file shorter; compressed
+// cross-reference streams. The sizes before are what the save wrote when it packed only
+// documents of 2,000 objects or more and left its cross-reference streams uncompressed, and what
+// it wrote then when told to pack.
+TEST(Save, ObjectStreamsWheneverTheyMakeTheFileShorter) {
   struct Case {
     std::size_t objects;
     std::string version;
-    bool token;
-    bool object_streams;
+    bool from_object_streams;
+    std::uint64_t before;
+    std::uint64_t packed_before;  // 0: the version allows no object streams
+    bool packed;
+    bool bare = false;
   };
   const std::vector<Case> cases = {
-      {2500, "1.7", false, true},  {2500, "1.7", true, true},    {2500, "1.4", false, false},
-      {1999, "1.7", false, false}, {2000, "1.5", false, true},   {2000, "1.5", true, true},
-      {2500, "1.4", true, false},  {2500, "1.10", false, false},
+      // The bare document is too small to gain from an object stream; four objects with a page's
+      // resources gain from one against a classic table, not against a cross-reference stream.
+      {4, "1.7", false, 415, 447, false, true}, {4, "1.7", true, 402, 447, false, true},
+      {4, "1.4", true, 402, 0, false, true},    {4, "1.7", false, 517, 519, true},
+      {4, "1.7", true, 504, 519, false},        {5, "1.4", false, 570, 0, false},
+      {5, "1.4", true, 544, 0, false},          {5, "1.7", false, 570, 538, true},
+      {5, "1.7", true, 544, 538, true},         {50, "1.4", false, 3126, 0, false},
+      {50, "1.4", true, 2516, 0, false},        {50, "1.7", false, 3126, 1195, true},
+      {50, "1.7", true, 2516, 1195, true},      {1999, "1.4", false, 122924, 0, false},
+      {1999, "1.4", true, 96979, 0, false},     {1999, "1.7", false, 122924, 29702, true},
+      {1999, "1.7", true, 96979, 29702, true},  {2001, "1.4", false, 123050, 0, false},
+      {2001, "1.4", true, 97079, 0, false},     {2001, "1.7", false, 29864, 29864, true},
+      {2001, "1.7", true, 29864, 29864, true},
   };
   fixtures::TempDir dir;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.objects) + " objects, " + c.version);
-    const PdfDocument document = document_with_objects(c.objects, c.version);
+    SCOPED_TRACE(std::to_string(c.objects) + (c.bare ? " bare" : "") + " objects, " + c.version +
+                 (c.from_object_streams ? ", from object streams" : ", from a classic table"));
+    const PdfDocument document = loaded_with_objects(c.objects, c.version, c.from_object_streams, c.bare);
     ASSERT_EQ(document.objects.size(), c.objects);
-    const CancelToken token = c.token ? new_cancel_token() : CancelToken();
-    EXPECT_EQ(uses_object_streams(document), c.object_streams);
+    EXPECT_EQ(object_streams_allowed(document), c.packed_before > 0);
     const fs::path out = dir / "out.pdf";
-    ASSERT_TRUE(save_document(document, out, token, {}).ok());
+    ASSERT_TRUE(save_document(document, out, new_cancel_token(), {}).ok());
     const std::string bytes = fixtures::read_file(out);
-    EXPECT_EQ(bytes.find("/ObjStm") != std::string::npos, c.object_streams);
-    EXPECT_EQ(bytes.substr(0, 6 + c.version.size()), "%PDF-" + c.version + "\n");
+    EXPECT_EQ(bytes.find("/ObjStm") != std::string::npos, c.packed);
+    EXPECT_LE(bytes.size(), c.before);
+    if (c.packed) {
+      EXPECT_LE(bytes.size(), c.packed_before);
+    }
+    // The save took the shorter of the two forms the version allows.
+    const std::size_t standard = fixtures::written_in(document, FileForm::Standard).size();
+    const std::size_t packed = fixtures::written_in(document, FileForm::ObjectStreams).size();
+    EXPECT_EQ(bytes.size(), c.packed_before > 0 ? std::min(standard, packed) : standard);
+    // The rest of the form as it was: the header, the marker, a classic table for a classic file
+    // in the standard form; compressed cross-reference streams but for the smallest files.
+    EXPECT_EQ(bytes.substr(0, 15), "%PDF-" + c.version + "\n%\xBB\xAD\xC0\xDE\n");
+    const bool classic = !c.packed && !c.from_object_streams;
+    EXPECT_EQ(bytes.find("\nxref\n0 ") != std::string::npos, classic);
+    if (!classic && c.objects >= 50) {
+      EXPECT_NE(bytes.find("/DecodeParms<</Columns"), std::string::npos);
+    }
+    EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
     const auto check = fixtures::qpdf_check(out);
     EXPECT_TRUE(check.ok) << check.output;
     auto reloaded = load_document(out, std::nullopt);
     ASSERT_TRUE(reloaded.ok()) << reloaded.error().message();
     EXPECT_EQ(reloaded->objects.size(), c.objects);
-    EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{"Page 1"});
+    EXPECT_EQ(*reloaded->get({3, 0}), *document.get({3, 0}));
+    const ObjectRef last{static_cast<std::uint32_t>(c.objects), 0};
+    EXPECT_EQ(*reloaded->get(last), *document.get(last));
+    EXPECT_EQ(fixtures::page_texts(out), std::vector<std::string>{c.bare ? "" : "Page 1"});
+    // A cancelled save leaves the output as it was, and nothing beside it.
+    CancelToken cancelled = new_cancel_token();
+    cancelled.cancel();
+    EXPECT_EQ(save_document(document, out, cancelled, {}).error().message(), "Operation cancelled.");
+    EXPECT_EQ(fixtures::read_file(out), bytes);
+    EXPECT_EQ(dir.file_names(), std::vector<std::string>{"out.pdf"});
   }
 }
 
@@ -89,6 +165,13 @@ TEST(Save, VersionsCompareBytewiseThenByLength) {
   EXPECT_EQ(compare_versions("1.5", "1.5"), 0);
   EXPECT_GT(compare_versions("2.0", "1.5"), 0);
   EXPECT_LT(compare_versions("1", "1.5"), 0);
+  struct Case {
+    std::string version;
+    bool allowed;
+  };
+  for (const Case& c : std::vector<Case>{{"1.4", false}, {"1.5", true}, {"1.10", false}, {"2.0", true}}) {
+    EXPECT_EQ(object_streams_allowed(document_with_objects(5, c.version)), c.allowed) << c.version;
+  }
 }
 
 TEST(Save, FileFormOfACreatedDocument) {
@@ -101,14 +184,17 @@ TEST(Save, FileFormOfACreatedDocument) {
   EXPECT_EQ(bytes.substr(0, 15), "%PDF-1.5\n%\xBB\xAD\xC0\xDE\n");
   EXPECT_NE(bytes.find("/Type/XRef"), std::string::npos);
   EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
-  // Ten objects and the cross-reference stream itself, numbered 11.
-  EXPECT_NE(bytes.find("/Size 12"), std::string::npos);
+  // Ten objects, nine of them in the object stream numbered 11, and the cross-reference stream
+  // itself, numbered 12.
+  EXPECT_NE(bytes.find("/Type/ObjStm/N 9/"), std::string::npos);
+  EXPECT_NE(bytes.find("/Size 13"), std::string::npos);
   EXPECT_TRUE(fixtures::qpdf_check(out).ok);
 }
 
+// In the standard form, as a version below 1.5 keeps them.
 TEST(Save, LoadedClassicFilesKeepAClassicTable) {
   fixtures::TempDir dir;
-  auto document = load_document_from_memory(fixtures::make_pdf({.pages = 2}), std::nullopt);
+  auto document = load_document_from_memory(fixtures::make_pdf({.pages = 2, .version = "1.4"}), std::nullopt);
   ASSERT_TRUE(document.ok());
   const fs::path out = dir / "classic.pdf";
   ASSERT_TRUE(save_document(*document, out, {}, {}).ok());
@@ -311,9 +397,10 @@ TEST(Save, AReplacedOutputIsFlushedBeforeAndAfterItsRename) {
   EXPECT_EQ(syncs.records[1], (SyncRecord{SyncTarget::Directory, dir.path(), "%PDF-1.7"}));
 }
 
-// A document whose serialisation takes many 256 KiB steps.
+// A document whose serialisation takes many 256 KiB steps, of a version that keeps it in the
+// standard form.
 PdfDocument large_document() {
-  PdfDocument document = document_with_objects(40, "1.7");
+  PdfDocument document = document_with_objects(40, "1.4");
   std::string noise(300000, 'x');
   for (std::uint32_t n = 5; n <= 40; ++n) {
     PdfStream stream;
@@ -347,7 +434,6 @@ TEST(Save, CancelDuringSerialisationKeepsTheOldOutput) {
     const fs::path out = dir / "out.pdf";
     fixtures::write_file(out, "old output");
     const PdfDocument document = packed ? packed_document() : large_document();
-    ASSERT_EQ(uses_object_streams(document), packed);
     CancelToken token = new_cancel_token();
     auto [sender, receiver] = bounded_channel<ProgressEvent>(1);
     std::thread canceller([&, rx = std::move(receiver)]() mutable {
@@ -454,6 +540,46 @@ TEST(StreamedSave, WritesTheObjectsAWholeSaveWrites) {
   EXPECT_TRUE(
       std::equal(streamed->objects.begin(), streamed->objects.end(), whole->objects.begin(), whole->objects.end()));
   EXPECT_EQ(fixtures::page_texts(dir / "streamed.pdf"), std::vector<std::string>{"Page 1"});
+}
+
+// A streamed save of objects that fit one object stream packs them when that is shorter, as a
+// whole save does; it wrote them each on its own before, with an uncompressed cross-reference
+// stream, in as many bytes as the whole save of a file that came with one.
+TEST(StreamedSave, ObjectStreamsWheneverTheyMakeTheFileShorter) {
+  struct Case {
+    std::size_t objects;
+    std::string version;
+    std::uint64_t before;
+    bool packed;
+  };
+  const std::vector<Case> cases = {
+      {5, "1.7", 544, true}, {50, "1.7", 2516, true}, {1999, "1.7", 96979, true}, {50, "1.4", 2516, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.objects) + " objects, " + c.version);
+    fixtures::TempDir dir;
+    const fs::path out = dir / "streamed.pdf";
+    const PdfDocument document = document_with_objects(c.objects, c.version);
+    ASSERT_TRUE(stream_out(document, out).ok());
+    const std::string bytes = fixtures::read_file(out);
+    EXPECT_EQ(bytes.find("/ObjStm") != std::string::npos, c.packed);
+    EXPECT_LE(bytes.size(), c.before);
+    const auto check = fixtures::qpdf_check(out);
+    EXPECT_TRUE(check.ok) << check.output;
+    ASSERT_TRUE(save_document(document, dir / "whole.pdf", {}, {}).ok());
+    auto streamed = load_document(out, std::nullopt);
+    auto whole = load_document(dir / "whole.pdf", std::nullopt);
+    ASSERT_TRUE(streamed.ok()) << streamed.error().message();
+    ASSERT_TRUE(whole.ok()) << whole.error().message();
+    EXPECT_EQ(streamed->objects.size(), c.objects);
+    EXPECT_TRUE(
+        std::equal(streamed->objects.begin(), streamed->objects.end(), whole->objects.begin(), whole->objects.end()));
+    // Cancelled once every object is given, while the two forms are being measured.
+    fixtures::TempDir cancelled_dir;
+    const VoidResult cancelled = stream_out(document, cancelled_dir / "out.pdf", document.objects.size());
+    ASSERT_FALSE(cancelled.ok());
+    EXPECT_EQ(cancelled.error().message(), "Operation cancelled.");
+    EXPECT_TRUE(cancelled_dir.file_names().empty());
+  }
 }
 
 // Wherever the cancel comes (among the first object stream, among the later ones, before the

@@ -435,8 +435,9 @@ TEST(Split, OutputOptionsApplyToEveryChunk) {
     ASSERT_TRUE(written.ok()) << written.error().message();
     ASSERT_EQ(written->size(), 3u);
     for (std::size_t k = 0; k < 3; ++k) {
-      const std::string bytes = fixtures::read_file((*written)[k]);
-      EXPECT_TRUE(bytes.starts_with("%PDF-" + std::string(version_text(c.version)) + "\n"));
+      EXPECT_TRUE(
+          fixtures::read_file((*written)[k]).starts_with("%PDF-" + std::string(version_text(c.version)) + "\n"));
+      const std::string bytes = fixtures::unpacked_bytes((*written)[k]);
       EXPECT_EQ(bytes.find("/FlateDecode") != std::string::npos, c.flate);
       EXPECT_EQ(bytes.find("/ASCIIHexDecode"), std::string::npos);
       const std::string label = "Alpha " + std::to_string(k + 1);

@@ -58,13 +58,10 @@ class ProgressWriter {
 // total at the end, at even percentages and at the first and last percent.
 void report_bytes_written(const ProgressSender& sender, std::uint64_t done, std::uint64_t total);
 
-// The fewest objects a document holds to be written with object streams.
-inline constexpr std::size_t object_stream_threshold = 2000;
-
-// Object streams are used when the document holds at least 2000 objects and its version is at
-// least "1.5", whether or not the save can be cancelled: the writer reads the token before every
-// chunk it writes in either form.
-bool uses_object_streams(const PdfDocument& document);
+// Object streams may be used when the document's version is at least "1.5", whatever its object
+// count and whether or not the save can be cancelled; the writer then takes them whenever they
+// make the file shorter, which they do for all but the smallest files.
+bool object_streams_allowed(const PdfDocument& document);
 
 // Compares version texts byte-wise over the common length, then the shorter first.
 int compare_versions(std::string_view a, std::string_view b);
@@ -135,13 +132,23 @@ class StreamedSave {
 VoidResult save_document(const PdfDocument& document, const std::filesystem::path& output, const CancelToken& cancel,
                          const ProgressSender& sender);
 
-// Serialises the document into a writer, in the chosen file form.
-void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams);
+// The forms a document can be written in.
+enum class FileForm : std::uint8_t {
+  Standard,       // every object on its own
+  ObjectStreams,  // the objects that may be packed in object streams
+  Shorter,        // the object-stream form when it makes the file shorter, else the standard form
+};
+
+// Serialises the document into a writer in that form. Which form is the shorter is measured
+// before the first byte, without writing either; the writer reports and reads the token as it
+// writes. A save takes `Shorter` when object streams are allowed, else `Standard`.
+void write_document(const PdfDocument& document, ProgressWriter& writer, FileForm form);
 
 // The file form written an object at a time, for a document that is let go of as it is written:
 // the header, the objects in any order, then the cross-reference stream. With a version of "1.5"
-// or later, objects that may go into object streams are gathered into them once the file holds
-// 2000 objects, as a whole document's save would; `new_number` numbers the object streams and
+// or later, objects that may go into object streams are gathered into them: once they fill one
+// object stream the file is packed (a full stream saves kilobytes); fewer are written packed or
+// each on its own at the end, whichever is shorter. `new_number` numbers the object streams and
 // the cross-reference stream, above every object of the document.
 class IncrementalWriter {
  public:

@@ -1,6 +1,7 @@
 #include "document/output_options.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "document/stream_recompress.hpp"
@@ -37,6 +38,17 @@ StreamCoders* thread_coders() {
 // The Compress rule: the compressed form is kept only when it is more than 19 bytes shorter.
 bool worth_keeping(std::size_t compressed, std::size_t decoded) { return compressed + 19 < decoded; }
 
+// What Compress makes of a stream that is stored filtered: the form it would take by the rule
+// above (compressed anew, or decoded when compression does not pay) is taken only when it is no
+// longer than what the stream stores, and a new compression only when strictly shorter; a stream
+// compressed better than the rule's form (at a higher level, say) stays as it is stored.
+enum class FilteredForm : std::uint8_t { Recompressed, Decoded, AsStored };
+FilteredForm filtered_form(std::size_t recompressed, std::size_t decoded, std::size_t stored) {
+  if (worth_keeping(recompressed, decoded))
+    return recompressed < stored ? FilteredForm::Recompressed : FilteredForm::AsStored;
+  return decoded <= stored ? FilteredForm::Decoded : FilteredForm::AsStored;
+}
+
 // One pass over the streams: each is decoded (when its filters allow) and, when asked, compressed
 // again. Streams are independent, so a pass with enough bytes runs on several cores, each thread
 // decoding with a qpdf instance of its own.
@@ -67,14 +79,17 @@ VoidResult transform_streams(PdfDocument& document, const std::vector<PdfStream*
                          auto recompressed = coders->recompressor.recompress(stream);
                          if (!recompressed) recompressed = decoder->decode_compressed(stream, &document);
                          if (!recompressed) return;
-                         if (worth_keeping(recompressed->data.size(), recompressed->decoded_size)) {
+                         const FilteredForm form = filtered_form(recompressed->data.size(),
+                                                                 recompressed->decoded_size, stream.content.size());
+                         if (form == FilteredForm::AsStored) return;
+                         if (form == FilteredForm::Recompressed) {
                            stream.set_data(std::move(recompressed->data));
                            stream.dict.remove("Filter");
                            stream.dict.remove("DecodeParms");
                            stream.dict.set("Filter", PdfObject::name("FlateDecode"));
                            return;
                          }
-                         // Compression does not pay: the stream stays decoded.
+                         // Compression does not pay: the stream is stored decoded.
                        }
                        if (decode && stream.dict.has("Filter")) {
                          if (auto decoded = decoder->decode_bytes(stream, &document)) {

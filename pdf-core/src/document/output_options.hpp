@@ -11,7 +11,8 @@
 namespace pdf_core {
 
 // Sets the header version, then decodes (Uncompress) or decodes and Flate-compresses (Compress)
-// the streams; Neutral changes only the version.
+// the streams; Neutral changes only the version. Compress leaves a filtered stream as it is stored
+// when the form it would give the stream is longer (a new compression: not shorter).
 VoidResult apply_output_options(PdfDocument& document, Compression compression, PdfVersion version,
                                 const CancelToken& cancel);
 

@@ -6,6 +6,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -15,12 +16,14 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "document/object_graph.hpp"
 #include "document/page_tree_walk.hpp"
+#include "pdf_core/save.hpp"
 
 namespace pdf_core {
 
@@ -363,6 +366,33 @@ std::optional<std::string> binary_marker_of(std::string_view bytes) {
 
 // A file without a catalog, for every reader of the core alike.
 constexpr const char* no_catalog_text = "the file has no catalog (no /Root dictionary)";
+
+// The versions a catalog's /Version may name.
+bool is_known_version(std::string_view text) {
+  static constexpr std::array<std::string_view, 9> known{"1.0", "1.1", "1.2", "1.3", "1.4",
+                                                         "1.5", "1.6", "1.7", "2.0"};
+  return std::find(known.begin(), known.end(), text) != known.end();
+}
+
+// A file is of the later of its header's version and the one its catalog's /Version names: a
+// file brought up to a later version may say so in its catalog alone, without rewriting the
+// header. A /Version that names no known version counts for nothing.
+std::string later_version(std::string header, std::string_view catalog_version) {
+  if (is_known_version(catalog_version) && compare_versions(catalog_version, header) > 0)
+    return std::string(catalog_version);
+  return header;
+}
+
+// The catalog's /Version becomes the document's version, which the header of every output
+// states: so no output keeps a /Version that says less than its header, and the version option
+// sets an output's version wherever the source stated its own. A malformed one stays as it is.
+void fold_catalog_version(PdfDocument& document, PdfDictionary& catalog) {
+  const PdfObject* value = document.resolve(catalog.get("Version"));
+  const std::optional<std::string_view> name = value ? value->as_name() : std::nullopt;
+  if (!name || !is_known_version(*name)) return;
+  document.version = later_version(std::move(document.version), *name);
+  catalog.remove("Version");
+}
 
 std::vector<QPDFObjGen> table_keys(const std::map<QPDFObjGen, QPDFXRefEntry>& table) {
   std::vector<QPDFObjGen> keys;
@@ -709,7 +739,9 @@ void convert_and_release(QPDF& qpdf, Converter& converter, const ObjectKeys& key
 }
 
 Result<PdfDocument> finish_document(PdfDocument document) {
-  if (!document.catalog()) return PdfCoreError::pdf(no_catalog_text);
+  PdfDictionary* catalog = document.catalog();
+  if (!catalog) return PdfCoreError::pdf(no_catalog_text);
+  fold_catalog_version(document, *catalog);
   document.repair_page_tree();
   // Pages carry what they inherit from the page tree, so every later copy of a page is whole.
   document.push_inherited_attributes();
@@ -814,6 +846,14 @@ std::optional<Result<PdfDocument>> convert_as_read(std::unique_ptr<QPDF>& qpdf,
 }
 
 }  // namespace
+
+std::string file_version(QPDF& qpdf) {
+  std::string header = qpdf.getPDFVersion();
+  QPDFObjectHandle catalog = qpdf.getTrailer().getKey("/Root");
+  if (!catalog.isDictionary()) return header;
+  QPDFObjectHandle version = catalog.getKey("/Version");
+  return version.isName() ? later_version(std::move(header), name_bytes(version.getName())) : header;
+}
 
 Result<PdfDocument> convert_document(std::unique_ptr<QPDF> qpdf, std::shared_ptr<const std::string> file,
                                      const std::function<std::unique_ptr<QPDF>()>& reopen,

@@ -30,6 +30,10 @@ LibraryError library_error_from(const QPDFExc& error, bool while_opening);
 // file without a catalog, and for one whose catalog is no object that the table lists.
 std::uint32_t count_pages(QPDF& qpdf, InputSource& file);
 
+// The version of an opened file: its header's, or the later one its catalog's /Version names.
+// The full load gives the document the same (and takes the /Version out of its catalog).
+std::string file_version(QPDF& qpdf);
+
 // Converts every object of an opened file into the core's model, objects found while qpdf
 // repairs the file included; the page tree comes out repaired (see `repair_page_tree`).
 // `file` (the raw file, which qpdf reads) gives the header marker bytes, the form of the

@@ -73,8 +73,8 @@ MetadataResult read_metadata(const InputSourceFile& input, const char* password)
     if (!password && qpdf->isEncrypted()) return encrypted_without_password();
 
     DocumentMetadata metadata;
-    metadata.version = qpdf->getPDFVersion();
     metadata.pages = count_pages(*qpdf, *input.source);
+    metadata.version = file_version(*qpdf);
     QPDFObjectHandle info = qpdf->getTrailer().getKey("/Info");
     metadata.title = info_text(info, "/Title");
     metadata.author = info_text(info, "/Author");

@@ -92,9 +92,7 @@ int compare_versions(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-bool uses_object_streams(const PdfDocument& document) {
-  return document.objects.size() >= object_stream_threshold && compare_versions(document.version, "1.5") >= 0;
-}
+bool object_streams_allowed(const PdfDocument& document) { return compare_versions(document.version, "1.5") >= 0; }
 
 namespace {
 
@@ -147,7 +145,6 @@ void WrittenSave::discard() {
 Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path& output, const CancelToken& cancel,
                                     const ProgressSender& sender) {
   if (is_cancelled(cancel)) return PdfCoreError::cancelled();
-  const bool object_streams = uses_object_streams(document);
 
   fs::path temporary;
   const int fd = create_temporary_sibling(output, temporary);
@@ -158,7 +155,7 @@ Result<WrittenSave> write_temporary(const PdfDocument& document, const fs::path&
   ProgressWriter writer(fd, cancel, sender);
   std::optional<PdfCoreError> failure;
   try {
-    write_document(document, writer, object_streams);
+    write_document(document, writer, object_streams_allowed(document) ? FileForm::Shorter : FileForm::Standard);
     if (!writer.failed()) {
       if (writer.written() > 0) report_bytes_written(sender, writer.written(), writer.written());
       writer.flush();

@@ -1,6 +1,7 @@
 // The file form of written documents: header, objects, cross-reference table or stream, trailer.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
@@ -241,121 +242,93 @@ bool repeats_number(const PdfDocument::ObjectMap& objects, PdfDocument::ObjectMa
   return it != objects.begin() && std::prev(it)->first.number == it->first.number;
 }
 
+constexpr std::string_view end_of_object = "\nendobj\n";
+constexpr std::string_view end_of_stream = "\nendstream\nendobj\n";
+
+std::size_t decimal_digits(std::uint64_t value) {
+  std::size_t digits = 1;
+  for (; value >= 10; value /= 10) ++digits;
+  return digits;
+}
+
+// The length of what `write_object_header` writes.
+std::size_t object_header_size(const ObjectRef& ref) {
+  return decimal_digits(ref.number) + decimal_digits(ref.generation) + 6;
+}
+
+// The fewest bytes that hold `value`, and at least `least`.
+int byte_width(std::uint64_t value, int least) {
+  int width = 0;
+  for (; value != 0; value >>= 8) ++width;
+  return std::max(width, least);
+}
+
+// The compressor of this thread's writers: made once, as a save of a few objects would otherwise
+// spend more on making it than on compressing.
+DeflateCompressor& writer_compressor() {
+  thread_local DeflateCompressor compressor;
+  return compressor;
+}
+
+// Objects gathered for one object stream: their keys, and their bodies one after another.
+struct Chunk {
+  std::vector<ObjectRef> refs;
+  std::vector<std::size_t> starts;
+  std::string bodies;
+  std::uint64_t plain_bytes = 0;  // what the objects take written on their own
+
+  void gather(const ObjectRef& ref, const PdfObject& object) {
+    if (!refs.empty()) bodies += '\n';
+    refs.push_back(ref);
+    starts.push_back(bodies.size());
+    write_value(bodies, object);
+    plain_bytes += object_header_size(ref) + (bodies.size() - starts.back()) + end_of_object.size();
+  }
+  std::string_view body(std::size_t i) const {
+    const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : bodies.size();
+    return std::string_view(bodies).substr(starts[i], end - starts[i]);
+  }
+  void clear() {
+    refs.clear();
+    starts.clear();
+    bodies.clear();
+    plain_bytes = 0;
+  }
+};
+
+// An object stream made ready to write: the numbers of the objects in it, in order, the stream
+// object up to its data, and its data.
+struct PackedStream {
+  ObjectRef ref;
+  std::vector<std::uint32_t> numbers;
+  std::string head;
+  std::string data;
+  std::uint64_t plain_bytes = 0;  // what its objects take written on their own
+
+  std::uint64_t size() const { return head.size() + data.size() + end_of_stream.size(); }
+};
+
 class FileWriter {
  public:
   FileWriter(const PdfDocument& document, ProgressWriter& writer) : document_(document), writer_(writer) {}
 
-  void write(bool object_streams) {
+  void write(FileForm form) {
     require_writable(document_);
-    if (!emit_header()) return;
-    std::vector<std::vector<ObjectRef>> streams;
-    if (object_streams) streams = plan_object_streams();
-    const auto& objects = document_.objects;
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
-      if (repeats_number(objects, it) || compressed_.count(it->first) || skipped_in_standard_form(it->second))
-        continue;
-      if (!emit_object(it->first, it->second)) return;
+    std::vector<PackedStream> packed;
+    if (form != FileForm::Standard && !pack_objects(packed)) return;
+    if (form == FileForm::Shorter && !packed.empty()) {
+      const std::optional<bool> pays = packing_pays(packed);
+      if (!pays) return;
+      if (!*pays) {
+        packed.clear();
+        compressed_.clear();
+      }
     }
-    std::uint32_t next = document_.objects.max_number();
-    for (const auto& refs : streams) {
-      if (!emit_object_stream(ObjectRef{++next, 0}, refs)) return;
-    }
-    const bool xref_stream = object_streams || document_.xref_form == XrefForm::Stream;
-    if (xref_stream) {
-      emit_xref_stream(ObjectRef{++next, 0});
-    } else {
-      emit_xref_table(next + 1);
-    }
+    write_form(packed);
   }
-
- private:
-  bool emit(std::string_view bytes) { return writer_.write(bytes); }
-
-  bool emit_header() {
-    std::string header = "%PDF-" + document_.version + "\n%" + document_.binary_marker + "\n";
-    return emit(header);
-  }
-
-  void record(const ObjectRef& ref) {
-    entries_.push_back({ref.number, XrefEntry::Kind::Offset, ref.generation, writer_.written()});
-  }
-
-  bool emit_object(const ObjectRef& ref, const PdfObject& object) {
-    record(ref);
-    scratch_.clear();
-    write_object_header(scratch_, ref);
-    write_value(scratch_, object);
-    if (const PdfStream* stream = object.as_stream()) {
-      scratch_ += "\nstream\n";
-      if (!emit(scratch_) || !emit(stream->data())) return false;
-      return emit("\nendstream\nendobj\n");
-    }
-    scratch_ += "\nendobj\n";
-    return emit(scratch_);
-  }
-
-  std::vector<std::vector<ObjectRef>> plan_object_streams() {
-    std::optional<ObjectRef> encrypt = document_.trailer.get_reference("Encrypt");
-    std::optional<ObjectRef> catalog = document_.linearized ? document_.trailer.get_reference("Root") : std::nullopt;
-    std::vector<std::vector<ObjectRef>> streams;
-    const auto& objects = document_.objects;
-    for (auto it = objects.begin(); it != objects.end(); ++it) {
-      const auto& [ref, object] = *it;
-      if (ref.generation != 0 || object.is_stream() || ref == encrypt || ref == catalog) continue;
-      if (repeats_number(objects, it)) continue;
-      const std::string_view type = object.type();
-      if (type == "XRef" || type == "ObjStm" || type == "Linearized") continue;
-      if (streams.empty() || streams.back().size() == objects_per_object_stream) streams.emplace_back();
-      streams.back().push_back(ref);
-      compressed_.insert(ref);
-    }
-    return streams;
-  }
-
-  bool emit_object_stream(const ObjectRef& stream_ref, const std::vector<ObjectRef>& refs) {
-    // A cancel set while the objects before were written stops the save before this stream is
-    // gathered and compressed, as it stops the standard form before its next object.
-    if (!writer_.may_continue()) return false;
-    Chunk chunk;
-    for (const ObjectRef& ref : refs) chunk.gather(ref, *document_.get(ref));
-    return emit_chunk(stream_ref, chunk);
-  }
-
- public:
-  // Objects gathered for one object stream: their keys, and their bodies one after another.
-  struct Chunk {
-    std::vector<ObjectRef> refs;
-    std::vector<std::size_t> starts;
-    std::string bodies;
-    void gather(const ObjectRef& ref, const PdfObject& object) {
-      if (!refs.empty()) bodies += '\n';
-      refs.push_back(ref);
-      starts.push_back(bodies.size());
-      write_value(bodies, object);
-    }
-    std::string_view body(std::size_t i) const {
-      const std::size_t end = i + 1 < starts.size() ? starts[i + 1] - 1 : bodies.size();
-      return std::string_view(bodies).substr(starts[i], end - starts[i]);
-    }
-    void clear() {
-      refs.clear();
-      starts.clear();
-      bodies.clear();
-    }
-  };
 
   bool begin(const std::string& version, const std::string& marker) {
     return emit("%PDF-" + version + "\n%" + marker + "\n");
-  }
-
-  // An object written on its own, whose body a chunk already holds, as `emit_serialized` takes it.
-  static std::string serialized_body(const ObjectRef& ref, std::string_view body) {
-    std::string head;
-    head.reserve(body.size() + 32);
-    write_object_header(head, ref);
-    head += body;
-    head += "\nendobj\n";
-    return head;
   }
 
   bool emit_plain(const ObjectRef& ref, const PdfObject& object) { return emit_object(ref, object); }
@@ -365,7 +338,17 @@ class FileWriter {
     record(ref);
     if (!emit(head)) return false;
     if (!data) return true;
-    return emit(data->view()) && emit("\nendstream\nendobj\n");
+    return emit(data->view()) && emit(end_of_stream);
+  }
+
+  // An object written on its own, whose body a chunk holds.
+  bool emit_body(const ObjectRef& ref, std::string_view body) {
+    record(ref);
+    scratch_.clear();
+    write_object_header(scratch_, ref);
+    scratch_ += body;
+    scratch_ += end_of_object;
+    return emit(scratch_);
   }
 
   // What `emit_serialized` is given for `object`.
@@ -377,15 +360,16 @@ class FileWriter {
     return head;
   }
 
-  // The buffers are kept from one object stream to the next: a large merge writes thousands of
-  // them, on a thread whose heap then stays as small as one stream's bytes.
-  bool emit_chunk(const ObjectRef& stream_ref, const Chunk& chunk) {
+  // Makes the chunk's objects into the object stream `stream_ref`, in `out`, whose buffers keep
+  // their room for the next call.
+  void pack(const ObjectRef& stream_ref, const Chunk& chunk, PackedStream& out) {
+    out.ref = stream_ref;
+    out.numbers.clear();
     content_.clear();
     for (std::size_t i = 0; i < chunk.refs.size(); ++i) {
       append_with_blank(content_, chunk.refs[i].number);
       append_with_blank(content_, chunk.starts[i]);
-      entries_.push_back(
-          {chunk.refs[i].number, XrefEntry::Kind::Compressed, static_cast<std::uint16_t>(i), stream_ref.number});
+      out.numbers.push_back(chunk.refs[i].number);
     }
     const std::size_t first = content_.size();
     content_ += chunk.bodies;
@@ -393,17 +377,147 @@ class FileWriter {
     dict.set("Type", PdfObject::name("ObjStm"));
     dict.set("N", PdfObject::integer(static_cast<std::int64_t>(chunk.refs.size())));
     dict.set("First", PdfObject::integer(static_cast<std::int64_t>(first)));
-    std::string_view data = content_;
-    if (auto compressed = compressor_.compress_into(content_, packed_)) {
+    if (auto compressed = writer_compressor().compress_into(content_, packed_)) {
       dict.set("Filter", PdfObject::name("FlateDecode"));
-      data = *compressed;
+      out.data.assign(*compressed);
+    } else {
+      out.data.assign(content_);
     }
-    record(stream_ref);
+    out.head.clear();
+    write_object_header(out.head, stream_ref);
+    write_dictionary(out.head, dict, out.data.size());
+    out.head += "\nstream\n";
+    out.plain_bytes = chunk.plain_bytes;
+  }
+
+  bool emit_packed(const PackedStream& stream) {
+    for (std::size_t i = 0; i < stream.numbers.size(); ++i) {
+      entries_.push_back(
+          {stream.numbers[i], XrefEntry::Kind::Compressed, static_cast<std::uint16_t>(i), stream.ref.number});
+    }
+    record(stream.ref);
+    return emit(stream.head) && emit(stream.data) && emit(end_of_stream);
+  }
+
+  // The buffers are kept from one object stream to the next: a large merge writes thousands of
+  // them, on a thread whose heap then stays as small as one stream's bytes.
+  bool emit_chunk(const ObjectRef& stream_ref, const Chunk& chunk) {
+    pack(stream_ref, chunk, packing_);
+    return emit_packed(packing_);
+  }
+
+  bool end_with_xref_stream(const ObjectRef& ref) { return emit_xref_stream(ref); }
+
+  // The bytes that `write_part` would add to the file from where it stands, found without
+  // writing them; the file and its cross-reference entries are as they were after. Nothing when
+  // the save is cancelled meanwhile.
+  template <class Part>
+  std::optional<std::uint64_t> measure(Part&& write_part) {
+    XrefEntries saved = entries_;
+    dry_ = true;
+    dry_position_ = writer_.written();
+    const std::uint64_t start = dry_position_;
+    const bool ok = write_part();
+    dry_ = false;
+    entries_ = std::move(saved);
+    if (!ok) return std::nullopt;
+    return dry_position_ - start;
+  }
+
+ private:
+  bool emit(std::string_view bytes) {
+    if (!dry_) return writer_.write(bytes);
+    // Measuring writes nothing, and a cancel stops it as it would stop writing.
+    if (!writer_.may_continue()) return false;
+    dry_position_ += bytes.size();
+    return true;
+  }
+
+  std::uint64_t position() const { return dry_ ? dry_position_ : writer_.written(); }
+
+  bool emit_header() { return begin(document_.version, document_.binary_marker); }
+
+  void record(const ObjectRef& ref) {
+    entries_.push_back({ref.number, XrefEntry::Kind::Offset, ref.generation, position()});
+  }
+
+  bool emit_object(const ObjectRef& ref, const PdfObject& object) {
+    record(ref);
     scratch_.clear();
-    write_object_header(scratch_, stream_ref);
-    write_dictionary(scratch_, dict, data.size());
-    scratch_ += "\nstream\n";
-    return emit(scratch_) && emit(data) && emit("\nendstream\nendobj\n");
+    write_object_header(scratch_, ref);
+    write_value(scratch_, object);
+    if (const PdfStream* stream = object.as_stream()) {
+      scratch_ += "\nstream\n";
+      if (!emit(scratch_) || !emit(stream->data())) return false;
+      return emit(end_of_stream);
+    }
+    scratch_ += end_of_object;
+    return emit(scratch_);
+  }
+
+  // The whole file, in the object-stream form with `packed`, or in the standard form without.
+  bool write_form(const std::vector<PackedStream>& packed) {
+    if (!emit_header()) return false;
+    const auto& objects = document_.objects;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      if (repeats_number(objects, it) || skipped_in_standard_form(it->second)) continue;
+      if (!packed.empty() && compressed_.count(it->first)) continue;
+      if (!emit_object(it->first, it->second)) return false;
+    }
+    for (const PackedStream& stream : packed) {
+      if (!emit_packed(stream)) return false;
+    }
+    const std::uint32_t next = document_.objects.max_number() + static_cast<std::uint32_t>(packed.size()) + 1;
+    if (!packed.empty() || document_.xref_form == XrefForm::Stream) return emit_xref_stream(ObjectRef{next, 0});
+    return emit_xref_table(next);
+  }
+
+  // Every object that may go into an object stream, gathered and compressed before the first
+  // byte is written, numbered above the document's objects. False when cancelled.
+  bool pack_objects(std::vector<PackedStream>& packed) {
+    const std::optional<ObjectRef> encrypt = document_.trailer.get_reference("Encrypt");
+    const std::optional<ObjectRef> catalog =
+        document_.linearized ? document_.trailer.get_reference("Root") : std::nullopt;
+    std::uint32_t next = document_.objects.max_number();
+    Chunk chunk;
+    const auto pack_chunk = [&] {
+      // A cancel stops the save before the next stream is compressed, as it stops the writing.
+      if (!writer_.may_continue()) return false;
+      pack(ObjectRef{++next, 0}, chunk, packed.emplace_back());
+      chunk.clear();
+      return true;
+    };
+    const auto& objects = document_.objects;
+    for (auto it = objects.begin(); it != objects.end(); ++it) {
+      const auto& [ref, object] = *it;
+      if (ref.generation != 0 || object.is_stream() || ref == encrypt || ref == catalog) continue;
+      if (repeats_number(objects, it)) continue;
+      const std::string_view type = object.type();
+      if (type == "XRef" || type == "ObjStm" || type == "Linearized") continue;
+      chunk.gather(ref, object);
+      compressed_.insert(ref);
+      if (chunk.refs.size() == objects_per_object_stream && !pack_chunk()) return false;
+    }
+    return chunk.refs.empty() || pack_chunk();
+  }
+
+  // Whether the file comes out shorter with `packed` than in the standard form; nothing when
+  // cancelled. Both are measured, not written; the standard form only when it could be shorter.
+  std::optional<bool> packing_pays(const std::vector<PackedStream>& packed) {
+    const std::optional<std::uint64_t> packed_size = measure([&] { return write_form(packed); });
+    if (!packed_size) return std::nullopt;
+    // The two forms differ in the packed objects and in the cross-reference section alone. When
+    // the object streams save more than the whole cross-reference stream takes, the object-stream
+    // form is the shorter, whatever the standard form's section would take.
+    std::uint64_t plain = 0, streams = 0;
+    for (const PackedStream& stream : packed) {
+      plain += stream.plain_bytes;
+      streams += stream.size();
+    }
+    if (plain > streams + xref_bytes_) return true;
+    const std::optional<std::uint64_t> standard_size = measure([&] { return write_form({}); });
+    if (!standard_size) return std::nullopt;
+    return *packed_size < *standard_size;
   }
 
   void write_trailer_entries(PdfDictionary& dict) const {
@@ -415,16 +529,16 @@ class FileWriter {
 
   // The entries in number order, headed by the free entry of object 0 and reaching Size - 1
   // (readers take the highest listed number for the count that Size states).
-  void sort_entries(std::uint32_t size) {
-    entries_.push_back({0, XrefEntry::Kind::Free, 65535, 0});
+  void sort_entries(std::uint32_t size, std::uint16_t head_generation) {
+    entries_.push_back({0, XrefEntry::Kind::Free, head_generation, 0});
     std::sort(entries_.begin(), entries_.end(),
               [](const XrefEntry& a, const XrefEntry& b) { return a.number < b.number; });
     if (entries_.back().number + 1 < size) entries_.push_back({size - 1, XrefEntry::Kind::Free, 0, 0});
   }
 
-  void emit_xref_table(std::uint32_t size) {
-    sort_entries(size);
-    const std::uint64_t start = writer_.written();
+  bool emit_xref_table(std::uint32_t size) {
+    sort_entries(size, 65535);
+    const std::uint64_t start = position();
     std::string table = "xref\n";
     char line[24];
     for (const XrefRun& run : runs_of(entries_)) {
@@ -436,7 +550,7 @@ class FileWriter {
                       static_cast<unsigned>(e.field3), kind);
         table += line;
         if (table.size() >= 65536) {
-          if (!emit(table)) return;
+          if (!emit(table)) return false;
           table.clear();
         }
       }
@@ -447,34 +561,52 @@ class FileWriter {
     table += "trailer\n";
     write_dictionary(table, trailer, std::nullopt);
     table += "\nstartxref\n" + std::to_string(start) + "\n%%EOF";
-    emit(table);
+    return emit(table);
   }
 
-  void end_with_xref_stream(const ObjectRef& ref) { emit_xref_stream(ref); }
-
- private:
-  void emit_xref_stream(const ObjectRef& ref) {
+  // The cross-reference stream: its fields as narrow as the largest value in them allows, the
+  // rows through the PNG Up predictor (each the difference from the one above, which leaves the
+  // runs of like entries readers expect to find compressed) and Flate.
+  bool emit_xref_stream(const ObjectRef& ref) {
     const std::uint32_t size = ref.number + 1;
     record(ref);
     const std::uint64_t start = entries_.back().field2;
-    sort_entries(size);
+    // The free head's generation of 0, as other writers give it here too, lets a file whose
+    // objects all have generation 0 do without the third field.
+    sort_entries(size, 0);
     std::uint64_t max_field2 = 0;
-    for (const XrefEntry& e : entries_) max_field2 = std::max(max_field2, e.field2);
-    // Offsets beyond 4 GiB need a wider field than the usual four bytes.
-    const int width = max_field2 > 0xFFFFFFFFull ? 8 : 4;
-    std::string data;
-    data.reserve(entries_.size() * static_cast<std::size_t>(3 + width));
+    std::uint16_t max_field3 = 0;
+    bool compressed = false;
     for (const XrefEntry& e : entries_) {
-      data += static_cast<char>(e.kind == XrefEntry::Kind::Offset       ? 1
-                                : e.kind == XrefEntry::Kind::Compressed ? 2
-                                                                        : 0);
-      for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) data += static_cast<char>((e.field2 >> shift) & 0xFF);
-      data += static_cast<char>((e.field3 >> 8) & 0xFF);
-      data += static_cast<char>(e.field3 & 0xFF);
+      max_field2 = std::max(max_field2, e.field2);
+      max_field3 = std::max(max_field3, e.field3);
+      compressed = compressed || e.kind == XrefEntry::Kind::Compressed;
     }
-    PdfStream stream;
-    stream.dict.set("Type", PdfObject::name("XRef"));
-    stream.dict.set("Size", PdfObject::integer(size));
+    const int width2 = byte_width(max_field2, 1);
+    const int width3 = byte_width(max_field3, compressed ? 1 : 0);
+    const std::size_t columns = static_cast<std::size_t>(1 + width2 + width3);
+    std::string rows(entries_.size() * columns, '\0');
+    std::string predicted(entries_.size() * (columns + 1), '\0');
+    for (std::size_t r = 0; r < entries_.size(); ++r) {
+      const XrefEntry& e = entries_[r];
+      char* row = rows.data() + r * columns;
+      row[0] = static_cast<char>(e.kind == XrefEntry::Kind::Offset       ? 1
+                                 : e.kind == XrefEntry::Kind::Compressed ? 2
+                                                                         : 0);
+      for (int i = 0; i < width2; ++i) row[1 + i] = static_cast<char>((e.field2 >> (8 * (width2 - 1 - i))) & 0xFF);
+      for (int i = 0; i < width3; ++i)
+        row[1 + width2 + i] = static_cast<char>((e.field3 >> (8 * (width3 - 1 - i))) & 0xFF);
+      char* out = predicted.data() + r * (columns + 1);
+      out[0] = 2;  // the PNG filter type Up
+      const char* row_above = r == 0 ? nullptr : row - columns;
+      for (std::size_t i = 0; i < columns; ++i) {
+        const unsigned above = row_above ? static_cast<unsigned char>(row_above[i]) : 0;
+        out[1 + i] = static_cast<char>((static_cast<unsigned char>(row[i]) - above) & 0xFF);
+      }
+    }
+    PdfDictionary dict;
+    dict.set("Type", PdfObject::name("XRef"));
+    dict.set("Size", PdfObject::integer(size));
     const std::vector<XrefRun> runs = runs_of(entries_);
     // Without an Index the section covers 0 to Size - 1.
     if (runs.size() > 1 || runs.front().count != size) {
@@ -483,35 +615,77 @@ class FileWriter {
         index.push_back(PdfObject::integer(entries_[run.begin].number));
         index.push_back(PdfObject::integer(static_cast<std::int64_t>(run.count)));
       }
-      stream.dict.set("Index", std::move(index));
+      dict.set("Index", std::move(index));
     }
-    stream.dict.set("W", PdfArray{PdfObject::integer(1), PdfObject::integer(width), PdfObject::integer(2)});
-    write_trailer_entries(stream.dict);
-    stream.set_data(std::move(data));
-    scratch_.clear();
-    write_object_header(scratch_, ref);
-    write_value(scratch_, PdfObject(stream));
-    scratch_ += "\nstream\n";
-    if (!emit(scratch_) || !emit(stream.data())) return;
-    emit("\nendstream\nendobj\nstartxref\n" + std::to_string(start) + "\n%%EOF");
+    dict.set("W", PdfArray{PdfObject::integer(1), PdfObject::integer(width2), PdfObject::integer(width3)});
+    write_trailer_entries(dict);
+    const auto head_of = [&](std::size_t length) {
+      std::string head;
+      write_object_header(head, ref);
+      write_dictionary(head, dict, length);
+      head += "\nstream\n";
+      return head;
+    };
+    std::string head = head_of(rows.size());
+    std::string_view data = rows;
+    // Compressed, unless the few entries of the smallest files come out shorter as they are.
+    if (auto packed = compressed_rows(predicted)) {
+      dict.set("Filter", PdfObject::name("FlateDecode"));
+      dict.set("DecodeParms", PdfDictionary{{"Columns", PdfObject::integer(static_cast<std::int64_t>(columns))},
+                                            {"Predictor", PdfObject::integer(12)}});
+      std::string packed_head = head_of(packed->size());
+      if (packed_head.size() + packed->size() < head.size() + rows.size()) {
+        head = std::move(packed_head);
+        data = *packed;
+      }
+    }
+    const std::string tail = std::string(end_of_stream) + "startxref\n" + std::to_string(start) + "\n%%EOF";
+    xref_bytes_ = head.size() + data.size() + tail.size();
+    return emit(head) && emit(data) && emit(tail);
   }
+
+  // The rows of a cross-reference stream compressed. Those of a stream measured before are
+  // compressed once: the stream written is the one measured for its form.
+  std::optional<std::string_view> compressed_rows(const std::string& rows) {
+    for (const CompressedRows& known : measured_rows_) {
+      if (known.valid && known.rows == rows) return std::string_view(known.packed);
+    }
+    auto packed = writer_compressor().compress_into(rows, packed_);
+    if (!packed || !dry_) return packed;
+    CompressedRows& slot = measured_rows_[next_measured_++ % measured_rows_.size()];
+    slot.rows = rows;
+    slot.packed.assign(*packed);
+    slot.valid = true;
+    return std::string_view(slot.packed);
+  }
+
+  struct CompressedRows {
+    std::string rows;
+    std::string packed;
+    bool valid = false;
+  };
 
   const PdfDocument& document_;
   ProgressWriter& writer_;
   XrefEntries entries_;
   std::unordered_set<ObjectRef, ObjectRefHash> compressed_;
   std::string scratch_;
-  std::string content_;  // of the object stream at hand, and the same compressed
-  std::string packed_;
-  DeflateCompressor compressor_;
+  std::string content_;  // of the object stream at hand
+  std::string packed_;   // the same compressed, and the compressed cross-reference stream
+  PackedStream packing_;
+  std::array<CompressedRows, 2> measured_rows_;  // one for each form measured
+  std::size_t next_measured_ = 0;
+  bool dry_ = false;                // measuring: nothing is written
+  std::uint64_t dry_position_ = 0;  // where the file would stand, while measuring
+  std::uint64_t xref_bytes_ = 0;    // of the cross-reference stream last written or measured
 };
 
 }  // namespace
 
 void serialize_object(const PdfObject& object, std::string& out) { write_value(out, object); }
 
-void write_document(const PdfDocument& document, ProgressWriter& writer, bool object_streams) {
-  FileWriter(document, writer).write(object_streams);
+void write_document(const PdfDocument& document, ProgressWriter& writer, FileForm form) {
+  FileWriter(document, writer).write(form);
 }
 
 namespace {
@@ -523,7 +697,7 @@ struct WriteJob {
   ObjectRef ref;
   std::string head;
   std::optional<StreamBytes> data;
-  std::optional<FileWriter::Chunk> chunk;
+  std::optional<Chunk> chunk;
 
   std::size_t bytes() const { return head.size() + (data ? data->size() : 0) + (chunk ? chunk->bodies.size() : 0); }
 };
@@ -651,10 +825,8 @@ struct IncrementalWriter::Impl {
   ProgressWriter& progress;
   bool packing;
   std::function<std::uint32_t()> new_number;
-  FileWriter::Chunk chunk;
-  std::size_t objects = 0;
+  Chunk chunk;
   bool first_chunk_written = false;
-  std::uint32_t highest = 0;
   // Object streams are written behind the caller, and so then is everything else, in order.
   WriteBehind behind{file, progress};
 
@@ -662,10 +834,34 @@ struct IncrementalWriter::Impl {
     if (is_cancelled(progress.cancel_token())) return false;
     const std::size_t gathered = chunk.bodies.size();
     WriteJob job{ObjectRef{new_number(), 0}, {}, std::nullopt, std::move(chunk)};
-    chunk = FileWriter::Chunk{};
+    chunk = Chunk{};
     chunk.bodies.reserve(gathered);
     first_chunk_written = true;
     return behind.push(std::move(job));
+  }
+
+  // The objects gathered, which fit one object stream, and the cross-reference stream after them:
+  // packed or each on its own, whichever is shorter. Both are measured first; the gathered
+  // objects are all that is left to write, so that costs little.
+  bool finish_in_shorter_form() {
+    const ObjectRef stream_ref{new_number(), 0};
+    const ObjectRef xref_after_stream{new_number(), 0};
+    PackedStream packed;
+    file.pack(stream_ref, chunk, packed);
+    const auto write_packed = [&] {
+      return file.emit_packed(packed) && file.end_with_xref_stream(xref_after_stream);
+    };
+    const auto write_plain = [&] {
+      for (std::size_t i = 0; i < chunk.refs.size(); ++i) {
+        if (!file.emit_body(chunk.refs[i], chunk.body(i))) return false;
+      }
+      return file.end_with_xref_stream(stream_ref);
+    };
+    const std::optional<std::uint64_t> packed_size = file.measure(write_packed);
+    const std::optional<std::uint64_t> plain_size = file.measure(write_plain);
+    if (!packed_size || !plain_size) return false;
+    const bool written = *packed_size < *plain_size ? write_packed() : write_plain();
+    return written && !progress.failed();
   }
 
   bool emit_plain(const ObjectRef& ref, const PdfObject& object) {
@@ -693,8 +889,6 @@ bool IncrementalWriter::add(const ObjectRef& ref, const PdfObject& object) {
   if (ref.number > object_number_limit) {
     throw std::runtime_error("cannot write a PDF with object numbers above " + std::to_string(object_number_limit));
   }
-  ++w.objects;
-  w.highest = std::max(w.highest, ref.number);
   const std::string_view type = object.type();
   if (!w.packing || ref.generation != 0 || object.is_stream() || type == "XRef" || type == "ObjStm" ||
       type == "Linearized") {
@@ -708,21 +902,14 @@ bool IncrementalWriter::add(const ObjectRef& ref, const PdfObject& object) {
 bool IncrementalWriter::finish(const PdfDictionary& trailer) {
   Impl& w = *impl_;
   w.shell.trailer = trailer;
-  // A file of fewer objects than the object-stream form asks for gets the standard form: the
-  // objects gathered so far are written on their own.
-  if (!w.first_chunk_written && w.objects < object_stream_threshold) {
-    for (std::size_t i = 0; i < w.chunk.refs.size(); ++i) {
-      const ObjectRef& ref = w.chunk.refs[i];
-      WriteJob job{ref, FileWriter::serialized_body(ref, w.chunk.body(i)), std::nullopt, std::nullopt};
-      if (!w.behind.push(std::move(job))) return false;
-    }
-    w.chunk.clear();
+  if (!w.first_chunk_written && !w.chunk.refs.empty()) {
+    if (!w.behind.drain()) return false;
+    return w.finish_in_shorter_form();
   }
   if (!w.chunk.refs.empty() && !w.emit_chunk()) return false;
   // The rest is written here, once the thread has written all before it.
   if (!w.behind.drain() || !w.progress.may_continue()) return false;
-  w.file.end_with_xref_stream(ObjectRef{w.new_number(), 0});
-  return !w.progress.failed();
+  return w.file.end_with_xref_stream(ObjectRef{w.new_number(), 0}) && !w.progress.failed();
 }
 
 }  // namespace pdf_core
